@@ -1,0 +1,248 @@
+/*
+ * tramix.h - the public interface of the TRAMIX figure engine.
+ *
+ * A caller creates a figure, hands it statement lines of the figure language one
+ * at a time, and lends a drawing surface for each call that paints. The engine
+ * owns every figure, its construction and all its objects; the caller owns the
+ * handle variable, every text buffer it passes and the surface it lends.
+ *
+ * Counted texts. Every text that crosses this interface is a counted text: byte 0
+ * holds the length (0 to 255) and bytes 1 to length hold Windows-1252 characters;
+ * no terminating zero is needed and bytes after the length are never read. A text
+ * parameter is copied by the engine before use, so the caller may reuse or free it
+ * as soon as the call returns; a null text parameter reads as the empty text. A
+ * text result is written by the engine into a caller-supplied buffer of 256 bytes
+ * in the same layout; a null result buffer is left alone.
+ *
+ * File names arrive as Windows-1252 counted texts and are converted to the file
+ * system's UTF-8 names before they are opened.
+ *
+ * Handles. A FigureHandle names one of 50 figure slots (1 to 50); 0 names no
+ * figure. Every export given a handle that names no figure does nothing and
+ * returns 0, 0.0, false or the empty text.
+ *
+ * Threads. The engine keeps library-wide state without locks: call it from one
+ * thread only, and never from inside a surface callback.
+ *
+ * Errors. No export reports an error other than through its result, shows a
+ * message, or lets an exception escape. A statement that does not fit the
+ * language creates nothing; the caller cannot tell it from one that did.
+ *
+ * This header compiles as C11 and as C++. For C++ callers it also declares the
+ * drawing surface interface (TramixSurface) that DRAWFIG, SELECTIONPOINT and
+ * DESELECTIONPOINT paint on; C callers may only pass a null surface.
+ */
+#ifndef TRAMIX_H
+#define TRAMIX_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#if defined(TRAMIX_BUILDING_LIBRARY)
+#define TRAMIX_API __attribute__((visibility("default")))
+#else
+#define TRAMIX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A figure's slot number, 1 to 50; 0 names no figure. */
+typedef int16_t FigureHandle;
+
+/* The drawing surface lent by the caller for the duration of one call; see the
+ * C++ declaration below. The engine never keeps it beyond the call. */
+typedef struct TramixSurface TramixSurface;
+
+/* Size in bytes of the record GETINFO fills. */
+#define TRAMIX_INFO_SIZE 37
+
+/* Kind codes reported by GETINFO (offset 9). */
+#define TRAMIX_KIND_FREE_POINT 1
+#define TRAMIX_KIND_DEPENDENT_POINT 2
+#define TRAMIX_KIND_CIRCLE 4
+#define TRAMIX_KIND_LINE 8
+#define TRAMIX_KIND_SEGMENT 16
+#define TRAMIX_KIND_RAY 32
+#define TRAMIX_KIND_MEASURE 64
+
+/* State bits reported by GETINFO (offset 11). */
+#define TRAMIX_FLAG_COMPLETE 1
+#define TRAMIX_FLAG_DEFINED 2
+#define TRAMIX_FLAG_VISIBLE 4
+#define TRAMIX_FLAG_CHOSEN 8
+#define TRAMIX_FLAG_MOVABLE 16
+#define TRAMIX_FLAG_TRACED 32
+
+/* 1. Creates a figure in the lowest empty slot with a drawing area of width x
+ * height device pixels, the default scale of 10 pixels per unit, colour drawing,
+ * pen width 1, the label font "Arial" of height 16 and the macro file
+ * "tramix.mac". Returns its handle, or 0 when all 50 slots are taken. */
+TRAMIX_API FigureHandle CREATEFIG(int16_t width, int16_t height);
+
+/* 2. Frees the figure that *handle names (its construction and every object) and
+ * empties its slot; then sets *handle to 0 in every case. A null pointer is
+ * ignored. */
+TRAMIX_API void DESTROYFIG(int16_t *handle);
+
+/* 3. Executes one statement line (a counted text) against the figure's
+ * construction, calling macros from the figure's macro file. Nothing is computed
+ * or drawn. Returns true for any line when the handle is valid, false otherwise. */
+TRAMIX_API bool EXECSTR(FigureHandle h, const unsigned char *line);
+
+/* 4. Recomputes every object in list order, then paints the whole figure on dc.
+ * A null dc recomputes and paints nothing. dc is used only during the call. */
+TRAMIX_API void DRAWFIG(FigureHandle h, TramixSurface *dc);
+
+/* 5. Grabs the movable free point at device pixel (x, y) for dragging, repaints it
+ * on dc (which may be null) and writes its name into result256, or the empty text
+ * when nothing was grabbed. A point already held is released first. */
+TRAMIX_API void SELECTIONPOINT(FigureHandle h, int16_t x, int16_t y, TramixSurface *dc,
+                               unsigned char *result256);
+
+/* 6. Releases the held point, if any, and repaints it on dc (which may be null). */
+TRAMIX_API void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc);
+
+/* 7. Moves the held point to device pixel (x, y); nothing is recomputed or painted
+ * until the next DRAWFIG. Does nothing when no point is held. */
+TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
+
+/* 8. Fills the TRAMIX_INFO_SIZE-byte record info37 for the first object named
+ * name (a counted text, compared exactly, so in upper case) that is not a
+ * measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
+ * and offset 11 the flags as 16-bit little-endian integers, offsets 13, 19, 25 and
+ * 31 four values as 6-byte reals. Returns false, leaving the record untouched,
+ * when the handle is invalid or no such object exists. */
+TRAMIX_API bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37);
+
+/* 9. Sets the drawing area's size in device pixels; the scale is kept and the
+ * figure's origin stays at the centre of the area. */
+TRAMIX_API void SETDIM(FigureHandle h, int16_t width, int16_t height);
+
+/* 10. Sets the scale in device pixels per figure unit; a negative scale is taken
+ * as its magnitude, and 0 (or a value that is not a finite number) keeps the old
+ * scale. */
+TRAMIX_API void ECHELLE(FigureHandle h, double scale);
+
+/* 11. Empties the construction (keeping its colours) and executes every line of
+ * the figure file fileName (a counted text). The file is read as UTF-8 when it is
+ * valid UTF-8 containing non-ASCII bytes, otherwise as code page 850. A file that
+ * cannot be opened leaves the construction empty. */
+TRAMIX_API void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName);
+
+/* 12. Empties the construction and restores its default colours. The view and
+ * drawing settings are kept. */
+TRAMIX_API void RESETFIG(FigureHandle h);
+
+/* 13. Returns the scale in device pixels per figure unit, or 0 for an invalid
+ * handle. */
+TRAMIX_API double GETUNIT(FigureHandle h);
+
+/* 14. Writes the construction as it now stands, as statement lines ended by CR LF
+ * in code page 850, to the file fileName (a counted text). The file is written
+ * beside its target under a temporary name and renamed over it once complete, so
+ * a failure leaves any earlier file of that name whole. Returns true on success. */
+TRAMIX_API bool SAUVERFIG(FigureHandle h, const unsigned char *fileName);
+
+/* 15. Sets the macro file of the figure to the first 80 characters of path (a
+ * counted text). */
+TRAMIX_API void SETMACROPATH(FigureHandle h, const unsigned char *path);
+
+/* 16. Sets the pen width for lines, in device pixels. */
+TRAMIX_API void SETPENWIDTH(FigureHandle h, int16_t width);
+
+/* 17. Draws in the figure's colours. */
+TRAMIX_API void MODECOULEUR(FigureHandle h);
+
+/* 18. Draws in black and white (measure texts keep the text colour). */
+TRAMIX_API void MODENOIRETBLANC(FigureHandle h);
+
+/* 19. Marks the recorded trace positions with single pixels. */
+TRAMIX_API void LIEUPOINTS(FigureHandle h);
+
+/* 20. Marks the recorded trace positions with small crosses. */
+TRAMIX_API void LIEUCROIX(FigureHandle h);
+
+/* 21. Sets the height of the label font as handed to the surface (0: the
+ * surface's default height). */
+TRAMIX_API void SETFONTSIZE(FigureHandle h, int16_t size);
+
+/* 22. Returns the height of the label font, or 0 for an invalid handle. */
+TRAMIX_API int16_t GETFONTSIZE(FigureHandle h);
+
+/* 23. Sets the face name of the label font to the first 40 characters of name (a
+ * counted text). */
+TRAMIX_API void SETFONTNAME(FigureHandle h, const unsigned char *name);
+
+/* 24. Writes the face name of the label font into result256. */
+TRAMIX_API void GETFONTNAME(FigureHandle h, unsigned char *result256);
+
+/* 25. The library's exit procedure; it does no work. */
+TRAMIX_API void WEP(void);
+
+#ifdef __cplusplus
+} /* extern "C" */
+
+/*
+ * The drawing surface, for C++ callers: a small set of 2-D operations in device
+ * pixels (x to the right, y downward, origin at the top-left corner).
+ *
+ * Drawing objects. Pens, brushes and fonts are made by the surface and named by a
+ * TramixSurface::Object, a non-zero number the surface chooses; 0 names nothing.
+ * The surface starts with a pen, a brush and a font of its own selected; Select
+ * makes an object current for its type and returns the object of that type that
+ * was current before, which the engine selects back when it is done. The engine
+ * deletes every object it made, after selecting the previous one back, before the
+ * call that lent the surface returns; it never deletes an object it did not make.
+ *
+ * Texts are Windows-1252 bytes with an explicit length; they are valid only
+ * during the call that receives them.
+ *
+ * Colours are 0xRRGGBB.
+ */
+struct TramixSurface {
+  typedef int32_t Object;
+
+  enum PenStyle { PenSolid = 0, PenDotted = 1, PenDashDot = 2 };
+  enum TextAlign { AlignLeftTop = 0, AlignCentreBaseline = 1 };
+
+  virtual ~TramixSurface() {}
+
+  // Makes a pen of the given style, width in pixels (0 draws one pixel wide) and colour.
+  virtual Object CreatePen(PenStyle style, int width, uint32_t colour) = 0;
+  // Makes a solid brush of the given colour.
+  virtual Object CreateSolidBrush(uint32_t colour) = 0;
+  // Makes a normal-weight upright font of the given face (NUL-terminated Windows-1252) and pixel height; 0 takes the surface's default height.
+  virtual Object CreateFont(const char *faceName, int height) = 0;
+  // Makes object current for its type and returns the one of that type that was current before.
+  virtual Object Select(Object object) = 0;
+  // Frees an object made by this surface; it is not current when this is called.
+  virtual void Delete(Object object) = 0;
+  // Fills the rectangle from (left, top) to (right, bottom), right and bottom excluded, with the brush and outlines it with the pen.
+  virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+  // Sets the current position.
+  virtual void MoveTo(int x, int y) = 0;
+  // Draws a line with the pen from the current position to (x, y), leaving (x, y) itself unset, and moves the current position there.
+  virtual void LineTo(int x, int y) = 0;
+  // Outlines with the pen the ellipse inscribed in the box from (left, top) to (right, bottom); the inside is not filled.
+  virtual void Ellipse(int left, int top, int right, int bottom) = 0;
+  // Sets one pixel to the colour.
+  virtual void SetPixel(int x, int y, uint32_t colour) = 0;
+  // Returns the width and height in pixels of the text in the current font.
+  virtual void TextExtent(const char *text, int length, int *width, int *height) = 0;
+  // Writes the text in the current font at (x, y), placed by the current alignment.
+  virtual void TextOut(int x, int y, const char *text, int length) = 0;
+  // Sets the colour of the characters written by TextOut.
+  virtual void SetTextColour(uint32_t colour) = 0;
+  // Sets the colour behind the characters, used when the background is not transparent.
+  virtual void SetTextBackground(uint32_t colour) = 0;
+  // Makes TextOut leave the background behind the characters untouched.
+  virtual void SetTransparentBackground() = 0;
+  // Sets how TextOut places a text relative to its (x, y).
+  virtual void SetTextAlign(TextAlign align) = 0;
+};
+
+#endif /* __cplusplus */
+
+#endif /* TRAMIX_H */

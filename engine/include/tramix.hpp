@@ -1,0 +1,76 @@
+// tramix.hpp - std::string conveniences over the counted texts of tramix.h.
+//
+// Every function here calls exactly one export of tramix.h; strings hold
+// Windows-1252 bytes and are cut to 255 bytes on the way in, as the engine would
+// cut them. Nothing here allocates inside the engine or keeps state.
+#ifndef TRAMIX_HPP
+#define TRAMIX_HPP
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "tramix.h"
+
+namespace tramix {
+
+// A counted text built from a string, valid while the object lives.
+class CountedText {
+ public:
+  explicit CountedText(std::string_view text) {
+    const std::size_t length = text.size() < 255 ? text.size() : 255;
+    bytes_[0] = static_cast<unsigned char>(length);
+    if (length != 0) std::memcpy(bytes_.data() + 1, text.data(), length);
+  }
+  const unsigned char *data() const { return bytes_.data(); }
+
+ private:
+  std::array<unsigned char, 256> bytes_{};
+};
+
+// The string held by a 256-byte result buffer.
+inline std::string FromCounted(const unsigned char *counted) {
+  return std::string(reinterpret_cast<const char *>(counted + 1), counted[0]);
+}
+
+inline bool Exec(FigureHandle h, std::string_view line) {
+  return EXECSTR(h, CountedText(line).data());
+}
+
+inline std::string SelectPoint(FigureHandle h, int16_t x, int16_t y, TramixSurface *dc) {
+  std::array<unsigned char, 256> result{};
+  SELECTIONPOINT(h, x, y, dc, result.data());
+  return FromCounted(result.data());
+}
+
+inline bool GetInfo(FigureHandle h, std::string_view name,
+                    std::array<unsigned char, TRAMIX_INFO_SIZE> &info) {
+  return GETINFO(h, CountedText(name).data(), info.data());
+}
+
+inline void LoadFile(FigureHandle h, std::string_view fileName) {
+  CHARGEFICHIER(h, CountedText(fileName).data());
+}
+
+inline bool SaveFigure(FigureHandle h, std::string_view fileName) {
+  return SAUVERFIG(h, CountedText(fileName).data());
+}
+
+inline void SetMacroPath(FigureHandle h, std::string_view path) {
+  SETMACROPATH(h, CountedText(path).data());
+}
+
+inline void SetFontName(FigureHandle h, std::string_view name) {
+  SETFONTNAME(h, CountedText(name).data());
+}
+
+inline std::string FontName(FigureHandle h) {
+  std::array<unsigned char, 256> result{};
+  GETFONTNAME(h, result.data());
+  return FromCounted(result.data());
+}
+
+}  // namespace tramix
+
+#endif  // TRAMIX_HPP

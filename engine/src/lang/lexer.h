@@ -1,0 +1,45 @@
+// Turning a statement line into tokens, with the French folding of letters.
+#ifndef TRAMIX_LANG_LEXER_H
+#define TRAMIX_LANG_LEXER_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tramix {
+
+constexpr std::size_t MaxKeywordLength = 15;
+
+// Upper case without the accents of French lower-case letters; every other
+// character, upper-case accented letters included, is kept.
+unsigned char FoldChar(unsigned char c);
+// The folded copy of a text.
+std::string FoldText(std::string_view text);
+
+// Index from 1 of the word, cut to 15 bytes, in the table; 0 when absent.
+int LookupWord(std::string_view word, const std::string_view *table, int count);
+
+// The value of a number token, or nothing when the token is no number or lies
+// beyond the range of the real type.
+std::optional<double> ParseNumber(std::string_view token);
+
+class TLineReader {
+ public:
+  TLineReader(std::string_view line, bool fold);
+
+  // The character last read (folded when folding is on), or 0 outside the text.
+  unsigned char CurrentChar() const;
+  unsigned char NextNonBlank();
+  // The next token: every non-blank character up to a separator "()=,;" or the
+  // end; CurrentChar is then that separator, or 0.
+  std::string NextToken();
+
+ private:
+  std::string text_;
+  int position_ = 0;
+  bool fold_;
+};
+
+}  // namespace tramix
+
+#endif

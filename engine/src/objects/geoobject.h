@@ -1,0 +1,162 @@
+// The record every geometric object starts with, its state bits, and the numeric
+// helpers the object kinds share.
+#ifndef TRAMIX_OBJECTS_GEOOBJECT_H
+#define TRAMIX_OBJECTS_GEOOBJECT_H
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tramix {
+
+// Family codes, one bit each, so lookups can test them with masks.
+enum : uint8_t {
+  KindFreePoint = 1,
+  KindDependentPoint = 2,
+  KindCircle = 4,
+  KindLine = 8,
+  KindSegment = 16,
+  KindRay = 32,
+  KindMeasure = 64,
+};
+
+// Kind masks for name lookups and the hit test.
+enum : uint8_t {
+  MaskPoints = KindFreePoint | KindDependentPoint,
+  MaskLineLike = KindLine | KindSegment | KindRay,
+  MaskCircles = KindCircle,
+  MaskSegments = KindSegment,
+  MaskAnyButMeasures = 63,
+  MaskMovablePoints = KindFreePoint,
+};
+
+enum : uint16_t {
+  FlagComplete = 1,
+  FlagDefined = 2,
+  FlagVisible = 4,
+  FlagChosen = 8,
+  FlagMovable = 16,
+  FlagTraced = 32,
+};
+
+constexpr int MaxNameLength = 8;
+constexpr std::size_t MaxTextLength = 255;
+
+// An object name: at most 8 bytes, kept inline so that objects stay small.
+class TName {
+ public:
+  TName() = default;
+  explicit TName(std::string_view text) { Assign(text); }
+  void Assign(std::string_view text);
+  std::string_view View() const { return std::string_view(text_, length_); }
+  bool Empty() const { return length_ == 0; }
+  // The name's bytes packed into one number; names never hold a NUL byte.
+  uint64_t Key() const;
+
+ private:
+  char text_[MaxNameLength] = {};
+  uint8_t length_ = 0;
+};
+
+class TGeoObject {
+ public:
+  explicit TGeoObject(std::string_view name) : Name(name) {}
+  virtual ~TGeoObject() = default;
+  TGeoObject(const TGeoObject &) = delete;
+  TGeoObject &operator=(const TGeoObject &) = delete;
+
+  // Brings the object's values up to date from its parents.
+  virtual void Compute() {}
+  // Distance from a figure position for the hit test; -1 when it cannot be measured.
+  virtual long double Distance(long double x, long double y) const;
+  // The statement that rebuilds the object, at most 255 bytes.
+  virtual std::string SourceText() const = 0;
+
+  TName Name;
+  uint8_t Kind = 0;
+  uint16_t Flags = FlagComplete | FlagDefined | FlagVisible;
+  // Position in the construction's list, and the next object of the same name;
+  // both kept by the construction for its name index.
+  uint32_t Sequence = 0;
+  TGeoObject *NextSameName = nullptr;
+
+ protected:
+  // The opening of every SourceText: the name and " = " when there is a name.
+  std::string Prefix() const;
+  // The first steps of every Compute: false when the object must not compute,
+  // having cleared FlagDefined when a parent is unusable.
+  bool BeginCompute(std::initializer_list<const TGeoObject *> parents);
+};
+
+inline bool IsUsable(const TGeoObject *o) {
+  return o != nullptr && (o->Flags & (FlagComplete | FlagDefined)) == (FlagComplete | FlagDefined);
+}
+inline bool IsVisible(const TGeoObject *o) { return (o->Flags & FlagVisible) != 0; }
+inline bool IsChosen(const TGeoObject *o) { return (o->Flags & FlagChosen) != 0; }
+inline bool IsMovable(const TGeoObject *o) { return (o->Flags & FlagMovable) != 0; }
+inline void SetChosen(TGeoObject *o) { o->Flags |= FlagChosen; }
+inline void ClearChosen(TGeoObject *o) { o->Flags &= ~FlagChosen; }
+inline void Hide(TGeoObject *o) { o->Flags &= ~FlagVisible; }
+inline void MarkIncomplete(TGeoObject *o) { o->Flags &= ~FlagComplete; }
+inline void MarkUndefined(TGeoObject *o) { o->Flags &= ~FlagDefined; }
+
+// The name of a parent in a statement text; a missing parent writes nothing.
+std::string_view NameOf(const TGeoObject *o);
+
+class TGeoPoint : public TGeoObject {
+ public:
+  explicit TGeoPoint(std::string_view name) : TGeoObject(name) { Kind = KindDependentPoint; }
+  long double Distance(long double x, long double y) const override;
+
+  double X = 0;
+  double Y = 0;
+
+ protected:
+  // Stores computed coordinates; a value beyond the storage range leaves the
+  // point undefined rather than handing infinities on.
+  void Place(long double x, long double y);
+};
+
+class TFreePoint : public TGeoPoint {
+ public:
+  explicit TFreePoint(std::string_view name) : TGeoPoint(name) {
+    Kind = KindFreePoint;
+    Flags |= FlagMovable;
+  }
+  // Moves the point toward the figure position (x, y).
+  virtual void MoveTo(long double x, long double y) = 0;
+};
+
+inline double GetX(const TGeoPoint *p) { return p->X; }
+inline double GetY(const TGeoPoint *p) { return p->Y; }
+
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+
+bool IsZero(long double v);
+long double PointDistance(long double x1, long double y1, long double x2, long double y2);
+long double DistanceBetween(const TGeoPoint *p, const TGeoPoint *q);
+bool SameCoordinates(const TGeoPoint *p, const TGeoPoint *q);
+// Angle of the vector from p to q in [0, 2*pi), rounded to storage precision.
+double DirectionAngle(const TGeoPoint *p, const TGeoPoint *q);
+struct TPosition {
+  long double X;
+  long double Y;
+};
+// A position as stored: figure units in storage precision.
+struct TFigurePosition {
+  double X;
+  double Y;
+};
+// Foot of the perpendicular from (px, py) on the line a*x + b*y + c = 0.
+TPosition ProjectOnLine(long double px, long double py, long double a, long double b, long double c);
+// Text form of a number, as statement texts and measure labels show it.
+std::string FormatReal(double v, int decimals);
+// Degrees from radians, rounded to storage precision.
+double ToDegrees(double radians);
+// Radians from degrees, rounded to storage precision.
+double ToRadians(double degrees);
+
+}  // namespace tramix
+
+#endif

@@ -1,0 +1,82 @@
+// A figure's objects in creation order, with the figure-wide colours, the counter
+// of auxiliary names and the recorded trace.
+#ifndef TRAMIX_STORE_CONSTRUCTION_H
+#define TRAMIX_STORE_CONSTRUCTION_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "objects/geoobject.h"
+
+namespace tramix {
+
+constexpr int MaxTracePoints = 500;
+
+struct TTracePoint {
+  double X;
+  double Y;
+};
+
+// Colour indices a new or reset construction starts with.
+constexpr int8_t DefaultBackgroundColour = 15;
+constexpr int8_t DefaultDrawingColour = 0;
+constexpr int8_t DefaultTextColour = 1;
+constexpr int8_t DefaultChosenColour = 4;
+constexpr int8_t DefaultMobileColour = 2;
+
+class TConstruction {
+ public:
+  TConstruction() = default;
+  ~TConstruction() = default;
+  TConstruction(const TConstruction &) = delete;
+  TConstruction &operator=(const TConstruction &) = delete;
+
+  // Disposes every object, empties the trace and resets AuxCounter; colours stay.
+  void Clear();
+  // Adds the object at the end of the list and returns it; none is ignored.
+  TGeoObject *Append(std::unique_ptr<TGeoObject> object);
+  // The first object in list order with that name (cut to 8 bytes) whose kind
+  // shares a bit with the mask; an empty name finds nothing.
+  TGeoObject *FindByName(std::string_view name, uint8_t mask) const;
+  // Gives an object of the list a new name, keeping lookups in list order.
+  void Rename(TGeoObject *object, std::string_view name);
+  // Runs every object's Compute in list order.
+  void RecomputeAll();
+  // The last usable, visible object of the mask within the hit threshold of (x, y).
+  TGeoObject *ObjectAt(long double x, long double y, uint8_t mask) const;
+  // Records one trace position; positions beyond the 500th are dropped.
+  void AddTracePoint(double x, double y);
+  // The default colours and AuxCounter 0.
+  void RestoreDefaults();
+
+  const std::vector<std::unique_ptr<TGeoObject>> &Objects() const { return objects_; }
+  const TTracePoint *TracePoints() const { return trace_ ? trace_->data() : nullptr; }
+  int16_t TraceCount = 0;
+
+  int8_t DrawingColour = DefaultDrawingColour;
+  int8_t MobileColour = DefaultMobileColour;
+  int8_t TextColour = DefaultTextColour;
+  int8_t BackgroundColour = DefaultBackgroundColour;
+  int8_t ChosenColour = DefaultChosenColour;
+  int16_t AuxCounter = 0;
+
+ private:
+  void Index(TGeoObject *object);
+  void Unindex(TGeoObject *object);
+
+  std::vector<std::unique_ptr<TGeoObject>> objects_;
+  std::unique_ptr<std::array<TTracePoint, MaxTracePoints>> trace_;
+  // First object of each name, in list order; the rest follow NextSameName.
+  std::unordered_map<uint64_t, TGeoObject *> names_;
+};
+
+// The hit test's reach in figure units; 0.1 until the first figure is created.
+extern long double HitThreshold;
+
+}  // namespace tramix
+
+#endif

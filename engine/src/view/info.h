@@ -1,0 +1,17 @@
+// The 37-byte object information record.
+#ifndef TRAMIX_VIEW_INFO_H
+#define TRAMIX_VIEW_INFO_H
+
+#include <string_view>
+
+#include "api/figure.h"
+
+namespace tramix {
+
+// Fills the record for the first object of that name that is not a measure;
+// false, leaving the record untouched, when there is none.
+bool GetObjectInfo(const TFigure &figure, std::string_view name, unsigned char *record);
+
+}  // namespace tramix
+
+#endif
