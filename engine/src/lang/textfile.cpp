@@ -1,0 +1,205 @@
+#include "lang/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lang/codepage_tables.h"
+
+namespace tramix {
+
+namespace {
+
+constexpr int CtrlZ = 26;
+
+void AppendUtf8(std::string &out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Continuation bytes a lead byte asks for, and the range its first continuation
+// byte must fall in to rule out overlong forms, surrogates and values past
+// U+10FFFF; 0 continuations with a false result for a byte that cannot lead.
+struct TLead {
+  bool valid;
+  int continuations;
+  unsigned char low;
+  unsigned char high;
+};
+
+constexpr TLead LeadOf(unsigned char b) {
+  if (b < 0x80) return {true, 0, 0x80, 0xBF};
+  if (b >= 0xC2 && b <= 0xDF) return {true, 1, 0x80, 0xBF};
+  if (b == 0xE0) return {true, 2, 0xA0, 0xBF};
+  if (b == 0xED) return {true, 2, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF) return {true, 2, 0x80, 0xBF};
+  if (b == 0xF0) return {true, 3, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {true, 3, 0x80, 0xBF};
+  if (b == 0xF4) return {true, 3, 0x80, 0x8F};
+  return {false, 0, 0, 0};
+}
+
+constexpr unsigned char LeadBits(unsigned char b, int continuations) {
+  return static_cast<unsigned char>(b & (0x7F >> (continuations + (continuations > 0))));
+}
+
+}  // namespace
+
+std::string Cp850ToWindows1252(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) c = static_cast<char>(codepage::Cp850ToWindows1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Windows1252ToCp850(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) c = static_cast<char>(codepage::Windows1252ToCp850(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Windows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) AppendUtf8(out, codepage::Windows1252ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Utf8ToWindows1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const TLead shape = LeadOf(lead);
+    if (!shape.valid) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    char32_t c = LeadBits(lead, shape.continuations);
+    std::size_t j = i + 1;
+    unsigned char low = shape.low;
+    unsigned char high = shape.high;
+    int missing = shape.continuations;
+    while (missing > 0 && j < text.size()) {
+      const auto b = static_cast<unsigned char>(text[j]);
+      if (b < low || b > high) break;
+      c = (c << 6) | (b & 0x3F);
+      low = 0x80;
+      high = 0xBF;
+      ++j;
+      --missing;
+    }
+    if (missing > 0) {
+      // The broken sequence becomes one '?' per byte; the byte that broke it
+      // starts afresh.
+      out.append(j - i, '?');
+    } else {
+      const int b = codepage::UnicodeToWindows1252(c);
+      out.push_back(b < 0 ? '?' : static_cast<char>(b));
+    }
+    i = j;
+  }
+  return out;
+}
+
+void TUtf8Check::Feed(unsigned char byte) {
+  if (pending_ > 0) {
+    if (byte < low_ || byte > high_) {
+      broken_ = true;
+      pending_ = 0;
+      return;
+    }
+    low_ = 0x80;
+    high_ = 0xBF;
+    --pending_;
+    return;
+  }
+  if (byte < 0x80) return;
+  nonAscii_ = true;
+  const TLead shape = LeadOf(byte);
+  if (!shape.valid) {
+    broken_ = true;
+    return;
+  }
+  pending_ = shape.continuations;
+  low_ = shape.low;
+  high_ = shape.high;
+}
+
+bool IsUtf8WithNonAscii(std::string_view text) {
+  TUtf8Check check;
+  for (char c : text) check.Feed(static_cast<unsigned char>(c));
+  return check.WellFormed() && check.SawNonAscii();
+}
+
+bool TTextReader::Open(std::string_view fileName) {
+  file_.reset();
+  ended_ = false;
+  // A NUL would cut the name short and open some other file.
+  if (fileName.find('\0') != std::string_view::npos) return false;
+  const std::string path = Windows1252ToUtf8(fileName);
+  // Non-blocking, so that opening a FIFO without a writer returns at once; the
+  // type test below then turns it away.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE *f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  file_.reset(f);
+  return true;
+}
+
+int TTextReader::ReadByte() {
+  if (!file_ || ended_) return -1;
+  const int c = std::getc(file_.get());
+  if (c == EOF || c == CtrlZ) {
+    ended_ = true;
+    return -1;
+  }
+  return c;
+}
+
+bool TTextReader::ReadLine(std::string &line, std::size_t maxLength) {
+  line.clear();
+  int c = ReadByte();
+  if (c < 0) return false;
+  while (c >= 0 && c != '\r' && c != '\n') {
+    if (line.size() < maxLength) line.push_back(static_cast<char>(c));
+    c = ReadByte();
+  }
+  if (c == '\r') {
+    const int next = std::getc(file_.get());
+    if (next == EOF)
+      ended_ = true;
+    else if (next != '\n')
+      std::ungetc(next, file_.get());
+  }
+  return !std::ferror(file_.get());
+}
+
+bool TTextReader::Rewind() {
+  if (!file_) return false;
+  std::clearerr(file_.get());
+  ended_ = false;
+  return std::fseek(file_.get(), 0, SEEK_SET) == 0;
+}
+
+}  // namespace tramix
