@@ -1,0 +1,67 @@
+#include "view/drag.h"
+
+#include <cmath>
+
+#include "objects/geoobject.h"
+#include "view/draw.h"
+#include "view/selection.h"
+#include "view/view.h"
+
+namespace tramix {
+
+namespace {
+
+// Smallest change, in figure units on either axis, that moves the held point;
+// it spares MoveTo (and a point on a carrier its projection) on jitter.
+constexpr long double MoveTolerance = 0.001L;
+
+// Paints the one point over whatever the surface shows, in its current colours.
+void RepaintPoint(TFigure &figure, TramixSurface *surface, const TGeoPoint &point) {
+  if (surface == nullptr) return;
+  TSelection font(*surface, MakeLabelFont(figure, *surface));
+  DrawPoint(figure, *surface, point);
+}
+
+}  // namespace
+
+std::string_view SelectPoint(TFigure &figure, int16_t px, int16_t py, TramixSurface *surface) {
+  if (!figure.Construction) return {};
+  if (figure.Selected != nullptr) DeselectPoint(figure, surface);
+  const TFigurePosition at = DeviceToFigure(figure, px, py);
+  // The hit test hands back the last free point within reach, not the nearest:
+  // a point defined later is drawn on top, so it is the one the user sees.
+  TGeoObject *hit = figure.Construction->ObjectAt(at.X, at.Y, MaskMovablePoints);
+  if (hit == nullptr || hit->Kind != KindFreePoint || !IsMovable(hit)) return {};
+  auto *point = static_cast<TFreePoint *>(hit);
+  figure.Selected = point;
+  SetChosen(point);
+  RepaintPoint(figure, surface, *point);
+  return point->Name.View();
+}
+
+void MoveSelected(TFigure &figure, int16_t px, int16_t py) {
+  TFreePoint *point = figure.Selected;
+  if (point == nullptr || !figure.Construction) return;
+  const TFigurePosition to = DeviceToFigure(figure, px, py);
+  // A degenerate view (a scale so small that the edges overflow) yields no
+  // position a point could take.
+  if (!std::isfinite(to.X) || !std::isfinite(to.Y)) return;
+  if (std::fabs(static_cast<long double>(point->X) - to.X) <= MoveTolerance &&
+      std::fabs(static_cast<long double>(point->Y) - to.Y) <= MoveTolerance) {
+    return;
+  }
+  point->MoveTo(to.X, to.Y);
+}
+
+void DeselectPoint(TFigure &figure, TramixSurface *surface) {
+  TFreePoint *point = figure.Selected;
+  if (point == nullptr) return;
+  figure.Selected = nullptr;
+  if (!figure.Construction) return;
+  ClearChosen(point);
+  // A point hidden or left undefined while it was held has no place on screen;
+  // repainting its stale cross would leave a mark the next drawing erases.
+  if (IsVisible(point) && IsUsable(point)) RepaintPoint(figure, surface, *point);
+}
+
+}  // namespace tramix
