@@ -11,6 +11,7 @@ packages=(
   qt6-l10n-tools libqt6svg6 libqt6opengl6-dev libgl-dev libxkbcommon-dev
   qt6-documentation-tools
   xvfb xauth poppler-utils fonts-dejavu-core
+  qt6-translations-l10n
 )
 
 missing=()
