@@ -70,8 +70,13 @@ class TConstruction {
 
   std::vector<std::unique_ptr<TGeoObject>> objects_;
   std::unique_ptr<std::array<TTracePoint, MaxTracePoints>> trace_;
-  // First object of each name, in list order; the rest follow NextSameName.
-  std::unordered_map<uint64_t, TGeoObject *> names_;
+  // The objects of each name in list order, chained through NextSameName; the
+  // last is kept so that appending stays cheap however often a name recurs.
+  struct TNameChain {
+    TGeoObject *First;
+    TGeoObject *Last;
+  };
+  std::unordered_map<uint64_t, TNameChain> names_;
 };
 
 // The hit test's reach in figure units; 0.1 until the first figure is created.

@@ -1,0 +1,243 @@
+// The exported functions and the table of figures behind their handles.
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "api/figure.h"
+#include "lang/interpreter.h"
+#include "lang/writer.h"
+#include "tramix.h"
+#include "view/drag.h"
+#include "view/draw.h"
+#include "view/info.h"
+#include "view/view.h"
+
+namespace tramix {
+
+std::string CurrentMacroFile = "tramix.mac";
+
+namespace {
+
+std::array<std::unique_ptr<TFigure>, MaxFigures> FigureTable;
+
+std::string_view Counted(const unsigned char *text) {
+  if (!text) return std::string_view();
+  return std::string_view(reinterpret_cast<const char *>(text + 1), text[0]);
+}
+
+void WriteCounted(unsigned char *result, std::string_view text) {
+  if (!result) return;
+  const std::size_t length = text.size() < 255 ? text.size() : 255;
+  result[0] = static_cast<unsigned char>(length);
+  if (length != 0) std::memcpy(result + 1, text.data(), length);
+}
+
+// Runs an export's work so that no exception reaches a C caller; the only one the
+// engine can meet is running out of memory, after which the figure stays usable.
+template <typename Result, typename Work>
+Result Guarded(Result fallback, Work work) {
+  try {
+    return work();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+template <typename Work>
+void Guarded(Work work) {
+  try {
+    work();
+  } catch (...) {
+  }
+}
+
+// The figure's macro file is the current one for the length of the call.
+class TMacroFileScope {
+ public:
+  explicit TMacroFileScope(const TFigure &figure) : saved_(CurrentMacroFile) { CurrentMacroFile = figure.MacroPath; }
+  ~TMacroFileScope() { CurrentMacroFile.swap(saved_); }
+  TMacroFileScope(const TMacroFileScope &) = delete;
+  TMacroFileScope &operator=(const TMacroFileScope &) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// The held point goes with the objects it belongs to.
+void ClearConstruction(TFigure &figure) {
+  figure.Selected = nullptr;
+  figure.Construction->Clear();
+}
+
+}  // namespace
+
+TFigure *FigureOf(int16_t handle) {
+  if (handle < 1 || handle > MaxFigures) return nullptr;
+  return FigureTable[static_cast<std::size_t>(handle - 1)].get();
+}
+
+}  // namespace tramix
+
+using namespace tramix;
+
+extern "C" {
+
+FigureHandle CREATEFIG(int16_t width, int16_t height) {
+  return Guarded<FigureHandle>(0, [&]() -> FigureHandle {
+    for (int slot = 0; slot < MaxFigures; ++slot) {
+      if (FigureTable[static_cast<std::size_t>(slot)]) continue;
+      auto figure = std::make_unique<TFigure>();
+      figure->Width = width;
+      figure->Height = height;
+      SetScale(*figure, DefaultScale);
+      FigureTable[static_cast<std::size_t>(slot)] = std::move(figure);
+      HitThreshold = 0.2L;
+      return static_cast<FigureHandle>(slot + 1);
+    }
+    return 0;
+  });
+}
+
+void DESTROYFIG(int16_t *handle) {
+  if (!handle) return;
+  if (FigureOf(*handle)) FigureTable[static_cast<std::size_t>(*handle - 1)].reset();
+  *handle = 0;
+}
+
+bool EXECSTR(FigureHandle h, const unsigned char *line) {
+  return Guarded(false, [&] {
+    const std::string text(Counted(line));
+    TFigure *figure = FigureOf(h);
+    if (!figure) return false;
+    TMacroFileScope scope(*figure);
+    ExecuteStatement(text, *figure->Construction);
+    return true;
+  });
+}
+
+void DRAWFIG(FigureHandle h, TramixSurface *dc) {
+  Guarded([&] {
+    if (TFigure *figure = FigureOf(h)) DrawFigure(*figure, dc);
+  });
+}
+
+void SELECTIONPOINT(FigureHandle h, int16_t x, int16_t y, TramixSurface *dc, unsigned char *result256) {
+  Guarded([&] {
+    WriteCounted(result256, std::string_view());
+    if (TFigure *figure = FigureOf(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
+  });
+}
+
+void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc) {
+  Guarded([&] {
+    if (TFigure *figure = FigureOf(h)) DeselectPoint(*figure, dc);
+  });
+}
+
+void MOVESELECT(FigureHandle h, int16_t x, int16_t y) {
+  Guarded([&] {
+    if (TFigure *figure = FigureOf(h)) MoveSelected(*figure, x, y);
+  });
+}
+
+bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37) {
+  return Guarded(false, [&] {
+    const std::string text(Counted(name));
+    const TFigure *figure = FigureOf(h);
+    if (!figure || !info37) return false;
+    return GetObjectInfo(*figure, text, info37);
+  });
+}
+
+void SETDIM(FigureHandle h, int16_t width, int16_t height) {
+  if (TFigure *figure = FigureOf(h)) SetDimensions(*figure, width, height);
+}
+
+void ECHELLE(FigureHandle h, double scale) {
+  if (TFigure *figure = FigureOf(h)) SetScale(*figure, scale);
+}
+
+void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
+  Guarded([&] {
+    const std::string name(Counted(fileName));
+    TFigure *figure = FigureOf(h);
+    if (!figure) return;
+    TMacroFileScope scope(*figure);
+    figure->Selected = nullptr;
+    LoadFigureFile(name, *figure->Construction);
+  });
+}
+
+void RESETFIG(FigureHandle h) {
+  if (TFigure *figure = FigureOf(h)) {
+    ClearConstruction(*figure);
+    figure->Construction->RestoreDefaults();
+  }
+}
+
+double GETUNIT(FigureHandle h) {
+  const TFigure *figure = FigureOf(h);
+  return figure ? figure->ScaleX : 0.0;
+}
+
+bool SAUVERFIG(FigureHandle h, const unsigned char *fileName) {
+  return Guarded(false, [&] {
+    const std::string name(Counted(fileName));
+    const TFigure *figure = FigureOf(h);
+    if (!figure) return false;
+    return WriteConstruction(name, *figure->Construction);
+  });
+}
+
+void SETMACROPATH(FigureHandle h, const unsigned char *path) {
+  Guarded([&] {
+    if (TFigure *figure = FigureOf(h)) figure->MacroPath = std::string(Counted(path).substr(0, MaxMacroPath));
+  });
+}
+
+void SETPENWIDTH(FigureHandle h, int16_t width) {
+  if (TFigure *figure = FigureOf(h)) figure->PenWidth = width;
+}
+
+void MODECOULEUR(FigureHandle h) {
+  if (TFigure *figure = FigureOf(h)) figure->ColourMode = true;
+}
+
+void MODENOIRETBLANC(FigureHandle h) {
+  if (TFigure *figure = FigureOf(h)) figure->ColourMode = false;
+}
+
+void LIEUPOINTS(FigureHandle h) {
+  if (TFigure *figure = FigureOf(h)) figure->TraceMark = 0;
+}
+
+void LIEUCROIX(FigureHandle h) {
+  if (TFigure *figure = FigureOf(h)) figure->TraceMark = 1;
+}
+
+void SETFONTSIZE(FigureHandle h, int16_t size) {
+  if (TFigure *figure = FigureOf(h)) figure->FontSize = size;
+}
+
+int16_t GETFONTSIZE(FigureHandle h) {
+  const TFigure *figure = FigureOf(h);
+  return figure ? figure->FontSize : 0;
+}
+
+void SETFONTNAME(FigureHandle h, const unsigned char *name) {
+  Guarded([&] {
+    if (TFigure *figure = FigureOf(h)) figure->FontName = std::string(Counted(name).substr(0, MaxFontName));
+  });
+}
+
+void GETFONTNAME(FigureHandle h, unsigned char *result256) {
+  const TFigure *figure = FigureOf(h);
+  WriteCounted(result256, figure ? std::string_view(figure->FontName) : std::string_view());
+}
+
+void WEP(void) {}
+
+}  // extern "C"

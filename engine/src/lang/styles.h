@@ -1,0 +1,31 @@
+// The colour table, the figure-wide colour settings and the display commands
+// (CACHER, CHOISIR, FIXER, TRACE, POINTILLE, EPAIS, MIXTE).
+#ifndef TRAMIX_LANG_STYLES_H
+#define TRAMIX_LANG_STYLES_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "lang/lexer.h"
+#include "store/construction.h"
+
+namespace tramix {
+
+constexpr int ColourCount = 16;
+
+// 0xRRGGBB of a colour index; an index outside 0 to 15 gives black.
+uint32_t LookupColour(int index);
+// The statement word of a colour index; an index outside 0 to 15 gives NOIR.
+std::string_view ColourName(int index);
+
+// «COULEURFOND = NOIR» and the like; role is the first token, the reader stands
+// after it.
+void ExecuteColourSetting(std::string_view role, TLineReader &reader, TConstruction &construction);
+
+// The display commands, by their index in the command keywords; the reader
+// stands after the command word. Returns false for another command.
+bool ExecuteDisplayCommand(int command, TLineReader &reader, TConstruction &construction);
+
+}  // namespace tramix
+
+#endif

@@ -1,0 +1,168 @@
+#include "objects/geoobject.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace tramix {
+
+void TName::Assign(std::string_view text) {
+  length_ = static_cast<uint8_t>(text.size() < MaxNameLength ? text.size() : MaxNameLength);
+  std::memcpy(text_, text.data(), length_);
+  std::memset(text_ + length_, 0, MaxNameLength - length_);
+}
+
+uint64_t TName::Key() const {
+  uint64_t key = 0;
+  std::memcpy(&key, text_, MaxNameLength);
+  return key;
+}
+
+long double TGeoObject::Distance(long double, long double) const { return -1; }
+
+std::string TGeoObject::Prefix() const {
+  std::string text;
+  text.reserve(32);
+  if (!Name.Empty()) {
+    text.append(Name.View());
+    text.append(" = ");
+  }
+  return text;
+}
+
+bool TGeoObject::BeginCompute(std::initializer_list<const TGeoObject *> parents) {
+  if ((Flags & FlagComplete) == 0) return false;
+  Flags |= FlagDefined;
+  for (const TGeoObject *parent : parents) {
+    if (!IsUsable(parent)) {
+      MarkUndefined(this);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view NameOf(const TGeoObject *o) { return o ? o->Name.View() : std::string_view(); }
+
+long double TGeoPoint::Distance(long double x, long double y) const {
+  if (!IsUsable(this) || !IsVisible(this)) return -1;
+  return PointDistance(X, Y, x, y);
+}
+
+void TGeoPoint::Place(long double x, long double y) {
+  X = static_cast<double>(x);
+  Y = static_cast<double>(y);
+  if (!std::isfinite(X) || !std::isfinite(Y)) MarkUndefined(this);
+}
+
+bool IsZero(long double v) { return std::fabs(v) < 1e-9L; }
+
+long double PointDistance(long double x1, long double y1, long double x2, long double y2) {
+  const long double dx = x1 - x2;
+  const long double dy = y1 - y2;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+long double DistanceBetween(const TGeoPoint *p, const TGeoPoint *q) {
+  return PointDistance(p->X, p->Y, q->X, q->Y);
+}
+
+bool SameCoordinates(const TGeoPoint *p, const TGeoPoint *q) {
+  const double dx = static_cast<long double>(p->X) - q->X;
+  const double dy = static_cast<long double>(p->Y) - q->Y;
+  return IsZero(dx) && IsZero(dy);
+}
+
+double DirectionAngle(const TGeoPoint *p, const TGeoPoint *q) {
+  long double t;
+  if (p->X == q->X) {
+    t = q->Y < p->Y ? -Pi / 2 : Pi / 2;
+  } else {
+    t = std::atan((static_cast<long double>(p->Y) - q->Y) / (static_cast<long double>(p->X) - q->X));
+  }
+  if (q->X < p->X) {
+    t += Pi;
+  } else if (t < 0) {
+    t += 2 * Pi;
+  }
+  return static_cast<double>(t);
+}
+
+TPosition ProjectOnLine(long double px, long double py, long double a, long double b, long double c) {
+  const double n = a * a + b * b;
+  return {(b * b * px - a * b * py - a * c) / n, (a * a * py - a * b * px - b * c) / n};
+}
+
+double ToDegrees(double radians) { return static_cast<double>(radians * 180.0L / Pi); }
+double ToRadians(double degrees) { return static_cast<double>(degrees * Pi / 180.0L); }
+
+namespace {
+
+// Scientific form: sign or blank, one digit, the point, `digits` digits, E, the
+// exponent's sign and four exponent digits.
+std::string Scientific(double v, int digits) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*E", digits, std::fabs(v));
+  const char *e = std::strchr(buffer, 'E');
+  const int exponent = std::atoi(e + 1);
+  std::string text(1, v < 0 ? '-' : ' ');
+  text.append(buffer, static_cast<std::size_t>(e - buffer));
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "E%c%04d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  text.append(tail);
+  return text;
+}
+
+// Fixed form with halves rounded away from zero. Exact decimal digits of the
+// double decide the rounding, so 0.125 gives 0.13 while 1.005 (stored just below)
+// gives 1.00.
+std::string Fixed(double v, int decimals) {
+  // Ties only occur for values with few binary fraction digits, which print
+  // exactly within 80 decimals.
+  constexpr int extra = 80;
+  char buffer[512];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals + extra, std::fabs(v));
+  if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return "0";
+  std::string digits(buffer, static_cast<std::size_t>(n));
+  const std::size_t point = digits.find('.');
+  const std::size_t keep = point + 1 + static_cast<std::size_t>(decimals);
+  const bool roundUp = digits[keep] >= '5';
+  digits.resize(keep);
+  bool carry = roundUp;
+  for (std::size_t i = digits.size(); carry && i > 0;) {
+    --i;
+    if (digits[i] == '.') continue;
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      carry = false;
+    }
+  }
+  if (decimals == 0) digits.pop_back();
+  std::string text;
+  text.reserve(digits.size() + 2);
+  if (v < 0) text += '-';
+  if (carry) text += '1';
+  text += digits;
+  return text;
+}
+
+}  // namespace
+
+std::string FormatReal(double v, int decimals) {
+  if (!std::isfinite(v)) return "0";
+  if (v >= 1e11) return Scientific(v, 14);
+  if (decimals < 0) return std::string();
+  // Huge negative values would not stay readable in fixed form.
+  if (v <= -1e36) return Scientific(v, 17);
+  std::string text = Fixed(v, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  if (text == "-0" || text == "-" || text.empty()) return std::string(1, '0');
+  return text;
+}
+
+}  // namespace tramix
