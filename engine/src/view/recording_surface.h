@@ -45,6 +45,7 @@ class RecordingSurface : public TramixSurface {
   std::vector<Call> calls;
   std::vector<std::string> faults;
   int created = 0;
+  int pens = 0, brushes = 0, fonts = 0;
 
   RecordingSurface() {
     current_[Type::Pen] = Stock(Type::Pen);
@@ -149,6 +150,7 @@ class RecordingSurface : public TramixSurface {
     const Object id = next_++;
     objects_[id] = m;
     ++created;
+    ++(m.type == Type::Pen ? pens : m.type == Type::Brush ? brushes : fonts);
     return id;
   }
   Object Stock(Type type) {

@@ -1,0 +1,235 @@
+#include "view/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/figure_fixture.h"
+
+namespace tramix::testing {
+namespace {
+
+using Op = RecordingSurface::Op;
+using Call = RecordingSurface::Call;
+
+constexpr uint32_t Black = 0x000000, Blue = 0x000080, Green = 0x008000, Red = 0x800000;
+constexpr uint32_t Yellow = 0xFFFF00, White = 0xFFFFFF;
+
+const Call *LineFrom(const RecordingSurface &s, int x1, int y1, int x2, int y2) {
+  for (const Call &c : s.calls)
+    if (c.op == Op::Line && c.x1 == x1 && c.y1 == y1 && c.x2 == x2 && c.y2 == y2) return &c;
+  return nullptr;
+}
+
+const Call *TextCall(const RecordingSurface &s, const std::string &text) {
+  for (const Call &c : s.calls)
+    if (c.op == Op::Text && c.text == text) return &c;
+  return nullptr;
+}
+
+class DrawTest : public FigureTest {};
+
+TEST_F(DrawTest, EmptyFigureIsBackgroundOnly) {
+  Run({"COULEURFOND = JAUNE"});
+  RecordingSurface s = Draw();
+  ASSERT_EQ(s.calls.size(), 1u);
+  EXPECT_EQ(s.calls[0].op, Op::Rectangle);
+  EXPECT_EQ(s.calls[0].x2, 400);
+  EXPECT_EQ(s.calls[0].y2, 300);
+  EXPECT_EQ(s.calls[0].brush.colour, Yellow);
+  EXPECT_EQ(s.fonts, 0);
+  MODENOIRETBLANC(handle);
+  EXPECT_EQ(Draw().calls[0].brush.colour, White);
+}
+
+TEST_F(DrawTest, PointLabelSitsAboveLeftAfterMeasureText) {
+  // The measure comes first, so the label must reset the alignment it changed.
+  Run({"B = POINT(1,1)", "C = POINT(3,1)", "MESURER(B,C)", "A = POINT(-10,7)"});
+  RecordingSurface s = Draw();
+  EXPECT_EQ(s.fonts, 1);
+  EXPECT_NE(LineFrom(s, 98, 80, 102, 80), nullptr);
+  EXPECT_NE(LineFrom(s, 100, 78, 100, 82), nullptr);
+
+  const Call *label = TextCall(s, "A");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x1, 92);
+  EXPECT_EQ(label->y1, 64);
+  EXPECT_EQ(label->align, TramixSurface::AlignLeftTop);
+  EXPECT_TRUE(label->transparent);
+  EXPECT_EQ(label->font.face, "Arial");
+  EXPECT_EQ(label->font.height, 16);
+
+  const Call *measure = TextCall(s, "2");
+  ASSERT_NE(measure, nullptr);
+  EXPECT_EQ(measure->x1, 220);
+  EXPECT_EQ(measure->y1, 140);
+  EXPECT_EQ(measure->align, TramixSurface::AlignCentreBaseline);
+}
+
+TEST_F(DrawTest, ColourModeAndBlackAndWhite) {
+  Run({"COULEURFOND = JAUNE", "A = POINT(0,0)", "B = POINT(2,0)", "C = POINT(4,0)", "FIXER(B)", "CHOISIR(C)",
+       "MESURER(A,B)"});
+  struct Mode {
+    bool colour;
+    uint32_t a, b, c, background;
+  };
+  for (const Mode &m : {Mode{true, Green, Black, Red, Yellow}, Mode{false, Black, Black, Black, White}}) {
+    if (m.colour) MODECOULEUR(handle); else MODENOIRETBLANC(handle);
+    RecordingSurface s = Draw();
+    const struct {
+      const char *name;
+      int px;
+      uint32_t ink;
+    } points[] = {{"A", 200, m.a}, {"B", 220, m.b}, {"C", 240, m.c}};
+    for (const auto &p : points) {
+      const Call *cross = LineFrom(s, p.px - 2, 150, p.px + 2, 150);
+      ASSERT_NE(cross, nullptr) << p.name;
+      EXPECT_EQ(cross->pen.colour, p.ink) << p.name << " colour " << m.colour;
+      const Call *label = TextCall(s, p.name);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->textColour, p.ink) << p.name << " colour " << m.colour;
+      EXPECT_EQ(label->textBackground, m.background);
+    }
+    EXPECT_EQ(s.calls[0].brush.colour, m.background);
+    // Measure texts keep the text colour on black-and-white prints.
+    const Call *measure = TextCall(s, "2");
+    ASSERT_NE(measure, nullptr);
+    EXPECT_EQ(measure->textColour, Blue);
+  }
+}
+
+TEST_F(DrawTest, HiddenAndUndefinedObjectsAreSkipped) {
+  Run({"A = POINT(1,1)", "B = POINT(2,2)", "E = POINT(3,3)", "CACHER(A)", "D = DROITE(B,B)", "M = MILIEU(A,E)",
+       "P = PROJECTION(E,D)"});
+  RecordingSurface s = Draw();
+  std::vector<std::string> labels;
+  for (const Call &c : s.Of(Op::Text)) labels.push_back(c.text);
+  // A hidden point still serves as a parent: M is drawn, A is not.
+  EXPECT_EQ(labels, (std::vector<std::string>{"B", "E", "M"}));
+  EXPECT_EQ(s.Of(Op::Line).size(), 6u);
+}
+
+TEST_F(DrawTest, LineStylesChooseThePen) {
+  struct Case {
+    const char *command;
+    TramixSurface::PenStyle style;
+    int widthFactor;
+  };
+  for (int16_t penWidth : {1, 4}) {
+    SETPENWIDTH(handle, penWidth);
+    for (const Case &c : {Case{"", TramixSurface::PenSolid, 1}, Case{"EPAIS(S)", TramixSurface::PenSolid, 2},
+                          Case{"POINTILLE(S)", TramixSurface::PenDotted, 1},
+                          Case{"MIXTE(S)", TramixSurface::PenDashDot, 1}}) {
+      RESETFIG(handle);
+      Run({"A = POINT(0,0)", "B = POINT(5,5)", "S = SEGMENT(A,B)", c.command, "EPAIS(A)"});
+      RecordingSurface s = Draw();
+      const Call *segment = LineFrom(s, 200, 150, 250, 100);
+      ASSERT_NE(segment, nullptr) << c.command;
+      EXPECT_EQ(segment->pen.style, c.style) << c.command;
+      EXPECT_EQ(segment->pen.width, c.widthFactor * penWidth) << c.command << " pen " << penWidth;
+      EXPECT_EQ(segment->pen.colour, Black);
+      // Points ignore line styles.
+      const Call *cross = LineFrom(s, 198, 150, 202, 150);
+      ASSERT_NE(cross, nullptr);
+      EXPECT_EQ(cross->pen.width, penWidth);
+    }
+  }
+}
+
+TEST_F(DrawTest, LinesRunEdgeToEdge) {
+  struct Case {
+    const char *b;
+    int x1, y1, x2, y2;
+  };
+  // A is (3,-1) except where the second point shares its row or column.
+  for (const Case &c : {Case{"B = POINT(3,2)", 230, 0, 230, 300},   // vertical: CoefB exactly 0
+                        Case{"B = POINT(8,-1)", 0, 160, 400, 160},  // horizontal
+                        Case{"B = POINT(5,0)", 0, 275, 400, 75},    // flatter than the diagonal
+                        Case{"B = POINT(4,1)", 310, 0, 160, 300}}) {
+    RESETFIG(handle);
+    Run({"A = POINT(3,-1)", c.b, "D = DROITE(A,B)"});
+    RecordingSurface s = Draw();
+    EXPECT_NE(LineFrom(s, c.x1, c.y1, c.x2, c.y2), nullptr) << c.b;
+  }
+}
+
+TEST_F(DrawTest, RayFarEndUsesPixelSizeAsFigureUnits) {
+  struct Case {
+    const char *b;
+    int x2, y2;
+  };
+  for (const Case &c : {Case{"B = POINT(0,1)", 200, -1350},     // straight up: figure (0, 150)
+                        Case{"B = POINT(0,-1)", 200, 1650},     // straight down: figure (0, -150)
+                        Case{"B = POINT(1,1)", 1700, -1350},    // steeper than 300/400: figure (150, 150)
+                        Case{"B = POINT(-2,1)", -1800, -850}}) { // flatter: figure (-200, 100)
+    RESETFIG(handle);
+    Run({"A = POINT(0,0)", c.b, "R = DEMIDROITE(A,B)"});
+    RecordingSurface s = Draw();
+    EXPECT_NE(LineFrom(s, 200, 150, c.x2, c.y2), nullptr) << c.b;
+  }
+}
+
+TEST_F(DrawTest, EmptyAreaSkipsLinesAndRays) {
+  Run({"A = POINT(0,0)", "B = POINT(1,2)", "D = DROITE(A,B)", "R = DEMIDROITE(A,B)", "S = SEGMENT(A,B)"});
+  for (auto [w, h] : {std::pair<int16_t, int16_t>{0, 300}, {400, 0}}) {
+    SETDIM(handle, w, h);
+    RecordingSurface s = Draw();
+    EXPECT_EQ(s.Of(Op::Line).size(), 4u + 4u + 1u) << w << "x" << h;  // two crosses and the segment
+  }
+}
+
+TEST_F(DrawTest, CircleRadiusInPixelsIsClamped) {
+  Run({"O = POINT(1,0)", "C = CERCLE(O,2.5)", "K = CERCLE(O,5000)"});
+  RecordingSurface s = Draw();
+  const auto ellipses = s.Of(Op::Ellipse);
+  ASSERT_EQ(ellipses.size(), 2u);
+  EXPECT_EQ(ellipses[0].x1, 185);
+  EXPECT_EQ(ellipses[0].y1, 125);
+  EXPECT_EQ(ellipses[0].x2, 235);
+  EXPECT_EQ(ellipses[0].y2, 175);
+  EXPECT_EQ(ellipses[1].x1, 210 - 32000);
+  EXPECT_EQ(ellipses[1].y2, 150 + 32000);
+  EXPECT_EQ(ellipses[1].pen.width, 1);
+}
+
+TEST_F(DrawTest, TraceKeepsFirst500PositionsAndMarksThem) {
+  Run({"COULEURDESSIN = ROUGE", "A = POINT(1,1)", "TRACE(A)"});
+  for (int i = 0; i < 600; ++i) {
+    RecordingSurface s;
+    DRAWFIG(handle, &s);
+  }
+  EXPECT_EQ(Figure().Construction->TraceCount, 500);
+
+  LIEUPOINTS(handle);
+  RecordingSurface points = Draw();
+  const auto pixels = points.Of(Op::Pixel);
+  ASSERT_EQ(pixels.size(), 500u);
+  EXPECT_EQ(pixels[0].x1, 210);
+  EXPECT_EQ(pixels[0].y1, 140);
+  EXPECT_EQ(pixels[0].pixelColour, Red);
+  EXPECT_EQ(points.Of(Op::Line).size(), 2u);
+
+  LIEUCROIX(handle);
+  RecordingSurface crosses = Draw();
+  EXPECT_TRUE(crosses.Of(Op::Pixel).empty());
+  const auto lines = crosses.Of(Op::Line);
+  ASSERT_EQ(lines.size(), 2u + 1000u);
+  EXPECT_EQ(lines.back().pen.colour, Red);
+  EXPECT_EQ(crosses.pens, 2);
+
+  MODENOIRETBLANC(handle);
+  EXPECT_EQ(Draw().Of(Op::Line).back().pen.colour, Black);
+}
+
+TEST_F(DrawTest, NullSurfaceStillRecomputes) {
+  Run({"A = POINT(0,0)", "B = POINT(4,2)", "M = MILIEU(A,B)"});
+  DRAWFIG(handle, nullptr);
+  const auto *m = static_cast<const TGeoPoint *>(Figure().Construction->FindByName("M", MaskPoints));
+  ASSERT_NE(m, nullptr);
+  EXPECT_DOUBLE_EQ(m->X, 2);
+  EXPECT_DOUBLE_EQ(m->Y, 1);
+}
+
+}  // namespace
+}  // namespace tramix::testing

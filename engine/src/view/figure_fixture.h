@@ -1,0 +1,54 @@
+// Test fixture: a live 400 x 300 figure at the default scale, driven through the
+// exports, with a recording surface per drawing.
+#ifndef TRAMIX_VIEW_FIGURE_FIXTURE_H
+#define TRAMIX_VIEW_FIGURE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "api/figure.h"
+#include "tramix.h"
+#include "tramix.hpp"
+#include "view/recording_surface.h"
+
+namespace tramix::testing {
+
+// Passes when the surface saw no breach of the object discipline and was left
+// with its own objects current.
+inline ::testing::AssertionResult Clean(const RecordingSurface &surface) {
+  const auto faults = surface.Audit();
+  if (faults.empty()) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure();
+  for (const auto &f : faults) failure << f << "; ";
+  return failure;
+}
+
+class FigureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle = CREATEFIG(400, 300);
+    ASSERT_NE(handle, 0);
+  }
+  void TearDown() override { DESTROYFIG(&handle); }
+
+  void Run(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) tramix::Exec(handle, line);
+  }
+  TFigure &Figure() { return *FigureOf(handle); }
+  // One drawing on a fresh surface, checked for the object discipline.
+  RecordingSurface Draw() {
+    RecordingSurface surface;
+    DRAWFIG(handle, &surface);
+    EXPECT_TRUE(Clean(surface));
+    return surface;
+  }
+
+  FigureHandle handle = 0;
+};
+
+}  // namespace tramix::testing
+
+#endif
