@@ -1,0 +1,55 @@
+#include "objects/geoobject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tramix {
+namespace {
+
+struct FormatCase {
+  double value;
+  int decimals;
+  const char *text;
+};
+
+class FormatRealTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatRealTest, WritesTheNumberAsStatementsShowIt) {
+  EXPECT_EQ(FormatReal(GetParam().value, GetParam().decimals), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatRealTest,
+    ::testing::Values(FormatCase{1, 2, "1"}, FormatCase{1.5, 2, "1.5"}, FormatCase{0.125, 2, "0.13"},
+                      FormatCase{-0.125, 2, "-0.13"}, FormatCase{-0.004, 2, "0"}, FormatCase{2, 0, "2"},
+                      FormatCase{0.5, 6, "0.5"}, FormatCase{123.456789, 6, "123.456789"},
+                      FormatCase{1.0 / 3, 6, "0.333333"}, FormatCase{9.995, 2, "9.99"}, FormatCase{9.999, 2, "10"},
+                      FormatCase{-99.999, 2, "-100"}, FormatCase{241, 0, "241"}, FormatCase{2.5, 0, "3"},
+                      FormatCase{0, 2, "0"}, FormatCase{-0.0, 2, "0"}, FormatCase{1e11, 2, " 1.00000000000000E+0011"},
+                      FormatCase{1.5e12, -1, " 1.50000000000000E+0012"},
+                      FormatCase{-1.5e11, 2, "-150000000000"}, FormatCase{-0x1p130, 2, "-1.36112946768375385E+0039"},
+                      FormatCase{5, -1, ""}, FormatCase{NAN, 2, "0"}));
+
+TEST(NumericHelpers, ZeroTestIsAbsolute) {
+  EXPECT_FALSE(IsZero(1e-9));
+  EXPECT_TRUE(IsZero(9.9e-10));
+  EXPECT_TRUE(IsZero(-9.9e-10));
+  EXPECT_FALSE(IsZero(-1e-9));
+}
+
+TEST(NumericHelpers, DirectionAngleCoversTheFullTurn) {
+  struct Case {
+    double x, y, angle;
+  } cases[] = {{1, 0, 0}, {0, 1, Pi / 2}, {-1, 0, Pi}, {0, -1, 3 * Pi / 2}, {1, -1, 7 * Pi / 4}, {0, 0, Pi / 2}};
+  for (const Case &c : cases) {
+    struct P : TGeoPoint {
+      P(double x, double y) : TGeoPoint("") { X = x, Y = y; }
+      std::string SourceText() const override { return ""; }
+    } origin(0, 0), q(c.x, c.y);
+    EXPECT_NEAR(DirectionAngle(&origin, &q), c.angle, 1e-12) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace tramix
