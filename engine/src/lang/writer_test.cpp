@@ -1,0 +1,270 @@
+#include "lang/writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/figure.h"
+#include "lang/test_files.h"
+#include "objects/lines.h"
+#include "objects/points.h"
+#include "tramix.hpp"
+
+namespace tramix {
+namespace {
+
+using testing::ReadBytes;
+using testing::TTempDir;
+using testing::Bytes;
+using testing::WriteBytes;
+
+const std::string ColourLines =
+    "COULEURFOND = BLANC\r\nCOULEURDESSIN = NOIR\r\nCOULEURCHOISI = ROUGE\r\nCOULEURMOBILE = VERT\r\n";
+
+class Figure {
+ public:
+  Figure() : handle_(CREATEFIG(400, 300)) {}
+  ~Figure() { DESTROYFIG(&handle_); }
+  Figure(const Figure &) = delete;
+  Figure &operator=(const Figure &) = delete;
+
+  FigureHandle Handle() const { return handle_; }
+  void Run(std::initializer_list<std::string_view> lines) const {
+    for (std::string_view line : lines) Exec(handle_, line);
+  }
+  TConstruction &Construction() const { return *FigureOf(handle_)->Construction; }
+  const TGeoObject *Find(std::string_view name) const {
+    return Construction().FindByName(name, MaskAnyButMeasures);
+  }
+
+ private:
+  int16_t handle_;
+};
+
+class WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.Made());
+    ASSERT_NE(figure_.Handle(), 0);
+  }
+  std::string Saved(const Figure &figure) {
+    EXPECT_TRUE(SaveFigure(figure.Handle(), dir_.Path("out.fig")));
+    return ReadBytes(dir_.Path("out.fig"));
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir_.Root()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  TTempDir dir_;
+  Figure figure_;
+};
+
+TEST_F(WriterTest, EmptyConstructionWritesTheColourLines) { EXPECT_EQ(Saved(figure_), ColourLines); }
+
+TEST_F(WriterTest, StyleLineFollowsLinesAndSegmentsOnly) {
+  figure_.Run({"A = POINT(0, 0)", "B = POINT(1, 0)", "S = SEGMENT(A,B)", "R = DEMIDROITE(A,B)",
+               "D = DROITE(A,B)", "C = CERCLE(A,B)", "P = PARALLELE(D,B)", "POINTILLE(S, R, C)", "EPAIS(D)",
+               "MIXTE(P)"});
+  EXPECT_EQ(Saved(figure_), ColourLines +
+                                "A = POINT(0 , 0)\r\nB = POINT(1 , 0)\r\n"
+                                "S = SEGMENT(A,B)\r\nPOINTILLE (S)\r\n"
+                                "R = DEMIDROITE(A,B)\r\n"
+                                "D = DROITE(A,B)\r\nEPAIS (D)\r\n"
+                                "C = CERCLE(A,B)\r\n"
+                                "P = PARALLELE(D,B)\r\nMIXTE (P)\r\n");
+}
+
+struct TMark {
+  const char *name;
+  bool chosen;
+  bool hidden;
+};
+
+std::string TextOf(std::initializer_list<TMark> marks) {
+  TConstruction construction;
+  for (const TMark &mark : marks) {
+    TGeoObject *o = construction.Append(std::make_unique<TCoordPoint>(mark.name, 1, 2));
+    if (mark.chosen) SetChosen(o);
+    if (mark.hidden) Hide(o);
+  }
+  return ConstructionText(construction);
+}
+
+TEST(ConstructionText, ChosenAndHiddenCollections) {
+  // An unnamed object leaves an empty slot after a comma but never opens a list.
+  EXPECT_TRUE(TextOf({{"", true, false},
+                      {"A", true, true},
+                      {"", true, true},
+                      {"B", true, false},
+                      {"", false, true}})
+                  .ends_with("POINT(1 , 2)\r\nCHOISIR(A,,B)\r\nCACHER(A,,)\r\n"));
+  EXPECT_TRUE(TextOf({{"", true, true}, {"A", false, false}}).ends_with("A = POINT(1 , 2)\r\n"));
+}
+
+TEST(ConstructionText, CollectionsHold255Bytes) {
+  TConstruction construction;
+  std::string names;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "PNT" + std::to_string(10000 + i);
+    TGeoObject *o = construction.Append(std::make_unique<TCoordPoint>(name, 0, 0));
+    SetChosen(o);
+    Hide(o);
+    names += (i ? "," : "") + name;
+  }
+  const std::string text = ConstructionText(construction);
+  EXPECT_TRUE(text.ends_with("\r\n" + ("CHOISIR(" + names).substr(0, 255) + "\r\n" +
+                             ("CACHER(" + names).substr(0, 255) + "\r\n"));
+
+  TConstruction fits;
+  for (int i = 0; i < 27; ++i)
+    SetChosen(fits.Append(std::make_unique<TCoordPoint>("PNT" + std::to_string(10000 + i), 0, 0)));
+  const std::string fitting = ConstructionText(fits);
+  const std::size_t start = fitting.rfind("CHOISIR(");
+  EXPECT_EQ(fitting.substr(fitting.size() - 3), ")\r\n");
+  EXPECT_EQ(fitting.size() - start, 8 + 27 * 9 - 1 + 1 + 2);
+}
+
+TEST_F(WriterTest, RejectedNamesWriteNothing) {
+  WriteBytes(dir_.Path("a"), "old");
+  std::filesystem::create_directory(dir_.Path("sub"));
+  for (const std::string &name : {dir_.Path("missing/x.fig"), std::string(), dir_.Path("sub"),
+                                  dir_.Path("a") + std::string("\0b", 2), dir_.Path("sub/")})
+    EXPECT_FALSE(SaveFigure(figure_.Handle(), name)) << name;
+  EXPECT_EQ(ReadBytes(dir_.Path("a")), "old");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Path("sub")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path("sub")));
+  EXPECT_EQ(Entries().size(), 2u);
+}
+
+// Caps the size of files this process may write, the way a full disk would stop
+// the writer halfway.
+class TFileSizeCap {
+ public:
+  explicit TFileSizeCap(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = saved_;
+    capped.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~TFileSizeCap() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(WriterTest, FailedWriteKeepsThePreviousFile) {
+  const std::string before = Saved(figure_);
+  figure_.Run({"A = POINT(1, 2)", "B = POINT(3, 4)"});
+  {
+    TFileSizeCap cap(10);
+    EXPECT_FALSE(SaveFigure(figure_.Handle(), dir_.Path("out.fig")));
+  }
+  EXPECT_EQ(ReadBytes(dir_.Path("out.fig")), before);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.fig"});
+  EXPECT_NE(Saved(figure_), before);
+}
+
+TEST_F(WriterTest, ReadsBackTheSameConstruction) {
+  figure_.Run({"COULEURFOND = JAUNE", "COULEURCHOISI = BLEUCLAIR", "COULEURTEXTE = ROUGE",
+               "A = POINT(1.234, -5.678)", "B = POINT(3, 4)", "C = POINT(-2, 1)", "S = SEGMENT(A,B)",
+               "R = DEMIDROITE(B,C)", "D = DROITE(A,C)", "I = MILIEU(A,B)", "K = CERCLE(I,A)",
+               "M = POINTSUR(S, T=0.25)", "H = HOMOTHETIE(C,A,0.3333333)", "T = ROTATION(B,A,30)",
+               "MESURER(A,B)", "SEGMENT(B,C)", "P\xC9 = POINT(2, 2)", "POINTILLE(S)", "EPAIS(D)", "MIXTE(R)",
+               "CHOISIR(I, A)", "CACHER(C, K)", "FIXER(B)", "TRACE(I)"});
+  const std::string first = Saved(figure_);
+  for (const char *line : {"COULEURFOND = JAUNE\r\n", "COULEURCHOISI = BLEUCLAIR\r\n",
+                           "A = POINT(1.23 , -5.68)\r\n", "S = SEGMENT(A,B)\r\nPOINTILLE (S)\r\n",
+                           "H = HOMOTHETIE(C,A,0.333333)\r\n", "\r\nSEGMENT(B,C)\r\n",
+                           "P\x90 = POINT(2 , 2)\r\n", "CHOISIR(A,I)\r\nCACHER(C,K)\r\n"})
+    EXPECT_NE(first.find(line), std::string::npos) << line;
+  EXPECT_EQ(first.find("ROUGE"), std::string::npos);
+
+  Figure fresh;
+  fresh.Run({"COULEURTEXTE = VERT"});
+  LoadFile(fresh.Handle(), dir_.Path("out.fig"));
+  EXPECT_EQ(Saved(fresh), first);
+  const TConstruction &c = fresh.Construction();
+  EXPECT_EQ(c.Objects().size(), figure_.Construction().Objects().size());
+  EXPECT_EQ(c.BackgroundColour, 14);
+  EXPECT_EQ(c.TextColour, 2);
+  ASSERT_NE(fresh.Find("P\xC9"), nullptr);
+  ASSERT_NE(fresh.Find("B"), nullptr);
+  EXPECT_TRUE(IsMovable(fresh.Find("B")));
+  EXPECT_FALSE(fresh.Find("I")->Flags & FlagTraced);
+}
+
+TEST_F(WriterTest, LoadingEmptiesTheFigureButKeepsColours) {
+  figure_.Run({"A = POINT(1, 2)", "COULEURFOND = NOIR"});
+  LoadFile(figure_.Handle(), dir_.Path("missing.fig"));
+  EXPECT_TRUE(figure_.Construction().Objects().empty());
+  EXPECT_EQ(figure_.Construction().BackgroundColour, 0);
+}
+
+struct LoadCase {
+  const char *name;
+  std::string bytes;
+  std::vector<std::string> found;
+  std::vector<std::string> absent;
+  friend void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Loading : public ::testing::TestWithParam<LoadCase> {};
+
+// A POINT statement whose second coordinate starts after the given blanks.
+std::string Padded(std::string_view name, std::size_t spaces) {
+  return std::string(name) + " = POINT(1," + std::string(spaces, ' ') + "2)\r\n";
+}
+
+std::string Times(std::string_view text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+TEST_P(Loading, ReadsTheLinesAsExpected) {
+  TTempDir dir;
+  ASSERT_TRUE(dir.Made());
+  WriteBytes(dir.Path("f.fig"), GetParam().bytes);
+  Figure figure;
+  LoadFile(figure.Handle(), dir.Path("f.fig"));
+  for (const std::string &name : GetParam().found) EXPECT_NE(figure.Find(name), nullptr) << name;
+  for (const std::string &name : GetParam().absent) EXPECT_EQ(figure.Find(name), nullptr) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FigureFile, Loading,
+    ::testing::Values(
+        LoadCase{"Cp850", "P\x82 = POINT(1, 2)\r\nQ\x90 = POINT(0, 0)\r\n", {"PE", "Q\xC9"}, {}},
+        LoadCase{"Utf8", "P\xC3\xA9 = POINT(1, 2)\r\nQ\xC3\x89 = POINT(0, 0)\r\n", {"PE", "Q\xC9"}, {}},
+        LoadCase{"Utf8WithByteOrderMark", "\xEF\xBB\xBF" "A = POINT(1, 2)\r\nP\xC3\xA9 = POINT(0, 0)",
+                 {"A", "PE"}, {}},
+        // one byte that is not UTF-8 makes the whole file code page 850
+        LoadCase{"Utf8DecidedForTheWholeFile", "P\xC3\xA9 = POINT(1, 2)\r\nQ\x82 = POINT(0, 0)\r\n", {"QE"},
+                 {"PE"}},
+        LoadCase{"CommentsAndLineEnds",
+                 "' A = POINT(1, 1)\r\n;B = POINT(1, 1)\r\n\r\nC = POINT(1, 1)\rD = POINT(1, 1)\nE = POINT(1, 1)",
+                 {"C", "D", "E"}, {"A", "B"}},
+        LoadCase{"CtrlZEndsTheFile", "A = POINT(1, 1)\r\n\x1A" "B = POINT(1, 1)\r\n", {"A"}, {"B"}},
+        LoadCase{"NulInsideALine", Bytes("A = POINT(1, 1) \0 x\r\nB = POINT(1, 1)\r\n"), {"B"}, {}},
+        // the cut falls on the converted line: the 2 at byte 254 of it stays
+        LoadCase{"Utf8CutAfterConversion",
+                 Padded("P" + Times("\xC3\xA9", 10), 232) + Padded("Q" + Times("\xC3\xA9", 10), 233),
+                 {"PEEEEEEE"}, {"QEEEEEEE"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tramix
