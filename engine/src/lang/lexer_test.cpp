@@ -1,0 +1,82 @@
+#include "lang/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <vector>
+
+namespace tramix {
+namespace {
+
+std::vector<std::string> Tokens(std::string_view line, int count) {
+  TLineReader reader(line, true);
+  std::vector<std::string> tokens;
+  for (int i = 0; i < count; ++i) tokens.push_back(reader.NextToken());
+  return tokens;
+}
+
+TEST(Lexer, SpacesVanishSeparatorsEndTokens) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Tokens("a = point(1.5, -2)", 5), (V{"A", "POINT", "1.5", "-2", ""}));
+  EXPECT_EQ(Tokens("A=POINT(1.5,-2)", 5), (V{"A", "POINT", "1.5", "-2", ""}));
+  EXPECT_EQ(Tokens("MI LIEU(A B,,C", 5), (V{"MILIEU", "AB", "", "C", ""}));
+  EXPECT_EQ(Tokens("P(1;2)", 4), (V{"P", "1", "2", ""}));
+  // A NUL byte reads as the end of the line, and reading goes on after it.
+  EXPECT_EQ(Tokens(std::string_view("A\0B", 3), 3), (V{"A", "B", ""}));
+  EXPECT_EQ(Tokens("sym\xE9trique \xC9t\xE9", 2), (V{"SYMETRIQUE\xC9TE", ""}));
+}
+
+TEST(Lexer, CurrentCharIsTheSeparatorThatEndedTheToken) {
+  TLineReader reader("AB = X(", true);
+  EXPECT_EQ(reader.CurrentChar(), 0);
+  reader.NextToken();
+  EXPECT_EQ(reader.CurrentChar(), '=');
+  reader.NextToken();
+  EXPECT_EQ(reader.CurrentChar(), '(');
+  reader.NextToken();
+  EXPECT_EQ(reader.CurrentChar(), 0);
+  for (int i = 0; i < 100000; ++i) EXPECT_EQ(reader.NextToken(), "");
+  EXPECT_EQ(reader.CurrentChar(), 0);
+}
+
+TEST(Lexer, FoldsFrenchLowerCaseOnly) {
+  const std::pair<unsigned char, unsigned char> cases[] = {
+      {'a', 'A'}, {0xE0, 'A'}, {0xE8, 'E'}, {0xE9, 'E'}, {0xEA, 'E'}, {0xEB, 'E'}, {0xEE, 'I'}, {0xEF, 'I'},
+      {0xF4, 'O'}, {0xF6, 'O'}, {0xF9, 'U'}, {0xFB, 'U'}, {0xFC, 'U'}, {0xE7, 'C'}, {'z', 'Z'}, {0xE2, 0xE2},
+      {0xE1, 0xE1}, {0xF1, 0xF1}, {0xC9, 0xC9}, {'\t', '\t'}, {'1', '1'}, {'Q', 'Q'}};
+  for (auto [in, out] : cases) EXPECT_EQ(FoldChar(in), out) << int(in);
+}
+
+TEST(Lexer, LookupComparesFifteenCharacters) {
+  const std::string_view table[] = {"POINT", "POINTSUR", "PERPENDICULAIRE"};
+  EXPECT_EQ(LookupWord("POINTSUR", table, 3), 2);
+  EXPECT_EQ(LookupWord("POINTSURXXXXXXXXX", table, 3), 0);
+  EXPECT_EQ(LookupWord("PERPENDICULAIREX", table, 3), 3);
+  EXPECT_EQ(LookupWord("PO\tINT", table, 3), 0);
+  EXPECT_EQ(LookupWord("", table, 3), 0);
+}
+
+TEST(Lexer, Numbers) {
+  const std::pair<const char *, double> numbers[] = {
+      {"1.5", 1.5}, {"-2", -2}, {"2E1", 20}, {".5", 0.5}, {"5.", 5}, {"+3", 3}, {"1.5E-3", 0.0015},
+      {"-0.5E+2", -50}, {"1E-400", 0}, {"1e5", 1e5}};
+  for (auto [text, value] : numbers) {
+    const auto parsed = ParseNumber(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_DOUBLE_EQ(*parsed, value) << text;
+  }
+  for (const char *text : {"-", "1E", "", ".", "E5", "1.5.2", "1E+", "0x10", "INF", "NAN", "1e400", "12A", "--1",
+                           "1,5", "+"})
+    EXPECT_FALSE(ParseNumber(text).has_value()) << text;
+}
+
+TEST(Lexer, NumbersIgnoreTheCallersLocale) {
+  if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) GTEST_SKIP() << "no French locale here";
+  const auto parsed = ParseNumber("1.5");
+  std::setlocale(LC_NUMERIC, "C");
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(*parsed, 1.5);
+}
+
+}  // namespace
+}  // namespace tramix
