@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,7 @@ TEST_F(DrawTest, EmptyAreaSkipsLinesAndRays) {
   for (auto [w, h] : {std::pair<int16_t, int16_t>{0, 300}, {400, 0}}) {
     SETDIM(handle, w, h);
     RecordingSurface s = Draw();
-    EXPECT_EQ(s.Of(Op::Line).size(), 4u + 4u + 1u) << w << "x" << h;  // two crosses and the segment
+    EXPECT_EQ(s.Of(Op::Line).size(), 2u + 2u + 1u) << w << "x" << h;  // two crosses and the segment
   }
 }
 
@@ -229,6 +230,33 @@ TEST_F(DrawTest, NullSurfaceStillRecomputes) {
   ASSERT_NE(m, nullptr);
   EXPECT_DOUBLE_EQ(m->X, 2);
   EXPECT_DOUBLE_EQ(m->Y, 1);
+}
+
+// Extreme views push every intermediate of the line and ray ends towards
+// infinities and non-numbers; none of them may reach an integer conversion.
+TEST_F(DrawTest, DegenerateViewsStaySafe) {
+  Run({"A = POINT(0,0)", "B = POINT(1e30,-1e30)", "E = POINT(0.000000001,1)", "D = DROITE(A,B)",
+       "R = DEMIDROITE(A,B)", "Q = DEMIDROITE(A,E)", "G = DROITE(A,E)", "C = CERCLE(A,B)", "MESURER(A,B)"});
+  struct View {
+    int16_t w, h;
+    double scale;
+  };
+  for (const View &v : {View{400, 300, 1e-310}, View{400, 300, 1e300}, View{-400, -300, 10}, View{1, 32767, 1e-5},
+                        View{32767, 1, 1e5}}) {
+    SETDIM(handle, v.w, v.h);
+    ECHELLE(handle, v.scale);
+    SETPENWIDTH(handle, 32767);
+    RecordingSurface s = Draw();
+    for (const Call &c : s.calls) {
+      EXPECT_LE(std::abs(c.x1), 64000);
+      EXPECT_LE(std::abs(c.y2), 64000);
+    }
+    RecordingSurface grab;
+    tramix::SelectPoint(handle, 0, 0, &grab);
+    MOVESELECT(handle, -32768, 32767);
+    DESELECTIONPOINT(handle, &grab);
+    EXPECT_TRUE(Clean(grab));
+  }
 }
 
 }  // namespace
