@@ -17,7 +17,7 @@ namespace tramix {
 constexpr int MaxMacroDepth = 32;
 // Body lines one top-level statement may run through macros, however they nest,
 // so that a file of mutually calling macros cannot keep the engine busy for ever.
-constexpr long MaxMacroLines = 100000;
+constexpr long MaxMacroLines = 10000;
 
 // Calls the macro named by the keyword token; the reader stands after it, and
 // resultName is the name given before "=", if any.

@@ -1,0 +1,119 @@
+#include "lang/macros.h"
+
+#include <gtest/gtest.h>
+
+#include "api/engine_fixture.h"
+
+namespace tramix::testing {
+namespace {
+
+class Macros : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    tramix::SetMacroPath(handle, TRAMIX_TEST_DATA "/macros/tramix.mac");
+    Run({"A = POINT(0, 0)", "B = POINT(2, 0)"});
+  }
+  std::string Added() { return Body().substr(std::string("A = POINT(0 , 0)\r\nB = POINT(2 , 0)\r\n").size()); }
+};
+
+TEST_F(Macros, CallExpandsTheBodyWithFreshAuxiliaryNames) {
+  Run({"K = DIAMETRE(A, B)"});
+  EXPECT_EQ(Added(), "OBJ1 = MILIEU(A,B)\r\nK = CERCLE(OBJ1,A)\r\n");
+  EXPECT_EQ(Store().AuxCounter, 1);
+  Run({"L = diametre(B, A)"});
+  EXPECT_EQ(Added(), "OBJ1 = MILIEU(A,B)\r\nK = CERCLE(OBJ1,A)\r\nOBJ2 = MILIEU(B,A)\r\nL = CERCLE(OBJ2,B)\r\n");
+  RESETFIG(handle);
+  Run({"A = POINT(0, 0)", "B = POINT(2, 0)", "K = DIAMETRE(A, B)"});
+  EXPECT_EQ(Added(), "OBJ1 = MILIEU(A,B)\r\nK = CERCLE(OBJ1,A)\r\n") << "reset hands out OBJ1 again";
+}
+
+TEST_F(Macros, UnnamedResultIsRenamedByTheNextNamedCall) {
+  Run({"DIAMETRE(A, B)", "L = DIAMETRE(B, A)"});
+  EXPECT_EQ(Added(), "OBJ1 = MILIEU(A,B)\r\nL = CERCLE(OBJ1,A)\r\nOBJ2 = MILIEU(B,A)\r\nRESULT = CERCLE(OBJ2,B)\r\n");
+}
+
+TEST_F(Macros, ParametersAreReplacedOnceAndCut) {
+  Run({"X = NEUF(A, 2, 3, 4, 5, 6, 7, 8, 9, 10)", "P1 = POINT(5, 5)", "Y = DEUXFOIS(A)",
+       "Z = NEUF(123456789012, 2, 3, 4, 5, 6, 7, 8, 9)", "W = NEUF(4, 2, 3, 4, 5, 6, 7, 8, 1234567890123)"});
+  EXPECT_EQ(Added(), "P1 = POINT(5 , 5)\r\nY = MILIEU(A,P1)\r\nZ = POINT(9 , 1234567890)\r\nW = POINT(1234567890 , 4)\r\n")
+      << "X reads POINT(9, A), which is no point";
+}
+
+TEST_F(Macros, CallWithoutParenthesesKeepsTheMarkers) {
+  Run({"P1 = POINT(5, 5)", "Q = DEUXFOIS"});
+  EXPECT_NE(Added().find("Q = MILIEU(P1,P1)"), std::string::npos);
+}
+
+TEST_F(Macros, HeadersMatchByContainment) {
+  Run({"X = BISS", "Y = B", "Z = NOSUCH(A)", "U = TAUX"});
+  EXPECT_EQ(Added(), "X = POINT(7 , 7)\r\nY = POINT(7 , 7)\r\nT = POINT(1 , 2)\r\n")
+      << "B matches BISSECTRICE first; TAUX mangles its own name";
+}
+
+TEST_F(Macros, MissingEndRunsToTheEndOfTheFile) {
+  Run({"S = SANSFIN"});
+  EXPECT_EQ(Added(), "S = POINT(9 , 9)\r\n");
+}
+
+TEST_F(Macros, NestedCallsRaiseTheCounterForTheLinesAfter) {
+  Run({"N = IMBRIQUE(A, B)"});
+  // The inner call numbers from the same base and then raises the counter, so
+  // the outer AUX1 and AUX2 name objects that the lines after never find.
+  EXPECT_EQ(Added(), "OBJ1 = MILIEU(A,B)\r\nOBJ1 = CERCLE(OBJ1,A)\r\n");
+  EXPECT_EQ(Store().AuxCounter, 3);
+}
+
+TEST_F(Macros, SelfCallingMacrosEnd) {
+  Run({"BOUCLE", "C = POINT(1, 1)"});
+  EXPECT_NE(Added().find("C = POINT(1 , 1)"), std::string::npos);
+}
+
+TEST_F(Macros, MissingMacroFileDoesNothing) {
+  tramix::SetMacroPath(handle, "/nonexistent/tramix.mac");
+  Run({"K = DIAMETRE(A, B)"});
+  EXPECT_EQ(Added(), "");
+}
+
+TEST(SubstituteParameters, RewritesMarkers) {
+  struct Case {
+    const char *line, *list, *result;
+    int maxAux;
+  } cases[] = {
+      {"AUX1 = MILIEU(P1, P2)", "(A,B)", "OBJ11 = MILIEU(A, B)", 1},
+      {"X = P1(P1)", "(A)", "X = A(P1)", 0},
+      {"AUX3 = AUX1", "", "OBJ13 = OBJ11", 3},
+      {"TAUX0 AUX", "", "T ", 0},
+      {"P2 = P1", "(,B)", "B = ", 0},
+      {"P1", "(A)B)", "A", 0},
+  };
+  for (const Case &c : cases) {
+    std::string line = c.line;
+    int maxAux = 0;
+    SubstituteParameters(line, c.list, 10, maxAux);
+    EXPECT_EQ(line, c.result) << c.line;
+    EXPECT_EQ(maxAux, c.maxAux) << c.line;
+  }
+  std::string longLine(250, 'X');
+  longLine += "AUX1";
+  int maxAux = 0;
+  SubstituteParameters(longLine, "", 30000, maxAux);
+  EXPECT_EQ(longLine.size(), 255u);
+}
+
+TEST(TwoFigures, EachUsesItsOwnMacroFile) {
+  FigureHandle first = CREATEFIG(10, 10), second = CREATEFIG(10, 10);
+  tramix::SetMacroPath(first, TRAMIX_TEST_DATA "/macros/tramix.mac");
+  for (FigureHandle h : {first, second}) {
+    tramix::Exec(h, "A = POINT(0,0)");
+    tramix::Exec(h, "B = POINT(1,0)");
+    tramix::Exec(h, "K = DIAMETRE(A, B)");
+  }
+  EXPECT_NE(FigureOf(first)->Construction->FindByName("K", MaskCircles), nullptr);
+  EXPECT_EQ(FigureOf(second)->Construction->FindByName("K", MaskCircles), nullptr);
+  DESTROYFIG(&first);
+  DESTROYFIG(&second);
+}
+
+}  // namespace
+}  // namespace tramix::testing
