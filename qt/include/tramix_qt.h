@@ -1,0 +1,185 @@
+// tramix_qt.h - the engine's drawing surface over a QPainter, and the text
+// conversions between the engine's Windows-1252, the code page 850 (or UTF-8)
+// of figure files on disk and Qt's Unicode.
+#ifndef TRAMIX_QT_H
+#define TRAMIX_QT_H
+
+#include <QBrush>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPen>
+#include <QPoint>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tramix.h"
+
+class QPainter;
+
+namespace tramix {
+
+// The drawing surface over a QPainter that is active for the surface's whole
+// life: the same code paints on a QWidget, QImage, QPixmap, QPrinter,
+// QSvgGenerator or QPdfWriter. One surface serves any number of engine calls.
+//
+// Ownership. The caller owns the painter and must keep it active while the
+// surface lives; the surface saves the painter's state when it is made and
+// restores it when it is destroyed. The surface owns every pen, brush and font it
+// hands out, its stock objects included; objects still alive when it is
+// destroyed are freed with it.
+//
+// Stock objects. The surface starts with the pen, the brush and the font the
+// painter holds when the surface is made (a fresh QPainter: a black one-pixel
+// pen, no brush, the device's default font). They can be selected back but are
+// never deleted: Delete ignores them.
+//
+// Pixels. Shapes are drawn without antialiasing, so that a one-pixel pen sets
+// whole pixels as the engine expects: LineTo leaves its end pixel unset whatever
+// the direction, and Rectangle and Ellipse cover their box with its right and
+// bottom edges excluded. Text keeps the painter's text antialiasing hint.
+// Pens wider than one pixel get round ends, so that joined strokes meet
+// without notches; dotted and dash-dot pens scale their pattern with the width.
+//
+// Text. A positive font height is the height of the character cell (ascent
+// plus descent), a negative one the size of the characters, 0 the default size
+// of the device (so a printer page gets text of its own resolution). Text starts
+// black on an opaque white background, aligned left/top.
+//
+// Cost. CreatePen, CreateSolidBrush, CreateFont, Select and Delete reuse the
+// Qt objects of earlier calls with the same values, and the painter is only
+// told of a pen, brush or font when something is drawn with it, so a repaint
+// that makes the same drawing objects as the last one allocates nothing here.
+class QtSurface final : public TramixSurface {
+ public:
+  explicit QtSurface(QPainter &painter);
+  ~QtSurface() override;
+  QtSurface(const QtSurface &) = delete;
+  QtSurface &operator=(const QtSurface &) = delete;
+
+  Object CreatePen(PenStyle style, int width, uint32_t colour) override;
+  Object CreateSolidBrush(uint32_t colour) override;
+  Object CreateFont(const char *faceName, int height) override;
+  Object Select(Object object) override;
+  void Delete(Object object) override;
+  void Rectangle(int left, int top, int right, int bottom) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Ellipse(int left, int top, int right, int bottom) override;
+  void SetPixel(int x, int y, uint32_t colour) override;
+  void TextExtent(const char *text, int length, int *width, int *height) override;
+  void TextOut(int x, int y, const char *text, int length) override;
+  void SetTextColour(uint32_t colour) override;
+  void SetTextBackground(uint32_t colour) override;
+  void SetTransparentBackground() override;
+  void SetTextAlign(TextAlign align) override;
+
+ private:
+  enum Type { TypePen = 1, TypeBrush = 2, TypeFont = 3 };
+
+  struct PenSlot {
+    PenStyle style = PenSolid;
+    int width = 0;
+    uint32_t colour = 0;
+    QPen pen;
+  };
+  struct BrushSlot {
+    uint32_t colour = 0;
+    QBrush brush;
+  };
+  struct FontSlot {
+    std::string face;
+    int height = 0;
+    QFont font;
+    std::optional<QFontMetrics> metrics;
+  };
+  // A pool entry: in use, or free and keeping its last values for a later
+  // request that asks for the same.
+  template <typename T>
+  struct Slot {
+    T value;
+    bool used = false;
+    // Bumped whenever the entry takes new values, so that what the painter was
+    // last given is known to be stale.
+    uint32_t generation = 0;
+    uint32_t lastFreed = 0;
+  };
+  struct Applied {
+    int slot = 0;
+    uint32_t generation = 0;
+  };
+  struct TextPen {
+    uint32_t colour = 0;
+    QPen pen;
+    bool valid = false;
+  };
+  // What appliedPen_ holds while the painter draws with a text pen.
+  static constexpr int TextPenApplied = -1;
+
+  template <typename T, typename Match, typename Assign>
+  Object Acquire(std::vector<Slot<T>> &pool, Type type, Match match, Assign assign);
+  template <typename T>
+  void Release(std::vector<Slot<T>> &pool, int index);
+
+  void ApplyPen();
+  void ApplyTextPen();
+  void ApplyFont();
+  const QFontMetrics &Metrics();
+  const QString &Text(const char *text, int length);
+
+  QPainter &painter_;
+  std::vector<Slot<PenSlot>> pens_;
+  std::vector<Slot<BrushSlot>> brushes_;
+  std::vector<Slot<FontSlot>> fonts_;
+  int pen_ = 0;
+  int brush_ = 0;
+  int font_ = 0;
+  Applied appliedPen_;
+  Applied appliedFont_;
+  uint32_t releases_ = 0;
+  QPoint position_;
+  std::array<TextPen, 4> textPens_;
+  std::size_t nextTextPen_ = 0;
+  uint32_t textColour_ = 0;
+  uint32_t appliedTextPen_ = 0;
+  QColor textBackground_ = Qt::white;
+  bool transparent_ = false;
+  TextAlign align_ = AlignLeftTop;
+  QString text_;
+};
+
+// Windows-1252 bytes as Unicode; every byte has a character.
+QString FromWindows1252(QByteArrayView bytes);
+// Unicode as Windows-1252; characters without a counterpart become '?'.
+QByteArray ToWindows1252(QStringView text);
+
+struct FigureFileText {
+  QString text;
+  // The file was read as UTF-8, and should be written back the same way.
+  bool utf8 = false;
+};
+
+// The text of a page or figure file: UTF-8 when the bytes are well-formed UTF-8
+// holding at least one non-ASCII byte, else code page 850. A Ctrl-Z ends the
+// text; every line end (CR LF, CR or LF) becomes '\n', except that the last
+// line's end is not kept; a NUL byte becomes a space, so a text widget shows
+// the whole line. A leading UTF-8 byte order mark is dropped.
+FigureFileText DecodeFigureFile(const QByteArray &bytes);
+// The lines of text ('\n' separated; a final '\n' ends the last line rather than
+// starting an empty one), each ended by CR LF, in code page 850 unless utf8.
+// Characters code page 850 cannot hold become '?'.
+QByteArray EncodeFigureFile(const QString &text, bool utf8);
+// One page line as the engine takes it: Windows-1252, cut to 255 bytes.
+QByteArray EngineLine(QStringView line);
+
+}  // namespace tramix
+
+#endif

@@ -1,0 +1,350 @@
+#include <QPainter>
+#include <QRect>
+#include <QRectF>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "lang/codepage_tables.h"
+#include "tramix_qt.h"
+
+namespace tramix {
+
+namespace {
+
+// Enough free entries to keep the values of every pen a figure uses in one
+// repaint, so that the next repaint finds them all again.
+constexpr std::size_t PoolKeep = 32;
+// Face names longer than this are cut: no face on any system is named so long,
+// and a missing terminator must not make us read on.
+constexpr std::size_t MaxFaceBytes = 255;
+
+constexpr int TypeBits = 2;
+constexpr int TypeMask = (1 << TypeBits) - 1;
+
+QColor ColourOf(uint32_t rgb) {
+  return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (rgb & 0xFFFFFFu)));
+}
+
+Qt::PenStyle QtStyleOf(TramixSurface::PenStyle style) {
+  switch (style) {
+    case TramixSurface::PenDotted:
+      return Qt::DotLine;
+    case TramixSurface::PenDashDot:
+      return Qt::DashDotLine;
+    default:
+      return Qt::SolidLine;
+  }
+}
+
+QPen MakePen(TramixSurface::PenStyle style, int width, uint32_t colour) {
+  const Qt::PenStyle qtStyle = QtStyleOf(style);
+  // A one-pixel line with flat ends stops short of its end pixel; wider solid
+  // strokes get round ends, as a thick pen on paper would.
+  const bool round = width > 1 && qtStyle == Qt::SolidLine;
+  QPen pen(QBrush(ColourOf(colour)), width > 1 ? width : 0, qtStyle, round ? Qt::RoundCap : Qt::FlatCap,
+           round ? Qt::RoundJoin : Qt::MiterJoin);
+  pen.setCosmetic(width <= 0);
+  return pen;
+}
+
+// A font whose cell (ascent plus descent) is height pixels tall, as a positive
+// height asks; a negative height gives the size of the characters themselves.
+QFont MakeFont(const QString &face, int height) {
+  QFont font(face);
+  if (height == 0) return font;
+  const int wanted = std::abs(height);
+  font.setPixelSize(wanted);
+  if (height > 0) {
+    const int cell = QFontMetrics(font).height();
+    if (cell > wanted) {
+      int size = std::max(1, static_cast<int>(std::lround(double(wanted) * wanted / cell)));
+      font.setPixelSize(size);
+      while (size > 1 && QFontMetrics(font).height() > wanted) font.setPixelSize(--size);
+    }
+  }
+  return font;
+}
+
+int Rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+}  // namespace
+
+QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  pens_.reserve(PoolKeep);
+  brushes_.reserve(PoolKeep);
+  fonts_.reserve(PoolKeep);
+
+  Slot<PenSlot> &pen = pens_.emplace_back();
+  pen.used = true;
+  pen.value.pen = painter_.pen();
+  Slot<BrushSlot> &brush = brushes_.emplace_back();
+  brush.used = true;
+  brush.value.brush = painter_.brush();
+  Slot<FontSlot> &font = fonts_.emplace_back();
+  font.used = true;
+  font.value.font = painter_.font();
+  // Shapes are outlined only; Rectangle fills with the selected brush itself.
+  painter_.setBrush(Qt::NoBrush);
+
+  text_.reserve(256);
+}
+
+QtSurface::~QtSurface() { painter_.restore(); }
+
+template <typename T, typename Match, typename Assign>
+TramixSurface::Object QtSurface::Acquire(std::vector<Slot<T>> &pool, Type type, Match match, Assign assign) {
+  int chosen = -1;
+  int oldest = -1;
+  for (std::size_t i = 1; i < pool.size(); ++i) {
+    Slot<T> &slot = pool[i];
+    if (slot.used) continue;
+    if (match(slot.value)) {
+      chosen = static_cast<int>(i);
+      break;
+    }
+    if (oldest < 0 || slot.lastFreed < pool[oldest].lastFreed) oldest = static_cast<int>(i);
+  }
+  if (chosen < 0) {
+    if (oldest < 0 || pool.size() < PoolKeep) {
+      chosen = static_cast<int>(pool.size());
+      pool.emplace_back();
+    } else {
+      chosen = oldest;
+    }
+    Slot<T> &slot = pool[chosen];
+    assign(slot.value);
+    ++slot.generation;
+  }
+  pool[chosen].used = true;
+  return ((chosen + 1) << TypeBits) | type;
+}
+
+template <typename T>
+void QtSurface::Release(std::vector<Slot<T>> &pool, int index) {
+  pool[index].used = false;
+  pool[index].lastFreed = ++releases_;
+}
+
+TramixSurface::Object QtSurface::CreatePen(PenStyle style, int width, uint32_t colour) {
+  if (style != PenDotted && style != PenDashDot) style = PenSolid;
+  if (width < 0) width = 0;
+  colour &= 0xFFFFFF;
+  return Acquire(
+      pens_, TypePen,
+      [&](const PenSlot &p) { return p.style == style && p.width == width && p.colour == colour; },
+      [&](PenSlot &p) {
+        p.style = style;
+        p.width = width;
+        p.colour = colour;
+        p.pen = MakePen(style, width, colour);
+      });
+}
+
+TramixSurface::Object QtSurface::CreateSolidBrush(uint32_t colour) {
+  colour &= 0xFFFFFF;
+  return Acquire(
+      brushes_, TypeBrush, [&](const BrushSlot &b) { return b.colour == colour; },
+      [&](BrushSlot &b) {
+        b.colour = colour;
+        b.brush = QBrush(ColourOf(colour));
+      });
+}
+
+TramixSurface::Object QtSurface::CreateFont(const char *faceName, int height) {
+  const std::size_t length = faceName == nullptr ? 0 : strnlen(faceName, MaxFaceBytes);
+  const std::string_view face(faceName == nullptr ? "" : faceName, length);
+  return Acquire(
+      fonts_, TypeFont, [&](const FontSlot &f) { return f.height == height && f.face == face; },
+      [&](FontSlot &f) {
+        f.face.assign(face);
+        f.height = height;
+        f.font = MakeFont(FromWindows1252(QByteArrayView(face.data(), qsizetype(face.size()))), height);
+        f.metrics.reset();
+      });
+}
+
+TramixSurface::Object QtSurface::Select(Object object) {
+  const int type = object & TypeMask;
+  const int index = (object >> TypeBits) - 1;
+  if (object <= 0 || index < 0) return 0;
+  auto swap = [&](auto &pool, int &current) -> Object {
+    if (static_cast<std::size_t>(index) >= pool.size() || !pool[index].used) return 0;
+    const Object previous = ((current + 1) << TypeBits) | type;
+    current = index;
+    return previous;
+  };
+  switch (type) {
+    case TypePen:
+      return swap(pens_, pen_);
+    case TypeBrush:
+      return swap(brushes_, brush_);
+    case TypeFont:
+      return swap(fonts_, font_);
+    default:
+      return 0;
+  }
+}
+
+void QtSurface::Delete(Object object) {
+  const int type = object & TypeMask;
+  const int index = (object >> TypeBits) - 1;
+  // The stock objects are the surface's own, and a current object stays alive
+  // so that what the painter holds keeps meaning something.
+  if (object <= 0 || index <= 0) return;
+  auto drop = [&](auto &pool, int current) {
+    if (static_cast<std::size_t>(index) < pool.size() && pool[index].used && index != current) Release(pool, index);
+  };
+  switch (type) {
+    case TypePen:
+      drop(pens_, pen_);
+      break;
+    case TypeBrush:
+      drop(brushes_, brush_);
+      break;
+    case TypeFont:
+      drop(fonts_, font_);
+      break;
+    default:
+      break;
+  }
+}
+
+void QtSurface::ApplyPen() {
+  const Slot<PenSlot> &slot = pens_[pen_];
+  if (appliedPen_.slot == pen_ && appliedPen_.generation == slot.generation) return;
+  painter_.setPen(slot.value.pen);
+  appliedPen_ = {pen_, slot.generation};
+}
+
+void QtSurface::ApplyTextPen() {
+  if (appliedPen_.slot == TextPenApplied && appliedTextPen_ == textColour_) return;
+  TextPen *found = nullptr;
+  for (TextPen &p : textPens_) {
+    if (p.valid && p.colour == textColour_) {
+      found = &p;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    found = &textPens_[nextTextPen_];
+    nextTextPen_ = (nextTextPen_ + 1) % textPens_.size();
+    found->colour = textColour_;
+    found->pen = MakePen(PenSolid, 0, textColour_);
+    found->valid = true;
+  }
+  painter_.setPen(found->pen);
+  appliedPen_ = {TextPenApplied, 0};
+  appliedTextPen_ = textColour_;
+}
+
+void QtSurface::ApplyFont() {
+  const Slot<FontSlot> &slot = fonts_[font_];
+  if (appliedFont_.slot == font_ && appliedFont_.generation == slot.generation) return;
+  painter_.setFont(slot.value.font);
+  appliedFont_ = {font_, slot.generation};
+}
+
+const QFontMetrics &QtSurface::Metrics() {
+  ApplyFont();
+  FontSlot &font = fonts_[font_].value;
+  // Measured on the painter's own font, which is resolved against the device,
+  // so that a printer page measures at its own resolution.
+  if (!font.metrics) font.metrics.emplace(painter_.fontMetrics());
+  return *font.metrics;
+}
+
+const QString &QtSurface::Text(const char *text, int length) {
+  if (text == nullptr || length < 0) length = 0;
+  text_.resize(length);
+  QChar *out = text_.data();
+  for (int i = 0; i < length; ++i)
+    out[i] = QChar(static_cast<char16_t>(codepage::Windows1252ToUnicode(static_cast<unsigned char>(text[i]))));
+  return text_;
+}
+
+void QtSurface::Rectangle(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right == left || bottom == top) return;
+  const QBrush &brush = brushes_[brush_].value.brush;
+  if (brush.style() != Qt::NoBrush) painter_.fillRect(QRect(left, top, right - left, bottom - top), brush);
+  ApplyPen();
+  // Qt's outline of a w-wide rectangle covers w + 1 pixels.
+  painter_.drawRect(QRectF(left, top, right - left - 1, bottom - top - 1));
+}
+
+void QtSurface::MoveTo(int x, int y) { position_ = QPoint(x, y); }
+
+void QtSurface::LineTo(int x, int y) {
+  const QPoint from = position_;
+  const QPoint to(x, y);
+  position_ = to;
+  if (from == to) return;
+  ApplyPen();
+  const QPen &pen = pens_[pen_].value.pen;
+  const long long dx = static_cast<long long>(to.x()) - from.x();
+  const long long dy = static_cast<long long>(to.y()) - from.y();
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const long long major = xMajor ? dx : dy;
+  // Qt sets the pixels of a thin line from its lower end up to, not including,
+  // its upper end along the major axis, whatever the direction. That is the
+  // wanted result when the line runs towards larger coordinates. Otherwise the
+  // line is drawn from the pixel just after its end up to its start, and the
+  // start pixel is set on its own.
+  if (major > 0 || pen.style() == Qt::NoPen || pen.widthF() > 1) {
+    painter_.drawLine(from, to);
+    return;
+  }
+  const double step = 1.0 / static_cast<double>(-major);
+  const QPoint afterEnd = xMajor ? QPoint(to.x() + 1, to.y() + Rounded(static_cast<double>(-dy) * step))
+                                 : QPoint(to.x() + Rounded(static_cast<double>(-dx) * step), to.y() + 1);
+  if (afterEnd != from) painter_.drawLine(afterEnd, from);
+  painter_.fillRect(QRect(from.x(), from.y(), 1, 1), pen.color());
+}
+
+void QtSurface::Ellipse(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right == left || bottom == top) return;
+  ApplyPen();
+  painter_.drawEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
+}
+
+void QtSurface::SetPixel(int x, int y, uint32_t colour) { painter_.fillRect(QRect(x, y, 1, 1), ColourOf(colour)); }
+
+void QtSurface::TextExtent(const char *text, int length, int *width, int *height) {
+  const QFontMetrics &metrics = Metrics();
+  const int w = metrics.horizontalAdvance(Text(text, length));
+  if (width != nullptr) *width = w;
+  if (height != nullptr) *height = metrics.height();
+}
+
+void QtSurface::TextOut(int x, int y, const char *text, int length) {
+  const QString &string = Text(text, length);
+  if (string.isEmpty()) return;
+  const QFontMetrics &metrics = Metrics();
+  const int width = metrics.horizontalAdvance(string);
+  int left = x;
+  int baseline = y + metrics.ascent();
+  if (align_ == AlignCentreBaseline) {
+    left = x - width / 2;
+    baseline = y;
+  }
+  if (!transparent_) painter_.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
+  ApplyTextPen();
+  painter_.drawText(QPoint(left, baseline), string);
+}
+
+void QtSurface::SetTextColour(uint32_t colour) { textColour_ = colour & 0xFFFFFF; }
+
+void QtSurface::SetTextBackground(uint32_t colour) { textBackground_ = ColourOf(colour); }
+
+void QtSurface::SetTransparentBackground() { transparent_ = true; }
+
+void QtSurface::SetTextAlign(TextAlign align) { align_ = align == AlignCentreBaseline ? AlignCentreBaseline : AlignLeftTop; }
+
+}  // namespace tramix

@@ -1,0 +1,156 @@
+#include "lang/codepage_tables.h"
+#include "tramix_qt.h"
+
+namespace tramix {
+
+namespace {
+
+constexpr char CtrlZ = 26;
+constexpr qsizetype MaxEngineLine = 255;
+
+// Calls out(c) for every code point of text; an unpaired surrogate is a code
+// point of its own, which no code page holds.
+template <typename Out>
+void ForEachCodePoint(QStringView text, Out out) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = text[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      out(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+      ++i;
+    } else {
+      out(char32_t{u});
+    }
+  }
+}
+
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF, no sequence cut short) with at least one byte above 127: the same
+// judgement the engine makes when it loads a figure file.
+bool IsUtf8WithNonAscii(QByteArrayView bytes) {
+  bool nonAscii = false;
+  const qsizetype n = bytes.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    nonAscii = true;
+    int continuations;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      continuations = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      continuations = 2;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      continuations = 3;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    ++i;
+    for (int k = 0; k < continuations; ++k, ++i) {
+      if (i >= n) return false;
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c < low || c > high) return false;
+      low = 0x80;
+      high = 0xBF;
+    }
+  }
+  return nonAscii;
+}
+
+}  // namespace
+
+QString FromWindows1252(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar *out = text.data();
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    out[i] = QChar(static_cast<char16_t>(codepage::Windows1252ToUnicode(static_cast<unsigned char>(bytes[i]))));
+  return text;
+}
+
+QByteArray ToWindows1252(QStringView text) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  ForEachCodePoint(text, [&](char32_t c) {
+    const int b = codepage::UnicodeToWindows1252(c);
+    bytes.append(b < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(b));
+  });
+  return bytes;
+}
+
+FigureFileText DecodeFigureFile(const QByteArray &bytes) {
+  QByteArrayView data(bytes);
+  const qsizetype end = data.indexOf(CtrlZ);
+  if (end >= 0) data = data.first(end);
+
+  FigureFileText result;
+  QString raw;
+  if (IsUtf8WithNonAscii(data)) {
+    result.utf8 = true;
+    if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+    raw = QString::fromUtf8(data);
+  } else {
+    raw.resize(data.size());
+    QChar *out = raw.data();
+    for (qsizetype i = 0; i < data.size(); ++i)
+      out[i] = QChar(static_cast<char16_t>(codepage::Cp850ToUnicode(static_cast<unsigned char>(data[i]))));
+  }
+
+  QString &text = result.text;
+  text.reserve(raw.size());
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const QChar c = raw[i];
+    if (c == u'\r') {
+      if (i + 1 < raw.size() && raw[i + 1] == u'\n') ++i;
+      text.append(u'\n');
+    } else if (c == u'\0') {
+      text.append(u' ');
+    } else {
+      text.append(c);
+    }
+  }
+  if (text.endsWith(u'\n')) text.chop(1);
+  return result;
+}
+
+QByteArray EncodeFigureFile(const QString &text, bool utf8) {
+  QByteArray bytes;
+  bytes.reserve(text.size() + text.size() / 8 + 2);
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  while (start < n) {
+    qsizetype stop = start;
+    while (stop < n && text[stop] != u'\n' && text[stop] != u'\r') ++stop;
+    const QStringView line = QStringView(text).sliced(start, stop - start);
+    if (utf8) {
+      bytes.append(line.toUtf8());
+    } else {
+      ForEachCodePoint(line, [&](char32_t c) {
+        const int b = codepage::UnicodeToCp850(c);
+        bytes.append(b < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(b));
+      });
+    }
+    bytes.append("\r\n");
+    if (stop < n && text[stop] == u'\r' && stop + 1 < n && text[stop + 1] == u'\n') ++stop;
+    start = stop + 1;
+  }
+  return bytes;
+}
+
+QByteArray EngineLine(QStringView line) {
+  // Every code point takes at most two UTF-16 units and one byte, so twice the
+  // limit in units holds enough for a full line.
+  QByteArray bytes = ToWindows1252(line.first(std::min(line.size(), 2 * MaxEngineLine)));
+  if (bytes.size() > MaxEngineLine) bytes.truncate(MaxEngineLine);
+  return bytes;
+}
+
+}  // namespace tramix

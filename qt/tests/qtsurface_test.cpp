@@ -1,0 +1,329 @@
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tramix_qt.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void *operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+namespace tramix {
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb Red = 0xFFFF0000;
+
+// A white image with a painter and a surface on it.
+class Canvas {
+ public:
+  explicit Canvas(int size = 40) : image_(size, size, QImage::Format_RGB32) {
+    image_.fill(White);
+    painter_.begin(&image_);
+    surface_.emplace(painter_);
+  }
+  QtSurface &surface() { return *surface_; }
+  QPainter &painter() { return painter_; }
+  // Ends the painting and hands over the picture.
+  const QImage &Image() {
+    surface_.reset();
+    painter_.end();
+    return image_;
+  }
+
+ private:
+  QImage image_;
+  QPainter painter_;
+  std::optional<QtSurface> surface_;
+};
+
+int InkCount(const QImage &image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != White;
+  return n;
+}
+
+// Every line from the centre to a point of a ring around it, in each of the
+// eight octants and on their borders: the start pixel is set, the end pixel is
+// not, and exactly one pixel is set per step along the major axis.
+TEST(QtSurfaceLine, LeavesTheEndPixelInEveryDirection) {
+  for (int radius : {1, 2, 7}) {
+    for (int i = -radius; i <= radius; ++i) {
+      const QPoint ends[] = {{i, -radius}, {i, radius}, {-radius, i}, {radius, i}};
+      for (QPoint d : ends) {
+        Canvas canvas;
+        canvas.surface().MoveTo(20, 20);
+        canvas.surface().LineTo(20 + d.x(), 20 + d.y());
+        const QImage &image = canvas.Image();
+        SCOPED_TRACE(testing::Message() << "to offset (" << d.x() << ", " << d.y() << ")");
+        EXPECT_EQ(image.pixel(20, 20), Black);
+        EXPECT_EQ(image.pixel(20 + d.x(), 20 + d.y()), White);
+        EXPECT_EQ(InkCount(image), std::max(std::abs(d.x()), std::abs(d.y())));
+      }
+    }
+  }
+}
+
+TEST(QtSurfaceLine, CrossOfAPointCoversFourPixelsEachWay) {
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  s.MoveTo(18, 20);
+  s.LineTo(22, 20);
+  s.MoveTo(20, 18);
+  s.LineTo(20, 22);
+  const QImage &image = canvas.Image();
+  for (int k = -2; k <= 1; ++k) {
+    EXPECT_EQ(image.pixel(20 + k, 20), Black) << k;
+    EXPECT_EQ(image.pixel(20, 20 + k), Black) << k;
+  }
+  EXPECT_EQ(image.pixel(22, 20), White);
+  EXPECT_EQ(image.pixel(20, 22), White);
+  EXPECT_EQ(InkCount(image), 7);
+}
+
+TEST(QtSurfacePen, WidthColourAndStyle) {
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  const auto thick = s.CreatePen(TramixSurface::PenSolid, 2, 0xFF0000);
+  const auto stock = s.Select(thick);
+  s.MoveTo(5, 10);
+  s.LineTo(35, 10);
+  const auto dotted = s.CreatePen(TramixSurface::PenDotted, 0, 0x000000);
+  EXPECT_EQ(s.Select(dotted), thick);
+  s.MoveTo(5, 30);
+  s.LineTo(35, 30);
+  EXPECT_EQ(s.Select(stock), dotted);
+  s.Delete(thick);
+  s.Delete(dotted);
+  const QImage &image = canvas.Image();
+  int thickRows = 0;
+  for (int y = 5; y < 15; ++y) thickRows += image.pixel(20, y) == Red;
+  EXPECT_EQ(thickRows, 2);
+  int dots = 0;
+  for (int x = 5; x < 35; ++x) dots += image.pixel(x, 30) == Black;
+  EXPECT_GT(dots, 5);
+  EXPECT_LT(dots, 25);
+}
+
+TEST(QtSurfaceShapes, RectangleExcludesRightAndBottom) {
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  const auto brush = s.CreateSolidBrush(0xFF0000);
+  const auto stock = s.Select(brush);
+  s.Rectangle(2, 3, 10, 8);
+  s.Select(stock);
+  s.Delete(brush);
+  const QImage &image = canvas.Image();
+  EXPECT_EQ(image.pixel(2, 3), Black);
+  EXPECT_EQ(image.pixel(9, 7), Black);
+  EXPECT_EQ(image.pixel(9, 3), Black);
+  EXPECT_EQ(image.pixel(5, 5), Red);
+  EXPECT_EQ(image.pixel(10, 5), White);
+  EXPECT_EQ(image.pixel(5, 8), White);
+  EXPECT_EQ(InkCount(image), 8 * 5);
+}
+
+TEST(QtSurfaceShapes, EllipseIsOutlinedOnlyInsideItsBox) {
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  const auto brush = s.CreateSolidBrush(0xFF0000);
+  const auto stock = s.Select(brush);
+  s.Ellipse(10, 10, 30, 30);
+  s.Select(stock);
+  s.Delete(brush);
+  const QImage &image = canvas.Image();
+  EXPECT_EQ(image.pixel(20, 20), White);
+  int left = 0, right = 0, top = 0, bottom = 0, outside = 0;
+  for (int k = 0; k < 40; ++k) {
+    left += image.pixel(10, k) == Black;
+    right += image.pixel(29, k) == Black;
+    top += image.pixel(k, 10) == Black;
+    bottom += image.pixel(k, 29) == Black;
+    outside += (image.pixel(9, k) != White) + (image.pixel(30, k) != White) + (image.pixel(k, 9) != White) +
+               (image.pixel(k, 30) != White);
+  }
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+  EXPECT_GT(top, 0);
+  EXPECT_GT(bottom, 0);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(QtSurfaceObjects, SelectReturnsThePreviousOfItsTypeAndStockSurvivesDelete) {
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  const auto pen = s.CreatePen(TramixSurface::PenSolid, 1, 0);
+  const auto brush = s.CreateSolidBrush(0);
+  const auto font = s.CreateFont("Sans", 12);
+  EXPECT_NE(pen, 0);
+  EXPECT_NE(pen, brush);
+  EXPECT_NE(brush, font);
+  const auto stockPen = s.Select(pen);
+  const auto stockBrush = s.Select(brush);
+  const auto stockFont = s.Select(font);
+  EXPECT_NE(stockPen, 0);
+  EXPECT_EQ(s.Select(stockPen), pen);
+  EXPECT_EQ(s.Select(stockBrush), brush);
+  EXPECT_EQ(s.Select(stockFont), font);
+  s.Delete(stockPen);
+  EXPECT_EQ(s.Select(pen), stockPen);
+  EXPECT_EQ(s.Select(stockPen), pen);
+  s.Delete(pen);
+  // A deleted object can no longer be selected.
+  EXPECT_EQ(s.Select(pen), 0);
+  EXPECT_EQ(s.Select(0), 0);
+  EXPECT_EQ(s.Select(12345), 0);
+}
+
+TEST(QtSurfaceObjects, RestoresThePainterItWasGiven) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const QPen pen(Qt::blue, 3);
+  painter.setPen(pen);
+  painter.setBrush(Qt::green);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  {
+    QtSurface s(painter);
+    const auto p = s.CreatePen(TramixSurface::PenDotted, 2, 0xFF0000);
+    s.Select(p);
+    s.MoveTo(0, 0);
+    s.LineTo(5, 5);
+    const auto f = s.CreateFont("Sans", 8);
+    s.Select(f);
+    s.TextOut(0, 0, "A", 1);
+  }
+  EXPECT_EQ(painter.pen(), pen);
+  EXPECT_EQ(painter.brush(), QBrush(Qt::green));
+  EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
+}
+
+// One repaint as the engine makes it: a brush for the background, then per
+// object a pen made, selected, used, selected back and deleted.
+void Repaint(QtSurface &s, int objects) {
+  const auto brush = s.CreateSolidBrush(0xFFFFFF);
+  const auto oldBrush = s.Select(brush);
+  s.Rectangle(0, 0, 40, 40);
+  s.Select(oldBrush);
+  s.Delete(brush);
+  const auto font = s.CreateFont("Sans", 16);
+  const auto oldFont = s.Select(font);
+  for (int i = 0; i < objects; ++i) {
+    const auto pen = s.CreatePen(i % 3 == 0 ? TramixSurface::PenDotted : TramixSurface::PenSolid, 1 + i % 2,
+                                 0x008000 * (i % 4));
+    const auto old = s.Select(pen);
+    s.MoveTo(i % 40, 3);
+    s.LineTo(39 - i % 40, 30);
+    s.Ellipse(5, 5, 15 + i % 10, 15);
+    s.Select(old);
+    s.Delete(pen);
+    s.SetPixel(i % 40, 20, 0xFF);
+  }
+  s.Select(oldFont);
+  s.Delete(font);
+}
+
+TEST(QtSurfaceObjects, SteadyRepaintsAllocateNothing) {
+  Canvas canvas;
+  Repaint(canvas.surface(), 50);
+  const long before = allocations.load();
+  for (int frame = 0; frame < 20; ++frame) Repaint(canvas.surface(), 50);
+  EXPECT_EQ(allocations.load() - before, 0);
+}
+
+class QtSurfaceText : public testing::Test {
+ protected:
+  static constexpr const char *Face = "DejaVu Sans";
+};
+
+TEST_F(QtSurfaceText, FontHeightIsTheCellHeight) {
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  for (int height : {10, 16, 30}) {
+    const auto font = s.CreateFont(Face, height);
+    const auto old = s.Select(font);
+    int w = 0, h = 0;
+    s.TextExtent("AB", 2, &w, &h);
+    EXPECT_LE(h, height);
+    EXPECT_GE(h, height - 2);
+    EXPECT_GT(w, 0);
+    s.Select(old);
+    s.Delete(font);
+  }
+  const auto defaultFont = s.CreateFont(Face, 0);
+  s.Select(defaultFont);
+  int w = 0, h = 0;
+  s.TextExtent("AB", 2, &w, &h);
+  QFont expected(Face);
+  EXPECT_EQ(h, QFontMetrics(expected, canvas.painter().device()).height());
+}
+
+TEST_F(QtSurfaceText, TextIsWindows1252) {
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  s.Select(s.CreateFont(Face, 20));
+  int euro = 0, e = 0, h = 0;
+  s.TextExtent("\x80", 1, &euro, &h);
+  s.TextExtent("\xe9\xe9\xe9", 3, &e, &h);
+  const QFontMetrics metrics = canvas.painter().fontMetrics();
+  EXPECT_EQ(euro, metrics.horizontalAdvance(QString(QChar(0x20AC))));
+  EXPECT_EQ(e, metrics.horizontalAdvance(QString::fromUtf16(u"\u00e9\u00e9\u00e9")));
+}
+
+// The ink of a text stays inside the cell its alignment puts it in, and an
+// opaque background fills exactly that cell.
+TEST_F(QtSurfaceText, AlignmentPlacesTheCell) {
+  struct Case {
+    TramixSurface::TextAlign align;
+    bool opaque;
+  };
+  for (Case c : {Case{TramixSurface::AlignLeftTop, false}, Case{TramixSurface::AlignCentreBaseline, false},
+                 Case{TramixSurface::AlignLeftTop, true}, Case{TramixSurface::AlignCentreBaseline, true}}) {
+    Canvas canvas(80);
+    QtSurface &s = canvas.surface();
+    s.Select(s.CreateFont(Face, 20));
+    s.SetTextColour(0xFF0000);
+    s.SetTextBackground(0x0000FF);
+    if (!c.opaque) s.SetTransparentBackground();
+    s.SetTextAlign(c.align);
+    int w = 0, h = 0;
+    s.TextExtent("Wg", 2, &w, &h);
+    const int ascent = canvas.painter().fontMetrics().ascent();
+    s.TextOut(40, 40, "Wg", 2);
+    const QRect cell = c.align == TramixSurface::AlignLeftTop ? QRect(40, 40, w, h) : QRect(40 - w / 2, 40 - ascent, w, h);
+    const QImage &image = canvas.Image();
+    int inside = 0, outside = 0, background = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (p == White) continue;
+        (cell.contains(x, y) ? inside : outside)++;
+        background += p == 0xFF0000FF;
+      }
+    SCOPED_TRACE(testing::Message() << "align " << c.align << " opaque " << c.opaque);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    if (c.opaque)
+      EXPECT_EQ(inside, w * h);
+    else
+      EXPECT_EQ(background, 0);
+  }
+}
+
+}  // namespace
+}  // namespace tramix
