@@ -15,10 +15,15 @@ class TSelection {
   TSelection(TramixSurface &surface, TramixSurface::Object object) : surface_(surface), object_(object) {
     if (object_ != 0) previous_ = surface_.Select(object_);
   }
+  // A surface that throws while being tidied up must not end the program from
+  // a destructor; the drawing it belonged to is already lost.
   ~TSelection() {
     if (object_ == 0) return;
-    if (previous_ != 0) surface_.Select(previous_);
-    surface_.Delete(object_);
+    try {
+      if (previous_ != 0) surface_.Select(previous_);
+      surface_.Delete(object_);
+    } catch (...) {
+    }
   }
   TSelection(const TSelection &) = delete;
   TSelection &operator=(const TSelection &) = delete;
