@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "tramix.h"
+#include "tramix.hpp"
+
+namespace {
+
+TEST(Handles, FiftySlotsLowestEmptyFirst) {
+  std::array<FigureHandle, 50> handles{};
+  for (int i = 0; i < 50; ++i) {
+    handles[i] = CREATEFIG(10, 10);
+    EXPECT_EQ(handles[i], i + 1);
+  }
+  EXPECT_EQ(CREATEFIG(10, 10), 0);
+  int16_t third = handles[2];
+  DESTROYFIG(&third);
+  EXPECT_EQ(third, 0);
+  DESTROYFIG(&third);
+  EXPECT_EQ(CREATEFIG(10, 10), 3);
+  for (FigureHandle &h : handles) DESTROYFIG(&h);
+  for (FigureHandle h : handles) EXPECT_EQ(h, 0);
+  int16_t bogus = 51;
+  DESTROYFIG(&bogus);
+  EXPECT_EQ(bogus, 0);
+  DESTROYFIG(nullptr);
+}
+
+TEST(Handles, InvalidHandlesGiveEmptyResults) {
+  for (FigureHandle h : {0, -1, 51, 7}) {
+    EXPECT_FALSE(tramix::Exec(h, "A = POINT(1, 1)"));
+    EXPECT_EQ(GETUNIT(h), 0.0);
+    EXPECT_EQ(GETFONTSIZE(h), 0);
+    EXPECT_EQ(tramix::FontName(h), "");
+    EXPECT_EQ(tramix::SelectPoint(h, 1, 1, nullptr), "");
+    EXPECT_FALSE(tramix::SaveFigure(h, "/tmp/never-written.fig"));
+    std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+    info.fill(0xAB);
+    EXPECT_FALSE(tramix::GetInfo(h, "A", info));
+    EXPECT_EQ(info[0], 0xAB);
+    DRAWFIG(h, nullptr);
+    MOVESELECT(h, 1, 1);
+    DESELECTIONPOINT(h, nullptr);
+    SETDIM(h, 5, 5);
+    ECHELLE(h, 3);
+    RESETFIG(h);
+    tramix::LoadFile(h, "/nonexistent");
+    tramix::SetMacroPath(h, "x");
+    tramix::SetFontName(h, "x");
+    SETPENWIDTH(h, 2);
+    MODECOULEUR(h);
+    MODENOIRETBLANC(h);
+    LIEUPOINTS(h);
+    LIEUCROIX(h);
+    SETFONTSIZE(h, 3);
+  }
+  WEP();
+}
+
+TEST(Handles, SettersKeepTheirLimits) {
+  FigureHandle h = CREATEFIG(10, 10);
+  EXPECT_EQ(GETUNIT(h), 10.0);
+  EXPECT_EQ(GETFONTSIZE(h), 16);
+  EXPECT_EQ(tramix::FontName(h), "Arial");
+  const std::string face(45, 'F');
+  tramix::SetFontName(h, face);
+  EXPECT_EQ(tramix::FontName(h), face.substr(0, 40));
+  SETFONTSIZE(h, -7);
+  EXPECT_EQ(GETFONTSIZE(h), -7);
+  unsigned char untouched[256];
+  GETFONTNAME(h, nullptr);
+  GETFONTNAME(h, untouched);
+  EXPECT_EQ(untouched[0], 40);
+  DESTROYFIG(&h);
+}
+
+}  // namespace
