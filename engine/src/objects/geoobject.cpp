@@ -8,7 +8,7 @@ namespace tramix {
 
 void TName::Assign(std::string_view text) {
   length_ = static_cast<uint8_t>(text.size() < MaxNameLength ? text.size() : MaxNameLength);
-  std::memcpy(text_, text.data(), length_);
+  if (length_ != 0) std::memcpy(text_, text.data(), length_);
   std::memset(text_ + length_, 0, MaxNameLength - length_);
 }
 
