@@ -1,0 +1,243 @@
+// TForm1: the editor's main window, with its text pages, the drawing pane and
+// the commands on pages and files.
+#ifndef TRAMIXW_UMAIN_H
+#define TRAMIXW_UMAIN_H
+
+#include <QFrame>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+#include <tramix_qt.h>
+
+#include "dialogs.h"
+
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace tramixw {
+
+class TForm1;
+class TMemoFig;
+
+// A page of the notebook; its file path is empty while it is untitled.
+class TPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TPage(QWidget *parent);
+  QString FileName;
+};
+
+// The drawing pane. What it shows is kept in a picture of its size: the engine
+// draws the whole figure into it and the pane copies it to the screen in one
+// operation, so a drag never shows a half-drawn figure.
+class TPaintBox final : public QWidget {
+  Q_OBJECT
+
+ public:
+  TPaintBox(TForm1 &form, QWidget *parent);
+
+  // Lends the picture to draw (the surface is null while the pane has no area),
+  // then shows it.
+  template <class Draw>
+  void Paint(Draw &&draw);
+  // Shows the pane's bare background colour.
+  void Clear();
+  // The picture is drawn again before the pane is next shown.
+  void Invalidate();
+  const QImage &Picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+ private:
+  bool PreparePicture();
+  void Shown();
+
+  TForm1 &form_;
+  QImage picture_;
+  bool stale_ = true;
+  bool inPaintEvent_ = false;
+};
+
+// The bar between the pages and the pane.
+class TSplitPanel final : public QFrame {
+  Q_OBJECT
+
+ public:
+  TSplitPanel(TForm1 &form, QWidget *parent);
+
+ protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  TForm1 &form_;
+};
+
+// What the program hands its main window at start.
+struct TFormSetup {
+  QStringList arguments;  // the command line without the program's name
+  QString settingsFile;
+  QString macroFile;
+  TDialogs *dialogs = nullptr;
+};
+
+class TForm1 final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(const TFormSetup &setup, QWidget *parent = nullptr);
+  ~TForm1() override;
+
+  static QString PageTitleOf(const QString &path);
+
+  int CurrentPageIndex() const;
+  TPage *CurrentPage() const;
+  TMemoFig *CurrentMemo() const;
+  QString CurrentFileName() const;
+  QString NextPageName();
+  int PageCount() const;
+  TPage *Page(int index) const;
+  TMemoFig *MemoOf(TPage *page) const;
+  QString PageTitle(int index) const;
+
+  bool CreatePageMemo(TPage *page, const QString &path);
+  bool LoadTextFile(const QString &path, TMemoFig *memo);
+  bool SaveTextFile(const QString &path, TMemoFig *memo);
+  void RunPage(TMemoFig *memo);
+  void DrawPage(TMemoFig *memo, TramixSurface *surface);
+  void SizeFigure(TMemoFig *memo, int width, int height);
+  void OpenFileInPage(const QString &path, bool readOnly);
+  bool SavePageAs(const QString &path);
+  void LayoutPanes();
+  void RedrawBuffered();
+
+  int16_t TextPercent() const { return textPercent_; }
+  const QString &SelectedPoint() const { return selectedPoint_; }
+  bool SplitDragging() const { return splitDragging_; }
+  const QStringList &RecentFiles() const;
+
+  TPaintBox *PaintBox1() const { return paintBox1_; }
+  TSplitPanel *SplitPanel() const { return splitPanel_; }
+  QTabBar *TabSet1() const { return tabSet1_; }
+  QStackedWidget *Notebook1() const { return notebook1_; }
+  QWidget *Client() const { return client_; }
+
+  // Called by the pane and the splitter bar.
+  void PaintBox1Paint();
+  void PaintBox1MouseDown(QMouseEvent *event);
+  void PaintBox1MouseMove(QMouseEvent *event);
+  void PaintBox1MouseUp(QMouseEvent *event);
+  void PaintBox1Popup(const QPoint &globalPos);
+  void SplitPanelMouseDown(QMouseEvent *event);
+  void SplitPanelMouseMove(QMouseEvent *event);
+  void SplitPanelMouseUp(QMouseEvent *event);
+
+ public slots:
+  void Nouveau1Click();
+  void Ouvrir1Click();
+  bool Sauver1Click();
+  bool Sauversous1Click();
+  void Fermer1Click();
+  void Quitter1Click();
+  void Copier1Click();
+  void Couper1Click();
+  void Coller1Click();
+  void Voirsource1Click();
+  void Dessiner1Click();
+  void Sauversous2Click();
+  void Zoom1Click();
+  void Zoom2Click();
+  void SauverBMP1Click();
+  void CopierBMP1Click();
+  void Apropos1Click();
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+ private:
+  void FormCreate(const QStringList &arguments);
+  void FormShow();
+  void FormResize();
+  void FormClose(QCloseEvent *event);
+  void TabSet1Change(int newTab);
+  void Notebook1PageChanged();
+
+  void CreateControls();
+  void CreateMenus();
+  void CreateSpeedButtons();
+  TPage *AddPage(const QString &path, const QString &title);
+  void SelectPage(int index);
+  void SetPageTitle(int index, const QString &title);
+  void DrawPaneFigure(TMemoFig *memo);
+  void ShowMessage(const QString &text);
+  void ShowError(const QString &text);
+  void AddRecentFile(const QString &path);
+  void UpdateRecentMenu();
+  void UpdateTitle();
+  int PaneWidth() const;
+  int PaneHeight() const;
+
+  TDialogs &dialogs_;
+  QString settingsFile_;
+  QString macroFile_;
+
+  int16_t pageCounter_ = 0;
+  int16_t textPercent_ = 50;
+  QString selectedPoint_;
+  bool splitDragging_ = false;
+  bool shown_ = false;
+  TFileDialogState openDialog1_;
+  TFileDialogState saveDialog1_;
+
+  QWidget *client_ = nullptr;
+  QFrame *panelBoutons_ = nullptr;
+  QStackedWidget *notebook1_ = nullptr;
+  QTabBar *tabSet1_ = nullptr;
+  TSplitPanel *splitPanel_ = nullptr;
+  TPaintBox *paintBox1_ = nullptr;
+  QMenu *figPopupMenu_ = nullptr;
+  QMenu *memoPopupMenu_ = nullptr;
+  QMenu *recentMenu_ = nullptr;
+};
+
+template <class Draw>
+void TPaintBox::Paint(Draw &&draw) {
+  if (!PreparePicture()) {
+    draw(static_cast<TramixSurface *>(nullptr));
+    return;
+  }
+  {
+    QPainter painter(&picture_);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    painter.setBrush(palette().window());
+    tramix::QtSurface surface(painter);
+    draw(static_cast<TramixSurface *>(&surface));
+  }
+  Shown();
+}
+
+}  // namespace tramixw
+
+#endif  // TRAMIXW_UMAIN_H

@@ -1,0 +1,82 @@
+#include "dialogs.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QMessageBox>
+
+namespace tramixw {
+
+namespace {
+
+QStringList NameFilters(const TFileDialogState &state) {
+  QStringList filters;
+  for (const QString &pair : state.filters) {
+    const qsizetype bar = pair.indexOf(u'|');
+    filters.append(pair.left(bar) + QStringLiteral(" (") + pair.mid(bar + 1) + u')');
+  }
+  return filters;
+}
+
+void Prepare(QFileDialog &dialog, const TFileDialogState &state) {
+  const QStringList filters = NameFilters(state);
+  dialog.setNameFilters(filters);
+  if (state.filterIndex >= 0 && state.filterIndex < filters.size()) {
+    dialog.selectNameFilter(filters[state.filterIndex]);
+  }
+  dialog.setDefaultSuffix(state.defaultSuffix);
+  if (!state.fileName.isEmpty()) dialog.selectFile(state.fileName);
+}
+
+}  // namespace
+
+TAnswer TQtDialogs::Message(QWidget *parent, const TMessage &message) {
+  QMessageBox box(parent);
+  box.setWindowTitle(message.caption);
+  box.setText(message.text);
+  switch (message.kind) {
+    case TMessageKind::Information: box.setIcon(QMessageBox::Information); break;
+    case TMessageKind::Question: box.setIcon(QMessageBox::Question); break;
+    case TMessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+  }
+  switch (message.buttons) {
+    case TButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case TButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return TAnswer::Yes;
+    case QMessageBox::No: return TAnswer::No;
+    case QMessageBox::Ok: return TAnswer::Ok;
+    default: return message.buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
+  }
+}
+
+std::optional<TOpenChoice> TQtDialogs::OpenFile(QWidget *parent, const TFileDialogState &state) {
+  // The desktop's own dialogs have no read-only box, so Qt's dialog is used with
+  // one added under its fields.
+  QFileDialog dialog(parent);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  Prepare(dialog, state);
+  auto *readOnly = new QCheckBox(QStringLiteral("Lecture seule"), &dialog);
+  if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+    grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return TOpenChoice{dialog.selectedFiles().constFirst(), readOnly->isChecked()};
+}
+
+QString TQtDialogs::SaveFile(QWidget *parent, const TFileDialogState &state) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  Prepare(dialog, state);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace tramixw

@@ -1,0 +1,61 @@
+// Every message box and file dialog of the editor goes through TDialogs, so that
+// a test can answer them without a person at the screen.
+#ifndef TRAMIXW_DIALOGS_H
+#define TRAMIXW_DIALOGS_H
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace tramixw {
+
+enum class TButtons { Ok, YesNo, YesNoCancel };
+enum class TAnswer { Ok, Yes, No, Cancel };
+enum class TMessageKind { Information, Question, Error };
+
+struct TMessage {
+  QString text;
+  QString caption;
+  TButtons buttons = TButtons::Ok;
+  TMessageKind kind = TMessageKind::Information;
+};
+
+// The state a file dialog keeps between uses: the filters as "description|pattern"
+// pairs, the one selected (0-based), the extension added to a bare name, and the
+// last name chosen.
+struct TFileDialogState {
+  QStringList filters;
+  int filterIndex = 0;
+  QString defaultSuffix;
+  QString fileName;
+};
+
+struct TOpenChoice {
+  QString path;
+  bool readOnly = false;
+};
+
+class TDialogs {
+ public:
+  virtual ~TDialogs() = default;
+  virtual TAnswer Message(QWidget *parent, const TMessage &message) = 0;
+  // Nothing when the dialog is cancelled.
+  virtual std::optional<TOpenChoice> OpenFile(QWidget *parent, const TFileDialogState &state) = 0;
+  // An empty path when the dialog is cancelled.
+  virtual QString SaveFile(QWidget *parent, const TFileDialogState &state) = 0;
+};
+
+// The real dialogs of the desktop.
+class TQtDialogs final : public TDialogs {
+ public:
+  TAnswer Message(QWidget *parent, const TMessage &message) override;
+  std::optional<TOpenChoice> OpenFile(QWidget *parent, const TFileDialogState &state) override;
+  QString SaveFile(QWidget *parent, const TFileDialogState &state) override;
+};
+
+}  // namespace tramixw
+
+#endif  // TRAMIXW_DIALOGS_H

@@ -1,0 +1,31 @@
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "Umain.h"
+#include "settings.h"
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tramixw"));
+  QApplication::setApplicationVersion(QStringLiteral(TRAMIX_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("tramixw"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tramixw.svg")));
+
+  // The editor speaks French, so the toolkit's own buttons and dialogs do too.
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  QTranslator toolkitFrench;
+  if (toolkitFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&toolkitFrench);
+  }
+
+  const QString program = QCoreApplication::applicationFilePath();
+  tramixw::TQtDialogs dialogs;
+  const tramixw::TFormSetup setup{QApplication::arguments().mid(1), tramixw::SettingsLocation(program),
+                                  tramixw::MacroFileLocation(program, QStringLiteral(TRAMIX_DATADIR)), &dialogs};
+  tramixw::TForm1 form(setup);
+  form.show();
+  return QApplication::exec();
+}

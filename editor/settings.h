@@ -1,0 +1,82 @@
+// The editor's settings record and the profile file it lives in.
+#ifndef TRAMIXW_SETTINGS_H
+#define TRAMIXW_SETTINGS_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QStringList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tramixw {
+
+// A Windows profile file held as its lines of Windows-1252 bytes. Sections and
+// keys match without regard to case; writing a value touches only the line of
+// that key (or adds one), so comments, unknown sections and the order of the
+// file survive a save byte for byte.
+class TProfileFile {
+ public:
+  // Reads the file; a missing or unreadable file gives an empty profile.
+  void Load(const QString &path);
+  void Parse(QByteArrayView bytes);
+
+  // The value of key in section with surrounding blanks and one pair of matching
+  // quotes removed, or nothing when the key is absent.
+  std::optional<QByteArray> Value(QByteArrayView section, QByteArrayView key) const;
+  void SetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
+  QByteArray Bytes() const;
+  // Writes through a temporary file, so a failure leaves the old file whole.
+  bool Save(const QString &path) const;
+
+ private:
+  qsizetype FindSection(QByteArrayView section) const;
+  qsizetype SectionEnd(qsizetype header) const;
+
+  QList<QByteArray> lines_;
+  QByteArray lineEnd_ = "\r\n";
+};
+
+// A whole number as the editor reads one anywhere: leading spaces, an optional
+// sign, then decimal digits or "$" and hexadecimal digits, and nothing else.
+// The value is kept in 16 bits the way the settings record stores it.
+std::optional<int16_t> ReadWholeNumber(QByteArrayView text);
+
+struct TEditorSettings {
+  QString TextFontName = QStringLiteral("Times New Roman");
+  int16_t TextFontSize = 8;
+  int16_t WindowLeft = 20;
+  int16_t WindowTop = 20;
+  int16_t WindowWidth = 600;
+  int16_t WindowHeight = 400;
+  bool PrintInColour = false;
+  int16_t PrintUnitMm = 5;
+  // Files last opened or saved, the latest first; kept in a section of their own.
+  QStringList RecentFiles;
+};
+
+constexpr int MaxFontNameLength = 40;
+
+// The one settings record of the program.
+TEditorSettings &EditorSettings();
+
+// The program's path with its extension replaced by ".ini".
+QString SettingsFileName(const QString &programPath);
+// Where the settings are kept: beside the program when that file can be written,
+// else in the user's configuration folder.
+QString SettingsLocation(const QString &programPath);
+
+// The macro file beside the program, or the one installed in dataDir when the
+// program has none beside it.
+QString MacroFileLocation(const QString &programPath, const QString &dataDir);
+
+void LoadSettings(const QString &path);
+// Returns false when the file could not be written.
+bool SaveSettings(const QString &path);
+
+}  // namespace tramixw
+
+#endif  // TRAMIXW_SETTINGS_H
