@@ -81,6 +81,9 @@ QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
   Slot<PenSlot> &pen = pens_.emplace_back();
   pen.used = true;
   pen.value.pen = painter_.pen();
+  // A thin line leaves its end pixel only with flat ends.
+  if (pen.value.pen.widthF() <= 1) pen.value.pen.setCapStyle(Qt::FlatCap);
+  painter_.setPen(pen.value.pen);
   Slot<BrushSlot> &brush = brushes_.emplace_back();
   brush.used = true;
   brush.value.brush = painter_.brush();
@@ -302,7 +305,18 @@ void QtSurface::LineTo(int x, int y) {
   const double step = 1.0 / static_cast<double>(-major);
   const QPoint afterEnd = xMajor ? QPoint(to.x() + 1, to.y() + Rounded(static_cast<double>(-dy) * step))
                                  : QPoint(to.x() + Rounded(static_cast<double>(-dx) * step), to.y() + 1);
-  if (afterEnd != from) painter_.drawLine(afterEnd, from);
+  if (afterEnd != from) {
+    // Qt takes a diagonal as running along x. When that flips which end of the
+    // rest it leaves out, the rest is drawn one diagonal step back instead,
+    // where the end it leaves out lies just before the pixel after the end.
+    const QPoint rest = from - afterEnd;
+    if (!xMajor && std::abs(rest.x()) == std::abs(rest.y()) && rest.x() < 0) {
+      const QPoint back(-1, 1);
+      painter_.drawLine(afterEnd - back, from - back);
+    } else {
+      painter_.drawLine(afterEnd, from);
+    }
+  }
   painter_.fillRect(QRect(from.x(), from.y(), 1, 1), pen.color());
 }
 

@@ -1,4 +1,4 @@
-#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -63,7 +63,7 @@ int InkCount(const QImage &image) {
 // eight octants and on their borders: the start pixel is set, the end pixel is
 // not, and exactly one pixel is set per step along the major axis.
 TEST(QtSurfaceLine, LeavesTheEndPixelInEveryDirection) {
-  for (int radius : {1, 2, 7}) {
+  for (int radius : {1, 2, 3, 7, 15}) {
     for (int i = -radius; i <= radius; ++i) {
       const QPoint ends[] = {{i, -radius}, {i, radius}, {-radius, i}, {radius, i}};
       for (QPoint d : ends) {
@@ -269,7 +269,9 @@ TEST_F(QtSurfaceText, FontHeightIsTheCellHeight) {
   s.Select(defaultFont);
   int w = 0, h = 0;
   s.TextExtent("AB", 2, &w, &h);
-  QFont expected(Face);
+  // The device's own default size, as for a printer page.
+  QFont expected = QGuiApplication::font();
+  expected.setFamily(Face);
   EXPECT_EQ(h, QFontMetrics(expected, canvas.painter().device()).height());
 }
 

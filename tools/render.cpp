@@ -1,0 +1,320 @@
+// tramix-render: turns a figure file into a picture without any display, for
+// servers, builds and document pipelines.
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "tramix.hpp"
+#include "tramix_qt.h"
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+constexpr int DefaultWidth = 800;
+constexpr int DefaultHeight = 600;
+constexpr int MaxSide = 32767;
+// What the engine keeps of a macro file path.
+constexpr qsizetype MaxMacroPath = 80;
+// Far beyond any hand-written figure; a bigger file is surely not one.
+constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
+// Vector outputs are laid out as a screen would show the picture.
+constexpr int VectorDpi = 96;
+
+const char *const HelpText =
+    "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf) [options]\n"
+    "\n"
+    "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
+    "once and writes the picture. No display is needed.\n"
+    "\n"
+    "The figure file is read as UTF-8 when it is valid UTF-8 holding non-ASCII\n"
+    "bytes, otherwise as code page 850. The output type follows the extension of\n"
+    "OUT: PNG and BMP are pixel images, SVG and PDF hold lines and text.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT        the picture to write (required); it is replaced only\n"
+    "                          once it has been written in full\n"
+    "  --size WxH              the drawing area in pixels (default 800x600)\n"
+    "  --scale PIXELS          pixels per figure unit (default: the engine's, 10)\n"
+    "  --macros FILE           the macro file (default: tramix.mac beside this\n"
+    "                          program)\n"
+    "  --bw                    draw in black and white\n"
+    "  -h, --help              show this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad\n"
+    "options.\n";
+
+// A failure to report on one line, with the exit status it calls for.
+struct Failure {
+  int status;
+  QString message;
+};
+
+void Report(const Failure &failure) {
+  std::fprintf(stderr, "tramix-render: %s\n", failure.message.toLocal8Bit().constData());
+}
+
+// Qt's own chatter (font and platform notes) would break the promise of a
+// single line per failure; only fatal messages get through.
+void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "tramix-render: %s\n", message.toLocal8Bit().constData());
+}
+
+QString Quoted(const QString &path) { return u'\'' + path + u'\''; }
+
+enum class Format { Png, Bmp, Svg, Pdf };
+
+struct Options {
+  QString figure;
+  QString output;
+  Format format = Format::Png;
+  int width = DefaultWidth;
+  int height = DefaultHeight;
+  std::optional<double> scale;
+  QString macros;
+  bool macrosGiven = false;
+  bool blackAndWhite = false;
+  bool help = false;
+};
+
+std::optional<Failure> ParseSize(const QString &text, Options &options) {
+  static const QRegularExpression pattern(QStringLiteral("^(\\d{1,6})[xX](\\d{1,6})$"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
+  const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
+  if (w < 1 || h < 1 || w > MaxSide || h > MaxSide)
+    return Failure{ExitUsage, QStringLiteral("bad --size %1: expected WIDTHxHEIGHT, each from 1 to %2")
+                                  .arg(Quoted(text))
+                                  .arg(MaxSide)};
+  options.width = w;
+  options.height = h;
+  return std::nullopt;
+}
+
+std::optional<Failure> ParseArguments(const QStringList &arguments, Options &options) {
+  QCommandLineParser parser;
+  const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("OUT"));
+  const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
+  const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("PIXELS"));
+  const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption bw(QStringLiteral("bw"));
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  parser.addOptions({output, size, scale, macros, bw, help});
+  if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
+  if (parser.isSet(help)) {
+    options.help = true;
+    return std::nullopt;
+  }
+  for (const QCommandLineOption &single : {output, size, scale, macros})
+    if (parser.values(single).size() > 1)
+      return Failure{ExitUsage, QStringLiteral("--%1 given more than once").arg(single.names().constLast())};
+
+  const QStringList positional = parser.positionalArguments();
+  if (positional.isEmpty()) return Failure{ExitUsage, QStringLiteral("no figure file given (see --help)")};
+  if (positional.size() > 1)
+    return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
+  options.figure = positional[0];
+
+  if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
+  options.output = parser.value(output);
+  const QString suffix = QFileInfo(options.output).suffix().toLower();
+  if (suffix == u"png")
+    options.format = Format::Png;
+  else if (suffix == u"bmp")
+    options.format = Format::Bmp;
+  else if (suffix == u"svg")
+    options.format = Format::Svg;
+  else if (suffix == u"pdf")
+    options.format = Format::Pdf;
+  else
+    return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg or .pdf").arg(Quoted(options.output))};
+
+  if (parser.isSet(size))
+    if (auto failure = ParseSize(parser.value(size), options)) return failure;
+  if (parser.isSet(scale)) {
+    bool ok = false;
+    const double value = parser.value(scale).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+      return Failure{ExitUsage, QStringLiteral("bad --scale %1: expected a positive number of pixels per unit")
+                                    .arg(Quoted(parser.value(scale)))};
+    options.scale = value;
+  }
+  options.macrosGiven = parser.isSet(macros);
+  options.macros = options.macrosGiven
+                       ? parser.value(macros)
+                       : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tramix.mac"));
+  options.blackAndWhite = parser.isSet(bw);
+  return std::nullopt;
+}
+
+std::optional<Failure> ReadFigure(const QString &path, QByteArray &bytes) {
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) return Failure{ExitFailure, QStringLiteral("cannot read %1: not a file").arg(Quoted(path))};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return Failure{ExitFailure, QStringLiteral("cannot read %1: %2").arg(Quoted(path), file.errorString())};
+  if (file.size() > MaxFigureBytes)
+    return Failure{ExitFailure, QStringLiteral("cannot read %1: larger than %2 MiB").arg(Quoted(path)).arg(MaxFigureBytes >> 20)};
+  bytes = file.read(MaxFigureBytes + 1);
+  if (file.error() != QFileDevice::NoError)
+    return Failure{ExitFailure, QStringLiteral("cannot read %1: %2").arg(Quoted(path), file.errorString())};
+  if (bytes.size() > MaxFigureBytes)
+    return Failure{ExitFailure, QStringLiteral("cannot read %1: larger than %2 MiB").arg(Quoted(path)).arg(MaxFigureBytes >> 20)};
+  return std::nullopt;
+}
+
+// The engine keeps 80 Windows-1252 bytes of a macro path. A path that does not
+// fit is tried relative to the working directory, then by its bare name from
+// its own directory (the figure and the output were opened or resolved before).
+std::optional<QByteArray> EngineMacroPath(const QString &path) {
+  auto fits = [](const QString &candidate) -> std::optional<QByteArray> {
+    const QByteArray bytes = tramix::ToWindows1252(candidate);
+    if (bytes.size() > MaxMacroPath || tramix::FromWindows1252(bytes) != candidate) return std::nullopt;
+    return bytes;
+  };
+  if (auto bytes = fits(path)) return bytes;
+  const QFileInfo info(path);
+  if (auto bytes = fits(QDir::current().relativeFilePath(info.absoluteFilePath()))) return bytes;
+  auto bytes = fits(info.fileName());
+  if (bytes && QDir::setCurrent(info.absolutePath())) return bytes;
+  return std::nullopt;
+}
+
+// Runs the figure's text through a new engine figure; the handle is returned.
+std::optional<Failure> BuildFigure(const Options &options, const QString &text, FigureHandle &handle) {
+  handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
+  if (handle == 0) return Failure{ExitFailure, QStringLiteral("the engine has no free figure")};
+  SETDIM(handle, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
+  if (options.scale) ECHELLE(handle, *options.scale);
+  if (options.blackAndWhite) MODENOIRETBLANC(handle);
+
+  if (options.macrosGiven) {
+    const QFileInfo info(options.macros);
+    if (!info.isFile() || !info.isReadable())
+      return Failure{ExitFailure, QStringLiteral("cannot read macro file %1").arg(Quoted(options.macros))};
+  }
+  if (const std::optional<QByteArray> path = EngineMacroPath(options.macros)) {
+    tramix::SetMacroPath(handle, std::string_view(path->constData(), static_cast<std::size_t>(path->size())));
+  } else if (options.macrosGiven) {
+    return Failure{ExitFailure, QStringLiteral("macro file path %1 is too long for the engine").arg(Quoted(options.macros))};
+  }
+
+  RESETFIG(handle);
+  for (QStringView line : QStringView(text).tokenize(u'\n')) {
+    const QByteArray bytes = tramix::EngineLine(line);
+    tramix::Exec(handle, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  }
+  return std::nullopt;
+}
+
+void Draw(FigureHandle handle, QPainter &painter) {
+  tramix::QtSurface surface(painter);
+  DRAWFIG(handle, &surface);
+}
+
+Failure WriteFailure(const QString &path, const QString &reason) {
+  return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(path), reason)};
+}
+
+// Paints into the output file's temporary and makes it the output only when
+// everything went well; otherwise the temporary goes and an older file stays.
+std::optional<Failure> WritePicture(const Options &options, FigureHandle handle) {
+  const QFileInfo target(options.output);
+  if (target.exists() && !target.isFile()) return WriteFailure(options.output, QStringLiteral("not a file"));
+  QSaveFile file(options.output);
+  const QSize size(options.width, options.height);
+
+  if (options.format == Format::Png || options.format == Format::Bmp) {
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return WriteFailure(options.output, QStringLiteral("not enough memory for a picture of that size"));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Draw(handle, painter);
+    painter.end();
+    if (!file.open(QIODevice::WriteOnly)) return WriteFailure(options.output, file.errorString());
+    if (!image.save(&file, options.format == Format::Png ? "PNG" : "BMP"))
+      return WriteFailure(options.output, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("encoding failed"));
+  } else {
+    if (!file.open(QIODevice::WriteOnly)) return WriteFailure(options.output, file.errorString());
+    const QString title = QFileInfo(options.figure).completeBaseName();
+    QPainter painter;
+    std::optional<QSvgGenerator> svg;
+    std::optional<QPdfWriter> pdf;
+    if (options.format == Format::Svg) {
+      svg.emplace();
+      svg->setOutputDevice(&file);
+      svg->setSize(size);
+      svg->setViewBox(QRect(QPoint(0, 0), size));
+      svg->setResolution(VectorDpi);
+      svg->setTitle(title);
+      svg->setDescription(QStringLiteral("Drawn by tramix-render"));
+      if (!painter.begin(&*svg)) return WriteFailure(options.output, QStringLiteral("cannot start the SVG picture"));
+    } else {
+      pdf.emplace(&file);
+      pdf->setResolution(VectorDpi);
+      pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / VectorDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
+      pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf->setTitle(title);
+      pdf->setCreator(QStringLiteral("tramix-render"));
+      if (!painter.begin(&*pdf)) return WriteFailure(options.output, QStringLiteral("cannot start the PDF document"));
+    }
+    Draw(handle, painter);
+    if (!painter.end()) return WriteFailure(options.output, QStringLiteral("the picture could not be finished"));
+    if (file.error() != QFileDevice::NoError) return WriteFailure(options.output, file.errorString());
+  }
+  if (!file.commit()) return WriteFailure(options.output, file.errorString());
+  return std::nullopt;
+}
+
+int Run(const QStringList &arguments) {
+  Options options;
+  if (auto failure = ParseArguments(arguments, options)) {
+    Report(*failure);
+    return failure->status;
+  }
+  if (options.help) {
+    std::fputs(HelpText, stdout);
+    return 0;
+  }
+  QByteArray bytes;
+  if (auto failure = ReadFigure(options.figure, bytes)) {
+    Report(*failure);
+    return failure->status;
+  }
+  // Relative output names keep meaning what they meant at the start, whatever
+  // directory the macro file makes current.
+  options.output = QFileInfo(options.output).absoluteFilePath();
+  const tramix::FigureFileText text = tramix::DecodeFigureFile(bytes);
+  FigureHandle handle = 0;
+  std::optional<Failure> failure = BuildFigure(options, text.text, handle);
+  if (!failure) failure = WritePicture(options, handle);
+  DESTROYFIG(&handle);
+  if (failure) {
+    Report(*failure);
+    return failure->status;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // The picture never goes to a screen, and a screen's settings must not change it.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietMessages);
+  QGuiApplication app(argc, argv);
+  return Run(QCoreApplication::arguments());
+}

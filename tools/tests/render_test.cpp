@@ -1,0 +1,245 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The figure every pixel test draws: on a 200 x 100 area at 10 pixels per unit
+// the point A lands on pixel (120, 40), and the circle about it through B has
+// a radius of 30 pixels.
+const char *const Figure =
+    "COULEURFOND = JAUNE\r\n"
+    "A = POINT(2 , 1)\r\n"
+    "B = POINT(5 , 1)\r\n"
+    "C = CERCLE(A , B)\r\n";
+
+constexpr QRgb Yellow = 0xFFFFFF00;
+constexpr QRgb Green = 0xFF008000;
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb White = 0xFFFFFFFF;
+
+struct Result {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+class Render : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    figure_ = Write("figure.fig", Figure);
+  }
+
+  QString Path(const QString &name) const { return dir_.filePath(name); }
+
+  QString Write(const QString &name, const QByteArray &bytes) const {
+    QFile file(Path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+
+  static Result Run(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStringLiteral(TRAMIX_RENDER), arguments);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return result;
+    result.status = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+  }
+
+  // Renders the test figure to a PNG and loads it.
+  QImage Picture(const QStringList &extra = {}, const QString &size = "200x100") {
+    const QString out = Path("out.png");
+    const Result result = Run(QStringList{figure_, "-o", out, "--size", size} + extra);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return QImage(out);
+  }
+
+  QTemporaryDir dir_;
+  QString figure_;
+};
+
+// A pixel of colour within a pixel of (x, y) along both axes: the outline of a
+// circle may fall on either side of its ideal radius.
+bool NearPixel(const QImage &image, int x, int y, QRgb colour) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (image.pixel(x + dx, y + dy) == colour) return true;
+  return false;
+}
+
+TEST_F(Render, DrawsBackgroundPointAndCircle) {
+  const QImage image = Picture();
+  ASSERT_EQ(image.size(), QSize(200, 100));
+  EXPECT_EQ(image.pixel(5, 50), Yellow);
+  EXPECT_EQ(image.pixel(120, 25), Yellow);
+  // A's cross: two pixels left and one right of its pixel, the same up and down.
+  for (int k = -2; k <= 1; ++k) {
+    EXPECT_EQ(image.pixel(120 + k, 40), Green) << k;
+    EXPECT_EQ(image.pixel(120, 40 + k), Green) << k;
+  }
+  EXPECT_EQ(image.pixel(122, 40), Yellow);
+  EXPECT_EQ(image.pixel(120, 42), Yellow);
+  // The circle: 30 pixels to the left of A, 30 above and 30 below.
+  EXPECT_TRUE(NearPixel(image, 90, 40, Black));
+  EXPECT_TRUE(NearPixel(image, 120, 10, Black));
+  EXPECT_TRUE(NearPixel(image, 120, 70, Black));
+  EXPECT_EQ(image.pixel(100, 40), Yellow);
+}
+
+TEST_F(Render, ScaleSizeAndBlackAndWhite) {
+  const QImage image = Picture({"--scale", "20", "--bw"}, "300x200");
+  ASSERT_EQ(image.size(), QSize(300, 200));
+  // A at 20 pixels per unit: (20 * (2 + 7.5), 20 * (5 - 1)).
+  EXPECT_EQ(image.pixel(190, 80), Black);
+  EXPECT_EQ(image.pixel(188, 80), Black);
+  EXPECT_EQ(image.pixel(192, 80), White);
+  EXPECT_EQ(image.pixel(10, 100), White);
+  EXPECT_TRUE(NearPixel(image, 130, 80, Black));
+}
+
+TEST_F(Render, DefaultSize) {
+  const QString out = Path("default.png");
+  ASSERT_EQ(Run({figure_, "-o", out}).status, 0);
+  EXPECT_EQ(QImage(out).size(), QSize(800, 600));
+}
+
+TEST_F(Render, MacroFile) {
+  const QString macros = Write("my macros.mac",
+                               "MACRO ANNEAU(A,B)\r\nDEBUT\r\nRESULT = CERCLE(P1, P2)\r\nFIN\r\n");
+  const QString figure = Write("ring.fig", "A = POINT(2 , 1)\r\nB = POINT(5 , 1)\r\nC = ANNEAU(A , B)\r\n");
+  const QString out = Path("ring.png");
+  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--macros", macros}).status, 0);
+  EXPECT_TRUE(NearPixel(QImage(out), 90, 40, Black));
+  // Without the macro file nothing but the points is drawn.
+  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--macros", Write("empty.mac", "")}).status, 0);
+  EXPECT_FALSE(NearPixel(QImage(out), 90, 40, Black));
+}
+
+TEST_F(Render, VectorOutputs) {
+  for (const char *name : {"out.svg", "out.pdf", "out.BMP"}) {
+    const QString out = Path(name);
+    const Result result = Run({figure_, "-o", out});
+    EXPECT_EQ(result.status, 0) << name << ": " << result.err.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QByteArray head = file.read(4096);
+    if (out.endsWith(".svg"))
+      EXPECT_TRUE(head.contains("<svg")) << name;
+    else if (out.endsWith(".pdf"))
+      EXPECT_TRUE(head.startsWith("%PDF-")) << name;
+    else
+      EXPECT_TRUE(head.startsWith("BM")) << name;
+  }
+}
+
+TEST_F(Render, Help) {
+  const Result result = Run({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.startsWith("Usage: tramix-render FIGURE.fig -o OUT."));
+  EXPECT_TRUE(result.out.contains("--macros FILE"));
+}
+
+struct ErrorCase {
+  const char *name;
+  QStringList arguments;  // FIG: the test figure; OUT: the output asked for.
+  const char *output;     // relative to the test directory, or absolute
+  int status;
+  const char *message;    // the start of the error line after the program name
+};
+
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
+
+class RenderError : public Render, public testing::WithParamInterface<ErrorCase> {};
+
+// Each failure is one line on the error output, nothing on the standard output,
+// and no output file, nor any left-over temporary, in its directory.
+TEST_P(RenderError, OneLineAndNoFile) {
+  const ErrorCase &c = GetParam();
+  ASSERT_TRUE(QDir().mkpath(Path("existing.png")));
+  const QString output = QDir::isAbsolutePath(c.output) ? QString(c.output) : Path(c.output);
+  QStringList arguments;
+  for (const QString &a : c.arguments) arguments << (a == "FIG" ? figure_ : a == "OUT" ? output : a);
+  const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+  const Result result = Run(arguments);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_TRUE(result.out.isEmpty());
+  EXPECT_TRUE(result.err.startsWith(QStringLiteral("tramix-render: ") + c.message)) << result.err.toStdString();
+  EXPECT_TRUE(result.err.endsWith('\n'));
+  EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderError,
+    testing::Values(
+        ErrorCase{"missing_figure", {"missing.fig", "-o", "OUT"}, "out.png", 1, "cannot read"},
+        ErrorCase{"figure_is_a_directory", {"/", "-o", "OUT"}, "out.png", 1, "cannot read"},
+        ErrorCase{"unknown_type", {"FIG", "-o", "OUT"}, "out.gif", 2, "unknown output type"},
+        ErrorCase{"no_extension", {"FIG", "-o", "OUT"}, "out", 2, "unknown output type"},
+        ErrorCase{"unknown_option", {"FIG", "-o", "OUT", "--frobnicate"}, "out.png", 2, "Unknown option"},
+        ErrorCase{"no_output", {"FIG"}, "out.png", 2, "no output file"},
+        ErrorCase{"no_figure", {"-o", "OUT"}, "out.png", 2, "no figure file"},
+        ErrorCase{"two_figures", {"FIG", "FIG", "-o", "OUT"}, "out.png", 2, "only one figure file"},
+        ErrorCase{"size_zero", {"FIG", "-o", "OUT", "--size", "0x10"}, "out.png", 2, "bad --size"},
+        ErrorCase{"size_too_big", {"FIG", "-o", "OUT", "--size", "40000x10"}, "out.png", 2, "bad --size"},
+        ErrorCase{"size_one_number", {"FIG", "-o", "OUT", "--size", "640"}, "out.png", 2, "bad --size"},
+        ErrorCase{"size_missing_value", {"FIG", "-o", "OUT", "--size"}, "out.png", 2, "Missing value"},
+        ErrorCase{"scale_negative", {"FIG", "-o", "OUT", "--scale", "-3"}, "out.png", 2, "bad --scale"},
+        ErrorCase{"scale_zero", {"FIG", "-o", "OUT", "--scale", "0"}, "out.png", 2, "bad --scale"},
+        ErrorCase{"scale_text", {"FIG", "-o", "OUT", "--scale", "big"}, "out.png", 2, "bad --scale"},
+        ErrorCase{"scale_infinite", {"FIG", "-o", "OUT", "--scale", "inf"}, "out.png", 2, "bad --scale"},
+        ErrorCase{"missing_macros", {"FIG", "-o", "OUT", "--macros", "none.mac"}, "out.png", 1, "cannot read macro file"},
+        ErrorCase{"output_directory_missing", {"FIG", "-o", "OUT"}, "no/such/dir/out.png", 1, "cannot write"},
+        ErrorCase{"output_is_a_directory", {"FIG", "-o", "OUT"}, "existing.png", 1, "cannot write"},
+        ErrorCase{"svg_output_directory_missing", {"FIG", "-o", "OUT"}, "no/out.svg", 1, "cannot write"},
+        ErrorCase{"pdf_output_directory_missing", {"FIG", "-o", "OUT"}, "no/out.pdf", 1, "cannot write"}),
+    [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Render, FailureKeepsAnEarlierPicture) {
+  const QString out = Write("keep.png", "earlier picture");
+  EXPECT_EQ(Run({Path("missing.fig"), "-o", out}).status, 1);
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("earlier picture"));
+}
+
+// Every example figure renders, with its macros from the macro file beside the
+// program, to a picture that shows more than its background.
+TEST_F(Render, EveryExample) {
+  const QDir examples(QStringLiteral(TRAMIX_EXAMPLES));
+  const QStringList figures = examples.entryList({"*.fig"}, QDir::Files, QDir::Name);
+  if (figures.isEmpty()) GTEST_SKIP() << "no example figures";
+  for (const QString &name : figures) {
+    for (const char *type : {"png", "svg"}) {
+      const QString out = Path(name + "." + type);
+      const Result result = Run({examples.filePath(name), "-o", out});
+      EXPECT_EQ(result.status, 0) << name.toStdString() << ": " << result.err.toStdString();
+      EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    }
+    const QImage image(Path(name + ".png"));
+    // Just inside the frame the background rectangle's outline draws.
+    const QRgb background = image.pixel(1, 1);
+    int ink = 0;
+    for (int y = 1; y < image.height() - 1; ++y)
+      for (int x = 1; x < image.width() - 1; ++x) ink += image.pixel(x, y) != background;
+    EXPECT_GT(ink, 100) << name.toStdString();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
