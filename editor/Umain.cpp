@@ -81,8 +81,13 @@ bool TPaintBox::PreparePicture() {
   if (picture_.size() != pixels) {
     picture_ = QImage(pixels, QImage::Format_RGB32);
     picture_.setDevicePixelRatio(ratio);
+    picture_.fill(palette().window().color());
   }
   return true;
+}
+
+bool TPaintBox::Current() const {
+  return !stale_ && picture_.size() == size() * devicePixelRatioF();
 }
 
 void TPaintBox::Shown() {
@@ -544,7 +549,7 @@ void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
   const QPoint at = PanePosition(event);
-  paintBox1_->Paint([&](TramixSurface *surface) {
+  paintBox1_->PaintOver([&](TramixSurface *surface) {
     if (!selectedPoint_.isEmpty()) DESELECTIONPOINT(memo->FigHandle, surface);
     const std::string name = tramix::SelectPoint(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), surface);
     selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
@@ -564,7 +569,7 @@ void TForm1::PaintBox1MouseMove(QMouseEvent *event) {
 void TForm1::PaintBox1MouseUp(QMouseEvent *) {
   if (selectedPoint_.isEmpty()) return;
   if (TMemoFig *memo = CurrentMemo()) {
-    paintBox1_->Paint([memo](TramixSurface *surface) { DESELECTIONPOINT(memo->FigHandle, surface); });
+    paintBox1_->PaintOver([memo](TramixSurface *surface) { DESELECTIONPOINT(memo->FigHandle, surface); });
   }
   selectedPoint_.clear();
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 #include <tramix_qt.h>
 
@@ -49,6 +50,9 @@ class TPaintBox final : public QWidget {
   // then shows it.
   template <class Draw>
   void Paint(Draw &&draw);
+  // The same for drawing over the figure, which is brought up to date first.
+  template <class Draw>
+  void PaintOver(Draw &&draw);
   // Shows the pane's bare background colour.
   void Clear();
   // The picture is drawn again before the pane is next shown.
@@ -66,6 +70,7 @@ class TPaintBox final : public QWidget {
 
  private:
   bool PreparePicture();
+  bool Current() const;
   void Shown();
 
   TForm1 &form_;
@@ -236,6 +241,12 @@ void TPaintBox::Paint(Draw &&draw) {
     draw(static_cast<TramixSurface *>(&surface));
   }
   Shown();
+}
+
+template <class Draw>
+void TPaintBox::PaintOver(Draw &&draw) {
+  if (!Current()) form_.PaintBox1Paint();
+  Paint(std::forward<Draw>(draw));
 }
 
 }  // namespace tramixw

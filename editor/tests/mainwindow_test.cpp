@@ -1,0 +1,505 @@
+// The main window driven as a user would: pages, file commands, prompts, the
+// splitter and dragging points in the pane, with the dialogs answered by the test.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+#include "OMemo.h"
+#include "Umain.h"
+#include "scripted_dialogs.h"
+#include "settings.h"
+
+using namespace tramixw;
+
+Q_DECLARE_METATYPE(tramixw::TAnswer)
+
+namespace {
+
+const QByteArray Segment = "A = POINT(0 , 0)\r\nB = POINT(2 , 0)\r\nS = SEGMENT(A,B)\r\n";
+
+QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Edit(TMemoFig *memo, const QString &text = QStringLiteral("x")) {
+  memo->moveCursor(QTextCursor::End);
+  memo->insertPlainText(text);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TForm1 &Start(const QStringList &arguments = {}) {
+    const TFormSetup setup{arguments, dir_.filePath(QStringLiteral("tramixw.ini")),
+                           dir_.filePath(QStringLiteral("tramix.mac")), dialogs_.get()};
+    form_ = std::make_unique<TForm1>(setup);
+    form_->show();
+    if (QTest::qWaitForWindowExposed(form_.get())) QCoreApplication::processEvents();
+    return *form_;
+  }
+
+  QString Figure(const QString &name, const QByteArray &bytes = Segment) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return path;
+  }
+
+  // The figure as the engine now holds it, written by "Sauver la figure sous...".
+  QPointF SavedPoint(const QString &name) {
+    const QString path = dir_.filePath(QStringLiteral("saved-figure.fig"));
+    QFile::remove(path);
+    dialogs_->saves << path;
+    form_->Sauversous2Click();
+    const QRegularExpression line(QStringLiteral("^%1 = POINT\\(([-0-9.]+) , ([-0-9.]+)\\)").arg(name),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(ReadAll(path)));
+    return match.hasMatch() ? QPointF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QPointF(qQNaN(), qQNaN());
+  }
+
+  // The pane pixel of a figure position at the default scale of 10 pixels per unit.
+  QPoint PanePixel(QPointF at) const {
+    const TPaintBox *pane = form_->PaintBox1();
+    return QPoint(qRound(pane->width() / 2.0 + 10 * at.x()), qRound(pane->height() / 2.0 - 10 * at.y()));
+  }
+
+  static bool Near(QPointF a, QPointF b) { return qAbs(a.x() - b.x()) < 0.11 && qAbs(a.y() - b.y()) < 0.11; }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<TScriptedDialogs> dialogs_;
+  std::unique_ptr<TForm1> form_;
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    QFile::remove(dir_.filePath(QStringLiteral("tramixw.ini")));
+    dialogs_ = std::make_unique<TScriptedDialogs>();
+  }
+
+  void cleanup() { form_.reset(); }
+
+  void startup_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("no file") << QString() << "Feuille 1" << 50 << 0 << QStringList();
+    QTest::newRow("a figure file") << "CARRE.FIG" << "carre" << 0 << 3 << QStringList();
+    QTest::newRow("a file that cannot be opened")
+        << "missing.fig" << "Feuille 1" << 50 << 0 << QStringList{"Ouverture du fichier impossible."};
+  }
+
+  void startup() {
+    QFETCH(QString, argument);
+    QFETCH(QString, title);
+    QFETCH(int, percent);
+    QFETCH(int, lines);
+    QFETCH(QStringList, messages);
+    QStringList arguments;
+    if (!argument.isEmpty()) arguments << (argument == u"CARRE.FIG" ? Figure(argument) : dir_.filePath(argument));
+    TForm1 &form = Start(arguments);
+    QCOMPARE(form.PageCount(), 1);
+    QCOMPARE(form.PageTitle(0), title);
+    QCOMPARE(form.TextPercent(), percent);
+    QCOMPARE(form.CurrentMemo()->Lines().size(), lines);
+    QCOMPARE(dialogs_->MessageTexts(), messages);
+    QCOMPARE(form.Notebook1()->width(), qRound(form.Client()->width() * percent / 100.0));
+    QCOMPARE(form.PaintBox1()->x(), form.Notebook1()->width() + 4);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tramix - %1[*]").arg(title));
+    if (lines > 0) QCOMPARE(SavedPoint(QStringLiteral("B")), QPointF(2, 0));
+
+    form.Voirsource1Click();
+    QCOMPARE(form.TextPercent(), 50);
+    QCOMPARE(form.Notebook1()->width(), form.Client()->width() / 2);
+  }
+
+  void pageNamesAreNeverReused() {
+    TForm1 &form = Start();
+    form.Nouveau1Click();
+    QCOMPARE(form.PageTitle(1), QStringLiteral("Feuille 2"));
+    QCOMPARE(form.CurrentPageIndex(), 1);
+    form.Fermer1Click();
+    QCOMPARE(form.PageCount(), 1);
+    form.Nouveau1Click();
+    QCOMPARE(form.PageTitle(1), QStringLiteral("Feuille 3"));
+    QVERIFY(dialogs_->messages.isEmpty());
+  }
+
+  void openFillsAFreshPageOrAddsOne_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("index");
+    QTest::newRow("fresh first page") << "" << 1 << 0;
+    QTest::newRow("fresh page from Nouveau") << "edit,new" << 2 << 1;
+    QTest::newRow("edited page") << "edit" << 2 << 1;
+    QTest::newRow("page with a file") << "open" << 2 << 1;
+  }
+
+  void openFillsAFreshPageOrAddsOne() {
+    QFETCH(QString, before);
+    QFETCH(int, pages);
+    QFETCH(int, index);
+    TForm1 &form = Start(before.contains(u"open") ? QStringList{Figure(QStringLiteral("first.fig"))} : QStringList());
+    if (before.contains(u"edit")) Edit(form.CurrentMemo());
+    if (before.contains(u"new")) form.Nouveau1Click();
+    dialogs_->opens << TOpenChoice{Figure(QStringLiteral("Triangle.fig")), false};
+    form.Ouvrir1Click();
+    QCOMPARE(form.PageCount(), pages);
+    QCOMPARE(form.CurrentPageIndex(), index);
+    QCOMPARE(form.PageTitle(index), QStringLiteral("triangle"));
+    QCOMPARE(form.CurrentFileName(), dir_.filePath(QStringLiteral("Triangle.fig")));
+    QCOMPARE(form.CurrentMemo()->Lines().size(), 3);
+    QVERIFY(!form.CurrentMemo()->Modified());
+    QCOMPARE(dialogs_->openStates.constFirst().filters, QStringList{"Fichier Tramix|*.fig"});
+    QCOMPARE(dialogs_->openStates.constFirst().defaultSuffix, QStringLiteral("fig"));
+  }
+
+  void readOnlyOpenLeavesTheOtherPageEditable() {
+    TForm1 &form = Start();
+    Edit(form.CurrentMemo());
+    dialogs_->opens << TOpenChoice{Figure(QStringLiteral("ro.fig")), true};
+    form.Ouvrir1Click();
+    QCOMPARE(form.PageCount(), 2);
+    QVERIFY(form.MemoOf(form.Page(1))->isReadOnly());
+    QVERIFY(!form.MemoOf(form.Page(0))->isReadOnly());
+  }
+
+  void failedOpenLeavesAnUntitledPageWithTheNextName() {
+    TForm1 &form = Start();
+    form.Nouveau1Click();
+    Edit(form.CurrentMemo());
+    dialogs_->opens << TOpenChoice{dir_.filePath(QStringLiteral("absent.fig")), false};
+    form.Ouvrir1Click();
+    QCOMPARE(dialogs_->MessageTexts(), QStringList{"Ouverture du fichier impossible."});
+    QCOMPARE(form.PageCount(), 3);
+    QCOMPARE(form.PageTitle(2), QStringLiteral("Feuille 3"));
+    QVERIFY(form.CurrentFileName().isEmpty());
+    QVERIFY(form.CurrentMemo()->toPlainText().isEmpty());
+  }
+
+  void dropOfThreeFiles() {
+    TForm1 &form = Start();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Figure(QStringLiteral("a.fig"))),
+                  QUrl::fromLocalFile(Figure(QStringLiteral("b.fig"))),
+                  QUrl::fromLocalFile(Figure(QStringLiteral("c.fig")))});
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &drop);
+    QCOMPARE(form.PageCount(), 3);
+    QCOMPARE((QStringList{form.PageTitle(0), form.PageTitle(1), form.PageTitle(2)}), (QStringList{"a", "b", "c"}));
+    QCOMPARE(form.CurrentPageIndex(), 2);
+    QCOMPARE(form.TabSet1()->currentIndex(), 2);
+  }
+
+  void pageFilesKeepTheirCodePage_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("code page 850") << QByteArray("' c\x93t\x82\r\nA = POINT(1 , 2)\r\n");
+    QTest::newRow("UTF-8") << QByteArray("' c\xC3\xB4t\xC3\xA9\r\nA = POINT(1 , 2)\r\n");
+  }
+
+  void pageFilesKeepTheirCodePage() {
+    QFETCH(QByteArray, bytes);
+    const QString path = Figure(QStringLiteral("accents.fig"), bytes);
+    TForm1 &form = Start({path});
+    QCOMPARE(form.CurrentMemo()->Lines(), (QStringList{QStringLiteral("' c\u00f4t\u00e9"), "A = POINT(1 , 2)"}));
+    QFile::remove(path);
+    QVERIFY(form.Sauver1Click());
+    QCOMPARE(ReadAll(path), bytes);
+  }
+
+  void save_data() {
+    QTest::addColumn<bool>("titled");
+    QTest::addColumn<QString>("answer");  // the save dialog's path; empty cancels it
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("untitled, dialog cancelled") << false << "" << false << "Feuille 1";
+    QTest::newRow("untitled, saved as") << false << "out.fig" << true << "out";
+    QTest::newRow("untitled, cannot be written") << false << "nodir/out.fig" << false << "Feuille 1";
+    QTest::newRow("titled, saved in place") << true << "" << true << "carre";
+  }
+
+  void save() {
+    QFETCH(bool, titled);
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    QFETCH(QString, title);
+    const QString original = Figure(QStringLiteral("carre.fig"));
+    TForm1 &form = Start(titled ? QStringList{original} : QStringList());
+    TMemoFig *memo = form.CurrentMemo();
+    memo->selectAll();
+    memo->insertPlainText(QStringLiteral("A = POINT(1 , 2)\n' \u00e9"));
+    if (!answer.isEmpty()) dialogs_->saves << dir_.filePath(answer);
+    const QString target = titled ? original : dir_.filePath(answer);
+
+    QCOMPARE(form.Sauver1Click(), saved);
+    QCOMPARE(dialogs_->saveStates.size(), titled ? 0 : 1);
+    QCOMPARE(form.PageTitle(0), title);
+    QCOMPARE(memo->Modified(), !saved);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tramix - %1[*]").arg(title));
+    QCOMPARE(form.isWindowModified(), !saved);
+    const bool failed = !saved && !answer.isEmpty();
+    QCOMPARE(dialogs_->MessageTexts(), failed ? QStringList{"Sauvegarde impossible."} : QStringList());
+    if (failed) QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
+    if (saved) {
+      QCOMPARE(ReadAll(target), QByteArray("A = POINT(1 , 2)\r\n' \x82\r\n"));
+      QCOMPARE(form.CurrentFileName(), target);
+      QCOMPARE(form.RecentFiles().constFirst(), target);
+    }
+  }
+
+  void closePage_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<TAnswer>("answer");
+    QTest::addColumn<QString>("saveAs");  // empty cancels the save dialog
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("unedited page") << false << TAnswer::Cancel << "" << false;
+    QTest::newRow("edited, no") << true << TAnswer::No << "" << false;
+    QTest::newRow("edited, cancel") << true << TAnswer::Cancel << "" << true;
+    QTest::newRow("edited, yes, saved") << true << TAnswer::Yes << "kept.fig" << false;
+    QTest::newRow("edited, yes, save dialog cancelled") << true << TAnswer::Yes << "" << true;
+    QTest::newRow("edited, yes, save failed") << true << TAnswer::Yes << "nodir/kept.fig" << true;
+  }
+
+  void closePage() {
+    QFETCH(bool, edited);
+    QFETCH(TAnswer, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, stays);
+    TForm1 &form = Start();
+    if (edited) Edit(form.CurrentMemo(), QStringLiteral("A = POINT(1 , 1)"));
+    dialogs_->answers << answer;
+    if (!saveAs.isEmpty()) dialogs_->saves << dir_.filePath(saveAs);
+    form.Fermer1Click();
+    QCOMPARE(form.PageCount(), stays ? 1 : 0);
+    QCOMPARE(form.TabSet1()->count(), form.PageCount());
+    QCOMPARE(dialogs_->messages.isEmpty(), !edited);
+    if (edited) {
+      const TMessage &prompt = dialogs_->messages.constFirst();
+      QCOMPARE(prompt.text, QStringLiteral("Faut-il enregistrer les modifications ?"));
+      QCOMPARE(prompt.caption, QStringLiteral("Confimer"));
+      QCOMPARE(prompt.buttons, TButtons::YesNoCancel);
+    }
+    if (stays) QVERIFY(form.CurrentMemo()->Modified());
+    if (saveAs == u"kept.fig") QCOMPARE(ReadAll(dir_.filePath(saveAs)), QByteArray("A = POINT(1 , 1)\r\n"));
+  }
+
+  void closingPagesMovesToTheNeighbour() {
+    TForm1 &form = Start();
+    form.Nouveau1Click();
+    form.Nouveau1Click();
+    form.TabSet1()->setCurrentIndex(1);
+    QCOMPARE(form.CurrentPageIndex(), 1);
+    form.Fermer1Click();
+    QCOMPARE(form.CurrentPageIndex(), 1);
+    QCOMPARE(form.PageTitle(1), QStringLiteral("Feuille 3"));
+    form.Fermer1Click();
+    QCOMPARE(form.CurrentPageIndex(), 0);
+    QCOMPARE(form.TabSet1()->currentIndex(), 0);
+    form.Fermer1Click();
+    QCOMPARE(form.CurrentPageIndex(), -1);
+    QCOMPARE(form.TabSet1()->count(), 0);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tramix"));
+
+    // With no page the pane is bare, and the page commands ask nothing.
+    const QImage pane = form.PaintBox1()->grab().toImage();
+    QCOMPARE(pane.pixelColor(pane.width() / 2, pane.height() / 2), form.PaintBox1()->palette().window().color());
+    QVERIFY(form.Sauver1Click() == false && form.Sauversous1Click() == false);
+    form.Fermer1Click();
+    form.Sauversous2Click();
+    QVERIFY(dialogs_->saveStates.isEmpty());
+    QVERIFY(dialogs_->messages.isEmpty());
+    form.Nouveau1Click();
+    QCOMPARE(form.PageTitle(0), QStringLiteral("Feuille 4"));
+  }
+
+  void quit_data() {
+    QTest::addColumn<QList<TAnswer>>("answers");
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<bool>("closed");
+    const QStringList both{"Faut-il sauver carre ?", "Faut-il sauver Feuille 2 ?"};
+    QTest::newRow("no to both") << QList<TAnswer>{TAnswer::No, TAnswer::No} << "" << both << true;
+    QTest::newRow("yes to both") << QList<TAnswer>{TAnswer::Yes, TAnswer::Yes} << "second.fig" << both << true;
+    QTest::newRow("yes, save dialog cancelled") << QList<TAnswer>{TAnswer::No, TAnswer::Yes} << "" << both << false;
+    QTest::newRow("no page left") << QList<TAnswer>{} << "" << QStringList() << true;
+  }
+
+  void quit() {
+    QFETCH(QList<TAnswer>, answers);
+    QFETCH(QString, saveAs);
+    QFETCH(QStringList, prompts);
+    QFETCH(bool, closed);
+    const QString carre = Figure(QStringLiteral("carre.fig"));
+    TForm1 &form = Start({carre});
+    form.Nouveau1Click();
+    if (prompts.isEmpty()) {
+      form.Fermer1Click();
+      form.Fermer1Click();
+    } else {
+      Edit(form.MemoOf(form.Page(0)), QStringLiteral("' un"));
+      Edit(form.MemoOf(form.Page(1)), QStringLiteral("' deux"));
+    }
+    dialogs_->answers = answers;
+    if (!saveAs.isEmpty()) dialogs_->saves << dir_.filePath(saveAs);
+    QCOMPARE(form.close(), closed);
+    QCOMPARE(dialogs_->MessageTexts(), prompts);
+    for (const TMessage &prompt : std::as_const(dialogs_->messages)) {
+      QCOMPARE(prompt.caption, QStringLiteral("Confimer"));
+      QCOMPARE(prompt.buttons, TButtons::YesNo);
+    }
+    if (answers.value(0) == TAnswer::Yes) QVERIFY(ReadAll(carre).endsWith("' un\r\n"));
+    if (!saveAs.isEmpty()) QCOMPARE(ReadAll(dir_.filePath(saveAs)), QByteArray("' deux\r\n"));
+    QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("tramixw.ini"))));
+  }
+
+  void windowPlaceFromSettings_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<int>("size");
+    QTest::newRow("no settings file") << QByteArray() << QRect(20, 20, 600, 400) << "Times New Roman" << 8;
+    QTest::newRow("stored place and font")
+        << QByteArray("[POSITION]\r\ngauche=50\r\nhaut=60\r\nlargeur=0x300\r\nhauteur=500\r\n"
+                      "[TEXTE]\r\nfonte=Courier New\r\ntaille=abc\r\n")
+        << QRect(50, 60, 768, 500) << "Courier New" << 8;
+  }
+
+  void windowPlaceFromSettings() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QRect, frame);
+    QFETCH(QString, font);
+    QFETCH(int, size);
+    if (!settings.isEmpty()) Figure(QStringLiteral("tramixw.ini"), settings);
+    TForm1 &form = Start();
+    QCOMPARE(form.frameGeometry(), frame);
+    QCOMPARE(form.CurrentMemo()->font().family(), font);
+    QCOMPARE(form.CurrentMemo()->font().pointSize(), size);
+    form.move(frame.topLeft() + QPoint(5, 5));
+    QVERIFY(form.close());
+    const QByteArray written = ReadAll(dir_.filePath(QStringLiteral("tramixw.ini")));
+    QVERIFY2(written.contains("\r\nlargeur=" + QByteArray::number(frame.width()) + "\r\n"), written.constData());
+    QVERIFY2(written.contains("\r\ngauche=" + QByteArray::number(frame.left() + 5) + "\r\n"), written.constData());
+    QVERIFY2(written.contains("\r\ntaille=8\r\n"), written.constData());
+  }
+
+  void splitter_data() {
+    QTest::addColumn<int>("releasePercent");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("85 % gives 60") << 85 << 60;
+    QTest::newRow("81 % gives 60") << 81 << 60;
+    QTest::newRow("80 % stays 80") << 80 << 80;
+    QTest::newRow("left edge gives 0") << 0 << 0;
+  }
+
+  void splitter() {
+    QFETCH(int, releasePercent);
+    QFETCH(int, percent);
+    TForm1 &form = Start();
+    const int w = form.Client()->width();
+    const int textW = qRound(w / 100.0 * percent);
+    QWidget *bar = form.SplitPanel();
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 10));
+    QVERIFY(form.SplitDragging());
+    const int releaseX = qRound(w * releasePercent / 100.0);
+    QTest::mouseMove(bar, QPoint(releaseX - bar->x(), 10));
+    QCOMPARE(bar->x(), releaseX);
+    QCOMPARE(form.Notebook1()->width(), w / 2);  // nothing else moves before the release
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(0, 10));
+    QVERIFY(!form.SplitDragging());
+    QCOMPARE(form.TextPercent(), percent);
+    QCOMPARE(form.Notebook1()->width(), textW);
+    QCOMPARE(form.TabSet1()->width(), textW);
+    QCOMPARE(bar->x(), textW);
+    QCOMPARE(form.PaintBox1()->geometry(), QRect(textW + 4, 37, w - textW - 4, form.Client()->height() - 37));
+  }
+
+  void pressesThatDrag_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QPointF>("pressAt");  // figure position of the press
+    QTest::addColumn<bool>("drags");
+    QTest::newRow("plain left press on B") << int(Qt::LeftButton) << 0 << QPointF(2, 0) << true;
+    QTest::newRow("shift held") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << QPointF(2, 0) << false;
+    QTest::newRow("ctrl held") << int(Qt::LeftButton) << int(Qt::ControlModifier) << QPointF(2, 0) << false;
+    QTest::newRow("alt held") << int(Qt::LeftButton) << int(Qt::AltModifier) << QPointF(2, 0) << false;
+    QTest::newRow("right button") << int(Qt::RightButton) << 0 << QPointF(2, 0) << false;
+    QTest::newRow("empty space") << int(Qt::LeftButton) << 0 << QPointF(5, 5) << false;
+  }
+
+  // A drag through mouse events moves B; the figure file written afterwards holds
+  // B where it was dropped, while the page text keeps the typed coordinates.
+  void pressesThatDrag() {
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(QPointF, pressAt);
+    QFETCH(bool, drags);
+    const QString path = Figure(QStringLiteral("segment.fig"));
+    TForm1 &form = Start({path});
+    TPaintBox *pane = form.PaintBox1();
+    const QImage before = pane->Picture().copy();
+    const QPoint press = PanePixel(pressAt);
+    const QPoint drop = PanePixel(pressAt + QPointF(3, 2));
+    QTest::mousePress(pane, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), press);
+    QCOMPARE(form.SelectedPoint(), drags ? QStringLiteral("B") : QString());
+    QTest::mouseMove(pane, drop);
+    QTest::mouseRelease(pane, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), drop);
+    QVERIFY(form.SelectedPoint().isEmpty());
+    QCOMPARE(pane->Picture() != before, drags);
+
+    const QPointF b = SavedPoint(QStringLiteral("B"));
+    QVERIFY2(Near(b, drags ? QPointF(5, 2) : QPointF(2, 0)), qPrintable(QStringLiteral("%1 %2").arg(b.x()).arg(b.y())));
+    QCOMPARE(SavedPoint(QStringLiteral("A")), QPointF(0, 0));
+    QVERIFY(!form.CurrentMemo()->Modified());
+    QVERIFY(form.Sauver1Click());
+    QCOMPARE(ReadAll(path), Segment);
+  }
+
+  void pageSwitchKeepsTheDragAndF9RestoresTheText() {
+    TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
+    TPaintBox *pane = form.PaintBox1();
+    QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(QPointF(2, 0)));
+    QTest::mouseMove(pane, PanePixel(QPointF(-1, -3)));
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, PanePixel(QPointF(-1, -3)));
+    form.Nouveau1Click();
+    QCOMPARE(form.CurrentPageIndex(), 1);
+    form.TabSet1()->setCurrentIndex(0);
+    QCOMPARE(form.CurrentPageIndex(), 0);
+    QVERIFY(Near(SavedPoint(QStringLiteral("B")), QPointF(-1, -3)));
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F9);
+    QCOMPARE(SavedPoint(QStringLiteral("B")), QPointF(2, 0));
+  }
+
+  void figureSaveFailureIsReported() {
+    TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
+    dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.fig"));
+    form.Sauversous2Click();
+    QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
+    QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
+    QCOMPARE(form.PageTitle(0), QStringLiteral("segment"));
+    QVERIFY(!form.CurrentMemo()->Modified());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
