@@ -47,7 +47,8 @@ void TMemoFig::ApplyTextFont() {
   text.setFamily(settings.TextFontName);
   // Qt refuses sizes below 1; such a size leaves the font at its current size.
   if (settings.TextFontSize > 0) text.setPointSize(settings.TextFontSize);
-  setFont(text);
+  // Each showing of a page comes here; an unchanged font must not lay the text out again.
+  if (text != font()) setFont(text);
 }
 
 bool TMemoFig::canInsertFromMimeData(const QMimeData *source) const {

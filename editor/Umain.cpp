@@ -72,17 +72,21 @@ TPaintBox::TPaintBox(TForm1 &form, QWidget *parent) : QWidget(parent), form_(for
 }
 
 bool TPaintBox::PreparePicture() {
-  if (width() <= 0 || height() <= 0) {
-    picture_ = QImage();
-    return false;
-  }
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = size() * ratio;
-  if (picture_.size() != pixels) {
-    picture_ = QImage(pixels, QImage::Format_RGB32);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(palette().window().color());
-  }
+  if (picture_.size() == pixels && surface_) return true;
+  surface_.reset();
+  painter_.reset();
+  picture_ = QImage();
+  if (width() <= 0 || height() <= 0) return false;
+  picture_ = QImage(pixels, QImage::Format_RGB32);
+  picture_.setDevicePixelRatio(ratio);
+  painter_ = std::make_unique<QPainter>(&picture_);
+  painter_->fillRect(rect(), palette().window());
+  painter_->setFont(font());
+  painter_->setPen(Qt::black);
+  painter_->setBrush(palette().window());
+  surface_ = std::make_unique<tramix::QtSurface>(*painter_);
   return true;
 }
 
@@ -97,7 +101,7 @@ void TPaintBox::Shown() {
 
 void TPaintBox::Clear() {
   if (!PreparePicture()) return;
-  picture_.fill(palette().window().color());
+  painter_->fillRect(rect(), palette().window());
   Shown();
 }
 
@@ -159,15 +163,14 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
 }
 
 TForm1::~TForm1() {
-  // The pages go before the pane, which they might otherwise ask to redraw.
+  // The pages, and with them their figures, go first and quietly: no page is
+  // shown again on the way out.
+  notebook1_->blockSignals(true);
   while (notebook1_->count() > 0) delete notebook1_->widget(0);
 }
 
 void TForm1::FormCreate(const QStringList &arguments) {
   LoadSettings(settingsFile_);
-  textPercent_ = 50;
-  selectedPoint_.clear();
-  splitDragging_ = false;
   CreateControls();
   CreateMenus();
 
@@ -663,8 +666,7 @@ bool TForm1::Sauversous1Click() {
 bool TForm1::SavePageAs(const QString &path) {
   TMemoFig *memo = CurrentMemo();
   if (!memo || !SaveTextFile(path, memo)) {
-    dialogs_.Message(this, {QStringLiteral("Sauvegarde impossible."), QStringLiteral("Erreur"), TButtons::Ok,
-                            TMessageKind::Error});
+    ShowError(QStringLiteral("Sauvegarde impossible."));
     return false;
   }
   memo->SetModified(false);
@@ -746,9 +748,9 @@ void TForm1::Sauversous2Click() {
   TMemoFig *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
   saveDialog1_.fileName = path;
+  // Reported like a failed page save, where the engine alone would say nothing.
   if (!EngineCanName(path) || !tramix::SaveFigure(memo->FigHandle, tramix::ToWindows1252(path).toStdString())) {
-    dialogs_.Message(this, {QStringLiteral("Sauvegarde impossible."), QStringLiteral("Erreur"), TButtons::Ok,
-                            TMessageKind::Error});
+    ShowError(QStringLiteral("Sauvegarde impossible."));
   }
 }
 
@@ -764,20 +766,28 @@ void TForm1::Coller1Click() {
   if (TMemoFig *memo = CurrentMemo()) memo->paste();
 }
 
-void TForm1::Zoom1Click() {
+void TForm1::Zoom1Click() { ScaleFigure(ZoomStep); }
+
+void TForm1::Zoom2Click() { ScaleFigure(1 / ZoomStep); }
+
+void TForm1::ScaleFigure(double factor) {
   if (notebook1_->count() == 0) return;
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
-  ECHELLE(memo->FigHandle, GETUNIT(memo->FigHandle) * ZoomStep);
+  ECHELLE(memo->FigHandle, GETUNIT(memo->FigHandle) * factor);
   DrawPaneFigure(memo);
 }
 
-void TForm1::Zoom2Click() {
-  if (notebook1_->count() == 0) return;
-  TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
-  ECHELLE(memo->FigHandle, GETUNIT(memo->FigHandle) / ZoomStep);
-  DrawPaneFigure(memo);
+QImage TForm1::PanePicture(TMemoFig *memo) {
+  QImage picture(std::max(1, PaneWidth()), std::max(1, PaneHeight()), QImage::Format_RGB32);
+  picture.fill(paintBox1_->palette().window().color());
+  if (memo) {
+    QPainter painter(&picture);
+    painter.setFont(paintBox1_->font());
+    tramix::QtSurface surface(painter);
+    DrawPage(memo, &surface);
+  }
+  return picture;
 }
 
 void TForm1::SauverBMP1Click() {
@@ -789,15 +799,7 @@ void TForm1::SauverBMP1Click() {
   saveDialog1_.filterIndex = 0;
   if (path.isEmpty()) return;
   saveDialog1_.fileName = path;
-  QImage picture(std::max(1, PaneWidth()), std::max(1, PaneHeight()), QImage::Format_RGB32);
-  picture.fill(paintBox1_->palette().window().color());
-  if (TMemoFig *memo = CurrentMemo()) {
-    QPainter painter(&picture);
-    painter.setFont(paintBox1_->font());
-    tramix::QtSurface surface(painter);
-    DrawPage(memo, &surface);
-  }
-  if (!picture.save(path, "BMP")) ShowError(QStringLiteral("Sauvegarde impossible."));
+  if (!PanePicture(CurrentMemo()).save(path, "BMP")) ShowError(QStringLiteral("Sauvegarde impossible."));
 }
 
 void TForm1::CopierBMP1Click() {
@@ -806,14 +808,7 @@ void TForm1::CopierBMP1Click() {
   if (!memo) return;
   const bool colour = EditorSettings().PrintInColour;
   if (!colour) MODENOIRETBLANC(memo->FigHandle);
-  QImage picture(std::max(1, PaneWidth()), std::max(1, PaneHeight()), QImage::Format_RGB32);
-  picture.fill(paintBox1_->palette().window().color());
-  {
-    QPainter painter(&picture);
-    painter.setFont(paintBox1_->font());
-    tramix::QtSurface surface(painter);
-    DrawPage(memo, &surface);
-  }
+  QImage picture = PanePicture(memo);
   if (!colour) picture = picture.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
   QApplication::clipboard()->setImage(picture);
   MODECOULEUR(memo->FigHandle);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include <tramix_qt.h>
@@ -39,7 +40,9 @@ class TPage final : public QWidget {
 
 // The drawing pane. What it shows is kept in a picture of its size: the engine
 // draws the whole figure into it and the pane copies it to the screen in one
-// operation, so a drag never shows a half-drawn figure.
+// operation, so a drag never shows a half-drawn figure. The picture, its painter
+// and the engine's surface over it live until the pane changes size, so a move
+// of a drag makes nothing anew.
 class TPaintBox final : public QWidget {
   Q_OBJECT
 
@@ -75,6 +78,8 @@ class TPaintBox final : public QWidget {
 
   TForm1 &form_;
   QImage picture_;
+  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<tramix::QtSurface> surface_;
   bool stale_ = true;
   bool inPaintEvent_ = false;
 };
@@ -195,6 +200,9 @@ class TForm1 final : public QMainWindow {
   void SelectPage(int index);
   void SetPageTitle(int index, const QString &title);
   void DrawPaneFigure(TMemoFig *memo);
+  void ScaleFigure(double factor);
+  // The pane's picture of the figure, drawn afresh off the screen.
+  QImage PanePicture(TMemoFig *memo);
   void ShowMessage(const QString &text);
   void ShowError(const QString &text);
   void AddRecentFile(const QString &path);
@@ -232,14 +240,7 @@ void TPaintBox::Paint(Draw &&draw) {
     draw(static_cast<TramixSurface *>(nullptr));
     return;
   }
-  {
-    QPainter painter(&picture_);
-    painter.setFont(font());
-    painter.setPen(Qt::black);
-    painter.setBrush(palette().window());
-    tramix::QtSurface surface(painter);
-    draw(static_cast<TramixSurface *>(&surface));
-  }
+  draw(static_cast<TramixSurface *>(surface_.get()));
   Shown();
 }
 
