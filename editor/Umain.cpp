@@ -254,7 +254,7 @@ void TForm1::CreateSpeedButtons() {
 }
 
 void TForm1::CreateMenus() {
-  auto item = [this](QMenu *menu, const char *name, const QString &text, const QKeySequence &shortcut = {}) {
+  auto item = [](QMenu *menu, const char *name, const QString &text, const QKeySequence &shortcut = {}) {
     QAction *action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(shortcut);
