@@ -477,8 +477,22 @@ void TForm1::showEvent(QShowEvent *event) {
 void TForm1::FormShow() {
   const TEditorSettings &settings = EditorSettings();
   move(settings.WindowLeft, settings.WindowTop);
+  FitFrame();
+}
+
+// The stored size is the framed one, but a desktop may frame the window only
+// once it is on the screen: the size is fitted again when the frame is known,
+// or each run would grow the window by its frame.
+void TForm1::FitFrame() {
   const QSize frame = frameGeometry().size() - geometry().size();
-  resize(settings.WindowWidth - frame.width(), settings.WindowHeight - frame.height());
+  frameFitted_ = !frame.isNull();
+  const TEditorSettings &settings = EditorSettings();
+  resize(QSize(settings.WindowWidth, settings.WindowHeight) - frame);
+}
+
+void TForm1::moveEvent(QMoveEvent *event) {
+  QMainWindow::moveEvent(event);
+  if (shown_ && !frameFitted_ && frameGeometry().size() != geometry().size()) FitFrame();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {

@@ -180,6 +180,7 @@ class TForm1 final : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
@@ -188,6 +189,7 @@ class TForm1 final : public QMainWindow {
  private:
   void FormCreate(const QStringList &arguments);
   void FormShow();
+  void FitFrame();
   void FormResize();
   void FormClose(QCloseEvent *event);
   void TabSet1Change(int newTab);
@@ -220,6 +222,7 @@ class TForm1 final : public QMainWindow {
   QString selectedPoint_;
   bool splitDragging_ = false;
   bool shown_ = false;
+  bool frameFitted_ = false;
   TFileDialogState openDialog1_;
   TFileDialogState saveDialog1_;
 
