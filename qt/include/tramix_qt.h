@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPen>
 #include <QPoint>
 #include <QString>
@@ -58,6 +59,9 @@ namespace tramix {
 // Qt objects of earlier calls with the same values, and the painter is only
 // told of a pen, brush or font when something is drawn with it, so a repaint
 // that makes the same drawing objects as the last one allocates nothing here.
+// Text extents add up the advances of single characters, kept per font, so
+// fonts made here do without kerning, which would make a text narrower than
+// the sum of its characters.
 class QtSurface final : public TramixSurface {
  public:
   explicit QtSurface(QPainter &painter);
@@ -100,6 +104,9 @@ class QtSurface final : public TramixSurface {
     int height = 0;
     QFont font;
     std::optional<QFontMetrics> metrics;
+    // Advance of each Windows-1252 character, measured when first needed; -1
+    // until then.
+    std::array<qreal, 256> advances;
   };
   // A pool entry: in use, or free and keeping its last values for a later
   // request that asks for the same.
@@ -133,6 +140,7 @@ class QtSurface final : public TramixSurface {
   void ApplyTextPen();
   void ApplyFont();
   const QFontMetrics &Metrics();
+  int Advance(const char *text, int length);
   const QString &Text(const char *text, int length);
 
   QPainter &painter_;

@@ -53,6 +53,7 @@ QPen MakePen(TramixSurface::PenStyle style, int width, uint32_t colour) {
 // height asks; a negative height gives the size of the characters themselves.
 QFont MakeFont(const QString &face, int height) {
   QFont font(face);
+  font.setKerning(false);
   if (height == 0) return font;
   const int wanted = std::abs(height);
   font.setPixelSize(wanted);
@@ -90,6 +91,7 @@ QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
   Slot<FontSlot> &font = fonts_.emplace_back();
   font.used = true;
   font.value.font = painter_.font();
+  font.value.advances.fill(-1);
   // Shapes are outlined only; Rectangle fills with the selected brush itself.
   painter_.setBrush(Qt::NoBrush);
 
@@ -167,6 +169,7 @@ TramixSurface::Object QtSurface::CreateFont(const char *faceName, int height) {
         f.height = height;
         f.font = MakeFont(FromWindows1252(QByteArrayView(face.data(), qsizetype(face.size()))), height);
         f.metrics.reset();
+        f.advances.fill(-1);
       });
 }
 
@@ -260,6 +263,23 @@ const QFontMetrics &QtSurface::Metrics() {
   return *font.metrics;
 }
 
+int QtSurface::Advance(const char *text, int length) {
+  if (text == nullptr || length <= 0) return 0;
+  ApplyFont();
+  std::array<qreal, 256> &advances = fonts_[font_].value.advances;
+  // Fractional advances, rounded once for the whole text as Qt's own layout does.
+  qreal width = 0;
+  for (int i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    qreal &advance = advances[byte];
+    if (advance < 0)
+      advance = QFontMetricsF(painter_.font())
+                    .horizontalAdvance(QChar(static_cast<char16_t>(codepage::Windows1252ToUnicode(byte))));
+    width += advance;
+  }
+  return qRound(width);
+}
+
 const QString &QtSurface::Text(const char *text, int length) {
   if (text == nullptr || length < 0) length = 0;
   text_.resize(length);
@@ -331,26 +351,27 @@ void QtSurface::Ellipse(int left, int top, int right, int bottom) {
 void QtSurface::SetPixel(int x, int y, uint32_t colour) { painter_.fillRect(QRect(x, y, 1, 1), ColourOf(colour)); }
 
 void QtSurface::TextExtent(const char *text, int length, int *width, int *height) {
-  const QFontMetrics &metrics = Metrics();
-  const int w = metrics.horizontalAdvance(Text(text, length));
+  const int w = Advance(text, length);
   if (width != nullptr) *width = w;
-  if (height != nullptr) *height = metrics.height();
+  if (height != nullptr) *height = Metrics().height();
 }
 
 void QtSurface::TextOut(int x, int y, const char *text, int length) {
-  const QString &string = Text(text, length);
-  if (string.isEmpty()) return;
+  if (text == nullptr || length <= 0) return;
   const QFontMetrics &metrics = Metrics();
-  const int width = metrics.horizontalAdvance(string);
   int left = x;
   int baseline = y + metrics.ascent();
-  if (align_ == AlignCentreBaseline) {
-    left = x - width / 2;
-    baseline = y;
+  const bool centred = align_ == AlignCentreBaseline;
+  if (centred || !transparent_) {
+    const int width = Advance(text, length);
+    if (centred) {
+      left = x - width / 2;
+      baseline = y;
+    }
+    if (!transparent_) painter_.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
   }
-  if (!transparent_) painter_.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
   ApplyTextPen();
-  painter_.drawText(QPoint(left, baseline), string);
+  painter_.drawText(QPoint(left, baseline), Text(text, length));
 }
 
 void QtSurface::SetTextColour(uint32_t colour) { textColour_ = colour & 0xFFFFFF; }

@@ -1,0 +1,288 @@
+// Drawing a whole figure through the Qt surface, against the same primitives
+// drawn straight with QPainter, and one drag frame as the editor makes it.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tramix.hpp"
+#include "tramix_qt.h"
+
+namespace {
+
+constexpr int Width = 800;
+constexpr int Height = 600;
+
+// A figure of exactly `objects` objects, made of blocks of free points, a
+// midpoint, a segment, a line, a circle, the intersection of two lines and,
+// every fifth block, a measure, spread over the visible window (80 x 60 units
+// at the default scale).
+std::vector<std::string> FigureLines(int objects) {
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> x(-38, 38), y(-28, 28), radius(1, 4);
+  auto coordinate = [](double v) { return std::to_string(std::lround(v * 10) / 10.0).substr(0, 6); };
+  std::vector<std::string> lines;
+  int count = 0;
+  auto add = [&](std::string line) {
+    if (count < objects) {
+      lines.push_back(std::move(line));
+      ++count;
+    }
+  };
+  for (int k = 0; count < objects; ++k) {
+    const std::string n = std::to_string(k);
+    // The point a drag grabs: A0 on pixel (415, 275).
+    add("A" + n + " = POINT(" + (k == 0 ? std::string("1.5 , 2.5") : coordinate(x(random)) + " , " + coordinate(y(random))) + ")");
+    add("B" + n + " = POINT(" + coordinate(x(random)) + " , " + coordinate(y(random)) + ")");
+    add("C" + n + " = POINT(" + coordinate(x(random)) + " , " + coordinate(y(random)) + ")");
+    add("M" + n + " = MILIEU(A" + n + " , B" + n + ")");
+    add("S" + n + " = SEGMENT(B" + n + " , C" + n + ")");
+    add("D" + n + " = DROITE(A" + n + " , C" + n + ")");
+    add("K" + n + " = CERCLE(M" + n + " , " + coordinate(radius(random)) + ")");
+    if (k > 0) add("I" + n + " = INTERSECTION(D" + n + " , D" + std::to_string(k - 1) + ")");
+    if (k % 5 == 0) add("MESURER(A" + n + " , B" + n + ")");
+  }
+  return lines;
+}
+
+FigureHandle MakeFigure(int objects) {
+  const FigureHandle h = CREATEFIG(Width, Height);
+  SETDIM(h, Width, Height);
+  RESETFIG(h);
+  for (const std::string &line : FigureLines(objects)) tramix::Exec(h, line);
+  return h;
+}
+
+// What DRAWFIG asks for, kept so that it can be drawn again straight with
+// QPainter. Text extents come from a real surface, so that the labels land
+// where DRAWFIG puts them.
+class Recorder final : public TramixSurface {
+ public:
+  enum Kind { OpFill, OpLine, OpEllipse, OpPixel, OpText };
+  struct Op {
+    Kind kind = OpFill;
+    int pen = 0;
+    QRect box;
+    QPoint a, b;
+    QColor colour;
+    QString text;
+    QPen textPen;
+  };
+
+  Recorder() : scratch_(8, 8, QImage::Format_RGB32), painter_(&scratch_), measure_(painter_) {}
+
+  std::vector<Op> ops;
+  std::vector<QPen> pens;
+  QFont font;
+
+  Object CreatePen(PenStyle style, int width, uint32_t colour) override {
+    const Qt::PenStyle qt = style == PenDotted ? Qt::DotLine : style == PenDashDot ? Qt::DashDotLine : Qt::SolidLine;
+    QPen pen(QColor::fromRgb(0xFF000000u | colour), width > 1 ? width : 0, qt, Qt::FlatCap);
+    pen.setCosmetic(width <= 0);
+    pens.push_back(pen);
+    return static_cast<Object>(pens.size()) * 4 + 1;
+  }
+  Object CreateSolidBrush(uint32_t colour) override {
+    brush_ = QColor::fromRgb(0xFF000000u | colour);
+    return 2;
+  }
+  Object CreateFont(const char *faceName, int height) override { return measure_.CreateFont(faceName, height); }
+  Object Select(Object object) override {
+    if ((object & 3) == 1) {
+      const Object previous = pen_;
+      pen_ = object;
+      return previous;
+    }
+    if (object == 2) return 6;
+    if (object == 6) return 2;
+    return measure_.Select(object);
+  }
+  void Delete(Object object) override {
+    if ((object & 3) == 3) measure_.Delete(object);
+  }
+  void Rectangle(int left, int top, int right, int bottom) override {
+    Op &op = ops.emplace_back();
+    op.box = QRect(left, top, right - left, bottom - top);
+    op.colour = brush_;
+  }
+  void MoveTo(int x, int y) override { at_ = QPoint(x, y); }
+  void LineTo(int x, int y) override {
+    Op &op = ops.emplace_back();
+    op.kind = OpLine;
+    op.pen = pen_ / 4 - 1;
+    op.a = at_;
+    op.b = QPoint(x, y);
+    at_ = QPoint(x, y);
+  }
+  void Ellipse(int left, int top, int right, int bottom) override {
+    Op &op = ops.emplace_back();
+    op.kind = OpEllipse;
+    op.pen = pen_ / 4 - 1;
+    op.box = QRect(left, top, right - left - 1, bottom - top - 1);
+  }
+  void SetPixel(int x, int y, uint32_t colour) override {
+    Op &op = ops.emplace_back();
+    op.kind = OpPixel;
+    op.a = QPoint(x, y);
+    op.colour = QColor::fromRgb(0xFF000000u | colour);
+  }
+  void TextExtent(const char *text, int length, int *width, int *height) override {
+    measure_.TextExtent(text, length, width, height);
+  }
+  void TextOut(int x, int y, const char *text, int length) override {
+    int w = 0, h = 0;
+    measure_.TextExtent(text, length, &w, &h);
+    font = painter_.font();
+    const int ascent = painter_.fontMetrics().ascent();
+    const QPoint at = align_ == AlignLeftTop ? QPoint(x, y + ascent) : QPoint(x - w / 2, y);
+    Op &op = ops.emplace_back();
+    op.kind = OpText;
+    op.a = at;
+    op.text = tramix::FromWindows1252(QByteArrayView(text, length));
+    op.textPen = QPen(text_, 0);
+  }
+  void SetTextColour(uint32_t colour) override { text_ = QColor::fromRgb(0xFF000000u | colour); }
+  void SetTextBackground(uint32_t) override {}
+  void SetTransparentBackground() override {}
+  void SetTextAlign(TextAlign align) override { align_ = align; }
+
+ private:
+  QImage scratch_;
+  QPainter painter_;
+  tramix::QtSurface measure_;
+  Object pen_ = 1;
+  QColor brush_;
+  QColor text_;
+  QPoint at_;
+  TextAlign align_ = AlignLeftTop;
+};
+
+// The floor: the recorded primitives with QPainter alone, with the pens and
+// texts made beforehand.
+void DrawStraight(QPainter &p, const Recorder &r) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setFont(r.font);
+  const QPen frame(Qt::black, 0);
+  for (const Recorder::Op &op : r.ops) {
+    switch (op.kind) {
+      case Recorder::OpFill:
+        p.fillRect(op.box, op.colour);
+        p.setPen(frame);
+        p.drawRect(op.box.adjusted(0, 0, -1, -1));
+        break;
+      case Recorder::OpLine:
+        p.setPen(r.pens[op.pen]);
+        p.drawLine(op.a, op.b);
+        break;
+      case Recorder::OpEllipse:
+        p.setPen(r.pens[op.pen]);
+        p.drawEllipse(op.box);
+        break;
+      case Recorder::OpPixel:
+        p.fillRect(QRect(op.a, QSize(1, 1)), op.colour);
+        break;
+      case Recorder::OpText:
+        p.setPen(op.textPen);
+        p.drawText(op.a, op.text);
+        break;
+    }
+  }
+}
+
+// One figure per size, built once and shared by the cases.
+FigureHandle FigureOf(int objects) {
+  static std::array<std::pair<int, FigureHandle>, 8> made{};
+  for (auto &[n, h] : made)
+    if (n == objects) return h;
+  for (auto &[n, h] : made)
+    if (n == 0) {
+      n = objects;
+      h = MakeFigure(objects);
+      return h;
+    }
+  return MakeFigure(objects);
+}
+
+void BM_DrawFig(benchmark::State &state) {
+  const FigureHandle h = FigureOf(static_cast<int>(state.range(0)));
+  QImage image(Width, Height, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    tramix::QtSurface surface(painter);
+    DRAWFIG(h, &surface);
+  }
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
+}
+
+void BM_QPainterFloor(benchmark::State &state) {
+  const FigureHandle h = FigureOf(static_cast<int>(state.range(0)));
+  Recorder recorder;
+  DRAWFIG(h, &recorder);
+  QImage image(Width, Height, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    DrawStraight(painter, recorder);
+  }
+  state.counters["primitives"] = static_cast<double>(recorder.ops.size());
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
+}
+
+// A mouse move while a point is held: move it, repaint the whole figure into a
+// fresh off-screen image and copy that to the window's picture.
+void BM_DragFrame(benchmark::State &state) {
+  const FigureHandle h = FigureOf(static_cast<int>(state.range(0)));
+  const int16_t px = 415, py = 275;
+  DRAWFIG(h, nullptr);
+  if (tramix::SelectPoint(h, px, py, nullptr).empty()) {
+    state.SkipWithError("no point under the mouse");
+    return;
+  }
+  QImage window(Width, Height, QImage::Format_RGB32);
+  int frame = 0;
+  for (auto _ : state) {
+    MOVESELECT(h, static_cast<int16_t>(px + (frame++ % 2 ? 3 : -3)), py);
+    QImage offscreen(Width, Height, QImage::Format_RGB32);
+    {
+      QPainter painter(&offscreen);
+      tramix::QtSurface surface(painter);
+      DRAWFIG(h, &surface);
+    }
+    QPainter screen(&window);
+    screen.drawImage(0, 0, offscreen);
+  }
+  // Back where it was, for the next run of this case.
+  MOVESELECT(h, px, py);
+  DESELECTIONPOINT(h, nullptr);
+}
+
+// Other work on the machine only ever adds time, so with repetitions the
+// fastest run is the one to compare.
+double Fastest(const std::vector<double> &runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+BENCHMARK(BM_DrawFig)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_QPainterFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DragFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
