@@ -32,13 +32,7 @@ void TCircleByPoint::Compute() {
 }
 
 std::string TCircleByPoint::SourceText() const {
-  std::string text = Prefix();
-  text += "CERCLE(";
-  text += NameOf(CentreRef);
-  text += ',';
-  text += NameOf(ThroughRef);
-  text += ')';
-  return text;
+  return Statement("CERCLE", {NameOf(CentreRef), NameOf(ThroughRef)});
 }
 
 TCircleByRadius::TCircleByRadius(std::string_view name, TGeoPoint *centre, double radius)
@@ -56,13 +50,7 @@ void TCircleByRadius::Compute() {
 }
 
 std::string TCircleByRadius::SourceText() const {
-  std::string text = Prefix();
-  text += "CERCLE(";
-  text += NameOf(CentreRef);
-  text += ',';
-  text += FormatReal(GivenRadius, 2);
-  text += ')';
-  return text;
+  return Statement("CERCLE", {NameOf(CentreRef), FormatReal(GivenRadius, 2)});
 }
 
 TCircleBySegment::TCircleBySegment(std::string_view name, TGeoPoint *centre, TLine *segment)
@@ -76,13 +64,7 @@ void TCircleBySegment::Compute() {
 }
 
 std::string TCircleBySegment::SourceText() const {
-  std::string text = Prefix();
-  text += "CERCLE(";
-  text += NameOf(CentreRef);
-  text += ',';
-  text += NameOf(SegmentRef);
-  text += ')';
-  return text;
+  return Statement("CERCLE", {NameOf(CentreRef), NameOf(SegmentRef)});
 }
 
 }  // namespace tramix

@@ -30,6 +30,20 @@ std::string TGeoObject::Prefix() const {
   return text;
 }
 
+std::string TGeoObject::Statement(std::string_view keyword, std::initializer_list<std::string_view> args) const {
+  std::string text = Prefix();
+  text += keyword;
+  text += '(';
+  bool first = true;
+  for (std::string_view arg : args) {
+    if (!first) text += ',';
+    text += arg;
+    first = false;
+  }
+  text += ')';
+  return text;
+}
+
 bool TGeoObject::BeginCompute(std::initializer_list<const TGeoObject *> parents) {
   if ((Flags & FlagComplete) == 0) return false;
   Flags |= FlagDefined;

@@ -84,6 +84,9 @@ class TGeoObject {
  protected:
   // The opening of every SourceText: the name and " = " when there is a name.
   std::string Prefix() const;
+  // A whole SourceText: the prefix, the keyword and the arguments between
+  // parentheses, separated by commas without blanks.
+  std::string Statement(std::string_view keyword, std::initializer_list<std::string_view> args) const;
   // The first steps of every Compute: false when the object must not compute,
   // having cleared FlagDefined when a parent is unusable.
   bool BeginCompute(std::initializer_list<const TGeoObject *> parents);

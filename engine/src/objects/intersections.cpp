@@ -22,13 +22,7 @@ void TLineLineIntersection::Compute() {
 }
 
 std::string TLineLineIntersection::SourceText() const {
-  std::string text = Prefix();
-  text += "INTERSECTION(";
-  text += NameOf(Line1);
-  text += ',';
-  text += NameOf(Line2);
-  text += ')';
-  return text;
+  return Statement("INTERSECTION", {NameOf(Line1), NameOf(Line2)});
 }
 
 TLineCircleIntersection::TLineCircleIntersection(std::string_view name, TLine *line, TCircle *circle, uint8_t index)
@@ -56,15 +50,7 @@ void TLineCircleIntersection::Compute() {
 }
 
 std::string TLineCircleIntersection::SourceText() const {
-  std::string text = Prefix();
-  text += "INTERSECTION(";
-  text += NameOf(Line);
-  text += ',';
-  text += NameOf(Circle);
-  text += ',';
-  text += FormatReal(Index, 0);
-  text += ')';
-  return text;
+  return Statement("INTERSECTION", {NameOf(Line), NameOf(Circle), FormatReal(Index, 0)});
 }
 
 TCircleCircleIntersection::TCircleCircleIntersection(std::string_view name, TCircle *circle1, TCircle *circle2,
@@ -97,15 +83,7 @@ void TCircleCircleIntersection::Compute() {
 }
 
 std::string TCircleCircleIntersection::SourceText() const {
-  std::string text = Prefix();
-  text += "INTERSECTION(";
-  text += NameOf(Circle1);
-  text += ',';
-  text += NameOf(Circle2);
-  text += ',';
-  text += FormatReal(Index, 0);
-  text += ')';
-  return text;
+  return Statement("INTERSECTION", {NameOf(Circle1), NameOf(Circle2), FormatReal(Index, 0)});
 }
 
 }  // namespace tramix

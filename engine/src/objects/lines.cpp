@@ -40,17 +40,8 @@ long double TLine::Distance(long double x, long double y) const {
 }
 
 std::string TLine::SourceText() const {
-  std::string text = Prefix();
-  switch (Kind) {
-    case KindSegment: text += "SEGMENT("; break;
-    case KindRay: text += "DEMIDROITE("; break;
-    default: text += "DROITE("; break;
-  }
-  text += NameOf(Ref1);
-  text += ',';
-  text += NameOf(Ref2);
-  text += ')';
-  return text;
+  const char *keyword = Kind == KindSegment ? "SEGMENT" : Kind == KindRay ? "DEMIDROITE" : "DROITE";
+  return Statement(keyword, {NameOf(Ref1), NameOf(Ref2)});
 }
 
 void TParallel::Compute() {
@@ -62,13 +53,7 @@ void TParallel::Compute() {
 }
 
 std::string TParallel::SourceText() const {
-  std::string text = Prefix();
-  text += "PARALLELE(";
-  text += NameOf(Ref2);
-  text += ',';
-  text += NameOf(Ref1);
-  text += ')';
-  return text;
+  return Statement("PARALLELE", {NameOf(Ref2), NameOf(Ref1)});
 }
 
 void TPerpendicular::Compute() {
@@ -80,13 +65,7 @@ void TPerpendicular::Compute() {
 }
 
 std::string TPerpendicular::SourceText() const {
-  std::string text = Prefix();
-  text += "PERPENDICULAIRE(";
-  text += NameOf(Ref2);
-  text += ',';
-  text += NameOf(Ref1);
-  text += ')';
-  return text;
+  return Statement("PERPENDICULAIRE", {NameOf(Ref2), NameOf(Ref1)});
 }
 
 }  // namespace tramix

@@ -39,12 +39,7 @@ void TDistanceMeasure::Compute() {
 }
 
 std::string TDistanceMeasure::SourceText() const {
-  std::string text = "MESURER(";
-  text += NameOf(Ref1);
-  text += ',';
-  text += NameOf(Ref2);
-  text += ')';
-  return text;
+  return Statement("MESURER", {NameOf(Ref1), NameOf(Ref2)});
 }
 
 TAngleMeasure::TAngleMeasure(TGeoPoint *a, TGeoPoint *vertex, TGeoPoint *c) : TMeasure(a, vertex), Ref3(c) {
@@ -76,14 +71,7 @@ void TAngleMeasure::Compute() {
 }
 
 std::string TAngleMeasure::SourceText() const {
-  std::string text = "MESURER(";
-  text += NameOf(Ref1);
-  text += ',';
-  text += NameOf(Ref2);
-  text += ',';
-  text += NameOf(Ref3);
-  text += ')';
-  return text;
+  return Statement("MESURER", {NameOf(Ref1), NameOf(Ref2), NameOf(Ref3)});
 }
 
 }  // namespace tramix

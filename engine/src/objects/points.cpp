@@ -40,13 +40,7 @@ void TPointOnLine::Compute() {
 }
 
 std::string TPointOnLine::SourceText() const {
-  std::string text = Prefix();
-  text += "POINTSUR(";
-  text += NameOf(Carrier);
-  text += ",T=";
-  text += FormatReal(Param, 2);
-  text += ')';
-  return text;
+  return Statement("POINTSUR", {NameOf(Carrier), "T=" + FormatReal(Param, 2)});
 }
 
 void TPointOnLine::MoveTo(long double x, long double y) {
@@ -72,13 +66,7 @@ void TPointOnCircle::Compute() {
 }
 
 std::string TPointOnCircle::SourceText() const {
-  std::string text = Prefix();
-  text += "POINTSUR(";
-  text += NameOf(Carrier);
-  text += ",A=";
-  text += FormatReal(ToDegrees(Angle), 2);
-  text += ')';
-  return text;
+  return Statement("POINTSUR", {NameOf(Carrier), "A=" + FormatReal(ToDegrees(Angle), 2)});
 }
 
 void TPointOnCircle::MoveTo(long double x, long double y) {

@@ -4,24 +4,6 @@
 
 namespace tramix {
 
-namespace {
-
-// "P(" a "," b ... ")" with the optional name prefix, as every transform writes itself.
-std::string Statement(std::string text, const char *keyword, std::initializer_list<std::string_view> args) {
-  text += keyword;
-  text += '(';
-  bool first = true;
-  for (std::string_view arg : args) {
-    if (!first) text += ',';
-    text += arg;
-    first = false;
-  }
-  text += ')';
-  return text;
-}
-
-}  // namespace
-
 TMidPoint::TMidPoint(std::string_view name, TGeoPoint *a, TGeoPoint *b) : TGeoPoint(name), EndA(a), EndB(b) {
   if (!a || !b) MarkIncomplete(this);
 }
@@ -32,7 +14,7 @@ void TMidPoint::Compute() {
 }
 
 std::string TMidPoint::SourceText() const {
-  return Statement(Prefix(), "MILIEU", {NameOf(EndA), NameOf(EndB)});
+  return Statement("MILIEU", {NameOf(EndA), NameOf(EndB)});
 }
 
 TCentralSymPoint::TCentralSymPoint(std::string_view name, TGeoPoint *source, TGeoPoint *centre)
@@ -46,7 +28,7 @@ void TCentralSymPoint::Compute() {
 }
 
 std::string TCentralSymPoint::SourceText() const {
-  return Statement(Prefix(), "SYMETRIQUE", {NameOf(Source), NameOf(Centre)});
+  return Statement("SYMETRIQUE", {NameOf(Source), NameOf(Centre)});
 }
 
 THomothetyPoint::THomothetyPoint(std::string_view name, TGeoPoint *source, TGeoPoint *centre, double ratio)
@@ -62,7 +44,7 @@ void THomothetyPoint::Compute() {
 
 std::string THomothetyPoint::SourceText() const {
   const std::string ratio = FormatReal(Ratio, 6);
-  return Statement(Prefix(), "HOMOTHETIE", {NameOf(Source), NameOf(Centre), ratio});
+  return Statement("HOMOTHETIE", {NameOf(Source), NameOf(Centre), ratio});
 }
 
 TAxialSymPoint::TAxialSymPoint(std::string_view name, TGeoPoint *source, TLine *axis)
@@ -79,7 +61,7 @@ void TAxialSymPoint::Compute() {
 }
 
 std::string TAxialSymPoint::SourceText() const {
-  return Statement(Prefix(), "SYMETRIQUE", {NameOf(Source), NameOf(Axis)});
+  return Statement("SYMETRIQUE", {NameOf(Source), NameOf(Axis)});
 }
 
 TProjectionPoint::TProjectionPoint(std::string_view name, TGeoPoint *source, TLine *line)
@@ -94,7 +76,7 @@ void TProjectionPoint::Compute() {
 }
 
 std::string TProjectionPoint::SourceText() const {
-  return Statement(Prefix(), "PROJECTION", {NameOf(Source), NameOf(Line)});
+  return Statement("PROJECTION", {NameOf(Source), NameOf(Line)});
 }
 
 TRotationPoint::TRotationPoint(std::string_view name, TGeoPoint *centre, TGeoPoint *source, double degrees)
@@ -114,7 +96,7 @@ void TRotationPoint::Compute() {
 
 std::string TRotationPoint::SourceText() const {
   const std::string degrees = FormatReal(ToDegrees(Angle), 2);
-  return Statement(Prefix(), "ROTATION", {NameOf(Source), NameOf(Centre), degrees});
+  return Statement("ROTATION", {NameOf(Source), NameOf(Centre), degrees});
 }
 
 TTranslationPoint::TTranslationPoint(std::string_view name, TGeoPoint *source, TGeoPoint *from, TGeoPoint *to)
@@ -129,7 +111,7 @@ void TTranslationPoint::Compute() {
 }
 
 std::string TTranslationPoint::SourceText() const {
-  return Statement(Prefix(), "TRANSLATION", {NameOf(Source), NameOf(FromPoint), NameOf(ToPoint)});
+  return Statement("TRANSLATION", {NameOf(Source), NameOf(FromPoint), NameOf(ToPoint)});
 }
 
 }  // namespace tramix
