@@ -37,7 +37,8 @@ std::vector<std::string> FigureLines(int objects) {
       ++count;
     }
   };
-  for (int k = 0; count < objects; ++k) {
+  int k = 0;
+  while (count < objects) {
     const std::string n = std::to_string(k);
     // The point a drag grabs: A0 on pixel (415, 275).
     add("A" + n + " = POINT(" + (k == 0 ? std::string("1.5 , 2.5") : coordinate(x(random)) + " , " + coordinate(y(random))) + ")");
@@ -49,6 +50,7 @@ std::vector<std::string> FigureLines(int objects) {
     add("K" + n + " = CERCLE(M" + n + " , " + coordinate(radius(random)) + ")");
     if (k > 0) add("I" + n + " = INTERSECTION(D" + n + " , D" + std::to_string(k - 1) + ")");
     if (k % 5 == 0) add("MESURER(A" + n + " , B" + n + ")");
+    ++k;
   }
   return lines;
 }

@@ -2,6 +2,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,12 @@ QFont MakeFont(const QString &face, int height) {
 }
 
 int Rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+// Far beyond any device, yet small enough that sizes and offsets computed from
+// it cannot overflow, whatever a caller passes.
+constexpr int CoordinateLimit = 1 << 24;
+
+int Clamp(int v) { return std::clamp(v, -CoordinateLimit, CoordinateLimit); }
 
 }  // namespace
 
@@ -290,6 +297,10 @@ const QString &QtSurface::Text(const char *text, int length) {
 }
 
 void QtSurface::Rectangle(int left, int top, int right, int bottom) {
+  left = Clamp(left);
+  top = Clamp(top);
+  right = Clamp(right);
+  bottom = Clamp(bottom);
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (right == left || bottom == top) return;
@@ -300,11 +311,11 @@ void QtSurface::Rectangle(int left, int top, int right, int bottom) {
   painter_.drawRect(QRectF(left, top, right - left - 1, bottom - top - 1));
 }
 
-void QtSurface::MoveTo(int x, int y) { position_ = QPoint(x, y); }
+void QtSurface::MoveTo(int x, int y) { position_ = QPoint(Clamp(x), Clamp(y)); }
 
 void QtSurface::LineTo(int x, int y) {
   const QPoint from = position_;
-  const QPoint to(x, y);
+  const QPoint to(Clamp(x), Clamp(y));
   position_ = to;
   if (from == to) return;
   ApplyPen();
@@ -341,6 +352,10 @@ void QtSurface::LineTo(int x, int y) {
 }
 
 void QtSurface::Ellipse(int left, int top, int right, int bottom) {
+  left = Clamp(left);
+  top = Clamp(top);
+  right = Clamp(right);
+  bottom = Clamp(bottom);
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (right == left || bottom == top) return;
@@ -348,7 +363,9 @@ void QtSurface::Ellipse(int left, int top, int right, int bottom) {
   painter_.drawEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
 }
 
-void QtSurface::SetPixel(int x, int y, uint32_t colour) { painter_.fillRect(QRect(x, y, 1, 1), ColourOf(colour)); }
+void QtSurface::SetPixel(int x, int y, uint32_t colour) {
+  painter_.fillRect(QRect(Clamp(x), Clamp(y), 1, 1), ColourOf(colour));
+}
 
 void QtSurface::TextExtent(const char *text, int length, int *width, int *height) {
   const int w = Advance(text, length);
@@ -359,6 +376,8 @@ void QtSurface::TextExtent(const char *text, int length, int *width, int *height
 void QtSurface::TextOut(int x, int y, const char *text, int length) {
   if (text == nullptr || length <= 0) return;
   const QFontMetrics &metrics = Metrics();
+  x = Clamp(x);
+  y = Clamp(y);
   int left = x;
   int baseline = y + metrics.ascent();
   const bool centred = align_ == AlignCentreBaseline;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "tramix_qt.h"
@@ -211,6 +212,31 @@ TEST(QtSurfaceObjects, RestoresThePainterItWasGiven) {
   EXPECT_EQ(painter.pen(), pen);
   EXPECT_EQ(painter.brush(), QBrush(Qt::green));
   EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
+}
+
+TEST(QtSurfaceShapes, ExtremeCoordinatesAreHarmless) {
+  constexpr int Big = std::numeric_limits<int>::max();
+  constexpr int Small = std::numeric_limits<int>::min();
+  Canvas canvas;
+  QtSurface &s = canvas.surface();
+  s.Select(s.CreateSolidBrush(0xFF0000));
+  s.Rectangle(Small, Small, Big, Big);
+  s.Ellipse(Small, Small, Big, Big);
+  s.Ellipse(20 - 32000, 20 - 32000, 20 + 32000, 20 + 32000);
+  s.MoveTo(Small, Big);
+  s.LineTo(Big, Small);
+  s.LineTo(-32000, 20);
+  s.SetPixel(Big, Small, 0);
+  s.SetTextAlign(TramixSurface::AlignCentreBaseline);
+  s.TextOut(Big, Big, "A", 1);
+  s.TextOut(Small, Small, "A", 1);
+  s.TextOut(0, 0, nullptr, 5);
+  s.TextOut(0, 0, "A", -1);
+  int w = -1, h = -1;
+  s.TextExtent(nullptr, 3, &w, &h);
+  EXPECT_EQ(w, 0);
+  s.TextExtent("A", 1, nullptr, nullptr);
+  EXPECT_EQ(canvas.Image().pixel(20, 20), Red);
 }
 
 // One repaint as the engine makes it: a brush for the background, then per
