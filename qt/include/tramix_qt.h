@@ -57,8 +57,10 @@ namespace tramix {
 //
 // Cost. CreatePen, CreateSolidBrush, CreateFont, Select and Delete reuse the
 // Qt objects of earlier calls with the same values, and the painter is only
-// told of a pen, brush or font when something is drawn with it, so a repaint
-// that makes the same drawing objects as the last one allocates nothing here.
+// told of a pen or font when something is drawn with it, so a repaint that
+// makes the same drawing objects as the last one allocates nothing here. The
+// caller may draw on the painter between engine calls; the surface sets its
+// pen, font and brush again where it needs them.
 // Text extents add up the advances of single characters, kept per font, so
 // fonts made here do without kerning, which would make a text narrower than
 // the sum of its characters.
@@ -128,8 +130,6 @@ class QtSurface final : public TramixSurface {
     QPen pen;
     bool valid = false;
   };
-  // What appliedPen_ holds while the painter draws with a text pen.
-  static constexpr int TextPenApplied = -1;
 
   template <typename T, typename Match, typename Assign>
   Object Acquire(std::vector<Slot<T>> &pool, Type type, Match match, Assign assign);
@@ -150,14 +150,13 @@ class QtSurface final : public TramixSurface {
   int pen_ = 0;
   int brush_ = 0;
   int font_ = 0;
-  Applied appliedPen_;
   Applied appliedFont_;
+  QFont appliedFontValue_;
   uint32_t releases_ = 0;
   QPoint position_;
   std::array<TextPen, 4> textPens_;
   std::size_t nextTextPen_ = 0;
   uint32_t textColour_ = 0;
-  uint32_t appliedTextPen_ = 0;
   QColor textBackground_ = Qt::white;
   bool transparent_ = false;
   TextAlign align_ = AlignLeftTop;

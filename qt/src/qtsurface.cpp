@@ -99,6 +99,7 @@ QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
   font.used = true;
   font.value.font = painter_.font();
   font.value.advances.fill(-1);
+  appliedFontValue_ = painter_.font();
   // Shapes are outlined only; Rectangle fills with the selected brush itself.
   painter_.setBrush(Qt::NoBrush);
 
@@ -226,15 +227,12 @@ void QtSurface::Delete(Object object) {
   }
 }
 
-void QtSurface::ApplyPen() {
-  const Slot<PenSlot> &slot = pens_[pen_];
-  if (appliedPen_.slot == pen_ && appliedPen_.generation == slot.generation) return;
-  painter_.setPen(slot.value.pen);
-  appliedPen_ = {pen_, slot.generation};
-}
+// QPainter itself skips a pen it already holds, so handing it over on every
+// stroke costs a comparison and keeps the surface right even when the caller
+// drew on the painter in between.
+void QtSurface::ApplyPen() { painter_.setPen(pens_[pen_].value.pen); }
 
 void QtSurface::ApplyTextPen() {
-  if (appliedPen_.slot == TextPenApplied && appliedTextPen_ == textColour_) return;
   TextPen *found = nullptr;
   for (TextPen &p : textPens_) {
     if (p.valid && p.colour == textColour_) {
@@ -250,15 +248,18 @@ void QtSurface::ApplyTextPen() {
     found->valid = true;
   }
   painter_.setPen(found->pen);
-  appliedPen_ = {TextPenApplied, 0};
-  appliedTextPen_ = textColour_;
 }
 
+// Setting a font makes QPainter resolve it afresh, so it is done only when the
+// painter does not hold the very font given last.
 void QtSurface::ApplyFont() {
   const Slot<FontSlot> &slot = fonts_[font_];
-  if (appliedFont_.slot == font_ && appliedFont_.generation == slot.generation) return;
+  if (appliedFont_.slot == font_ && appliedFont_.generation == slot.generation &&
+      painter_.font().isCopyOf(appliedFontValue_))
+    return;
   painter_.setFont(slot.value.font);
   appliedFont_ = {font_, slot.generation};
+  appliedFontValue_ = painter_.font();
 }
 
 const QFontMetrics &QtSurface::Metrics() {
@@ -307,6 +308,7 @@ void QtSurface::Rectangle(int left, int top, int right, int bottom) {
   const QBrush &brush = brushes_[brush_].value.brush;
   if (brush.style() != Qt::NoBrush) painter_.fillRect(QRect(left, top, right - left, bottom - top), brush);
   ApplyPen();
+  painter_.setBrush(Qt::NoBrush);
   // Qt's outline of a w-wide rectangle covers w + 1 pixels.
   painter_.drawRect(QRectF(left, top, right - left - 1, bottom - top - 1));
 }
@@ -360,6 +362,7 @@ void QtSurface::Ellipse(int left, int top, int right, int bottom) {
   if (bottom < top) std::swap(top, bottom);
   if (right == left || bottom == top) return;
   ApplyPen();
+  painter_.setBrush(Qt::NoBrush);
   painter_.drawEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
 }
 

@@ -239,6 +239,36 @@ TEST(QtSurfaceShapes, ExtremeCoordinatesAreHarmless) {
   EXPECT_EQ(canvas.Image().pixel(20, 20), Red);
 }
 
+// An editor may draw on the painter itself between two engine calls.
+TEST(QtSurfaceObjects, CallerDrawingInBetweenChangesNothing) {
+  Canvas canvas(80);
+  QtSurface &s = canvas.surface();
+  s.Select(s.CreatePen(TramixSurface::PenSolid, 1, 0xFF0000));
+  s.Select(s.CreateFont("DejaVu Sans", 12));
+  int w1 = 0, h1 = 0;
+  s.TextExtent("AB", 2, &w1, &h1);
+  canvas.painter().setPen(QPen(Qt::blue, 3));
+  canvas.painter().setBrush(Qt::green);
+  canvas.painter().setFont(QFont("DejaVu Sans", 40));
+  s.MoveTo(2, 2);
+  s.LineTo(30, 2);
+  s.Ellipse(10, 10, 30, 30);
+  int w2 = 0, h2 = 0;
+  s.TextExtent("AB", 2, &w2, &h2);
+  EXPECT_EQ(w2, w1);
+  EXPECT_EQ(h2, h1);
+  s.SetTransparentBackground();
+  s.TextOut(40, 40, "AB", 2);
+  const QImage &image = canvas.Image();
+  EXPECT_EQ(image.pixel(10, 2), Red);
+  EXPECT_EQ(image.pixel(10, 3), White);
+  EXPECT_EQ(image.pixel(20, 20), White);
+  int outside = 0;
+  for (int y = 35; y < 80; ++y)
+    for (int x = 35; x < 80; ++x) outside += image.pixel(x, y) != White && !QRect(40, 40, w1, h1).contains(x, y);
+  EXPECT_EQ(outside, 0);
+}
+
 // One repaint as the engine makes it: a brush for the background, then per
 // object a pen made, selected, used, selected back and deleted.
 void Repaint(QtSurface &s, int objects) {
