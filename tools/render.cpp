@@ -51,7 +51,7 @@ const char *const HelpText =
     "  --size WxH              the drawing area in pixels (default 800x600)\n"
     "  --scale PIXELS          pixels per figure unit (default: the engine's, 10)\n"
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
-    "                          program)\n"
+    "                          program, else in the installed data folder)\n"
     "  --bw                    draw in black and white\n"
     "  -h, --help              show this text\n"
     "\n"
@@ -105,6 +105,14 @@ std::optional<Failure> ParseSize(const QString &text, Options &options) {
   return std::nullopt;
 }
 
+// The macro file beside the program, as in the build tree; an installed program
+// finds it in the shared data folder with the examples.
+QString DefaultMacroFile() {
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tramix.mac"));
+  if (QFileInfo::exists(beside)) return beside;
+  return QDir(QStringLiteral(TRAMIX_DATADIR)).filePath(QStringLiteral("tramix.mac"));
+}
+
 std::optional<Failure> ParseArguments(const QStringList &arguments, Options &options) {
   QCommandLineParser parser;
   const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("OUT"));
@@ -154,9 +162,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
     options.scale = value;
   }
   options.macrosGiven = parser.isSet(macros);
-  options.macros = options.macrosGiven
-                       ? parser.value(macros)
-                       : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tramix.mac"));
+  options.macros = options.macrosGiven ? parser.value(macros) : DefaultMacroFile();
   options.blackAndWhite = parser.isSet(bw);
   return std::nullopt;
 }
