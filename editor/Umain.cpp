@@ -2,16 +2,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QSvgGenerator>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
@@ -22,7 +29,9 @@
 #include <cmath>
 #include <functional>
 
+#include "About.h"
 #include "OMemo.h"
+#include "UOptions.h"
 #include "settings.h"
 
 namespace tramixw {
@@ -36,6 +45,12 @@ constexpr qsizetype MaxLineLength = 255;
 constexpr qsizetype MaxSelectedName = 20;
 constexpr qsizetype MaxRecentFiles = 8;
 constexpr double ZoomStep = 1.1;
+// Pictures written as SVG or PDF keep the pane's pixels as their own.
+constexpr int PictureDpi = 96;
+// A page printed to a PDF file gets the resolution of an office printer, at
+// which the pen width and the marks of the figure have the weight they were
+// made for.
+constexpr int PdfPrintDpi = 300;
 
 // Rounds to the nearest integer, a tie going to the even neighbour.
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
@@ -56,7 +71,86 @@ bool TakenPress(const QMouseEvent *event) {
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
+// Gives a figure back the settings it is shown with on the screen when it leaves
+// scope, however printing ended.
+class TScreenSettings {
+ public:
+  TScreenSettings(FigureHandle figure, bool inColour, QSize pane)
+      : figure_(figure), inColour_(inColour), pane_(pane), unit_(GETUNIT(figure)), fontSize_(GETFONTSIZE(figure)) {}
+  ~TScreenSettings() {
+    ECHELLE(figure_, unit_);
+    SETFONTSIZE(figure_, fontSize_);
+    SETDIM(figure_, ToInt16(pane_.width()), ToInt16(pane_.height()));
+    if (!inColour_) MODECOULEUR(figure_);
+    SETPENWIDTH(figure_, 1);
+    LIEUPOINTS(figure_);
+  }
+  TScreenSettings(const TScreenSettings &) = delete;
+  TScreenSettings &operator=(const TScreenSettings &) = delete;
+
+  double Unit() const { return unit_; }
+
+ private:
+  FigureHandle figure_;
+  bool inColour_;
+  QSize pane_;
+  double unit_;
+  int16_t fontSize_;
+};
+
 }  // namespace
+
+double PrintScale(int16_t unitMm, double paneUnit, int paneWidth, int pageWidth, double pageWidthMm) {
+  if (unitMm == 0) return paneUnit / paneWidth * pageWidth;
+  return pageWidth * static_cast<double>(unitMm) / pageWidthMm;
+}
+
+int PrintViewHeight(int pageWidth, int paneWidth, int paneHeight) {
+  if (paneWidth <= 0) return 0;
+  return RoundHalfEven(static_cast<double>(pageWidth) * paneHeight / paneWidth);
+}
+
+void PrintFigure(FigureHandle figure, const TPrintChoices &choices, QSize pane, TPrintJob &job) {
+  const TScreenSettings screen(figure, choices.inColour, pane);
+  job.Start();
+  const int pageWidth = job.PageWidth();
+  const double unit = PrintScale(choices.unitMm, screen.Unit(), pane.width(), pageWidth, job.PageWidthMm());
+  SETDIM(figure, ToInt16(pageWidth), ToInt16(PrintViewHeight(pageWidth, pane.width(), pane.height())));
+  ECHELLE(figure, unit);
+  // Labels take the printer's own character height.
+  SETFONTSIZE(figure, 0);
+  if (!choices.inColour) MODENOIRETBLANC(figure);
+  LIEUCROIX(figure);
+  SETPENWIDTH(figure, 4);
+  DRAWFIG(figure, job.Page());
+  job.Finish();
+}
+
+TQtPrintJob::~TQtPrintJob() {
+  if (!painter_.isActive()) return;
+  surface_.reset();
+  printer_.abort();
+  if (painter_.isActive()) painter_.end();
+}
+
+void TQtPrintJob::Start() {
+  if (printer_.outputFormat() == QPrinter::PdfFormat) printer_.setResolution(PdfPrintDpi);
+  if (!painter_.begin(&printer_)) throw TCommandError("Impression impossible : l'imprimante ne r\u00e9pond pas.");
+  surface_.emplace(painter_);
+}
+
+int TQtPrintJob::PageWidth() const { return printer_.width(); }
+
+double TQtPrintJob::PageWidthMm() const { return printer_.pageRect(QPrinter::Millimeter).width(); }
+
+TramixSurface *TQtPrintJob::Page() { return surface_ ? &*surface_ : nullptr; }
+
+void TQtPrintJob::Finish() {
+  surface_.reset();
+  if (!painter_.end() || printer_.printerState() == QPrinter::Error) {
+    throw TCommandError("Impression impossible : la page n'a pas pu \u00eatre envoy\u00e9e.");
+  }
+}
 
 TPage::TPage(QWidget *parent) : QWidget(parent) {
   auto *layout = new QVBoxLayout(this);
@@ -160,6 +254,7 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
                   0, QStringLiteral("fig"), {}};
   FormCreate(setup.arguments);
+  optionsDialog_ = new TOptionsDialog(printer_, dialogs_, this);
 }
 
 TForm1::~TForm1() {
@@ -289,8 +384,7 @@ void TForm1::CreateMenus() {
   connect(item(edition, "Voirsource1", QStringLiteral("Voir source")), &QAction::triggered, this,
           &TForm1::Voirsource1Click);
   edition->addSeparator();
-  // The options dialog is not there yet.
-  item(edition, "Options1", QStringLiteral("Options..."))->setEnabled(false);
+  connect(item(edition, "Options1", QStringLiteral("Options...")), &QAction::triggered, this, &TForm1::Options1Click);
 
   QMenu *dessin = menuBar()->addMenu(QStringLiteral("&Dessin"));
   dessin->setObjectName(QStringLiteral("Dessin1"));
@@ -308,8 +402,8 @@ void TForm1::CreateMenus() {
   connect(item(dessin, "CopierBMP1", QStringLiteral("Copier BMP")), &QAction::triggered, this,
           &TForm1::CopierBMP1Click);
   dessin->addSeparator();
-  // Printing is not there yet.
-  item(dessin, "Imprimer1", QStringLiteral("&Imprimer..."))->setEnabled(false);
+  connect(item(dessin, "Imprimer1", QStringLiteral("&Imprimer...")), &QAction::triggered, this,
+          &TForm1::Imprimer1Click);
 
   QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
   aide->setObjectName(QStringLiteral("Aide1"));
@@ -794,26 +888,75 @@ void TForm1::ScaleFigure(double factor) {
 
 QImage TForm1::PanePicture(TMemoFig *memo) {
   QImage picture(std::max(1, PaneWidth()), std::max(1, PaneHeight()), QImage::Format_RGB32);
-  picture.fill(paintBox1_->palette().window().color());
-  if (memo) {
-    QPainter painter(&picture);
-    painter.setFont(paintBox1_->font());
-    tramix::QtSurface surface(painter);
-    DrawPage(memo, &surface);
-  }
+  QPainter painter(&picture);
+  PaintPicture(painter, picture.size(), memo);
   return picture;
+}
+
+void TForm1::PaintPicture(QPainter &painter, QSize size, TMemoFig *memo) {
+  painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
+  if (!memo) return;
+  painter.setFont(paintBox1_->font());
+  tramix::QtSurface surface(painter);
+  DrawPage(memo, &surface);
+}
+
+void TForm1::WritePicture(const QString &path, TMemoFig *memo) {
+  const TCommandError failure("Sauvegarde impossible.");
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw failure;
+  if (suffix == u"svg" || suffix == u"pdf") {
+    const QSize size(std::max(1, PaneWidth()), std::max(1, PaneHeight()));
+    const QString title = PageTitle(CurrentPageIndex());
+    QPainter painter;
+    std::optional<QSvgGenerator> svg;
+    std::optional<QPdfWriter> pdf;
+    if (suffix == u"svg") {
+      svg.emplace();
+      svg->setOutputDevice(&file);
+      svg->setSize(size);
+      svg->setViewBox(QRect(QPoint(0, 0), size));
+      svg->setResolution(PictureDpi);
+      svg->setTitle(title);
+      if (!painter.begin(&*svg)) throw failure;
+    } else {
+      pdf.emplace(&file);
+      pdf->setResolution(PictureDpi);
+      pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / PictureDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
+      pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf->setTitle(title);
+      if (!painter.begin(&*pdf)) throw failure;
+    }
+    PaintPicture(painter, size, memo);
+    if (!painter.end()) throw failure;
+  } else if (!PanePicture(memo).save(&file, suffix == u"png" ? "PNG" : "BMP")) {
+    throw failure;
+  }
+  if (!file.commit()) throw failure;
 }
 
 void TForm1::SauverBMP1Click() {
   if (notebook1_->count() == 0) return;
   saveDialog1_.defaultSuffix = QStringLiteral("bmp");
   saveDialog1_.filterIndex = 1;
-  const QString path = dialogs_.SaveFile(this, saveDialog1_);
+  // The other kinds of picture are offered here only, not when a page is saved.
+  TFileDialogState pictures = saveDialog1_;
+  pictures.filters << QStringLiteral("Fichier PNG|*.png") << QStringLiteral("Fichier SVG|*.svg")
+                   << QStringLiteral("Fichier PDF|*.pdf");
+  const QString path = dialogs_.SaveFile(this, pictures);
+  if (!path.isEmpty()) {
+    saveDialog1_.fileName = path;
+    try {
+      WritePicture(path, CurrentMemo());
+    } catch (const std::exception &error) {
+      // The dialog keeps offering bitmaps until a bitmap is saved.
+      ShowError(QString::fromUtf8(error.what()));
+      return;
+    }
+  }
   saveDialog1_.defaultSuffix = QStringLiteral("fig");
   saveDialog1_.filterIndex = 0;
-  if (path.isEmpty()) return;
-  saveDialog1_.fileName = path;
-  if (!PanePicture(CurrentMemo()).save(path, "BMP")) ShowError(QStringLiteral("Sauvegarde impossible."));
 }
 
 void TForm1::CopierBMP1Click() {
@@ -828,10 +971,46 @@ void TForm1::CopierBMP1Click() {
   MODECOULEUR(memo->FigHandle);
 }
 
+void TForm1::Imprimer1Click() {
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  QPrintDialog printDialog1(&printer_, this);
+  printDialog1.setObjectName(QStringLiteral("PrintDialog1"));
+  if (dialogs_.Exec(printDialog1) != QDialog::Accepted) return;
+  const TEditorSettings &settings = EditorSettings();
+  try {
+    TQtPrintJob job(printer_);
+    PrintFigure(memo->FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
+                job);
+  } catch (const std::exception &error) {
+    ShowError(QString::fromUtf8(error.what()));
+  }
+}
+
+void TForm1::Options1Click() {
+  TEditorSettings &settings = EditorSettings();
+  TOptionsDialog &options = *optionsDialog_;
+  options.EditImpUnit->setText(QString::number(settings.PrintUnitMm));
+  options.CheckBox1->setChecked(settings.PrintInColour);
+  options.ComboBox1->setEditText(settings.TextFontName);
+  options.EditFontSize->setText(QString::number(settings.TextFontSize));
+  if (dialogs_.Exec(options) != QDialog::Accepted) return;
+  if (const QString font = options.ComboBox1->currentText(); !font.isEmpty()) {
+    settings.TextFontName = font.left(MaxFontNameLength);
+  }
+  if (const std::optional<int16_t> size = ReadWholeNumber(tramix::ToWindows1252(options.EditFontSize->text()))) {
+    settings.TextFontSize = *size;
+  }
+  if (TMemoFig *memo = CurrentMemo()) memo->ApplyTextFont();
+  if (const std::optional<int16_t> unit = ReadWholeNumber(tramix::ToWindows1252(options.EditImpUnit->text()))) {
+    settings.PrintUnitMm = *unit;
+  }
+  settings.PrintInColour = options.CheckBox1->isChecked();
+}
+
 void TForm1::Apropos1Click() {
-  dialogs_.Message(this, {QStringLiteral(" T R A M I X\nVersion 2.2.a\n(juin 2000)\n\n"
-                                         "Construction de figures g\u00e9om\u00e9triques planes."),
-                          QStringLiteral("A propos"), TButtons::Ok, TMessageKind::Information});
+  TAboutBox aboutBox(this);
+  dialogs_.Exec(aboutBox);
 }
 
 const QStringList &TForm1::RecentFiles() const { return EditorSettings().RecentFiles; }

@@ -7,11 +7,15 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPrinter>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include <tramix_qt.h>
@@ -28,6 +32,64 @@ namespace tramixw {
 
 class TForm1;
 class TMemoFig;
+class TOptionsDialog;
+
+// A failure of the toolkit that ends a command; its message is shown to the user.
+class TCommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A print job of one page. Start and Finish throw TCommandError when the
+// printer fails.
+class TPrintJob {
+ public:
+  virtual ~TPrintJob() = default;
+  virtual void Start() = 0;
+  // The printable width in device pixels and in millimetres.
+  virtual int PageWidth() const = 0;
+  virtual double PageWidthMm() const = 0;
+  // The page as a drawing surface, its origin at the printable area's top-left corner.
+  virtual TramixSurface *Page() = 0;
+  // Ends the job and sends the page.
+  virtual void Finish() = 0;
+};
+
+// The job on a printer of the toolkit. A job that does not reach Finish is
+// aborted, so no half-drawn page is sent.
+class TQtPrintJob final : public TPrintJob {
+ public:
+  explicit TQtPrintJob(QPrinter &printer) : printer_(printer) {}
+  ~TQtPrintJob() override;
+  TQtPrintJob(const TQtPrintJob &) = delete;
+  TQtPrintJob &operator=(const TQtPrintJob &) = delete;
+
+  void Start() override;
+  int PageWidth() const override;
+  double PageWidthMm() const override;
+  TramixSurface *Page() override;
+  void Finish() override;
+
+ private:
+  QPrinter &printer_;
+  QPainter painter_;
+  std::optional<tramix::QtSurface> surface_;
+};
+
+// The settings printing follows.
+struct TPrintChoices {
+  bool inColour = false;
+  int16_t unitMm = 5;  // millimetres per figure unit; 0 frames the page as the pane
+};
+
+// Printer pixels per figure unit.
+double PrintScale(int16_t unitMm, double paneUnit, int paneWidth, int pageWidth, double pageWidthMm);
+// The height of the printed view, which has the pane's proportions.
+int PrintViewHeight(int pageWidth, int paneWidth, int paneHeight);
+// Prints the figure on one page, then gives the figure back its screen settings
+// (scale, label size, view size, colours, pen width 1 and trace dots), also
+// when the job fails, whose error then goes on to the caller.
+void PrintFigure(FigureHandle figure, const TPrintChoices &choices, QSize pane, TPrintJob &job);
 
 // A page of the notebook; its file path is empty while it is untitled.
 class TPage final : public QWidget {
@@ -148,6 +210,8 @@ class TForm1 final : public QMainWindow {
   QTabBar *TabSet1() const { return tabSet1_; }
   QStackedWidget *Notebook1() const { return notebook1_; }
   QWidget *Client() const { return client_; }
+  QPrinter &Printer() { return printer_; }
+  TOptionsDialog *OptionsDialog() const { return optionsDialog_; }
 
   // Called by the pane and the splitter bar.
   void PaintBox1Paint();
@@ -176,6 +240,8 @@ class TForm1 final : public QMainWindow {
   void Zoom2Click();
   void SauverBMP1Click();
   void CopierBMP1Click();
+  void Imprimer1Click();
+  void Options1Click();
   void Apropos1Click();
 
  protected:
@@ -205,6 +271,9 @@ class TForm1 final : public QMainWindow {
   void ScaleFigure(double factor);
   // The pane's picture of the figure, drawn afresh off the screen.
   QImage PanePicture(TMemoFig *memo);
+  void PaintPicture(QPainter &painter, QSize size, TMemoFig *memo);
+  // The pane's picture as a PNG, SVG or PDF file by the path's extension, else as a BMP.
+  void WritePicture(const QString &path, TMemoFig *memo);
   void ShowMessage(const QString &text);
   void ShowError(const QString &text);
   void AddRecentFile(const QString &path);
@@ -225,6 +294,8 @@ class TForm1 final : public QMainWindow {
   bool frameFitted_ = false;
   TFileDialogState openDialog1_;
   TFileDialogState saveDialog1_;
+  QPrinter printer_{QPrinter::HighResolution};
+  TOptionsDialog *optionsDialog_ = nullptr;
 
   QWidget *client_ = nullptr;
   QFrame *panelBoutons_ = nullptr;

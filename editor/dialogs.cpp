@@ -1,9 +1,11 @@
 #include "dialogs.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace tramixw {
 
@@ -29,6 +31,14 @@ void Prepare(QFileDialog &dialog, const TFileDialogState &state) {
 }
 
 }  // namespace
+
+void CentreOnScreen(QWidget &dialog) {
+  const QScreen *screen = dialog.screen();
+  if (!screen) return;
+  QRect frame = dialog.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  dialog.move(frame.topLeft());
+}
 
 TAnswer TQtDialogs::Message(QWidget *parent, const TMessage &message) {
   QMessageBox box(parent);
@@ -78,5 +88,7 @@ QString TQtDialogs::SaveFile(QWidget *parent, const TFileDialogState &state) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
+
+int TQtDialogs::Exec(QDialog &dialog) { return dialog.exec(); }
 
 }  // namespace tramixw

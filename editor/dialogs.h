@@ -1,5 +1,5 @@
-// Every message box and file dialog of the editor goes through TDialogs, so that
-// a test can answer them without a person at the screen.
+// Every message box and dialog of the editor goes through TDialogs, so that a
+// test can answer them without a person at the screen.
 #ifndef TRAMIXW_DIALOGS_H
 #define TRAMIXW_DIALOGS_H
 
@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace tramixw {
@@ -46,7 +47,14 @@ class TDialogs {
   virtual std::optional<TOpenChoice> OpenFile(QWidget *parent, const TFileDialogState &state) = 0;
   // An empty path when the dialog is cancelled.
   virtual QString SaveFile(QWidget *parent, const TFileDialogState &state) = 0;
+  // Shows a dialog the editor made (options, about box, print and printer
+  // setup) modally and gives its result, QDialog::Accepted or Rejected.
+  virtual int Exec(QDialog &dialog) = 0;
 };
+
+// Centres a dialog on the screen it is about to show on, as the editor's own
+// dialogs open.
+void CentreOnScreen(QWidget &dialog);
 
 // The real dialogs of the desktop.
 class TQtDialogs final : public TDialogs {
@@ -54,6 +62,7 @@ class TQtDialogs final : public TDialogs {
   TAnswer Message(QWidget *parent, const TMessage &message) override;
   std::optional<TOpenChoice> OpenFile(QWidget *parent, const TFileDialogState &state) override;
   QString SaveFile(QWidget *parent, const TFileDialogState &state) override;
+  int Exec(QDialog &dialog) override;
 };
 
 }  // namespace tramixw

@@ -490,27 +490,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(SavedPoint(QStringLiteral("B")), QPointF(2, 0));
   }
 
-  void zoomAndBitmapUseTheFigureAsItStands() {
-    TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
-    const FigureHandle figure = form.CurrentMemo()->FigHandle;
-    form.Zoom1Click();
-    QCOMPARE(GETUNIT(figure), 11.0);
-    form.Zoom2Click();
-    QCOMPARE(GETUNIT(figure), 10.0);
-
-    const QString bitmap = dir_.filePath(QStringLiteral("figure.bmp"));
-    dialogs_->saves << bitmap;
-    form.SauverBMP1Click();
-    QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 1);
-    QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("bmp"));
-    const QImage written(bitmap, "BMP");
-    QCOMPARE(written.size(), form.PaintBox1()->size());
-    QCOMPARE(written.convertToFormat(QImage::Format_RGB32), form.PaintBox1()->Picture());
-    QVERIFY(SavedPoint(QStringLiteral("B")) == QPointF(2, 0));
-    QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 0);
-    QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("fig"));
-  }
-
   void figureSaveFailureIsReported() {
     TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
     dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.fig"));

@@ -1,0 +1,93 @@
+#include "UOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "dialogs.h"
+
+namespace tramixw {
+
+TOptionsDialog::TOptionsDialog(QPrinter &printer, TDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), printer_(printer), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("OptionsDialog"));
+  setWindowTitle(QStringLiteral("Options TRAMIX"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(440, 179);
+  QFont bold(QStringLiteral("MS Sans Serif"));
+  bold.setPixelSize(11);
+  bold.setBold(true);
+  setFont(bold);
+
+  GroupBox2 = new QGroupBox(QStringLiteral("&Texte"), this);
+  GroupBox2->setGeometry(8, 12, 169, 153);
+  Label1 = new QLabel(QStringLiteral("Fonte :"), GroupBox2);
+  Label1->move(8, 32);
+  ComboBox1 = new QComboBox(GroupBox2);
+  ComboBox1->setGeometry(16, 52, 145, 21);
+  ComboBox1->setEditable(true);
+  // A name typed in the field is used, not added to the list.
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->addItems({QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("MS Sans Serif"),
+                       QStringLiteral("MS Serif"), QStringLiteral("System"), QStringLiteral("Times New Roman")});
+  ComboBox1->setEditText(QStringLiteral("Arial"));
+  Label3 = new QLabel(QStringLiteral("Taille :"), GroupBox2);
+  Label3->move(12, 88);
+  EditFontSize = new QLineEdit(GroupBox2);
+  EditFontSize->setGeometry(72, 84, 37, 20);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("&Impression"), this);
+  GroupBox1->setGeometry(184, 12, 161, 153);
+  Label2 = new QLabel(QStringLiteral("&Unit\u00e9 en mm :"), GroupBox1);
+  Label2->move(16, 40);
+  EditImpUnit = new QLineEdit(GroupBox1);
+  EditImpUnit->setGeometry(104, 32, 37, 20);
+  Label2->setBuddy(EditImpUnit);
+  CheckBox1 = new QCheckBox(QStringLiteral("Couleur"), GroupBox1);
+  CheckBox1->setGeometry(20, 72, 77, 17);
+  Button1 = new QPushButton(QStringLiteral("Imprimante..."), GroupBox1);
+  Button1->setGeometry(24, 112, 121, 21);
+  Button1->setAutoDefault(false);
+  connect(Button1, &QPushButton::clicked, this, &TOptionsDialog::Button1Click);
+
+  Button2 = new QPushButton(QStringLiteral("OK"), this);
+  Button2->setGeometry(360, 12, 69, 21);
+  Button2->setDefault(true);
+  connect(Button2, &QPushButton::clicked, this, &TOptionsDialog::Button2Click);
+  // Esc cancels any dialog, so the cancel button needs no key of its own.
+  Button3 = new QPushButton(QStringLiteral("Annule"), this);
+  Button3->setGeometry(360, 52, 69, 21);
+  Button3->setAutoDefault(false);
+  connect(Button3, &QPushButton::clicked, this, &TOptionsDialog::Button3Click);
+}
+
+void TOptionsDialog::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(*this);
+}
+
+// The printer setup: the print dialog lets the user choose the printer and set
+// its page up, and what it sets stays with the printer whatever the options
+// dialog ends with.
+void TOptionsDialog::Button1Click() {
+  QPrintDialog setup(&printer_, this);
+  setup.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+  setup.setWindowTitle(QStringLiteral("Configuration de l'impression"));
+  setup.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+  if (auto *buttons = setup.findChild<QDialogButtonBox *>()) {
+    if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+  }
+  dialogs_.Exec(setup);
+}
+
+void TOptionsDialog::Button2Click() { accept(); }
+
+void TOptionsDialog::Button3Click() { reject(); }
+
+}  // namespace tramixw

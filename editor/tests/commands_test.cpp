@@ -1,0 +1,570 @@
+// The commands on the current figure and the editor's own dialogs: zoom,
+// pictures, the clipboard, printing, the options and the about box.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "About.h"
+#include "OMemo.h"
+#include "UOptions.h"
+#include "Umain.h"
+#include "scripted_dialogs.h"
+#include "settings.h"
+
+using namespace tramixw;
+
+namespace {
+
+const QByteArray Segment = "A = POINT(0 , 0)\r\nB = POINT(2 , 0)\r\nS = SEGMENT(A,B)\r\n";
+
+// Colours, a thick line, labels and a trace: whatever printing changes shows.
+const QByteArray Traced =
+    "COULEURFOND = JAUNE\r\nCOULEURDESSIN = ROUGE\r\nA = POINT(0 , 0)\r\nB = POINT(4 , 0)\r\n"
+    "S = SEGMENT(A, B)\r\nI = MILIEU(A, B)\r\nTRACE(I)\r\n";
+
+// A red segment 20 units long across the origin.
+const QByteArray Measured = "COULEURDESSIN = ROUGE\r\nA = POINT(-10 , 0)\r\nB = POINT(10 , 0)\r\nS = SEGMENT(A, B)\r\n";
+
+bool BlackOrWhite(QRgb pixel) { return pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 255, 255); }
+
+// The page as pdftoppm draws it, at 5 pixels per millimetre.
+constexpr double PixelsPerMm = 5;
+QImage PdfPage(const QString &pdf) {
+  const QString prefix = pdf + QStringLiteral(".page");
+  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(PixelsPerMm * 25.4),
+                                                 QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
+  return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The longest run of inked pixels along a row of the page, the frame of the
+// view (which starts at the page's left edge) aside: its row, first and last
+// column, and the colour in its middle.
+struct TRun {
+  int row = -1;
+  int first = 0;
+  int last = -1;
+  QRgb middle = 0;
+};
+
+TRun LongestRun(const QImage &page) {
+  TRun best;
+  for (int y = 0; y < page.height(); ++y) {
+    int start = -1;
+    for (int x = 0; x <= page.width(); ++x) {
+      const bool inked = x < page.width() && qGray(page.pixel(x, y)) < 200;
+      if (inked && start < 0) start = x;
+      if (!inked && start >= 0) {
+        if (start > 0 && x - 1 - start > best.last - best.first) best = {y, start, x - 1, page.pixel((start + x - 1) / 2, y)};
+        start = -1;
+      }
+    }
+  }
+  return best;
+}
+
+// A print job that records the figure's scale and label size at the drawing,
+// and fails where it is told to.
+class TRecordingJob final : public TPrintJob {
+ public:
+  enum Failure { None, AtStart, AtDrawing, AtEnd };
+
+  TRecordingJob(FigureHandle figure, int width, double widthMm, Failure failure = None)
+      : figure_(figure), width_(width), widthMm_(widthMm), failure_(failure) {}
+
+  void Start() override {
+    if (failure_ == AtStart) throw TCommandError("no printer");
+  }
+  int PageWidth() const override { return width_; }
+  double PageWidthMm() const override { return widthMm_; }
+  TramixSurface *Page() override {
+    if (failure_ == AtDrawing) throw TCommandError("drawing failed");
+    unit = GETUNIT(figure_);
+    fontSize = GETFONTSIZE(figure_);
+    return nullptr;
+  }
+  void Finish() override {
+    if (failure_ == AtEnd) throw TCommandError("page lost");
+  }
+
+  double unit = 0;
+  int fontSize = -1;
+
+ private:
+  FigureHandle figure_;
+  int width_;
+  double widthMm_;
+  Failure failure_;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TRecordingJob::Failure)
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TForm1 &Start(const QByteArray &figure = Segment) {
+    const TFormSetup setup{{Figure(QStringLiteral("figure.fig"), figure)}, dir_.filePath(QStringLiteral("tramixw.ini")),
+                           dir_.filePath(QStringLiteral("tramix.mac")), dialogs_.get()};
+    form_ = std::make_unique<TForm1>(setup);
+    form_->show();
+    if (QTest::qWaitForWindowExposed(form_.get())) QCoreApplication::processEvents();
+    return *form_;
+  }
+
+  QString Figure(const QString &name, const QByteArray &bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return path;
+  }
+
+  // The pane's picture, drawn afresh from the figure as the engine holds it.
+  QImage PanePicture() {
+    form_->PaintBox1Paint();
+    return form_->PaintBox1()->Picture().copy();
+  }
+
+  QPoint PanePixel(QPointF at) const {
+    const TPaintBox *pane = form_->PaintBox1();
+    const double unit = GETUNIT(form_->CurrentMemo()->FigHandle);
+    return QPoint(qRound(pane->width() / 2.0 + unit * at.x()), qRound(pane->height() / 2.0 - unit * at.y()));
+  }
+
+  void Drag(QPointF from, QPointF to) {
+    TPaintBox *pane = form_->PaintBox1();
+    QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(from));
+    QTest::mouseMove(pane, PanePixel((from + to) / 2));
+    QTest::mouseMove(pane, PanePixel(to));
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, PanePixel(to));
+  }
+
+  QPointF SavedPoint(const QString &name) {
+    const QString path = dir_.filePath(QStringLiteral("saved.fig"));
+    dialogs_->saves << path;
+    form_->Sauversous2Click();
+    QFile file(path);
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^%1 = POINT\\(([-0-9.]+) , ([-0-9.]+)\\)").arg(name),
+                           QRegularExpression::MultilineOption)
+            .match(text);
+    return match.hasMatch() ? QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QPointF();
+  }
+
+  // The print dialog answered with a PDF file on a page 200 mm wide and 150 mm
+  // high, printable to its edges.
+  void PrintTo(const QString &pdf) {
+    dialogs_->handlers << [pdf](QDialog &dialog) {
+      QPrinter &printer = *static_cast<QPrintDialog &>(dialog).printer();
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setPageLayout(QPageLayout(QPageSize(QSizeF(200, 150), QPageSize::Millimeter), QPageLayout::Portrait,
+                                        QMarginsF(0, 0, 0, 0)));
+      return int(QDialog::Accepted);
+    };
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<TScriptedDialogs> dialogs_;
+  std::unique_ptr<TForm1> form_;
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    QFile::remove(dir_.filePath(QStringLiteral("tramixw.ini")));
+    dialogs_ = std::make_unique<TScriptedDialogs>();
+  }
+
+  void cleanup() { form_.reset(); }
+
+  void zoomKeepsTheDraggedFigure() {
+    TForm1 &form = Start();
+    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    Drag(QPointF(2, 0), QPointF(5, 2));
+    form.Zoom1Click();
+    QCOMPARE(GETUNIT(figure), 11.0);
+    form.Zoom2Click();
+    QCOMPARE(GETUNIT(figure), 10.0);
+    const QPointF b = SavedPoint(QStringLiteral("B"));
+    QVERIFY2(qAbs(b.x() - 5) < 0.11 && qAbs(b.y() - 2) < 0.11, qPrintable(QStringLiteral("%1 %2").arg(b.x()).arg(b.y())));
+    QVERIFY(!form.CurrentMemo()->Modified());
+  }
+
+  void picturesOfThePane_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("BMP") << "figure.bmp" << QByteArray("BM");
+    QTest::newRow("PNG") << "figure.PNG" << QByteArray("\x89PNG");
+    QTest::newRow("SVG") << "figure.svg" << QByteArray("<?xml");
+    QTest::newRow("PDF") << "figure.pdf" << QByteArray("%PDF");
+    QTest::newRow("another extension is a BMP") << "figure.img" << QByteArray("BM");
+  }
+
+  void picturesOfThePane() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, signature);
+    TForm1 &form = Start(Traced);
+    EditorSettings().PrintInColour = false;
+    const QImage pane = PanePicture();
+    const QString path = dir_.filePath(name);
+    dialogs_->saves << path;
+    form.SauverBMP1Click();
+    const TFileDialogState asked = dialogs_->saveStates.constLast();
+    QCOMPARE(asked.filterIndex, 1);
+    QCOMPARE(asked.defaultSuffix, QStringLiteral("bmp"));
+    QCOMPARE(asked.filters, (QStringList{"Fichier Tramix|*.fig", "Fichier BMP|*.bmp", "Fichier PNG|*.png",
+                                         "Fichier SVG|*.svg", "Fichier PDF|*.pdf"}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(signature.size()) == signature);
+    file.close();
+
+    QImage written;
+    if (signature == "<?xml") {
+      QSvgRenderer svg(path);
+      QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), pane.size()));
+      written = QImage(pane.size(), QImage::Format_RGB32);
+      QPainter painter(&written);
+      svg.render(&painter);
+    } else if (signature == "%PDF") {
+      const QString prefix = path + QStringLiteral(".page");
+      QProcess::execute(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                         path, prefix});
+      written = QImage(prefix + QStringLiteral(".png"));
+      QCOMPARE(written.size(), pane.size());
+    } else {
+      written = QImage(path);
+      QCOMPARE(written.convertToFormat(QImage::Format_RGB32), pane);
+    }
+    // In colour whatever printing is set to: the yellow background and the red segment.
+    const QPoint middle = PanePixel(QPointF(1, 0));
+    QCOMPARE(pane.pixelColor(2, 2), QColor(255, 255, 0));
+    QCOMPARE(pane.pixelColor(middle), QColor(128, 0, 0));
+    QCOMPARE(written.pixelColor(2, 2), pane.pixelColor(2, 2));
+    // A drawing of the SVG smooths the line into the background.
+    if (signature == "<?xml") {
+      QVERIFY(written.pixelColor(middle) != pane.pixelColor(2, 2));
+    } else {
+      QCOMPARE(written.pixelColor(middle), pane.pixelColor(middle));
+    }
+
+    // The dialog is back to pages, which are never saved as pictures.
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 0);
+    QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("fig"));
+    QCOMPARE(dialogs_->saveStates.constLast().filters, (QStringList{"Fichier Tramix|*.fig", "Fichier BMP|*.bmp"}));
+  }
+
+  void failedPictureKeepsTheBitmapDialog() {
+    TForm1 &form = Start();
+    dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.bmp"));
+    form.SauverBMP1Click();
+    QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 1);
+    QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("bmp"));
+  }
+
+  void clipboardCopy_data() {
+    QTest::addColumn<bool>("inColour");
+    QTest::newRow("black and white") << false;
+    QTest::newRow("colour") << true;
+  }
+
+  void clipboardCopy() {
+    QFETCH(bool, inColour);
+    TForm1 &form = Start(Traced);
+    EditorSettings().PrintInColour = inColour;
+    const QImage pane = PanePicture();
+    form.CopierBMP1Click();
+    const QImage copied = QApplication::clipboard()->image();
+    QCOMPARE(copied.size(), pane.size());
+    if (inColour) {
+      QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), pane);
+    } else {
+      QCOMPARE(copied.depth(), 1);
+      const QImage pixels = copied.convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(pixels.pixel(2, 2), qRgb(255, 255, 255));
+      QCOMPARE(pixels.pixel(PanePixel(QPointF(1, 0))), qRgb(0, 0, 0));
+      for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) QVERIFY(BlackOrWhite(pixels.pixel(x, y)));
+      }
+    }
+    QCOMPARE(PanePicture(), pane);
+  }
+
+  void printScale_data() {
+    QTest::addColumn<int>("unitMm");
+    QTest::addColumn<double>("paneUnit");
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<double>("pageWidthMm");
+    QTest::addColumn<double>("printUnit");
+    QTest::newRow("5 mm on a 200 mm page") << 5 << 10.0 << 2362 << 200.0 << 2362 / 40.0;
+    QTest::newRow("5 mm whatever the zoom") << 5 << 31.4 << 2362 << 200.0 << 2362 / 40.0;
+    QTest::newRow("screen framing, page 6 times the pane") << 0 << 20.0 << 2400 << 203.2 << 120.0;
+    QTest::newRow("negative unit") << -5 << 10.0 << 2362 << 200.0 << 2362 / 40.0;
+  }
+
+  // Printing draws at the print scale with the printer's label size, from a pane
+  // 400 pixels wide.
+  void printScale() {
+    QFETCH(int, unitMm);
+    QFETCH(double, paneUnit);
+    QFETCH(int, pageWidth);
+    QFETCH(double, pageWidthMm);
+    QFETCH(double, printUnit);
+    const QSize pane(400, 300);
+    FigureHandle figure = CREATEFIG(pane.width(), pane.height());
+    ECHELLE(figure, paneUnit);
+    TRecordingJob job(figure, pageWidth, pageWidthMm);
+    PrintFigure(figure, {false, int16_t(unitMm)}, pane, job);
+    QCOMPARE(job.unit, printUnit);
+    QCOMPARE(job.fontSize, 0);
+    QCOMPARE(GETUNIT(figure), paneUnit);
+    DESTROYFIG(&figure);
+  }
+
+  void printViewHeight_data() {
+    QTest::addColumn<QSize>("pane");
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<int>("height");
+    QTest::newRow("400 x 300") << QSize(400, 300) << 2400 << 1800;
+    QTest::newRow("a tie goes to the even neighbour") << QSize(2, 1) << 1001 << 500;
+    QTest::newRow("rounded to the nearest") << QSize(3, 1) << 1000 << 333;
+  }
+
+  void printViewHeight() {
+    QFETCH(QSize, pane);
+    QFETCH(int, pageWidth);
+    QFETCH(int, height);
+    QCOMPARE(PrintViewHeight(pageWidth, pane.width(), pane.height()), height);
+  }
+
+  void printingRestoresTheFigure_data() {
+    QTest::addColumn<TRecordingJob::Failure>("failure");
+    QTest::addColumn<bool>("inColour");
+    QTest::newRow("printed in black and white") << TRecordingJob::None << false;
+    QTest::newRow("printed in colour") << TRecordingJob::None << true;
+    QTest::newRow("the job cannot start") << TRecordingJob::AtStart << false;
+    QTest::newRow("drawing fails") << TRecordingJob::AtDrawing << false;
+    QTest::newRow("the page cannot be sent") << TRecordingJob::AtEnd << false;
+  }
+
+  void printingRestoresTheFigure() {
+    QFETCH(TRecordingJob::Failure, failure);
+    QFETCH(bool, inColour);
+    TForm1 &form = Start(Traced);
+    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    // B moves, and I leaves its trace behind.
+    Drag(QPointF(4, 0), QPointF(4, 4));
+    form.Zoom1Click();
+    SETFONTSIZE(figure, 20);
+    const double unit = GETUNIT(figure);
+    const QImage pane = PanePicture();
+    TRecordingJob job(figure, 2362, 200, failure);
+    bool failed = false;
+    try {
+      PrintFigure(figure, {inColour, 5}, form.PaintBox1()->size(), job);
+    } catch (const TCommandError &) {
+      failed = true;
+    }
+    QCOMPARE(failed, failure != TRecordingJob::None);
+    QCOMPARE(GETUNIT(figure), unit);
+    QCOMPARE(GETFONTSIZE(figure), int16_t(20));
+    QCOMPARE(PanePicture(), pane);
+  }
+
+  void printToPdf_data() {
+    QTest::addColumn<int>("unitMm");
+    QTest::addColumn<bool>("inColour");
+    QTest::newRow("5 mm per unit, black and white") << 5 << false;
+    QTest::newRow("screen framing, colour") << 0 << true;
+  }
+
+  // The page from the print dialog: the segment at its size on paper, in the
+  // middle of a view that has the pane's proportions.
+  void printToPdf() {
+    QFETCH(int, unitMm);
+    QFETCH(bool, inColour);
+    TForm1 &form = Start(Measured);
+    EditorSettings().PrintUnitMm = int16_t(unitMm);
+    EditorSettings().PrintInColour = inColour;
+    const QSize pane = form.PaintBox1()->size();
+    const QImage before = PanePicture();
+    const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
+    PrintTo(pdf);
+    form.Imprimer1Click();
+    QCOMPARE(dialogs_->shown, QStringList{"PrintDialog1"});
+    QVERIFY(dialogs_->messages.isEmpty());
+
+    const QImage page = PdfPage(pdf);
+    QVERIFY2(qAbs(page.width() - 1000) <= 1 && qAbs(page.height() - 750) <= 1, qPrintable(QString::number(page.width())));
+    const TRun run = LongestRun(page);
+    const double mmPerUnit = unitMm != 0 ? unitMm : 10.0 / pane.width() * 200;
+    const double centre = 100 * PixelsPerMm;
+    const double half = 10 * mmPerUnit * PixelsPerMm;
+    const double row = 100.0 * pane.height() / pane.width() * PixelsPerMm;
+    QVERIFY2(qAbs(run.first - (centre - half)) <= 3 && qAbs(run.last - (centre + half)) <= 3 && qAbs(run.row - row) <= 3,
+             qPrintable(QStringLiteral("run %1..%2 on row %3, expected %4..%5 on row %6")
+                            .arg(run.first).arg(run.last).arg(run.row).arg(centre - half).arg(centre + half).arg(row)));
+    const QColor ink(run.middle);
+    QVERIFY2(inColour ? ink.red() > 100 && ink.green() < 60 && ink.blue() < 60 : ink.red() < 60,
+             qPrintable(ink.name()));
+    QCOMPARE(PanePicture(), before);
+  }
+
+  void printDialogCancelledOrPrinterFailing() {
+    TForm1 &form = Start();
+    form.Imprimer1Click();
+    QCOMPARE(dialogs_->shown, QStringList{"PrintDialog1"});
+    QVERIFY(dialogs_->messages.isEmpty());
+
+    PrintTo(dir_.filePath(QStringLiteral("nodir/page.pdf")));
+    form.Imprimer1Click();
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QVERIFY(dialogs_->messages.constFirst().text.startsWith(QStringLiteral("Impression impossible")));
+    QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
+    QCOMPARE(GETUNIT(form.CurrentMemo()->FigHandle), 10.0);
+  }
+
+  void options_data() {
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("newFont");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<int>("newUnit");
+    QTest::newRow("all fields taken")
+        << "Courier New" << "12" << "0" << true << "Courier New" << 12 << 0;
+    QTest::newRow("12 followed by a space keeps the size")
+        << "Arial" << "12 " << "5" << true << "Arial" << 8 << 5;
+    QTest::newRow("a space followed by 12 sets it")
+        << "Arial" << " 12" << " 7" << true << "Arial" << 12 << 7;
+    QTest::newRow("hexadecimal and signs") << "Arial" << "$10" << "-3" << true << "Arial" << 16 << -3;
+    QTest::newRow("no numbers") << "Arial" << "abc" << "" << true << "Arial" << 8 << 5;
+    QTest::newRow("an empty font box keeps the font")
+        << "" << "10" << "5" << true << "Times New Roman" << 10 << 5;
+    QTest::newRow("a long name is cut to 40 characters")
+        << QString(50, u'x') << "8" << "5" << true << QString(40, u'x') << 8 << 5;
+    QTest::newRow("cancelled") << "Courier New" << "12" << "0" << false << "Times New Roman" << 8 << 5;
+  }
+
+  void options() {
+    QFETCH(QString, font);
+    QFETCH(QString, size);
+    QFETCH(QString, unit);
+    QFETCH(bool, accept);
+    QFETCH(QString, newFont);
+    QFETCH(int, newSize);
+    QFETCH(int, newUnit);
+    TForm1 &form = Start();
+    form.Nouveau1Click();
+    TMemoFig *other = form.MemoOf(form.Page(0));
+    QStringList filled;
+    dialogs_->handlers << [&](QDialog &dialog) {
+      auto &options = static_cast<TOptionsDialog &>(dialog);
+      filled << options.ComboBox1->currentText() << options.EditFontSize->text() << options.EditImpUnit->text()
+             << (options.CheckBox1->isChecked() ? QStringLiteral("couleur") : QStringLiteral("noir et blanc"));
+      options.ComboBox1->setEditText(font);
+      options.EditFontSize->setText(size);
+      options.EditImpUnit->setText(unit);
+      options.CheckBox1->setChecked(true);
+      if (accept) {
+        options.Button2Click();
+      } else {
+        options.Button3Click();
+      }
+      return options.result();
+    };
+    form.Options1Click();
+    QCOMPARE(dialogs_->shown, QStringList{"OptionsDialog"});
+    QCOMPARE(filled, (QStringList{"Times New Roman", "8", "5", "noir et blanc"}));
+    const TEditorSettings &settings = EditorSettings();
+    QCOMPARE(settings.TextFontName, newFont);
+    QCOMPARE(int(settings.TextFontSize), newSize);
+    QCOMPARE(int(settings.PrintUnitMm), newUnit);
+    QCOMPARE(settings.PrintInColour, accept);
+    QCOMPARE(form.CurrentMemo()->font().family(), QFont(newFont).family());
+    QCOMPARE(form.CurrentMemo()->font().pointSize(), newSize);
+    if (accept && newFont != u"Times New Roman") {
+      QCOMPARE(other->font().family(), QFont(QStringLiteral("Times New Roman")).family());
+      form.TabSet1()->setCurrentIndex(0);
+      QCOMPARE(other->font().family(), QFont(newFont).family());
+    }
+  }
+
+  // The printer chosen through "Imprimante..." is the one printing uses, and
+  // stays chosen when the options are cancelled.
+  void printerSetupStaysChosen() {
+    TForm1 &form = Start();
+    QPrinter *setUp = nullptr;
+    dialogs_->handlers << [](QDialog &dialog) {
+                          static_cast<TOptionsDialog &>(dialog).Button1->click();
+                          return int(QDialog::Rejected);
+                        }
+                       << [&setUp](QDialog &dialog) {
+                            setUp = static_cast<QPrintDialog &>(dialog).printer();
+                            setUp->setPageOrientation(QPageLayout::Landscape);
+                            return int(QDialog::Accepted);
+                          };
+    form.Options1Click();
+    QCOMPARE(dialogs_->shown, (QStringList{"OptionsDialog", "PrinterSetupDialog1"}));
+    QCOMPARE(setUp, &form.Printer());
+    QCOMPARE(form.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+  }
+
+  void optionsDialogLooks() {
+    TForm1 &form = Start();
+    const TOptionsDialog &options = *form.OptionsDialog();
+    QCOMPARE(options.windowTitle(), QStringLiteral("Options TRAMIX"));
+    QCOMPARE(options.size(), QSize(440, 179));
+    QCOMPARE(options.GroupBox2->title(), QStringLiteral("&Texte"));
+    QCOMPARE(options.GroupBox1->title(), QStringLiteral("&Impression"));
+    QCOMPARE(options.Label2->text(), QStringLiteral("&Unit\u00e9 en mm :"));
+    QCOMPARE(options.Button1->text(), QStringLiteral("Imprimante..."));
+    QCOMPARE(options.Button3->text(), QStringLiteral("Annule"));
+    QVERIFY(options.Button2->isDefault());
+    QStringList fonts;
+    for (int i = 0; i < options.ComboBox1->count(); ++i) fonts << options.ComboBox1->itemText(i);
+    QCOMPARE(fonts, (QStringList{"Arial", "Courier New", "MS Sans Serif", "MS Serif", "System", "Times New Roman"}));
+  }
+
+  void aboutBox() {
+    TForm1 &form = Start();
+    QStringList texts;
+    dialogs_->handlers << [&texts](QDialog &dialog) {
+      const auto &box = static_cast<TAboutBox &>(dialog);
+      texts << box.windowTitle() << box.ProductName->text() << box.Version->text() << box.Label1->text()
+            << box.Comments->text() << box.OKButton->text();
+      if (box.size() != QSize(298, 232)) texts << QStringLiteral("wrong size");
+      box.OKButton->click();
+      return box.result();
+    };
+    form.Apropos1Click();
+    QCOMPARE(dialogs_->shown, QStringList{"AboutBox"});
+    QCOMPARE(texts, (QStringList{"A propos", " T R A M I X", "Version 2.2.a", "(juin 2000)",
+                                 "Construction de figures g\u00e9om\u00e9triques planes.", "OK"}));
+  }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"
