@@ -6,6 +6,7 @@
 
 #include <tramix_qt.h>
 
+#include "helpwindow.h"
 #include "highlighter.h"
 #include "settings.h"
 
@@ -21,6 +22,7 @@ TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(ow
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::NoWrap);
+  setProperty(tramix::HelpContextProperty, tramix::TextPageHelpContext);
   new TFigHighlighter(document());
 
   FigHandle = CREATEFIG(10, 10);

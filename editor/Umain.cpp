@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QSvgGenerator>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
@@ -32,7 +33,9 @@
 #include "About.h"
 #include "OMemo.h"
 #include "UOptions.h"
+#include "helpwindow.h"
 #include "settings.h"
+#include "wordatcaret.h"
 
 namespace tramixw {
 
@@ -248,8 +251,14 @@ void TSplitPanel::mouseMoveEvent(QMouseEvent *event) { form_.SplitPanelMouseMove
 void TSplitPanel::mouseReleaseEvent(QMouseEvent *event) { form_.SplitPanelMouseUp(event); }
 
 TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
-    : QMainWindow(parent), dialogs_(*setup.dialogs), settingsFile_(setup.settingsFile), macroFile_(setup.macroFile) {
+    : QMainWindow(parent),
+      dialogs_(*setup.dialogs),
+      ownHelp_(setup.help ? nullptr : std::make_unique<tramix::HelpViewer>()),
+      help_(setup.help ? *setup.help : *ownHelp_),
+      settingsFile_(setup.settingsFile),
+      macroFile_(setup.macroFile) {
   setObjectName(QStringLiteral("Form1"));
+  setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
   openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}};
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
                   0, QStringLiteral("fig"), {}};
@@ -296,10 +305,12 @@ void TForm1::CreateControls() {
 
   notebook1_ = new QStackedWidget(client_);
   notebook1_->setObjectName(QStringLiteral("Notebook1"));
+  notebook1_->setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
   connect(notebook1_, &QStackedWidget::currentChanged, this, [this] { Notebook1PageChanged(); });
 
   tabSet1_ = new QTabBar(client_);
   tabSet1_->setObjectName(QStringLiteral("TabSet1"));
+  tabSet1_->setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
   tabSet1_->setShape(QTabBar::RoundedSouth);
   tabSet1_->setExpanding(false);
   tabSet1_->setDrawBase(false);
@@ -320,7 +331,7 @@ void TForm1::CreateSpeedButtons() {
     QStyle::StandardPixmap picture;
     const char *theme;
     const char *hint;
-    std::function<void()> action;  // none while the command is not available
+    std::function<void()> action;
   };
   const Button buttons[] = {
       {8, QStyle::SP_FileIcon, "document-new", "Nouveau fichier", [this] { Nouveau1Click(); }},
@@ -328,7 +339,7 @@ void TForm1::CreateSpeedButtons() {
       {72, QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier", [this] { Sauver1Click(); }},
       {96, QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier", [this] { Fermer1Click(); }},
       {136, QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure", [this] { Dessiner1Click(); }},
-      {176, QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix", nullptr},
+      {176, QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix", [this] { Indexdelaide1Click(); }},
       {200, QStyle::SP_MessageBoxInformation, "help-about", "A propos...", [this] { Apropos1Click(); }},
       {240, QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix", [this] { Quitter1Click(); }},
   };
@@ -340,11 +351,7 @@ void TForm1::CreateSpeedButtons() {
     button->setAutoRaise(true);
     button->setIcon(QIcon::fromTheme(QLatin1String(b.theme), style()->standardIcon(b.picture)));
     button->setToolTip(QString::fromUtf8(b.hint));
-    if (b.action) {
-      connect(button, &QToolButton::clicked, this, b.action);
-    } else {
-      button->setEnabled(false);
-    }
+    connect(button, &QToolButton::clicked, this, b.action);
   }
 }
 
@@ -407,13 +414,22 @@ void TForm1::CreateMenus() {
 
   QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
   aide->setObjectName(QStringLiteral("Aide1"));
-  // The help viewer is not wired in yet.
-  item(aide, "Indexdelaide1", QStringLiteral("&Index de l'aide"))->setEnabled(false);
-  item(aide, "AideTramix", QStringLiteral("Langage Tramix"))->setEnabled(false);
-  item(aide, "Aidesurunmotcl1", QStringLiteral("Aide sur un mot cl\u00e9"), QKeySequence(Qt::CTRL | Qt::Key_F1))
-      ->setEnabled(false);
+  connect(item(aide, "Indexdelaide1", QStringLiteral("&Index de l'aide")), &QAction::triggered, this,
+          &TForm1::Indexdelaide1Click);
+  connect(item(aide, "AideTramix", QStringLiteral("Langage Tramix")), &QAction::triggered, this,
+          &TForm1::AideTramixClick);
+  connect(item(aide, "Aidesurunmotcl1", QStringLiteral("Aide sur un mot cl\u00e9"),
+               QKeySequence(Qt::CTRL | Qt::Key_F1)),
+          &QAction::triggered, this, &TForm1::Aidesurunmotcl1Click);
   aide->addSeparator();
   connect(item(aide, "Apropos1", QStringLiteral("&A propos...")), &QAction::triggered, this, &TForm1::Apropos1Click);
+
+  // F1 alone; with Shift, Ctrl or Alt it is another key.
+  auto *contextHelp = new QAction(this);
+  contextHelp->setObjectName(QStringLiteral("ContextHelp"));
+  contextHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(contextHelp);
+  connect(contextHelp, &QAction::triggered, this, &TForm1::ContextHelp);
 
   figPopupMenu_ = new QMenu(this);
   figPopupMenu_->setObjectName(QStringLiteral("FigPopupMenu"));
@@ -847,6 +863,9 @@ void TForm1::FormClose(QCloseEvent *event) {
       return;
     }
   }
+  // Also when no page is left: the help window belongs to the program and
+  // would keep it running.
+  help_.ProgramEnds();
   event->accept();
 }
 
@@ -1006,6 +1025,23 @@ void TForm1::Options1Click() {
     settings.PrintUnitMm = *unit;
   }
   settings.PrintInColour = options.CheckBox1->isChecked();
+}
+
+void TForm1::Indexdelaide1Click() { help_.ShowIndex(); }
+
+void TForm1::AideTramixClick() { help_.ShowLanguage(); }
+
+void TForm1::Aidesurunmotcl1Click() {
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  const QTextCursor caret = memo->textCursor();
+  help_.ShowKeyword(
+      tramix::KeywordForRequest(memo->toPlainText(), caret.selectionStart(), caret.selectionEnd(), caret.position()));
+}
+
+void TForm1::ContextHelp() {
+  QWidget *focus = QApplication::focusWidget();
+  help_.ShowContext(tramix::HelpContextOf(focus && isAncestorOf(focus) ? focus : this));
 }
 
 void TForm1::Apropos1Click() {

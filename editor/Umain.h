@@ -21,6 +21,7 @@
 #include <tramix_qt.h>
 
 #include "dialogs.h"
+#include "helpcommands.h"
 
 class QAction;
 class QMenu;
@@ -168,6 +169,8 @@ struct TFormSetup {
   QString settingsFile;
   QString macroFile;
   TDialogs *dialogs = nullptr;
+  // None: the window opens the program's own help viewer.
+  tramix::HelpRequests *help = nullptr;
 };
 
 class TForm1 final : public QMainWindow {
@@ -212,6 +215,8 @@ class TForm1 final : public QMainWindow {
   QWidget *Client() const { return client_; }
   QPrinter &Printer() { return printer_; }
   TOptionsDialog *OptionsDialog() const { return optionsDialog_; }
+  // The help file that the index command and F1 use.
+  const QString &HelpFile() const { return help_.HelpFile(); }
 
   // Called by the pane and the splitter bar.
   void PaintBox1Paint();
@@ -242,6 +247,9 @@ class TForm1 final : public QMainWindow {
   void CopierBMP1Click();
   void Imprimer1Click();
   void Options1Click();
+  void Indexdelaide1Click();
+  void AideTramixClick();
+  void Aidesurunmotcl1Click();
   void Apropos1Click();
 
  protected:
@@ -260,6 +268,8 @@ class TForm1 final : public QMainWindow {
   void FormClose(QCloseEvent *event);
   void TabSet1Change(int newTab);
   void Notebook1PageChanged();
+  // F1: the help topic of the control that has the focus.
+  void ContextHelp();
 
   void CreateControls();
   void CreateMenus();
@@ -283,6 +293,8 @@ class TForm1 final : public QMainWindow {
   int PaneHeight() const;
 
   TDialogs &dialogs_;
+  std::unique_ptr<tramix::HelpViewer> ownHelp_;
+  tramix::HelpCommands help_;
   QString settingsFile_;
   QString macroFile_;
 

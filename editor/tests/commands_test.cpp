@@ -1,5 +1,6 @@
 // The commands on the current figure and the editor's own dialogs: zoom,
-// pictures, the clipboard, printing, the options and the about box.
+// pictures, the clipboard, printing, the options, help and the about box.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,7 +123,7 @@ class CommandsTest : public QObject {
  private:
   TForm1 &Start(const QByteArray &figure = Segment) {
     const TFormSetup setup{{Figure(QStringLiteral("figure.fig"), figure)}, dir_.filePath(QStringLiteral("tramixw.ini")),
-                           dir_.filePath(QStringLiteral("tramix.mac")), dialogs_.get()};
+                           dir_.filePath(QStringLiteral("tramix.mac")), dialogs_.get(), &help_};
     form_ = std::make_unique<TForm1>(setup);
     form_->show();
     if (QTest::qWaitForWindowExposed(form_.get())) QCoreApplication::processEvents();
@@ -183,6 +185,7 @@ class CommandsTest : public QObject {
 
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
+  TRecordedHelp help_;
   std::unique_ptr<TForm1> form_;
 
  private slots:
@@ -190,6 +193,7 @@ class CommandsTest : public QObject {
     QVERIFY(dir_.isValid());
     QFile::remove(dir_.filePath(QStringLiteral("tramixw.ini")));
     dialogs_ = std::make_unique<TScriptedDialogs>();
+    help_.requests.clear();
   }
 
   void cleanup() { form_.reset(); }
@@ -563,6 +567,84 @@ class CommandsTest : public QObject {
     QCOMPARE(dialogs_->shown, QStringList{"AboutBox"});
     QCOMPARE(texts, (QStringList{"A propos", " T R A M I X", "Version 2.2.a", "(juin 2000)",
                                  "Construction de figures g\u00e9om\u00e9triques planes.", "OK"}));
+  }
+
+  void helpRequests_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("requests");
+    const QStringList editorIndex{"contents tramixw.hlp", "topic tramixw.hlp Main_Index"};
+    QTest::newRow("index at start") << QStringList{"Indexdelaide1"} << editorIndex;
+    QTest::newRow("the speed button") << QStringList{"SpeedButton6"} << editorIndex;
+    QTest::newRow("language, then index")
+        << QStringList{"AideTramix", "Indexdelaide1"}
+        << QStringList{"contents Tramix.hlp", "topic Tramix.hlp Main_Index", "contents WTramix.hlp",
+                       "topic WTramix.hlp Main_Index"};
+    QTest::newRow("keyword, then F1 in the page")
+        << QStringList{"Aidesurunmotcl1", "F1 page"}
+        << QStringList{"keyword tramix.hlp [MILIEU]", "context wtramix.hlp 100"};
+    QTest::newRow("Ctrl+F1") << QStringList{"Ctrl+F1 page"} << QStringList{"keyword tramix.hlp [MILIEU]"};
+    QTest::newRow("F1 on the tabs") << QStringList{"F1 tabs"} << QStringList{"context tramixw.hlp 10"};
+    QTest::newRow("Shift+F1 is another key") << QStringList{"Shift+F1 page"} << QStringList();
+    QTest::newRow("no page: no keyword, the index still")
+        << QStringList{"Fermer1", "Aidesurunmotcl1", "Indexdelaide1"} << editorIndex;
+    QTest::newRow("the program ends") << QStringList{"Fermer1", "close"} << QStringList{"quit"};
+  }
+
+  void helpRequests() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, requests);
+    TForm1 &form = Start("I = MILIEU(A,B)\r\n");
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TMemoFig *memo = form.CurrentMemo();
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(6);
+    memo->setTextCursor(caret);
+    for (const QString &step : std::as_const(steps)) {
+      const QString key = step.section(u' ', 0, 0);
+      QWidget *target = step.endsWith(u"tabs") ? static_cast<QWidget *>(form.TabSet1()) : memo;
+      if (step == u"close") {
+        QVERIFY(form.close());
+      } else if (auto *button = form.findChild<QAbstractButton *>(step)) {
+        button->click();
+      } else if (auto *action = form.findChild<QAction *>(step)) {
+        action->trigger();
+      } else {
+        target->setFocus();
+        QTest::keySequence(target, QKeySequence(key));
+      }
+    }
+    QCOMPARE(help_.requests, requests);
+  }
+
+  void keywordUnderTheCaret_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("caret after the \u00e9 of c\u00f4t\u00e9") << "' c\u00f4t\u00e9 AB" << 6 << 6 << "c\u00f4t\u00e9";
+    QTest::newRow("a capital \u00c9 ends a word") << "AB\u00c9CD" << 1 << 1 << "AB";
+    QTest::newRow("selection with spaces trimmed") << "x  DROITE  y" << 1 << 11 << "DROITE";
+    QTest::newRow("selection over two lines") << "A = POINT\nB" << 4 << 11 << "POINT\nB";
+    QTest::newRow("caret between two spaces") << "A  B" << 2 << 2 << "";
+  }
+
+  void keywordUnderTheCaret() {
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, keyword);
+    TForm1 &form = Start();
+    TMemoFig *memo = form.CurrentMemo();
+    memo->setPlainText(text);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(caret, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    form.Aidesurunmotcl1Click();
+    QCOMPARE(help_.requests, QStringList{QStringLiteral("keyword tramix.hlp [%1]").arg(keyword)});
+    QCOMPARE(memo->textCursor().selectionStart(), qMin(anchor, caret));
+    QCOMPARE(memo->textCursor().selectionEnd(), qMax(anchor, caret));
   }
 };
 

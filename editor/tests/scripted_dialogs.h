@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "dialogs.h"
+#include "helpwindow.h"
 
 namespace tramixw {
 
@@ -55,6 +56,24 @@ class TScriptedDialogs final : public TDialogs {
   QList<TFileDialogState> openStates;
   QList<TFileDialogState> saveStates;
   QStringList shown;  // the object names of the dialogs shown
+};
+
+// The help viewer's part: every request recorded as a line of text.
+class TRecordedHelp final : public tramix::HelpRequests {
+ public:
+  void ShowContents(const QString &file) override { requests << QStringLiteral("contents ") + file; }
+  void ShowTopic(const QString &file, const QString &topic) override {
+    requests << QStringLiteral("topic %1 %2").arg(file, topic);
+  }
+  void ShowKeyword(const QString &file, const QString &word) override {
+    requests << QStringLiteral("keyword %1 [%2]").arg(file, word);
+  }
+  void ShowContext(const QString &file, int context) override {
+    requests << QStringLiteral("context %1 %2").arg(file).arg(context);
+  }
+  void Quit() override { requests << QStringLiteral("quit"); }
+
+  QStringList requests;
 };
 
 }  // namespace tramixw
