@@ -116,6 +116,7 @@ class TRecordingJob final : public TPrintJob {
 }  // namespace
 
 Q_DECLARE_METATYPE(TRecordingJob::Failure)
+Q_DECLARE_METATYPE(tramix::HelpCollection)
 
 class CommandsTest : public QObject {
   Q_OBJECT
@@ -645,6 +646,47 @@ class CommandsTest : public QObject {
     QCOMPARE(help_.requests, QStringList{QStringLiteral("keyword tramix.hlp [%1]").arg(keyword)});
     QCOMPARE(memo->textCursor().selectionStart(), qMin(anchor, caret));
     QCOMPARE(memo->textCursor().selectionEnd(), qMax(anchor, caret));
+  }
+
+  void helpWindowOpensFromEachEntry_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<tramix::HelpCollection>("collection");
+    QTest::newRow("index") << "Indexdelaide1" << tramix::HelpCollection::Editor;
+    QTest::newRow("speed button") << "SpeedButton6" << tramix::HelpCollection::Editor;
+    QTest::newRow("language") << "AideTramix" << tramix::HelpCollection::Language;
+    QTest::newRow("keyword") << "Ctrl+F1" << tramix::HelpCollection::Language;
+    QTest::newRow("F1") << "F1" << tramix::HelpCollection::Editor;
+  }
+
+  // The program's own help window, over the help built with the program.
+  void helpWindowOpensFromEachEntry() {
+    QFETCH(QString, step);
+    QFETCH(tramix::HelpCollection, collection);
+    tramix::HelpViewer viewer({QStringLiteral(TRAMIXW_HELP_DIR)});
+    const TFormSetup setup{{Figure(QStringLiteral("figure.fig"), "I = MILIEU(A,B)\r\n")},
+                           dir_.filePath(QStringLiteral("tramixw.ini")), dir_.filePath(QStringLiteral("tramix.mac")),
+                           dialogs_.get(), &viewer};
+    form_ = std::make_unique<TForm1>(setup);
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    TMemoFig *memo = form_->CurrentMemo();
+    memo->setFocus();
+    if (auto *button = form_->findChild<QAbstractButton *>(step)) {
+      button->click();
+    } else if (auto *action = form_->findChild<QAction *>(step)) {
+      action->trigger();
+    } else {
+      QTest::keySequence(memo, QKeySequence(step));
+    }
+    const tramix::HelpWindow *window = viewer.Window();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->Collection(), collection);
+    QVERIFY(!window->ReportShown());
+    QVERIFY(form_->close());
+    QVERIFY(!viewer.Window());
+    form_.reset();
   }
 };
 
