@@ -132,8 +132,10 @@ void PrintFigure(FigureHandle figure, const TPrintChoices &choices, QSize pane, 
 TQtPrintJob::~TQtPrintJob() {
   if (!painter_.isActive()) return;
   surface_.reset();
-  printer_.abort();
+  const bool aborted = printer_.abort();
   if (painter_.isActive()) painter_.end();
+  // A job printed to a file cannot be aborted: the unfinished file goes instead.
+  if (!aborted && !printer_.outputFileName().isEmpty()) QFile::remove(printer_.outputFileName());
 }
 
 void TQtPrintJob::Start() {

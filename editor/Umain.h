@@ -57,7 +57,7 @@ class TPrintJob {
 };
 
 // The job on a printer of the toolkit. A job that does not reach Finish is
-// aborted, so no half-drawn page is sent.
+// aborted, so no half-drawn page is printed.
 class TQtPrintJob final : public TPrintJob {
  public:
   explicit TQtPrintJob(QPrinter &printer) : printer_(printer) {}

@@ -316,6 +316,39 @@ class CommandsTest : public QObject {
     QCOMPARE(PanePicture(), pane);
   }
 
+  void textClipboard_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("copy") << "Copier1" << false << "A = POINT(1 , 2)" << false << "POINT";
+    QTest::newRow("cut") << "Couper1" << false << "A = (1 , 2)" << true << "POINT";
+    QTest::newRow("paste") << "Coller1" << false << "A = CERCLE(1 , 2)" << true << "CERCLE";
+    QTest::newRow("paste in a read-only page") << "Coller1" << true << "A = POINT(1 , 2)" << false << "CERCLE";
+    QTest::newRow("cut in a read-only page") << "Couper1" << true << "A = POINT(1 , 2)" << false << "CERCLE";
+  }
+
+  void textClipboard() {
+    QFETCH(QString, command);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, text);
+    QFETCH(bool, modified);
+    QFETCH(QString, clipboard);
+    TForm1 &form = Start("A = POINT(1 , 2)\r\n");
+    TMemoFig *memo = form.CurrentMemo();
+    memo->setReadOnly(readOnly);
+    QTextCursor selection = memo->textCursor();
+    selection.setPosition(4);
+    selection.setPosition(9, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+    QApplication::clipboard()->setText(QStringLiteral("CERCLE"));
+    form.findChild<QAction *>(command)->trigger();
+    QCOMPARE(memo->Lines().constFirst(), text);
+    QCOMPARE(memo->Modified(), modified);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+  }
+
   void printScale_data() {
     QTest::addColumn<int>("unitMm");
     QTest::addColumn<double>("paneUnit");
