@@ -170,6 +170,10 @@ HelpWindow::Book *HelpWindow::BookOf(HelpCollection collection) {
   return collection == HelpCollection::None ? nullptr : &books_[IndexOf(collection)];
 }
 
+const HelpWindow::Book *HelpWindow::BookOf(HelpCollection collection) const {
+  return collection == HelpCollection::None ? nullptr : &books_[IndexOf(collection)];
+}
+
 HelpWindow::Book *HelpWindow::Current() {
   Book *book = BookOf(collection_);
   return book && book->engine ? book : nullptr;
@@ -333,12 +337,12 @@ bool HelpWindow::ReportShown() const { return !report_.isEmpty(); }
 QString HelpWindow::ShownText() const { return browser_->toPlainText(); }
 
 bool HelpWindow::IndexShown() const {
-  const Book *book = collection_ == HelpCollection::None ? nullptr : &books_[IndexOf(collection_)];
+  const Book *book = BookOf(collection_);
   return book && book->side && sides_->currentWidget() == book->side && book->side->currentIndex() == 1;
 }
 
 QString HelpWindow::IndexSearchText() const {
-  const Book *book = collection_ == HelpCollection::None ? nullptr : &books_[IndexOf(collection_)];
+  const Book *book = BookOf(collection_);
   return book && book->search ? book->search->text() : QString();
 }
 

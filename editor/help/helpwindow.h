@@ -102,6 +102,7 @@ class HelpWindow : public QMainWindow {
   };
 
   Book *BookOf(HelpCollection collection);
+  const Book *BookOf(HelpCollection collection) const;
   Book *Load(HelpCollection collection);
   Book *Current();
   void ShowUrl(const QUrl &url);
