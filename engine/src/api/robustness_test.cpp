@@ -21,13 +21,14 @@ std::string RandomLine(std::mt19937 &rng) {
       "CERCLE", "POINTSUR", "ROTATION", "TRANSLATION", "HOMOTHETIE", "PROJECTION", "DEMIDROITE", "CACHER",
       "POLYGONE", "FIXER", "TRACE", "CHOISIR", "POINTILLE", "EPAIS", "MIXTE", "MESURER", "COULEURFOND", "ROUGE",
       "A", "B", "C", "D", "K", "S", "T=", "A=", "(", ")", ",", "=", ";", " ", "1", "-2.5", "1e400", "1e308", "-1e308",
-      "0", "1E-400", "3", "DIAMETRE", "RESULT", "AUX1", "P1", "\xE9", "\xC9", "\t", std::string(1, '\0').c_str()};
+      "0", "1E-400", "3", "DIAMETRE", "RESULT", "AUX1", "P1", "\xE9", "\xC9", "\t", ""};
   std::string line;
   const int count = static_cast<int>(rng() % 14);
   for (int i = 0; i < count; ++i) {
     if (rng() % 7 == 0) {
       line.push_back(static_cast<char>(rng() % 256));
     } else {
+      // The empty piece stands for a NUL byte.
       const char *piece = pieces[rng() % std::size(pieces)];
       line += *piece ? std::string(piece) : std::string(1, '\0');
     }
