@@ -1,5 +1,9 @@
 #include "lang/macros.h"
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "api/figure.h"
 #include "lang/interpreter.h"
 #include "lang/textfile.h"
@@ -21,11 +25,128 @@ std::string Normalised(std::string line) {
   return line;
 }
 
-// Macro files typed in a UTF-8 editor read right; other lines are taken as they are.
+// Macro files typed in a UTF-8 editor read right; other lines are taken as they
+// are. Every test a call makes on a line (the header, DEBUT, FIN) and every body
+// line it runs reads the line normalised, so that is the only form kept.
 bool ReadMacroLine(TTextReader &file, std::string &line) {
   if (!file.ReadLine(line)) return false;
   if (IsUtf8WithNonAscii(line)) line = Utf8ToWindows1252(line);
+  line = Normalised(std::move(line));
   return true;
+}
+
+// A header names the macro when it holds "MACRO " and the name; the name is a
+// token, so it has no spaces and the trailing spaces a normalised line lacks
+// could never have been part of a match.
+bool IsHeaderOf(std::string_view line, std::string_view header) {
+  return !line.empty() && line[0] == 'M' && line.find(header) != std::string_view::npos;
+}
+
+// A macro file read whole, normalised, with the place of every body a call has
+// looked for. Calls in a large figure come by the thousand, and reopening and
+// rescanning the file for each was most of the cost of executing it.
+class TMacroFile {
+ public:
+  static constexpr std::size_t NoBody = static_cast<std::size_t>(-1);
+
+  TMacroFile(const TFileStamp &stamp, bool settled) : Stamp(stamp), Settled(settled) {}
+
+  void Add(std::string_view line) {
+    text_.append(line);
+    ends_.push_back(text_.size());
+  }
+  std::size_t Count() const { return ends_.size(); }
+  std::string_view Line(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  // The first body line of the macro a call of that name runs, or NoBody: the
+  // first header holding the name, then the first DEBUT after it.
+  std::size_t BodyOf(std::string_view name) {
+    const std::string key(name);
+    if (auto known = bodies_.find(key); known != bodies_.end()) return known->second;
+    if (bodies_.size() >= MaxRememberedNames) bodies_.clear();
+    return bodies_[key] = Search("MACRO " + key);
+  }
+
+  const TFileStamp Stamp;
+  // Read long enough after its last change that any later change shows in
+  // the stamp; a file changed just before it was read is read again at the
+  // next call, however unchanged its stamp looks.
+  const bool Settled;
+
+ private:
+  // Names a figure's calls are remembered under; past this many, a figure
+  // full of words that name no macro starts again from an empty memory.
+  static constexpr std::size_t MaxRememberedNames = 4096;
+
+  std::size_t Search(const std::string &header) const {
+    std::size_t i = 0;
+    while (i < Count() && !IsHeaderOf(Line(i), header)) ++i;
+    if (i == Count()) return NoBody;
+    for (++i; i < Count(); ++i) {
+      if (Line(i) == "DEBUT") return i + 1;
+    }
+    return NoBody;
+  }
+
+  std::string text_;
+  std::vector<std::size_t> ends_;
+  std::unordered_map<std::string, std::size_t> bodies_;
+};
+
+// Larger files are read from the disk at each call, as they always were, rather
+// than held in memory.
+constexpr off_t MaxKeptFileBytes = 1 << 20;
+// Figures with different macro files each keep theirs.
+constexpr std::size_t MaxKeptFiles = 8;
+
+std::unordered_map<std::string, std::shared_ptr<TMacroFile>> &KeptFiles() {
+  static auto *files = new std::unordered_map<std::string, std::shared_ptr<TMacroFile>>();
+  return *files;
+}
+
+// Where a call reads the macro file from: the copy in memory, or for a file too
+// large to keep, the file itself, opened and not yet read.
+struct TMacroSource {
+  std::shared_ptr<TMacroFile> Kept;
+  TTextReader Stream;
+  bool Open = false;
+};
+
+// The macro file as it is on disk now. A kept copy serves as long as the file's
+// stamp has not changed since it was read, so an edit to the file takes effect
+// at the next call, as if the file were read afresh every time.
+void OpenMacroFile(const std::string &fileName, TMacroSource &source) {
+  auto &kept = KeptFiles();
+  auto slot = kept.find(fileName);
+  TFileStamp now;
+  if (!StampOf(fileName, now)) {
+    if (slot != kept.end()) kept.erase(slot);
+    return;
+  }
+  if (slot != kept.end() && slot->second->Settled && slot->second->Stamp == now) {
+    source.Kept = slot->second;
+    source.Open = true;
+    return;
+  }
+  const int64_t readAt = WallClockSeconds();
+  TFileStamp stamp;
+  if (!source.Stream.Open(fileName) || !source.Stream.Stamp(stamp)) {
+    if (slot != kept.end()) kept.erase(slot);
+    return;
+  }
+  source.Open = true;
+  if (stamp.Size > MaxKeptFileBytes) {
+    if (slot != kept.end()) kept.erase(slot);
+    return;
+  }
+  auto file = std::make_shared<TMacroFile>(stamp, Settled(stamp, readAt));
+  std::string line;
+  while (ReadMacroLine(source.Stream, line)) file->Add(line);
+  if (slot == kept.end() && kept.size() >= MaxKeptFiles) kept.clear();
+  kept[fileName] = file;
+  source.Kept = std::move(file);
 }
 
 bool FindMacro(TTextReader &file, std::string_view name) {
@@ -33,20 +154,20 @@ bool FindMacro(TTextReader &file, std::string_view name) {
   std::string line;
   for (;;) {
     if (!ReadMacroLine(file, line)) return false;
-    if (line.empty() || FoldChar(static_cast<unsigned char>(line[0])) != 'M') continue;
-    if (FoldText(line).find(header) != std::string::npos) break;
+    if (IsHeaderOf(line, header)) break;
   }
   while (ReadMacroLine(file, line)) {
-    if (Normalised(line) == "DEBUT") return true;
+    if (line == "DEBUT") return true;
   }
   return false;
 }
 
-void RunMacroBody(TTextReader &file, std::string_view argumentList, TConstruction &construction) {
+// Runs the body whose lines nextLine hands out, normalised, up to FIN.
+template <class NextLine>
+void RunMacroBody(NextLine nextLine, std::string_view argumentList, TConstruction &construction) {
   int maxAux = 0;
   std::string line;
-  while (LinesLeft > 0 && ReadMacroLine(file, line)) {
-    line = Normalised(std::move(line));
+  while (LinesLeft > 0 && nextLine(line)) {
     if (line == "FIN") break;
     --LinesLeft;
     SubstituteParameters(line, argumentList, construction.AuxCounter, maxAux);
@@ -107,16 +228,37 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   if (macroName.empty() || Depth >= MaxMacroDepth) return;
   if (Depth == 0) LinesLeft = MaxMacroLines;
   if (LinesLeft <= 0) return;
-  TTextReader file;
-  if (!file.Open(CurrentMacroFile)) return;
-  if (!FindMacro(file, macroName)) return;
+  TMacroSource source;
+  OpenMacroFile(std::string(CurrentMacroFile), source);
+  if (!source.Open) return;
+  std::size_t next = 0;
+  if (source.Kept) {
+    next = source.Kept->BodyOf(macroName);
+    if (next == TMacroFile::NoBody) return;
+  } else if (!FindMacro(source.Stream, macroName)) {
+    return;
+  }
   const std::string argumentList = ArgumentList(reader);
   {
     struct TNesting {
       TNesting() { ++Depth; }
       ~TNesting() { --Depth; }
     } nesting;
-    RunMacroBody(file, argumentList, construction);
+    if (source.Kept) {
+      // The copy stays alive for the whole body, even when a nested call finds
+      // the file changed and reads it again.
+      const TMacroFile &file = *source.Kept;
+      RunMacroBody(
+          [&](std::string &line) {
+            if (next >= file.Count()) return false;
+            line.assign(file.Line(next++));
+            return true;
+          },
+          argumentList, construction);
+    } else {
+      RunMacroBody([&](std::string &line) { return ReadMacroLine(source.Stream, line); }, argumentList,
+                   construction);
+    }
   }
   if (resultName.empty()) return;
   if (TGeoObject *result = construction.FindByName("RESULT", MaskAnyButMeasures))

@@ -1,8 +1,15 @@
 #include "lang/macros.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "api/engine_fixture.h"
+#include "lang/test_files.h"
 
 namespace tramix::testing {
 namespace {
@@ -73,6 +80,76 @@ TEST_F(Macros, MissingMacroFileDoesNothing) {
   tramix::SetMacroPath(handle, "/nonexistent/tramix.mac");
   Run({"K = DIAMETRE(A, B)"});
   EXPECT_EQ(Added(), "");
+}
+
+// Macro files are kept in memory between calls; a change to the file must still
+// show at the very next call, however it is made.
+class MacroFileChanges : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(dir.Made());
+    path = dir.Path("m.mac");
+    tramix::SetMacroPath(handle, path);
+  }
+  static std::string Macro(int value) {
+    return "MACRO VALEUR\r\nDEBUT\r\nRESULT = POINT(" + std::to_string(value) + ", 0)\r\nFIN\r\n";
+  }
+  // The file's modification time an hour back, as for a file installed long
+  // before; its change time becomes now.
+  void Age() {
+    const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  }
+  // The x of the point a named call of VALEUR makes, or -1 when it makes none.
+  double Call() {
+    const std::string name = "V" + std::to_string(++calls);
+    tramix::Exec(handle, name + " = VALEUR");
+    const TGeoPoint *p = Pt(name);
+    return p ? p->X : -1;
+  }
+  TTempDir dir;
+  std::string path;
+  int calls = 0;
+};
+
+TEST_F(MacroFileChanges, RewritingInPlaceShowsAtOnce) {
+  WriteBytes(path, Macro(1));
+  EXPECT_EQ(Call(), 1);
+  EXPECT_EQ(Call(), 1);
+  WriteBytes(path, Macro(2));
+  EXPECT_EQ(Call(), 2) << "same size, same second";
+}
+
+TEST_F(MacroFileChanges, AnOldFileIsReadAgainOnceChanged) {
+  WriteBytes(path, Macro(1));
+  Age();
+  EXPECT_EQ(Call(), 1);
+  EXPECT_EQ(Call(), 1);
+  WriteBytes(path, Macro(2));
+  Age();
+  EXPECT_EQ(Call(), 2) << "written in place and given back its old time";
+  const std::string other = dir.Path("other.mac");
+  WriteBytes(other, Macro(3));
+  ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+  Age();
+  EXPECT_EQ(Call(), 3) << "replaced by another file";
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  EXPECT_EQ(Call(), -1) << "removed";
+  WriteBytes(path, Macro(4));
+  EXPECT_EQ(Call(), 4);
+}
+
+TEST_F(MacroFileChanges, LargeFilesAreReadFromTheDisk) {
+  const std::string filler = std::string(70, 'x') + "\r\n";
+  std::string text;
+  while (text.size() < (3u << 19)) text += filler;
+  WriteBytes(path, text + Macro(5));
+  Age();
+  EXPECT_EQ(Call(), 5);
+  WriteBytes(path, text + Macro(6));
+  Age();
+  EXPECT_EQ(Call(), 6);
 }
 
 TEST(SubstituteParameters, RewritesMarkers) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include "lang/codepage_tables.h"
 
 namespace tramix {
@@ -45,6 +47,22 @@ constexpr TLead LeadOf(unsigned char b) {
   if (b >= 0xF1 && b <= 0xF3) return {true, 3, 0x80, 0xBF};
   if (b == 0xF4) return {true, 3, 0x80, 0x8F};
   return {false, 0, 0, 0};
+}
+
+// FAT keeps modification times to two seconds; a margin above that covers
+// every file system a macro file is likely to live on.
+constexpr int64_t SettleSeconds = 3;
+
+TFileStamp StampFrom(const struct stat &info) {
+  TFileStamp stamp;
+  stamp.Device = info.st_dev;
+  stamp.Inode = info.st_ino;
+  stamp.Size = info.st_size;
+  stamp.ModifiedSeconds = info.st_mtim.tv_sec;
+  stamp.ModifiedNanoseconds = info.st_mtim.tv_nsec;
+  stamp.ChangedSeconds = info.st_ctim.tv_sec;
+  stamp.ChangedNanoseconds = info.st_ctim.tv_nsec;
+  return stamp;
 }
 
 constexpr unsigned char LeadBits(unsigned char b, int continuations) {
@@ -141,6 +159,24 @@ bool IsUtf8WithNonAscii(std::string_view text) {
   return check.WellFormed() && check.SawNonAscii();
 }
 
+bool StampOf(std::string_view fileName, TFileStamp &stamp) {
+  if (fileName.find('\0') != std::string_view::npos) return false;
+  struct stat info {};
+  if (::stat(Windows1252ToUtf8(fileName).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  stamp = StampFrom(info);
+  return true;
+}
+
+int64_t WallClockSeconds() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
+bool Settled(const TFileStamp &stamp, int64_t readAt) {
+  return stamp.ModifiedSeconds < readAt - SettleSeconds;
+}
+
 bool TTextReader::Open(std::string_view fileName) {
   file_.reset();
   ended_ = false;
@@ -169,7 +205,9 @@ bool TTextReader::Open(std::string_view fileName) {
 
 int TTextReader::ReadByte() {
   if (!file_ || ended_) return -1;
-  const int c = std::getc(file_.get());
+  // The engine reads from one thread only, so the stream's lock is not taken
+  // for every byte.
+  const int c = ::getc_unlocked(file_.get());
   if (c == EOF || c == CtrlZ) {
     ended_ = true;
     return -1;
@@ -186,13 +224,20 @@ bool TTextReader::ReadLine(std::string &line, std::size_t maxLength) {
     c = ReadByte();
   }
   if (c == '\r') {
-    const int next = std::getc(file_.get());
+    const int next = ::getc_unlocked(file_.get());
     if (next == EOF)
       ended_ = true;
     else if (next != '\n')
       std::ungetc(next, file_.get());
   }
   return !std::ferror(file_.get());
+}
+
+bool TTextReader::Stamp(TFileStamp &stamp) const {
+  struct stat info {};
+  if (!file_ || ::fstat(::fileno(file_.get()), &info) != 0) return false;
+  stamp = StampFrom(info);
+  return true;
 }
 
 bool TTextReader::Rewind() {

@@ -4,7 +4,10 @@
 #ifndef TRAMIX_LANG_TEXTFILE_H
 #define TRAMIX_LANG_TEXTFILE_H
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -43,6 +46,31 @@ class TUtf8Check {
   bool nonAscii_ = false;
 };
 
+// One state of a file on disk: which file it is, its size and when its data and
+// its attributes last changed. Rewriting a file, replacing it or changing its
+// permissions gives a different stamp, as long as the change does not fall in
+// the same tick of the file system's clock as the one before (see Settled).
+struct TFileStamp {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  int64_t ModifiedSeconds = 0;
+  long ModifiedNanoseconds = 0;
+  int64_t ChangedSeconds = 0;
+  long ChangedNanoseconds = 0;
+  bool operator==(const TFileStamp &) const = default;
+};
+
+// The stamp of the regular file that fileName (Windows-1252) names; false when
+// there is none.
+bool StampOf(std::string_view fileName, TFileStamp &stamp);
+// The time now, on the clock file systems stamp files with.
+int64_t WallClockSeconds();
+// True when the file was last modified long enough before readAt (a reading
+// of WallClockSeconds taken before the file was read) that any later change
+// must show in its stamp, however coarse the file system's clock.
+bool Settled(const TFileStamp &stamp, int64_t readAt);
+
 // A text file opened for reading line by line. Only regular files open, so a
 // device or a pipe can never stall a caller.
 class TTextReader {
@@ -58,6 +86,8 @@ class TTextReader {
   int ReadByte();
   // Back to the first byte; false when the file is not open or cannot seek.
   bool Rewind();
+  // The stamp of the open file; false when none is open.
+  bool Stamp(TFileStamp &stamp) const;
 
  private:
   struct Closer {

@@ -147,6 +147,25 @@ TEST(TextReader, OpensRegularFilesOnly) {
   EXPECT_FALSE(reader.Rewind());
 }
 
+TEST(FileStamps, NameRegularFilesAndAgeWithTheirLastChange) {
+  TTempDir dir;
+  ASSERT_TRUE(dir.Made());
+  const std::string path = dir.Path("f.txt");
+  TFileStamp stamp;
+  EXPECT_FALSE(StampOf(path, stamp));
+  EXPECT_FALSE(StampOf(dir.Root().string(), stamp)) << "a directory";
+  WriteBytes(path, "abc");
+  ASSERT_TRUE(StampOf(path, stamp));
+  EXPECT_EQ(stamp.Size, 3);
+  TTextReader reader;
+  TFileStamp opened;
+  ASSERT_TRUE(reader.Open(path));
+  ASSERT_TRUE(reader.Stamp(opened));
+  EXPECT_EQ(opened, stamp);
+  EXPECT_FALSE(Settled(stamp, WallClockSeconds())) << "just written";
+  EXPECT_TRUE(Settled(stamp, WallClockSeconds() + 10));
+}
+
 TEST(TextReader, NamesAreWindows1252) {
   TTempDir dir;
   ASSERT_TRUE(dir.Made());
