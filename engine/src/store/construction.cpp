@@ -4,10 +4,28 @@ namespace tramix {
 
 long double HitThreshold = 0.1L;
 
+namespace {
+
+// Names pack their bytes into the key, so names that differ in one letter
+// differ in a few bits only; mixing spreads them over the whole table.
+std::size_t Mix(uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xFF51AFD7ED558CCDULL;
+  key ^= key >> 33;
+  key *= 0xC4CEB9FE1A85EC53ULL;
+  key ^= key >> 33;
+  return static_cast<std::size_t>(key);
+}
+
+constexpr std::size_t FirstTableSize = 64;
+
+}  // namespace
+
 void TConstruction::Clear() {
   trace_.reset();
   TraceCount = 0;
-  names_.clear();
+  names_ = {};
+  nameCount_ = 0;
   objects_.clear();
   AuxCounter = 0;
 }
@@ -30,14 +48,63 @@ TGeoObject *TConstruction::Append(std::unique_ptr<TGeoObject> object) {
   return raw;
 }
 
+TConstruction::TNameChain &TConstruction::SlotOf(uint64_t key) {
+  const std::size_t mask = names_.size() - 1;
+  for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+    TNameChain &slot = names_[i];
+    if (slot.First == nullptr || slot.Key == key) return slot;
+  }
+}
+
+const TConstruction::TNameChain *TConstruction::Chain(uint64_t key) const {
+  if (names_.empty()) return nullptr;
+  const std::size_t mask = names_.size() - 1;
+  for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+    const TNameChain &slot = names_[i];
+    if (slot.First == nullptr) return nullptr;
+    if (slot.Key == key) return &slot;
+  }
+}
+
+void TConstruction::Grow() {
+  std::vector<TNameChain> old(names_.empty() ? FirstTableSize : 2 * names_.size(), TNameChain{0, nullptr, nullptr});
+  old.swap(names_);
+  for (const TNameChain &chain : old) {
+    if (chain.First != nullptr) SlotOf(chain.Key) = chain;
+  }
+}
+
+// Backward-shift deletion: the chains after the freed slot that probed past it
+// move up, so that no lookup stops early at the gap.
+void TConstruction::Erase(TNameChain &chain) {
+  const std::size_t mask = names_.size() - 1;
+  std::size_t gap = static_cast<std::size_t>(&chain - names_.data());
+  for (std::size_t i = (gap + 1) & mask; names_[i].First != nullptr; i = (i + 1) & mask) {
+    const std::size_t home = Mix(names_[i].Key) & mask;
+    // The chain at i may fill the gap when its home slot does not lie in the
+    // cyclic range (gap, i].
+    const bool homeBetween = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
+    if (homeBetween) continue;
+    names_[gap] = names_[i];
+    gap = i;
+  }
+  names_[gap] = TNameChain{0, nullptr, nullptr};
+  --nameCount_;
+}
+
 // Names are chained in list order, so the first match of a walk is the earliest
 // object, and a duplicate name never hides the original.
 void TConstruction::Index(TGeoObject *object) {
   object->NextSameName = nullptr;
   if (object->Name.Empty()) return;
-  auto [slot, inserted] = names_.try_emplace(object->Name.Key(), TNameChain{object, object});
-  if (inserted) return;
-  TNameChain &chain = slot->second;
+  if (2 * (nameCount_ + 1) > names_.size()) Grow();
+  const uint64_t key = object->Name.Key();
+  TNameChain &chain = SlotOf(key);
+  if (chain.First == nullptr) {
+    chain = TNameChain{key, object, object};
+    ++nameCount_;
+    return;
+  }
   if (chain.Last->Sequence < object->Sequence) {
     chain.Last->NextSameName = object;
     chain.Last = object;
@@ -50,10 +117,9 @@ void TConstruction::Index(TGeoObject *object) {
 }
 
 void TConstruction::Unindex(TGeoObject *object) {
-  if (object->Name.Empty()) return;
-  auto slot = names_.find(object->Name.Key());
-  if (slot == names_.end()) return;
-  TNameChain &chain = slot->second;
+  if (object->Name.Empty() || names_.empty()) return;
+  TNameChain &chain = SlotOf(object->Name.Key());
+  if (chain.First == nullptr) return;
   TGeoObject *previous = nullptr;
   TGeoObject *current = chain.First;
   while (current && current != object) {
@@ -67,8 +133,8 @@ void TConstruction::Unindex(TGeoObject *object) {
     chain.First = object->NextSameName;
   }
   if (chain.Last == object) chain.Last = previous;
-  if (!chain.First) names_.erase(slot);
   object->NextSameName = nullptr;
+  if (!chain.First) Erase(chain);
 }
 
 void TConstruction::Rename(TGeoObject *object, std::string_view name) {
@@ -80,9 +146,9 @@ void TConstruction::Rename(TGeoObject *object, std::string_view name) {
 TGeoObject *TConstruction::FindByName(std::string_view name, uint8_t mask) const {
   const TName key(name);
   if (key.Empty()) return nullptr;
-  auto slot = names_.find(key.Key());
-  if (slot == names_.end()) return nullptr;
-  for (TGeoObject *object = slot->second.First; object; object = object->NextSameName) {
+  const TNameChain *chain = Chain(key.Key());
+  if (!chain) return nullptr;
+  for (TGeoObject *object = chain->First; object; object = object->NextSameName) {
     if ((object->Kind & mask) != 0) return object;
   }
   return nullptr;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "objects/geoobject.h"
@@ -72,11 +71,21 @@ class TConstruction {
   std::unique_ptr<std::array<TTracePoint, MaxTracePoints>> trace_;
   // The objects of each name in list order, chained through NextSameName; the
   // last is kept so that appending stays cheap however often a name recurs.
+  // The chains sit in an open-addressed table (linear probing, a power of two
+  // in size, at most half full): a figure of a hundred thousand names spends
+  // its lookups in one array instead of chasing a node per name.
   struct TNameChain {
-    TGeoObject *First;
+    uint64_t Key;
+    TGeoObject *First;  // none marks a free slot
     TGeoObject *Last;
   };
-  std::unordered_map<uint64_t, TNameChain> names_;
+  // The chain of that key, or the free slot where it would go.
+  TNameChain &SlotOf(uint64_t key);
+  const TNameChain *Chain(uint64_t key) const;
+  void Grow();
+  void Erase(TNameChain &chain);
+  std::vector<TNameChain> names_;
+  std::size_t nameCount_ = 0;
 };
 
 // The hit test's reach in figure units; 0.1 until the first figure is created.

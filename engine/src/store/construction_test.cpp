@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "api/engine_fixture.h"
 #include "objects/points.h"
 
@@ -34,6 +37,36 @@ TEST_F(ConstructionStore, RenamingKeepsListOrderForLookups) {
   Store().Rename(Object(2), "Z");
   EXPECT_EQ(Pt("Z"), first);
   EXPECT_EQ(Pt("A"), Object(1));
+}
+
+// The name index must answer exactly as a walk of the list in order would,
+// through duplicates, renames that empty a name's chain and tables that grow.
+TEST_F(ConstructionStore, IndexAnswersAsTheListWalk) {
+  std::mt19937 rng(99);
+  auto name = [&] { return std::string(1, static_cast<char>('A' + rng() % 3)) + std::to_string(rng() % 300); };
+  auto walk = [&](const std::string &wanted, uint8_t mask) -> TGeoObject * {
+    for (const auto &object : Store().Objects())
+      if (object->Name.View() == wanted && (object->Kind & mask) != 0) return object.get();
+    return nullptr;
+  };
+  tramix::Exec(handle, "P = POINT(0, 0)");
+  for (int round = 0; round < 3000; ++round) {
+    const int action = static_cast<int>(rng() % 10);
+    if (action < 5) {
+      tramix::Exec(handle, name() + " = POINT(1, 2)");
+    } else if (action < 7) {
+      tramix::Exec(handle, name() + " = DROITE(P, " + name() + ")");
+    } else {
+      Store().Rename(Object(rng() % Count()), rng() % 8 == 0 ? std::string() : name());
+    }
+  }
+  for (char letter : {'A', 'B', 'C'}) {
+    for (int n = 0; n < 300; ++n) {
+      const std::string wanted = letter + std::to_string(n);
+      for (uint8_t mask : {MaskPoints, MaskLineLike, MaskAnyButMeasures, MaskMovablePoints})
+        ASSERT_EQ(Store().FindByName(wanted, mask), walk(wanted, mask)) << wanted << " " << int(mask);
+    }
+  }
 }
 
 TEST_F(ConstructionStore, HitTestTakesTheLastCandidateWithinReach) {
