@@ -17,7 +17,7 @@
 
 namespace tramix {
 
-std::string CurrentMacroFile = "tramix.mac";
+std::string_view CurrentMacroFile = "tramix.mac";
 
 namespace {
 
@@ -54,16 +54,18 @@ void Guarded(Work work) {
   }
 }
 
-// The figure's macro file is the current one for the length of the call.
+// The figure's macro file is the current one for the length of the call; the
+// figure's name stays put while the call runs, as the exports are never
+// reentered.
 class TMacroFileScope {
  public:
   explicit TMacroFileScope(const TFigure &figure) : saved_(CurrentMacroFile) { CurrentMacroFile = figure.MacroPath; }
-  ~TMacroFileScope() { CurrentMacroFile.swap(saved_); }
+  ~TMacroFileScope() { CurrentMacroFile = saved_; }
   TMacroFileScope(const TMacroFileScope &) = delete;
   TMacroFileScope &operator=(const TMacroFileScope &) = delete;
 
  private:
-  std::string saved_;
+  std::string_view saved_;
 };
 
 // The held point goes with the objects it belongs to.
@@ -109,7 +111,12 @@ void DESTROYFIG(int16_t *handle) {
 
 bool EXECSTR(FigureHandle h, const unsigned char *line) {
   return Guarded(false, [&] {
-    const std::string text(Counted(line));
+    // A copy on the stack: a line is at most 255 bytes, and this runs for
+    // every line of every figure.
+    const std::string_view source = Counted(line);
+    char copy[255];
+    if (!source.empty()) std::memcpy(copy, source.data(), source.size());
+    const std::string_view text(copy, source.size());
     TFigure *figure = FigureOf(h);
     if (!figure) return false;
     TMacroFileScope scope(*figure);

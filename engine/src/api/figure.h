@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "store/construction.h"
 
@@ -39,8 +40,9 @@ struct TFigure {
 // The figure a handle names, or null.
 TFigure *FigureOf(int16_t handle);
 
-// The macro file the interpreter opens for macro calls.
-extern std::string CurrentMacroFile;
+// The macro file the interpreter opens for macro calls: the figure's own while
+// one of its exports runs.
+extern std::string_view CurrentMacroFile;
 
 }  // namespace tramix
 

@@ -2,14 +2,15 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace tramix {
 
 namespace {
 
-bool IsSeparator(unsigned char c) { return c == '(' || c == ')' || c == '=' || c == ',' || c == ';'; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Number conversion must not follow the caller's locale: a French desktop would
@@ -19,9 +20,7 @@ locale_t CLocale() {
   return locale;
 }
 
-}  // namespace
-
-unsigned char FoldChar(unsigned char c) {
+constexpr unsigned char FoldOne(unsigned char c) {
   switch (c) {
     case 224: return 'A';
     case 232: case 233: case 234: case 235: return 'E';
@@ -34,6 +33,48 @@ unsigned char FoldChar(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
   return c;
 }
+
+struct TFoldTable {
+  unsigned char Of[256];
+};
+
+constexpr TFoldTable MakeFoldTable() {
+  TFoldTable table{};
+  for (int c = 0; c < 256; ++c) table.Of[c] = FoldOne(static_cast<unsigned char>(c));
+  return table;
+}
+
+constexpr TFoldTable FoldTable = MakeFoldTable();
+
+// What a character does to a token: nothing (a space), ends it (a separator or
+// the end character), or belongs to it.
+enum : unsigned char { CharOrdinary = 0, CharBlank, CharEnd };
+
+struct TClassTable {
+  unsigned char Of[256];
+};
+
+constexpr TClassTable MakeClassTable() {
+  TClassTable table{};
+  table.Of[static_cast<unsigned char>(' ')] = CharBlank;
+  for (unsigned char c : {'(', ')', '=', ',', ';', '\0'}) table.Of[c] = CharEnd;
+  return table;
+}
+
+constexpr TClassTable CharClass = MakeClassTable();
+
+// Doubles whose every digit string of up to 15 digits is exact, and the powers
+// of ten up to 10^22, which are exact doubles too: one multiplication or
+// division of two exact values rounds once, exactly as the full conversion
+// rounds.
+constexpr int MaxExactDigits = 15;
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int MaxExactPower = 22;
+
+}  // namespace
+
+unsigned char FoldChar(unsigned char c) { return FoldTable.Of[c]; }
 
 std::string FoldText(std::string_view text) {
   std::string folded(text);
@@ -53,34 +94,74 @@ std::optional<double> ParseNumber(std::string_view token) {
   std::size_t i = 0;
   const std::size_t n = token.size();
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(token[k]) : 0; };
+  const bool negative = at(i) == '-';
   if (at(i) == '+' || at(i) == '-') ++i;
+  // The digits as an integer while they fit the exact range, and how many
+  // digits stand after the point.
+  uint64_t mantissa = 0;
+  int significant = 0;
+  int fractionDigits = 0;
+  auto digit = [&](unsigned char c) {
+    if (significant == 0 && c == '0') return;
+    ++significant;
+    if (significant <= MaxExactDigits) mantissa = mantissa * 10 + (c - '0');
+  };
   std::size_t digits = 0;
-  while (IsDigit(at(i))) ++i, ++digits;
+  while (IsDigit(at(i))) digit(at(i)), ++i, ++digits;
   if (at(i) == '.') {
     ++i;
-    while (IsDigit(at(i))) ++i, ++digits;
+    while (IsDigit(at(i))) digit(at(i)), ++i, ++digits, ++fractionDigits;
   }
   if (digits == 0) return std::nullopt;
+  int exponent = 0;
   if (at(i) == 'E' || at(i) == 'e') {
     ++i;
+    const bool negativeExponent = at(i) == '-';
     if (at(i) == '+' || at(i) == '-') ++i;
     std::size_t exponentDigits = 0;
-    while (IsDigit(at(i))) ++i, ++exponentDigits;
+    while (IsDigit(at(i))) {
+      if (exponent < 100000) exponent = exponent * 10 + (at(i) - '0');
+      ++i, ++exponentDigits;
+    }
     if (exponentDigits == 0) return std::nullopt;
+    if (negativeExponent) exponent = -exponent;
   }
   if (i != n) return std::nullopt;
+  // Whole figures are written with short numbers: convert those exactly here,
+  // and leave every other form to the C library.
+  const int power = exponent - (fractionDigits < 100000 ? fractionDigits : 100000);
+  if (significant <= MaxExactDigits && power >= -MaxExactPower && power <= MaxExactPower) {
+    double value = static_cast<double>(mantissa);
+    value = power < 0 ? value / ExactPowersOfTen[-power] : value * ExactPowersOfTen[power];
+    return negative ? -value : value;
+  }
   const std::string text(token);
   const double value = strtod_l(text.c_str(), nullptr, CLocale());
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 
-TLineReader::TLineReader(std::string_view line, bool fold) : text_(line), fold_(fold) {}
+// Folding is a map of single bytes, so the line is folded once, whole, and
+// every read after that sees the folded character.
+TLineReader::TLineReader(std::string_view line, bool fold) : fold_(fold) {
+  char *copy = inPlace_;
+  if (line.size() > InPlace) {
+    onHeap_.resize(line.size());
+    copy = onHeap_.data();
+  }
+  if (fold_) {
+    const char *from = line.data();
+    const std::size_t size = line.size();
+    for (std::size_t i = 0; i < size; ++i) copy[i] = static_cast<char>(FoldTable.Of[static_cast<unsigned char>(from[i])]);
+  } else if (!line.empty()) {
+    std::memcpy(copy, line.data(), line.size());
+  }
+  text_ = std::string_view(copy, line.size());
+}
 
 unsigned char TLineReader::CurrentChar() const {
   if (position_ < 1 || position_ > static_cast<int>(text_.size())) return 0;
-  const unsigned char c = static_cast<unsigned char>(text_[static_cast<std::size_t>(position_ - 1)]);
-  return fold_ ? FoldChar(c) : c;
+  return static_cast<unsigned char>(text_[static_cast<std::size_t>(position_ - 1)]);
 }
 
 unsigned char TLineReader::NextNonBlank() {
@@ -94,12 +175,22 @@ unsigned char TLineReader::NextNonBlank() {
 }
 
 std::string TLineReader::NextToken() {
-  std::string token;
+  char token[255];
+  std::size_t length = 0;
+  const char *text = text_.data();
+  const int size = static_cast<int>(text_.size());
+  int position = position_;
   for (;;) {
-    const unsigned char c = NextNonBlank();
-    if (c == 0 || IsSeparator(c)) return token;
-    if (token.size() < 255) token.push_back(static_cast<char>(c));
+    if (position <= size) ++position;
+    if (position > size) break;
+    const auto c = static_cast<unsigned char>(text[position - 1]);
+    const unsigned char kind = CharClass.Of[c];
+    if (kind == CharBlank) continue;
+    if (kind == CharEnd) break;
+    if (length < sizeof token) token[length++] = static_cast<char>(c);
   }
+  position_ = position;
+  return std::string(token, length);
 }
 
 }  // namespace tramix

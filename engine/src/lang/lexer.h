@@ -26,6 +26,8 @@ std::optional<double> ParseNumber(std::string_view token);
 class TLineReader {
  public:
   TLineReader(std::string_view line, bool fold);
+  TLineReader(const TLineReader &) = delete;
+  TLineReader &operator=(const TLineReader &) = delete;
 
   // The character last read (folded when folding is on), or 0 outside the text.
   unsigned char CurrentChar() const;
@@ -35,7 +37,13 @@ class TLineReader {
   std::string NextToken();
 
  private:
-  std::string text_;
+  // The reader's own copy of the line: in place for the lines statements are
+  // made of, so that reading one allocates nothing; a longer text goes to the
+  // heap.
+  static constexpr std::size_t InPlace = 255;
+  char inPlace_[InPlace];
+  std::string onHeap_;
+  std::string_view text_;
   int position_ = 0;
   bool fold_;
 };

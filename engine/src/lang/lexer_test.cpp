@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace tramix {
@@ -68,6 +72,34 @@ TEST(Lexer, Numbers) {
   for (const char *text : {"-", "1E", "", ".", "E5", "1.5.2", "1E+", "0x10", "INF", "NAN", "1e400", "12A", "--1",
                            "1,5", "+"})
     EXPECT_FALSE(ParseNumber(text).has_value()) << text;
+}
+
+// Short numbers take a shortcut past the C library; they must come out as the
+// same doubles, bit for bit, as the library makes of them.
+TEST(Lexer, NumbersConvertAsTheCLibraryDoes) {
+  std::mt19937_64 rng(2024);
+  auto digits = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text.push_back(static_cast<char>('0' + rng() % 10));
+    return text;
+  };
+  std::vector<std::string> tokens = {"0.1", "0.3", "-0", "-0.0", "9007199254740993", "123456789012345",
+                                     "1234567890123456", "1e22", "1e23", "4.35", "0.000000000000000000001",
+                                     "999999999999999.9", "1.7976931348623157e308", "2.2250738585072014e-308",
+                                     "5e-324", "00000000000000000000012.5", "12.50000000000000000000"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string token = rng() % 4 == 0 ? "-" : "";
+    token += digits(static_cast<int>(rng() % 12));
+    if (rng() % 2) token += "." + digits(static_cast<int>(rng() % 12));
+    if (rng() % 4 == 0) token += "E" + std::string(rng() % 2 ? "-" : "") + digits(1 + static_cast<int>(rng() % 2));
+    tokens.push_back(token);
+  }
+  for (const std::string &token : tokens) {
+    const auto parsed = ParseNumber(token);
+    if (!parsed) continue;
+    const double expected = std::strtod(token.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&*parsed, &expected, sizeof expected), 0) << token;
+  }
 }
 
 TEST(Lexer, NumbersIgnoreTheCallersLocale) {

@@ -1,8 +1,10 @@
 #include "objects/geoobject.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tramix {
 
@@ -162,6 +164,38 @@ std::string Fixed(double v, int decimals) {
   return text;
 }
 
+// Fixed's text, from the double's exact binary value in integer arithmetic, for
+// the values figures are made of: below 1e11, and either 0 or large enough that
+// Fixed's 80 extra decimals hold every digit of the value, so both round the
+// same exact number. Measures are formatted at every recompute, and printing 80
+// decimals was most of a recompute's cost. False outside that range.
+bool FixedFromBits(double v, int decimals, std::string &text) {
+  constexpr int MaxDecimals = 6;
+  constexpr uint64_t PowersOfTen[MaxDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const double a = std::fabs(v);
+  if (decimals < 0 || decimals > MaxDecimals || !(a < 1e11) || (a != 0 && a < 0x1p-28)) return false;
+  int exponent = 0;
+  const double fraction = std::frexp(a, &exponent);
+  // a = mantissa * 2^-shift exactly, with 16 <= shift <= 80 in this range.
+  const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - exponent;
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * PowersOfTen[decimals];
+  const unsigned __int128 whole = scaled >> shift;
+  const unsigned __int128 rest = scaled - (whole << shift);
+  const bool roundUp = (rest << 1) >= (static_cast<unsigned __int128>(1) << shift);
+  const uint64_t units = static_cast<uint64_t>(whole) + (roundUp ? 1 : 0);
+  text.clear();
+  if (v < 0) text += '-';
+  text += std::to_string(units / PowersOfTen[decimals]);
+  if (decimals > 0) {
+    const std::string fractionDigits = std::to_string(units % PowersOfTen[decimals]);
+    text += '.';
+    text.append(static_cast<std::size_t>(decimals) - fractionDigits.size(), '0');
+    text += fractionDigits;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FormatReal(double v, int decimals) {
@@ -170,7 +204,8 @@ std::string FormatReal(double v, int decimals) {
   if (decimals < 0) return std::string();
   // Huge negative values would not stay readable in fixed form.
   if (v <= -1e36) return Scientific(v, 17);
-  std::string text = Fixed(v, decimals);
+  std::string text;
+  if (!FixedFromBits(v, decimals, text)) text = Fixed(v, decimals);
   if (text.find('.') != std::string::npos) {
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();

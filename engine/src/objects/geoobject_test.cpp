@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
 
 namespace tramix {
 namespace {
@@ -30,6 +33,49 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{1.5e12, -1, " 1.50000000000000E+0012"},
                       FormatCase{-1.5e11, 2, "-150000000000"}, FormatCase{-0x1p130, 2, "-1.36112946768375385E+0039"},
                       FormatCase{5, -1, ""}, FormatCase{NAN, 2, "0"}));
+
+// Every digit of the double, then halves rounded away from zero: what the
+// statement texts and the measures must show.
+std::string ExactlyRounded(double v, int decimals) {
+  static char buffer[2000];
+  std::snprintf(buffer, sizeof buffer, "%.1100f", std::fabs(v));
+  std::string digits(buffer);
+  const std::size_t keep = digits.find('.') + 1 + static_cast<std::size_t>(decimals);
+  bool carry = digits[keep] >= '5';
+  digits.resize(keep);
+  for (std::size_t i = digits.size(); carry && i > 0;) {
+    --i;
+    if (digits[i] == '.') continue;
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      carry = false;
+    }
+  }
+  if (carry) digits.insert(0, 1, '1');
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+  if (digits == "0") return digits;
+  return (v < 0 ? "-" : "") + digits;
+}
+
+TEST(FormatReal, RoundsTheExactValueAtEveryScale) {
+  std::mt19937_64 rng(77);
+  std::vector<double> values = {0.005, 0.015, 0.025, 1.005, 2.675, 1e-8, 4e-9, 99999999999.995, 0.0000005,
+                                0.00000049999999999999999, 1234.5, 0.45, -0.045, 0x1p-28, 0x1.fffffffffffffp-29};
+  for (int i = 0; i < 4000; ++i) {
+    const double magnitude = std::pow(10.0, static_cast<double>(rng() % 20) - 9);
+    double v = std::uniform_real_distribution<double>(-magnitude, magnitude)(rng);
+    // Values with few binary digits land exactly on halves.
+    if (i % 3 == 0) v = std::ldexp(std::round(std::ldexp(v, 12)), -12);
+    values.push_back(v);
+  }
+  for (double v : values) {
+    if (!(std::fabs(v) < 1e11)) continue;
+    for (int decimals : {0, 1, 2, 6}) EXPECT_EQ(FormatReal(v, decimals), ExactlyRounded(v, decimals)) << v;
+  }
+}
 
 TEST(NumericHelpers, ZeroTestIsAbsolute) {
   EXPECT_FALSE(IsZero(1e-9));
