@@ -23,11 +23,27 @@ Workspace &Files() {
   return workspace;
 }
 
-const std::vector<std::string> &Lines(long statements) {
-  static std::map<long, std::vector<std::string>> figures;
-  auto &lines = figures[statements];
-  if (lines.empty()) lines = tramix::bench::Figure(statements);
+// The generated lines as the counted texts EXECSTR takes, one after another in
+// one block, so that only the engine's work is timed.
+struct CountedLines {
+  std::vector<unsigned char> bytes;
+  std::vector<std::size_t> starts;
+};
+
+const CountedLines &Lines(long statements) {
+  static std::map<long, CountedLines> figures;
+  CountedLines &lines = figures[statements];
+  if (!lines.starts.empty()) return lines;
+  for (const std::string &line : tramix::bench::Figure(statements)) {
+    lines.starts.push_back(lines.bytes.size());
+    lines.bytes.push_back(static_cast<unsigned char>(line.size()));
+    lines.bytes.insert(lines.bytes.end(), line.begin(), line.end());
+  }
   return lines;
+}
+
+void ExecuteAll(FigureHandle h, const CountedLines &lines) {
+  for (std::size_t start : lines.starts) EXECSTR(h, lines.bytes.data() + start);
 }
 
 // A figure of the size the editor's pane usually has, at a scale that shows the
@@ -39,9 +55,9 @@ FigureHandle NewFigure() {
   return h;
 }
 
-void Build(FigureHandle h, const std::vector<std::string> &lines) {
+void Build(FigureHandle h, const CountedLines &lines) {
   RESETFIG(h);
-  for (const std::string &line : lines) tramix::Exec(h, line);
+  ExecuteAll(h, lines);
 }
 
 // Cost per statement, in seconds, next to Google Benchmark's time per iteration.
@@ -58,7 +74,7 @@ void BM_Execute(benchmark::State &state) {
     state.PauseTiming();
     RESETFIG(h);
     state.ResumeTiming();
-    for (const std::string &line : lines) tramix::Exec(h, line);
+    ExecuteAll(h, lines);
   }
   CountStatements(state);
   DESTROYFIG(&h);
@@ -81,7 +97,7 @@ void BM_ExecuteAndRecompute(benchmark::State &state) {
     state.PauseTiming();
     RESETFIG(h);
     state.ResumeTiming();
-    for (const std::string &line : lines) tramix::Exec(h, line);
+    ExecuteAll(h, lines);
     DRAWFIG(h, nullptr);
   }
   CountStatements(state);

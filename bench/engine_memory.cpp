@@ -2,12 +2,15 @@
 // it holds and the process's peak resident memory, for the memory budget per
 // object. Run it under /usr/bin/time -v for an outside view of the same peak.
 //
-// Usage: tramix_engine_memory [statements]   (default 100000)
+// Usage: tramix_engine_memory [statements [load]]   (default 100000)
+//   With "load", the figure is written to a file first and read back with
+//   CHARGEFICHIER, as a program that renders figure files reads them.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "api/figure.h"
 #include "engine_figures.h"
 #include "tramix.h"
 #include "tramix.hpp"
@@ -29,22 +32,6 @@ long PeakKilobytes() {
   return -1;
 }
 
-// Objects the figure holds: GETINFO does not see measures, so count what the
-// writer puts out instead, one statement line per object after the colours.
-long CountObjects(FigureHandle h, const std::string &file) {
-  if (!tramix::SaveFigure(h, file)) return -1;
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  long lines = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind("POINTILLE (", 0) == 0 || line.rfind("EPAIS (", 0) == 0 || line.rfind("MIXTE (", 0) == 0 ||
-        line.rfind("CACHER(", 0) == 0 || line.rfind("CHOISIR(", 0) == 0)
-      continue;
-    ++lines;
-  }
-  return lines - 4;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -52,12 +39,22 @@ int main(int argc, char **argv) {
   tramix::bench::Workspace files;
   FigureHandle h = CREATEFIG(800, 600);
   tramix::SetMacroPath(h, files.MacroFile());
+  const bool load = argc > 2 && std::string(argv[2]) == "load";
+  const std::string file = files.Path("figure.fig");
+  if (load) {
+    std::ofstream out(file, std::ios::binary);
+    for (long i = 0; i < statements; ++i) out << tramix::bench::Statement(i) << "\r\n";
+  }
   const long before = PeakKilobytes();
-  // Lines are made one at a time, so that only the engine holds the figure.
-  for (long i = 0; i < statements; ++i) tramix::Exec(h, tramix::bench::Statement(i));
+  if (load) {
+    tramix::LoadFile(h, file);
+  } else {
+    // Lines are made one at a time, so that only the engine holds the figure.
+    for (long i = 0; i < statements; ++i) tramix::Exec(h, tramix::bench::Statement(i));
+  }
   DRAWFIG(h, nullptr);
   const long peak = PeakKilobytes();
-  const long objects = CountObjects(h, files.Path("count.fig"));
+  const long objects = static_cast<long>(tramix::FigureOf(h)->Construction->Objects().size());
   std::printf("statements %ld, objects %ld\n", statements, objects);
   std::printf("peak resident %ld kB (%ld kB before the figure)\n", peak, before);
   if (objects > 0) {
