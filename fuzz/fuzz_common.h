@@ -1,0 +1,278 @@
+// Shared by the fuzz targets: a scratch directory, a figure holding objects of
+// every kind, and the drawing and dragging each input ends with. Anything the
+// engine does wrong beyond what the sanitizers see (a drawing object leaked or
+// misused on the surface) aborts, so that libFuzzer keeps the input.
+#ifndef TRAMIX_FUZZ_COMMON_H
+#define TRAMIX_FUZZ_COMMON_H
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/figure.h"
+#include "lang/writer.h"
+#include "tramix.h"
+#include "tramix.hpp"
+#include "view/recording_surface.h"
+
+namespace tramix::fuzz {
+
+// Macros a fuzzed line can call, in the shapes users write them: auxiliary
+// objects, a nested call, a call without arguments and one that calls itself.
+inline constexpr std::string_view MacroText =
+    "Macros for the fuzz targets\r\n"
+    "MACRO DIAMETRE(A,B)\r\n"
+    "DEBUT\r\n"
+    "AUX1 = MILIEU(P1, P2)\r\n"
+    "RESULT = CERCLE(AUX1, P1)\r\n"
+    "CACHER(AUX1)\r\n"
+    "FIN\r\n"
+    "MACRO MEDIATRICE(A,B)\r\n"
+    "DEBUT\r\n"
+    "AUX1 = SEGMENT(P1, P2)\r\n"
+    "AUX2 = MILIEU(P1, P2)\r\n"
+    "RESULT = PERPENDICULAIRE(AUX1, AUX2)\r\n"
+    "FIN\r\n"
+    "MACRO IMBRIQUE(A,B)\r\n"
+    "DEBUT\r\n"
+    "AUX1 = DIAMETRE(P1, P2)\r\n"
+    "AUX2 = INTERSECTION(AUX1, P3, 1)\r\n"
+    "RESULT = POINTSUR(AUX1, A=P4)\r\n"
+    "FIN\r\n"
+    "MACRO BOUCLE\r\n"
+    "DEBUT\r\n"
+    "BOUCLE\r\n"
+    "POLYGONE(P1, P2, P3)\r\n"
+    "FIN\r\n";
+
+// Objects of every kind, with styles, a hidden, a pinned, a traced and a
+// highlighted one, and a macro call.
+inline constexpr std::string_view EveryKind[] = {
+    "A = POINT(1, 1)",          "B = POINT(-3, 2)",          "C = POINT(2, -3)",
+    "O = POINT(0, 0)",          "D = DROITE(A, B)",          "S = SEGMENT(B, C)",
+    "R = DEMIDROITE(C, A)",     "PA = PARALLELE(D, C)",      "PE = PERPENDICULAIRE(S, A)",
+    "K = CERCLE(O, A)",         "K2 = CERCLE(B, 2.5)",       "K3 = CERCLE(C, S)",
+    "M = MILIEU(A, B)",         "MS = MILIEU(S)",            "SC = SYMETRIQUE(A, O)",
+    "SA = SYMETRIQUE(C, D)",    "RO = ROTATION(A, O, 45)",   "TR = TRANSLATION(A, B, C)",
+    "HO = HOMOTHETIE(A, O, -1.5)", "PR = PROJECTION(C, D)",  "I1 = INTERSECTION(D, S)",
+    "I2 = INTERSECTION(D, K, 1)", "I3 = INTERSECTION(K, K2, 2)", "T = POINTSUR(S, T=0.3)",
+    "U = POINTSUR(K, A=30)",    "V = POINTSUR(R)",           "MESURER(A, B)",
+    "MESURER(A, O, B)",         "POLYGONE(A, B, C)",         "EPAIS(D)",
+    "POINTILLE(S)",             "MIXTE(PA)",                 "TRACE(T)",
+    "FIXER(C)",                 "CHOISIR(K)",                "CACHER(PE)",
+    "COULEURDESSIN = BLEU",     "Q = DIAMETRE(A, B)",
+};
+
+// Names the figure above defines, for GETINFO.
+inline constexpr std::string_view Names[] = {"A", "D", "S", "R", "K", "K3", "I3", "T", "U", "Q", "OBJ1", "RESULT"};
+
+// A private directory that lives as long as the fuzzing process; its path stays
+// short enough for a macro file name (80 characters). The name is never freed,
+// so the exit handler that removes the directory can still read it.
+inline const std::string &ScratchDir() {
+  static const std::string *dir = [] {
+    char pattern[] = "/tmp/tramix-fuzz-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    return new std::string(pattern);
+  }();
+  return *dir;
+}
+
+inline std::string ScratchPath(std::string_view name) { return ScratchDir() + "/" + std::string(name); }
+
+inline void WriteFile(const std::string &path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void RemoveScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchDir(), ignored);
+}
+
+// The figure every input runs on: one handle for the whole process, as the
+// editor keeps one per page.
+inline FigureHandle Figure() {
+  static const FigureHandle h = [] {
+    const FigureHandle made = CREATEFIG(400, 300);
+    if (made == 0) std::abort();
+    return made;
+  }();
+  return h;
+}
+
+inline void Check(const testing::RecordingSurface &surface) {
+  const auto faults = surface.Audit();
+  if (faults.empty()) return;
+  for (const auto &fault : faults) std::fprintf(stderr, "surface fault: %s\n", fault.c_str());
+  std::abort();
+}
+
+inline void DrawAndCheck(FigureHandle h) {
+  testing::RecordingSurface surface;
+  DRAWFIG(h, &surface);
+  Check(surface);
+}
+
+// Holds the engine to the same rules as the recording surface but keeps no
+// record of the drawing, for the many frames of a drag: a figure a macro grew
+// to thousands of objects would otherwise spend the fuzzer's time recording.
+class TAuditSurface : public TramixSurface {
+ public:
+  TAuditSurface() {
+    for (int type = 0; type < 3; ++type) {
+      kinds_.push_back({type, true, false});
+      current_[type] = type + 1;
+    }
+  }
+  ~TAuditSurface() override {
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+      const TMade &made = kinds_[i];
+      if (!made.stock && !made.deleted) Fail("an object was never deleted");
+      if (made.stock && current_[made.type] != static_cast<Object>(i + 1)) Fail("a stock object was not put back");
+    }
+  }
+  Object CreatePen(PenStyle, int, uint32_t) override { return Make(0); }
+  Object CreateSolidBrush(uint32_t) override { return Make(1); }
+  Object CreateFont(const char *faceName, int) override {
+    if (faceName == nullptr) Fail("a font without a face name");
+    return Make(2);
+  }
+  Object Select(Object object) override {
+    TMade *made = Find(object);
+    if (made == nullptr || made->deleted) Fail("select of an unknown or deleted object");
+    const Object previous = current_[made->type];
+    current_[made->type] = object;
+    return previous;
+  }
+  void Delete(Object object) override {
+    TMade *made = Find(object);
+    if (made == nullptr || made->stock || made->deleted || current_[made->type] == object)
+      Fail("delete of an unknown, stock, deleted or current object");
+    made->deleted = true;
+  }
+  void Rectangle(int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void Ellipse(int, int, int, int) override {}
+  void SetPixel(int, int, uint32_t) override {}
+  void TextExtent(const char *text, int length, int *width, int *height) override {
+    if (length < 0 || (length > 0 && text == nullptr)) Fail("a text of negative length or without bytes");
+    *width = 8 * length;
+    *height = 16;
+  }
+  void TextOut(int, int, const char *text, int length) override {
+    if (length < 0 || (length > 0 && text == nullptr)) Fail("a text of negative length or without bytes");
+  }
+  void SetTextColour(uint32_t) override {}
+  void SetTextBackground(uint32_t) override {}
+  void SetTransparentBackground() override {}
+  void SetTextAlign(TextAlign) override {}
+
+ private:
+  struct TMade {
+    int type;
+    bool stock;
+    bool deleted;
+  };
+  [[noreturn]] static void Fail(const char *fault) {
+    std::fprintf(stderr, "surface fault: %s\n", fault);
+    std::abort();
+  }
+  Object Make(int type) {
+    kinds_.push_back({type, false, false});
+    return static_cast<Object>(kinds_.size());
+  }
+  TMade *Find(Object object) {
+    if (object < 1 || static_cast<std::size_t>(object) > kinds_.size()) return nullptr;
+    return &kinds_[static_cast<std::size_t>(object - 1)];
+  }
+  std::vector<TMade> kinds_;
+  Object current_[3] = {};
+};
+
+// Reads little-endian 16-bit values from a byte range, 0 once it runs out.
+class TControls {
+ public:
+  TControls(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+  bool Empty() const { return at_ >= size_; }
+  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  int16_t Pixel() {
+    const uint16_t low = Byte();
+    const uint16_t high = Byte();
+    return static_cast<int16_t>(low | (high << 8));
+  }
+  std::size_t Left() const { return at_ < size_ ? size_ - at_ : 0; }
+
+ private:
+  const uint8_t *data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+// Scales from the usual to the degenerate, so that the mapping to pixels meets
+// coordinates far outside the drawing area.
+inline constexpr double Scales[] = {10, 1, 37.5, 0.001, 1e-300, 1e6, 1e300, -4, 0, 123.456, 5e-7, 2e4};
+
+// The view and drawing options one control byte picks.
+inline void ApplyOptions(FigureHandle h, uint8_t scaleByte, uint8_t optionByte) {
+  ECHELLE(h, Scales[scaleByte % std::size(Scales)]);
+  if (optionByte & 1) MODENOIRETBLANC(h); else MODECOULEUR(h);
+  if (optionByte & 2) LIEUCROIX(h); else LIEUPOINTS(h);
+  SETPENWIDTH(h, static_cast<int16_t>((optionByte >> 2) & 3));
+  SETFONTSIZE(h, (optionByte & 16) ? 0 : 16);
+  if (optionByte & 32) SETDIM(h, 1, 0); else SETDIM(h, 400, 300);
+}
+
+// A drawing, then a grab, a few moves each followed by a drawing as in the
+// editor, and a release. With no control bytes left the grab lands on A, the
+// point at (1, 1), and the moves run to a few fixed places and the device limit.
+inline void DragAndDraw(FigureHandle h, TControls &controls) {
+  DrawAndCheck(h);
+  TAuditSurface surface;
+  const bool fixed = controls.Left() < 4;
+  int16_t x = fixed ? 210 : controls.Pixel();
+  int16_t y = fixed ? 140 : controls.Pixel();
+  tramix::SelectPoint(h, x, y, &surface);
+  constexpr int16_t Path[][2] = {{250, 100}, {200, 150}, {-32768, 32767}, {201, 151}};
+  for (int move = 0; move < 8; ++move) {
+    if (fixed) {
+      if (move >= static_cast<int>(std::size(Path))) break;
+      x = Path[move][0];
+      y = Path[move][1];
+    } else {
+      if (controls.Left() < 4) break;
+      x = controls.Pixel();
+      y = controls.Pixel();
+    }
+    MOVESELECT(h, x, y);
+    DRAWFIG(h, &surface);
+  }
+  DESELECTIONPOINT(h, &surface);
+}
+
+// Reads back what the figure now holds through every way out of the engine.
+inline void ReadBack(FigureHandle h) {
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  for (std::string_view name : Names) tramix::GetInfo(h, name, info);
+  if (const TFigure *figure = FigureOf(h)) {
+    const std::string text = ConstructionText(*figure->Construction);
+    if (text.size() < 4) std::abort();
+  }
+}
+
+}  // namespace tramix::fuzz
+
+#endif
