@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer in
+# its own build directory and runs every test there, the editor's included.
+# Any report from either sanitizer fails the test that made it.
+# Usage: scripts/ci-sanitize.sh   (JOBS=n to limit parallel jobs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-sanitize
+jobs=${JOBS:-$(nproc)}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMIX_SANITIZE=address,undefined >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Qt's libraries are not built with the sanitizers; the few reports they cause
+# through no fault of ours are listed in the suppression files.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
