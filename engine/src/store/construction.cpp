@@ -97,7 +97,7 @@ void TConstruction::Erase(TNameChain &chain) {
 void TConstruction::Index(TGeoObject *object) {
   object->NextSameName = nullptr;
   if (object->Name.Empty()) return;
-  if (2 * (nameCount_ + 1) > names_.size()) Grow();
+  if (4 * (nameCount_ + 1) > 3 * names_.size()) Grow();
   const uint64_t key = object->Name.Key();
   TNameChain &chain = SlotOf(key);
   if (chain.First == nullptr) {

@@ -72,8 +72,8 @@ class TConstruction {
   // The objects of each name in list order, chained through NextSameName; the
   // last is kept so that appending stays cheap however often a name recurs.
   // The chains sit in an open-addressed table (linear probing, a power of two
-  // in size, at most half full): a figure of a hundred thousand names spends
-  // its lookups in one array instead of chasing a node per name.
+  // in size, at most three quarters full): a figure of a hundred thousand
+  // names spends its lookups in one array instead of chasing a node per name.
   struct TNameChain {
     uint64_t Key;
     TGeoObject *First;  // none marks a free slot
