@@ -32,7 +32,15 @@ TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(ow
 
 TMemoFig::~TMemoFig() { DESTROYFIG(&FigHandle); }
 
-QStringList TMemoFig::Lines() const { return SplitLines(toPlainText()); }
+QStringList TMemoFig::Lines() const {
+  // The plain text would turn every no-break space into a plain one, so a page
+  // holding one would run, and be saved, with other bytes than it shows.
+  QString text = document()->toRawText();
+  for (QChar &c : text) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  }
+  return SplitLines(text);
+}
 
 void TMemoFig::SetLines(const QStringList &lines) {
   setPlainText(lines.join(u'\n'));

@@ -545,8 +545,10 @@ bool TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
   // The old file is replaced only once the new one is whole.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(tramix::EncodeFigureFile(text, memo->Utf8File));
-  if (!file.commit()) return false;
+  // A write cut short by a full disk sets no error, so only its count tells;
+  // committing then would put a truncated file in place of the old one.
+  const QByteArray bytes = tramix::EncodeFigureFile(text, memo->Utf8File);
+  if (file.write(bytes) != bytes.size() || !file.commit()) return false;
   memo->SetModified(false);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "highlighter.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <array>
 
 namespace tramixw {
@@ -41,18 +40,49 @@ bool InTable(const std::array<QStringView, N> &table, QStringView word) {
   return false;
 }
 
+// An optional sign, digits with at most one point among them, then perhaps an
+// exponent: E, an optional sign and digits; read with the folding, so "1e5"
+// is a number too.
+bool IsNumber(QStringView word) {
+  const qsizetype n = word.size();
+  qsizetype i = 0;
+  const auto at = [&](qsizetype k) { return FoldChar(word[k]); };
+  const auto sign = [&] {
+    if (i < n && (at(i) == u'+' || at(i) == u'-')) ++i;
+  };
+  const auto digits = [&] {
+    const qsizetype from = i;
+    while (i < n && at(i) >= u'0' && at(i) <= u'9') ++i;
+    return i - from;
+  };
+  sign();
+  qsizetype mantissa = digits();
+  if (i < n && at(i) == u'.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < n && at(i) == u'E') {
+    ++i;
+    sign();
+    if (digits() == 0) return false;
+  }
+  return i == n;
+}
+
 }  // namespace
 
 TWordClass ClassifyWord(QStringView word) {
-  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)(E[+-]?\\d+)?$"));
-  QString folded;
-  folded.reserve(word.size());
-  for (QChar c : word) folded += FoldChar(c);
-  const QStringView key = QStringView(folded).left(KeywordLength);
-  if (InTable(ConstructionKeywords, key)) return TWordClass::ConstructionKeyword;
-  if (InTable(CommandKeywords, key)) return TWordClass::CommandKeyword;
-  if (number.match(folded).hasMatch()) return TWordClass::Number;
-  if (!folded.isEmpty() && FoldChar(folded.front()).isLetter()) return TWordClass::Name;
+  // Every line of a page passes here while it is shown, hundreds of thousands
+  // for a generated figure: the word is folded on the fly, never copied.
+  std::array<char16_t, KeywordLength> key;
+  const qsizetype keyLength = std::min(word.size(), KeywordLength);
+  for (qsizetype i = 0; i < keyLength; ++i) key[i] = FoldChar(word[i]).unicode();
+  const QStringView folded(key.data(), keyLength);
+  if (InTable(ConstructionKeywords, folded)) return TWordClass::ConstructionKeyword;
+  if (InTable(CommandKeywords, folded)) return TWordClass::CommandKeyword;
+  if (IsNumber(word)) return TWordClass::Number;
+  if (!word.isEmpty() && FoldChar(word.front()).isLetter()) return TWordClass::Name;
   return TWordClass::Other;
 }
 
