@@ -72,13 +72,13 @@ QByteArray PointsAndSegments(int lines) {
   return bytes;
 }
 
-const QByteArray WithNuls = QByteArray(
+constexpr char WithNulsText[] =
     "A = POINT(0 ,\0 0)\r\n"
     "B\0= POINT(2 , 0)\r\n"
     "\0\0\0\r\n"
     "S = SEGMENT(A,B)\0\0\r\n"
-    "C = POINT(1 , 1\0)\r\n",
-    84);
+    "C = POINT(1 , 1\0)\r\n";
+const QByteArray WithNuls(WithNulsText, sizeof WithNulsText - 1);
 
 // The lines a page shows for a file of single-byte characters, told apart from
 // the decoder's own code: the text stops at a Ctrl-Z, a NUL shows as a space,
@@ -321,16 +321,20 @@ class HostileFilesTest : public QObject {
       QVERIFY(QDir(Path(QStringLiteral("sub"))).isEmpty());
     }
 
-    // Where the page's own file cannot be written, a close answered yes meets
-    // the same failure, and the page the user wanted kept stays.
+    // Where the page's own file cannot be written, closing the page or quitting
+    // with a yes meets the same failure, and the page the user wanted kept stays.
     if (how == u"folder removed" || how == u"disk full") {
-      dialogs_->answers << TAnswer::Yes;
+      // The box of each failure takes its answer from the queue too.
+      dialogs_->answers << TAnswer::Yes << TAnswer::Ok << TAnswer::Yes << TAnswer::Ok;
+      bool closed = true;
       {
         std::optional<TFileSizeCap> cap;
         if (how == u"disk full") cap.emplace(4096);
         form.Fermer1Click();
+        closed = form.close();
       }
-      QCOMPARE(dialogs_->MessageTexts().constLast(), QStringLiteral("Sauvegarde impossible."));
+      QVERIFY(!closed);
+      QCOMPARE(dialogs_->MessageTexts().count(QStringLiteral("Sauvegarde impossible.")), 3);
       QCOMPARE(form.PageCount(), 1);
       QCOMPARE(memo->toPlainText(), text);
       QVERIFY(memo->Modified());
