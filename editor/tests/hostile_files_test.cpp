@@ -105,18 +105,6 @@ bool Defined(FigureHandle figure, const QByteArray &name) {
   return (info[11] | info[12] << 8) & TRAMIX_FLAG_DEFINED;
 }
 
-// Whether anything but the background colour was painted.
-bool Drawn(const QImage &picture) {
-  const QRgb background = picture.pixel(0, 0);
-  for (int y = 0; y < picture.height(); ++y) {
-    const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-    for (int x = 0; x < picture.width(); ++x) {
-      if (row[x] != background) return true;
-    }
-  }
-  return false;
-}
-
 // Caps the size of the files this process writes, as a full disk stops a writer
 // halfway; the signal the kernel would send is ignored so the write just fails.
 class TFileSizeCap {
@@ -235,18 +223,21 @@ class HostileFilesTest : public QObject {
     QVERIFY(!memo->toPlainText().contains(QChar(0)));
     if (!known.isEmpty()) QVERIFY(shown.contains(QString::fromLatin1(known)));
     for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
-    if (!objects.isEmpty()) QVERIFY(Drawn(form.PaintBox1()->Picture()));
+    const QImage opened = form.PaintBox1()->Picture().copy();
 
-    // F9 builds the figure again from the page, which the engine had forgotten.
+    // F9 builds the figure again from the page, which the engine had forgotten,
+    // and the pane shows it as it was first drawn.
     RESETFIG(memo->FigHandle);
+    form.RedrawBuffered();
     for (const QByteArray &name : objects) QVERIFY(!Defined(memo->FigHandle, name));
+    QCOMPARE(form.PaintBox1()->Picture() == opened, objects.isEmpty());
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     timer.restart();
     QTest::keyClick(&form, Qt::Key_F9);
     const qint64 runMs = timer.restart();
     for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
-    if (!objects.isEmpty()) QVERIFY(Drawn(form.PaintBox1()->Picture()));
+    QVERIFY(form.PaintBox1()->Picture() == opened);
 
     const QString copy = Path(QStringLiteral("copy.fig"));
     dialogs_->saves << copy;
