@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 build=build-sanitize
 jobs=${JOBS:-$(nproc)}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMIX_SANITIZE=address,undefined >/dev/null
+# Light optimisation and line tables only: the sanitizers' reports keep their
+# file and line, assertions stay on, and the build takes far less time.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTRAMIX_SANITIZE=address,undefined >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
