@@ -46,6 +46,14 @@ constexpr TFoldTable MakeFoldTable() {
 
 constexpr TFoldTable FoldTable = MakeFoldTable();
 
+constexpr TFoldTable MakeIdentityTable() {
+  TFoldTable table{};
+  for (int c = 0; c < 256; ++c) table.Of[c] = static_cast<unsigned char>(c);
+  return table;
+}
+
+constexpr TFoldTable IdentityTable = MakeIdentityTable();
+
 // What a character does to a token: nothing (a space), ends it (a separator or
 // the end character), or belongs to it.
 enum : unsigned char { CharOrdinary = 0, CharBlank, CharEnd };
@@ -141,27 +149,23 @@ std::optional<double> ParseNumber(std::string_view token) {
   return value;
 }
 
-// Folding is a map of single bytes, so the line is folded once, whole, and
-// every read after that sees the folded character.
+// Folding is a map of single bytes that leaves separators, spaces and the end
+// character alone, so the reader keeps the line as given and folds each
+// character as it is read.
 TLineReader::TLineReader(std::string_view line, bool fold) : fold_(fold) {
   char *copy = inPlace_;
   if (line.size() > InPlace) {
     onHeap_.resize(line.size());
     copy = onHeap_.data();
   }
-  if (fold_) {
-    const char *from = line.data();
-    const std::size_t size = line.size();
-    for (std::size_t i = 0; i < size; ++i) copy[i] = static_cast<char>(FoldTable.Of[static_cast<unsigned char>(from[i])]);
-  } else if (!line.empty()) {
-    std::memcpy(copy, line.data(), line.size());
-  }
+  if (!line.empty()) std::memcpy(copy, line.data(), line.size());
   text_ = std::string_view(copy, line.size());
 }
 
 unsigned char TLineReader::CurrentChar() const {
   if (position_ < 1 || position_ > static_cast<int>(text_.size())) return 0;
-  return static_cast<unsigned char>(text_[static_cast<std::size_t>(position_ - 1)]);
+  const auto c = static_cast<unsigned char>(text_[static_cast<std::size_t>(position_ - 1)]);
+  return fold_ ? FoldTable.Of[c] : c;
 }
 
 unsigned char TLineReader::NextNonBlank() {
@@ -177,17 +181,24 @@ unsigned char TLineReader::NextNonBlank() {
 std::string TLineReader::NextToken() {
   char token[255];
   std::size_t length = 0;
-  const char *text = text_.data();
+  const auto *text = reinterpret_cast<const unsigned char *>(text_.data());
   const int size = static_cast<int>(text_.size());
+  const unsigned char *fold = fold_ ? FoldTable.Of : IdentityTable.Of;
+  // position_ counts the characters read; the next one is text[position].
   int position = position_;
   for (;;) {
-    if (position <= size) ++position;
-    if (position > size) break;
-    const auto c = static_cast<unsigned char>(text[position - 1]);
+    if (position >= size) {
+      // The end of the line, read as the end character.
+      position = size + 1;
+      break;
+    }
+    const unsigned char c = text[position++];
     const unsigned char kind = CharClass.Of[c];
-    if (kind == CharBlank) continue;
-    if (kind == CharEnd) break;
-    if (length < sizeof token) token[length++] = static_cast<char>(c);
+    if (kind == CharOrdinary) {
+      if (length < sizeof token) token[length++] = static_cast<char>(fold[c]);
+    } else if (kind == CharEnd) {
+      break;
+    }
   }
   position_ = position;
   return std::string(token, length);

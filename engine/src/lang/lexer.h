@@ -37,9 +37,9 @@ class TLineReader {
   std::string NextToken();
 
  private:
-  // The reader's own copy of the line: in place for the lines statements are
-  // made of, so that reading one allocates nothing; a longer text goes to the
-  // heap.
+  // The reader's own copy of the line, unfolded: in place for the lines
+  // statements are made of, so that reading one allocates nothing; a longer
+  // text goes to the heap.
   static constexpr std::size_t InPlace = 255;
   char inPlace_[InPlace];
   std::string onHeap_;

@@ -20,6 +20,12 @@ uint64_t TName::Key() const {
   return key;
 }
 
+uint64_t TName::KeyOf(std::string_view text) {
+  uint64_t key = 0;
+  if (!text.empty()) std::memcpy(&key, text.data(), text.size() < MaxNameLength ? text.size() : MaxNameLength);
+  return key;
+}
+
 long double TGeoObject::Distance(long double, long double) const { return -1; }
 
 std::string TGeoObject::Prefix() const {

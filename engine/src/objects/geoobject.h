@@ -53,6 +53,8 @@ class TName {
   bool Empty() const { return length_ == 0; }
   // The name's bytes packed into one number; names never hold a NUL byte.
   uint64_t Key() const;
+  // The key of the name a text makes, without making the name.
+  static uint64_t KeyOf(std::string_view text);
 
  private:
   char text_[MaxNameLength] = {};

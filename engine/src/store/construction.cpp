@@ -144,9 +144,8 @@ void TConstruction::Rename(TGeoObject *object, std::string_view name) {
 }
 
 TGeoObject *TConstruction::FindByName(std::string_view name, uint8_t mask) const {
-  const TName key(name);
-  if (key.Empty()) return nullptr;
-  const TNameChain *chain = Chain(key.Key());
+  if (name.empty()) return nullptr;
+  const TNameChain *chain = Chain(TName::KeyOf(name));
   if (!chain) return nullptr;
   for (TGeoObject *object = chain->First; object; object = object->NextSameName) {
     if ((object->Kind & mask) != 0) return object;
