@@ -135,8 +135,8 @@ std::optional<double> ParseNumber(std::string_view token) {
     if (negativeExponent) exponent = -exponent;
   }
   if (i != n) return std::nullopt;
-  // Whole figures are written with short numbers: convert those exactly here,
-  // and leave every other form to the C library.
+  // Figures are written with short numbers: those convert exactly here, every
+  // other form is left to the C library.
   const int power = exponent - (fractionDigits < 100000 ? fractionDigits : 100000);
   if (significant <= MaxExactDigits && power >= -MaxExactPower && power <= MaxExactPower) {
     double value = static_cast<double>(mantissa);

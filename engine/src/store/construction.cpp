@@ -67,8 +67,8 @@ const TConstruction::TNameChain *TConstruction::Chain(uint64_t key) const {
 }
 
 void TConstruction::Grow() {
-  std::vector<TNameChain> old(names_.empty() ? FirstTableSize : 2 * names_.size(), TNameChain{0, nullptr, nullptr});
-  old.swap(names_);
+  const std::vector<TNameChain> old = std::move(names_);
+  names_.assign(old.empty() ? FirstTableSize : 2 * old.size(), TNameChain{0, nullptr, nullptr});
   for (const TNameChain &chain : old) {
     if (chain.First != nullptr) SlotOf(chain.Key) = chain;
   }
