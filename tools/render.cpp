@@ -200,7 +200,7 @@ std::optional<QByteArray> EngineMacroPath(const QString &path) {
 }
 
 // Runs the figure's text through a new engine figure; the handle is returned.
-std::optional<Failure> BuildFigure(const Options &options, const QString &text, FigureHandle &handle) {
+std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle) {
   handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (handle == 0) return Failure{ExitFailure, QStringLiteral("the engine has no free figure")};
   SETDIM(handle, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
@@ -219,10 +219,8 @@ std::optional<Failure> BuildFigure(const Options &options, const QString &text, 
   }
 
   RESETFIG(handle);
-  for (QStringView line : QStringView(text).tokenize(u'\n')) {
-    const QByteArray bytes = tramix::EngineLine(line);
-    tramix::Exec(handle, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  }
+  tramix::EngineLines lines(bytes);
+  while (const std::optional<std::string_view> line = lines.Next()) tramix::Exec(handle, *line);
   return std::nullopt;
 }
 
@@ -303,9 +301,10 @@ int Run(const QStringList &arguments) {
   // Relative output names keep meaning what they meant at the start, whatever
   // directory the macro file makes current.
   options.output = QFileInfo(options.output).absoluteFilePath();
-  const tramix::FigureFileText text = tramix::DecodeFigureFile(bytes);
   FigureHandle handle = 0;
-  std::optional<Failure> failure = BuildFigure(options, text.text, handle);
+  std::optional<Failure> failure = BuildFigure(options, bytes, handle);
+  // The figure holds all it needs of the file now.
+  bytes = QByteArray();
   if (!failure) failure = WritePicture(options, handle);
   DESTROYFIG(&handle);
   if (failure) {

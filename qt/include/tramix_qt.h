@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tramix.h"
@@ -186,6 +187,24 @@ FigureFileText DecodeFigureFile(const QByteArray &bytes);
 QByteArray EncodeFigureFile(const QString &text, bool utf8);
 // One page line as the engine takes it: Windows-1252, cut to 255 bytes.
 QByteArray EngineLine(QStringView line);
+
+// The lines of a figure file as the engine takes them, read straight from the
+// file's bytes: the same lines DecodeFigureFile and EngineLine give, without
+// holding the whole text as Unicode, for programs that only run a file.
+class EngineLines {
+ public:
+  // The bytes must outlive the reader.
+  explicit EngineLines(QByteArrayView bytes);
+  // The next line, valid until the next call; nullopt once every line was given.
+  std::optional<std::string_view> Next();
+
+ private:
+  QByteArrayView data_;
+  qsizetype position_ = 0;
+  bool utf8_ = false;
+  bool done_ = false;
+  std::array<char, 255> line_;
+};
 
 }  // namespace tramix
 

@@ -153,4 +153,52 @@ QByteArray EngineLine(QStringView line) {
   return bytes;
 }
 
+EngineLines::EngineLines(QByteArrayView bytes) : data_(bytes) {
+  const qsizetype end = data_.indexOf(CtrlZ);
+  if (end >= 0) data_ = data_.first(end);
+  utf8_ = IsUtf8WithNonAscii(data_);
+  if (utf8_ && data_.startsWith("\xEF\xBB\xBF")) position_ = 3;
+}
+
+std::optional<std::string_view> EngineLines::Next() {
+  if (done_) return std::nullopt;
+  // A text widget shows a NUL as a space, and so does the engine get it.
+  static const std::array<char, 256> fromCp850 = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      const int c = codepage::UnicodeToWindows1252(codepage::Cp850ToUnicode(static_cast<unsigned char>(b)));
+      table[b] = b == 0 ? ' ' : c < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(c);
+    }
+    return table;
+  }();
+  const qsizetype n = data_.size();
+  qsizetype i = position_;
+  std::size_t length = 0;
+  while (i < n && data_[i] != '\n' && data_[i] != '\r') {
+    const auto b = static_cast<unsigned char>(data_[i]);
+    char out;
+    if (!utf8_ || b < 0x80) {
+      out = fromCp850[b];
+      ++i;
+    } else {
+      // The bytes were found well-formed, so the lead byte tells the length.
+      const int continuations = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+      char32_t c = b & (0x3F >> continuations);
+      for (int k = 1; k <= continuations; ++k) c = (c << 6) | (static_cast<unsigned char>(data_[i + k]) & 0x3F);
+      i += continuations + 1;
+      const int w = codepage::UnicodeToWindows1252(c);
+      out = w < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(w);
+    }
+    if (length < line_.size()) line_[length++] = out;
+  }
+  if (i < n) {
+    if (data_[i] == '\r' && i + 1 < n && data_[i + 1] == '\n') ++i;
+    ++i;
+  }
+  // The last line's end does not start another line.
+  if (i >= n) done_ = true;
+  position_ = i;
+  return std::string_view(line_.data(), length);
+}
+
 }  // namespace tramix

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "tramix_qt.h"
 
 namespace tramix {
@@ -128,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
                     EngineLineCase{"long_line_of_pairs", QString(S(u"\U0001F600")).repeated(300), QByteArray(255, '?')},
                     EngineLineCase{"exactly_255", QString(255, u'y'), QByteArray(255, 'y')}),
     [](const testing::TestParamInfo<EngineLineCase> &info) { return std::string(info.param.name); });
+
+// The renderer reads lines straight from the bytes, and must run exactly the
+// lines the editor would run after opening the same file.
+class EngineLinesTest : public testing::TestWithParam<QByteArray> {};
+
+TEST_P(EngineLinesTest, AreTheEditorsLines) {
+  std::vector<QByteArray> expected;
+  const FigureFileText text = DecodeFigureFile(GetParam());
+  for (QStringView line : QStringView(text.text).tokenize(u'\n')) expected.push_back(EngineLine(line));
+  std::vector<QByteArray> got;
+  EngineLines lines(GetParam());
+  while (const std::optional<std::string_view> line = lines.Next())
+    got.emplace_back(line->data(), static_cast<qsizetype>(line->size()));
+  EXPECT_EQ(got, expected);
+}
+
+QByteArray Repeated(const char *text, int times) { return QByteArray(text).repeated(times); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EngineLinesTest,
+    testing::Values(Bytes(""), Bytes("\r\n"), Bytes("\n\r"), Bytes("A = POINT(1,2)\r\nB = POINT(3,4)\r\n"),
+                    Bytes("a\rb\nc\r\nd\n\re"), Bytes("a\r\n\r\n"), Bytes("a\r"), Bytes("a\r\n\x1a\xc3\xa9 never read"),
+                    Bytes("\x1a"), Bytes("a\0b\r\n\0", 7), Bytes("\x82t\x82 \x85 \x87\xb0\xdb\x9e"),
+                    Bytes("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xc5\x92 \xc4\x81 \xf0\x9f\x98\x80\r\n\xef\xbb\xbfx"),
+                    Bytes("\xef\xbb\xbf"), Bytes("\xef\xbb\xbf" "A\xc3\xa9\r\n"), Bytes("\xc3\xa9\xc3"), Bytes("\xc0\x80"),
+                    Bytes("\xed\xa0\x80"), Bytes("\xf4\x90\x80\x80"), Repeated("x", 300) + "\r\n" + Repeated("y", 255),
+                    Repeated("\xc3\xa9", 300) + "\n" + Repeated("\xf0\x9f\x98\x80", 300) + "\rz",
+                    Repeated("\x82", 400)));
 
 }  // namespace
 }  // namespace tramix
