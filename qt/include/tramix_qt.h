@@ -11,8 +11,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QPen>
 #include <QPoint>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 
@@ -110,6 +114,12 @@ class QtSurface final : public TramixSurface {
     // Advance of each Windows-1252 character, measured when first needed; -1
     // until then.
     std::array<qreal, 256> advances;
+    // The font's own glyphs, drawn without shaping, once the painter has
+    // resolved the font; none when the font has no raw form.
+    std::optional<QRawFont> raw;
+    // Glyph of each Windows-1252 character: -1 until looked up, 0 when the
+    // character needs shaping or a fallback font.
+    std::array<int64_t, 256> glyphs;
   };
   // A pool entry: in use, or free and keeping its last values for a later
   // request that asks for the same.
@@ -143,6 +153,7 @@ class QtSurface final : public TramixSurface {
   const QFontMetrics &Metrics();
   int Advance(const char *text, int length);
   const QString &Text(const char *text, int length);
+  bool DrawGlyphs(QPointF origin, const char *text, int length);
 
   QPainter &painter_;
   std::vector<Slot<PenSlot>> pens_;
@@ -162,6 +173,10 @@ class QtSurface final : public TramixSurface {
   bool transparent_ = false;
   TextAlign align_ = AlignLeftTop;
   QString text_;
+  // Kept between texts so that drawing one allocates nothing.
+  QGlyphRun run_;
+  QList<quint32> runGlyphs_;
+  QList<QPointF> runPositions_;
 };
 
 // Windows-1252 bytes as Unicode; every byte has a character.

@@ -99,11 +99,14 @@ QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
   font.used = true;
   font.value.font = painter_.font();
   font.value.advances.fill(-1);
+  font.value.glyphs.fill(-1);
   appliedFontValue_ = painter_.font();
   // Shapes are outlined only; Rectangle fills with the selected brush itself.
   painter_.setBrush(Qt::NoBrush);
 
   text_.reserve(256);
+  runGlyphs_.reserve(256);
+  runPositions_.reserve(256);
 }
 
 QtSurface::~QtSurface() { painter_.restore(); }
@@ -178,6 +181,8 @@ TramixSurface::Object QtSurface::CreateFont(const char *faceName, int height) {
         f.font = MakeFont(FromWindows1252(QByteArrayView(face.data(), qsizetype(face.size()))), height);
         f.metrics.reset();
         f.advances.fill(-1);
+        f.raw.reset();
+        f.glyphs.fill(-1);
       });
 }
 
@@ -297,6 +302,52 @@ const QString &QtSurface::Text(const char *text, int length) {
   return text_;
 }
 
+// A label of plain characters, as nearly every label is, goes to the painter
+// as glyphs laid out from the advances the extents use, which is what shaping
+// would give for a font without kerning, at a fraction of the cost. Anything
+// else (control and invisible characters, characters the font lacks) is left
+// to the painter's text drawing.
+bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
+  FontSlot &font = fonts_[font_].value;
+  if (!font.raw) {
+    font.raw.emplace(QRawFont::fromFont(painter_.font()));
+    font.glyphs.fill(-1);
+  }
+  if (!font.raw->isValid()) return false;
+  if (length > runGlyphs_.capacity()) return false;
+  runGlyphs_.resize(length);
+  for (int i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    int64_t &glyph = font.glyphs[byte];
+    if (glyph < 0) {
+      glyph = 0;
+      const char32_t c = codepage::Windows1252ToUnicode(byte);
+      const QChar qc(static_cast<char16_t>(c));
+      const bool plain = qc.isPrint() && qc.category() != QChar::Other_Format && !qc.isMark();
+      quint32 index = 0;
+      int count = 1;
+      if (plain && font.raw->glyphIndexesForChars(&qc, 1, &index, &count) && count == 1) glyph = index;
+    }
+    if (glyph == 0) return false;
+    runGlyphs_[i] = static_cast<quint32>(glyph);
+  }
+  Advance(text, length);
+  runPositions_.resize(length);
+  qreal x = 0;
+  for (int i = 0; i < length; ++i) {
+    runPositions_[i] = QPointF(x, 0);
+    x += font.advances[static_cast<unsigned char>(text[i])];
+  }
+  run_.setRawFont(*font.raw);
+  run_.setGlyphIndexes(runGlyphs_);
+  run_.setPositions(runPositions_);
+  painter_.drawGlyphRun(origin, run_);
+  // The run lets go of the lists, so that the next text fills them in place.
+  run_.setGlyphIndexes(QList<quint32>());
+  run_.setPositions(QList<QPointF>());
+  return true;
+}
+
 void QtSurface::Rectangle(int left, int top, int right, int bottom) {
   left = Clamp(left);
   top = Clamp(top);
@@ -393,7 +444,7 @@ void QtSurface::TextOut(int x, int y, const char *text, int length) {
     if (!transparent_) painter_.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
   }
   ApplyTextPen();
-  painter_.drawText(QPoint(left, baseline), Text(text, length));
+  if (!DrawGlyphs(QPointF(left, baseline), text, length)) painter_.drawText(QPoint(left, baseline), Text(text, length));
 }
 
 void QtSurface::SetTextColour(uint32_t colour) { textColour_ = colour & 0xFFFFFF; }
