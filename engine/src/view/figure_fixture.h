@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/engine_fixture.h"
 #include "api/figure.h"
 #include "tramix.h"
 #include "tramix.hpp"
@@ -26,17 +27,9 @@ inline ::testing::AssertionResult Clean(const RecordingSurface &surface) {
   return failure;
 }
 
-class FigureTest : public ::testing::Test {
+// The engine fixture's 400 x 300 figure, drawn on recording surfaces.
+class FigureTest : public EngineTest {
  protected:
-  void SetUp() override {
-    handle = CREATEFIG(400, 300);
-    ASSERT_NE(handle, 0);
-  }
-  void TearDown() override { DESTROYFIG(&handle); }
-
-  void Run(std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) tramix::Exec(handle, line);
-  }
   TFigure &Figure() { return *FigureOf(handle); }
   // One drawing on a fresh surface, checked for the object discipline.
   RecordingSurface Draw() {
@@ -46,7 +39,6 @@ class FigureTest : public ::testing::Test {
     return surface;
   }
 
-  FigureHandle handle = 0;
 };
 
 }  // namespace tramix::testing
