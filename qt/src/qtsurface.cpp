@@ -77,6 +77,18 @@ constexpr int CoordinateLimit = 1 << 24;
 
 int Clamp(int v) { return std::clamp(v, -CoordinateLimit, CoordinateLimit); }
 
+// A box given by two corners in any order, held within the coordinate limits;
+// false when it has no inside to fill or outline.
+bool NormaliseBox(int &left, int &top, int &right, int &bottom) {
+  left = Clamp(left);
+  top = Clamp(top);
+  right = Clamp(right);
+  bottom = Clamp(bottom);
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  return right != left && bottom != top;
+}
+
 }  // namespace
 
 QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
@@ -349,13 +361,7 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
 }
 
 void QtSurface::Rectangle(int left, int top, int right, int bottom) {
-  left = Clamp(left);
-  top = Clamp(top);
-  right = Clamp(right);
-  bottom = Clamp(bottom);
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  if (right == left || bottom == top) return;
+  if (!NormaliseBox(left, top, right, bottom)) return;
   const QBrush &brush = brushes_[brush_].value.brush;
   if (brush.style() != Qt::NoBrush) painter_.fillRect(QRect(left, top, right - left, bottom - top), brush);
   ApplyPen();
@@ -405,13 +411,7 @@ void QtSurface::LineTo(int x, int y) {
 }
 
 void QtSurface::Ellipse(int left, int top, int right, int bottom) {
-  left = Clamp(left);
-  top = Clamp(top);
-  right = Clamp(right);
-  bottom = Clamp(bottom);
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  if (right == left || bottom == top) return;
+  if (!NormaliseBox(left, top, right, bottom)) return;
   ApplyPen();
   painter_.setBrush(Qt::NoBrush);
   painter_.drawEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
