@@ -1,6 +1,6 @@
-// The example figures through TikZ and pdflatex, rasterised again, against
-// the PNG the Qt surface draws of the same figure: the same objects must
-// stand in the same places.
+// The example figures as SVG, and through TikZ and pdflatex, rasterised
+// again, against the PNG the Qt surface draws of the same figure: the same
+// objects must stand in the same places.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -89,31 +90,53 @@ bool RunTool(const QString &program, const QStringList &arguments, const QString
   return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-class ExampleTest : public ::testing::TestWithParam<const char *> {};
-
-TEST_P(ExampleTest, PdfThroughTikzLooksLikeThePng) {
-  const QString examples = QStringLiteral(TRAMIX_EXAMPLES);
-  FigureHandle handle = CREATEFIG(Width, Height);
-  ASSERT_NE(handle, 0);
-  SetMacroPath(handle, (examples + "/tramix.mac").toStdString());
-  LoadFile(handle, (examples + "/" + GetParam()).toStdString());
-
-  QImage png(Width, Height, QImage::Format_RGB32);
-  png.fill(Qt::white);
-  {
+class ExampleTest : public ::testing::TestWithParam<const char *> {
+ protected:
+  void SetUp() override {
+    const QString examples = QStringLiteral(TRAMIX_EXAMPLES);
+    handle = CREATEFIG(Width, Height);
+    ASSERT_NE(handle, 0);
+    SetMacroPath(handle, (examples + "/tramix.mac").toStdString());
+    LoadFile(handle, (examples + "/" + GetParam()).toStdString());
+    png = QImage(Width, Height, QImage::Format_RGB32);
+    png.fill(Qt::white);
     QPainter painter(&png);
     QtSurface surface(painter);
     DRAWFIG(handle, &surface);
+    options.width = Width;
+    options.height = Height;
+    options.metrics = &metrics;
+  }
+  void TearDown() override { DESTROYFIG(&handle); }
+
+  // Compares a picture with the PNG; keeps both in the directory when they
+  // differ, for a look at what went wrong.
+  void ExpectLikeThePng(const QImage &picture, QTemporaryDir &directory) {
+    EXPECT_NEAR(picture.width(), Width, 1);
+    EXPECT_NEAR(picture.height(), Height, 1);
+    const std::vector<bool> fromPng = InkBlocks(png);
+    const std::vector<bool> fromPicture = InkBlocks(picture);
+    const double pngInPicture = Covered(fromPng, fromPicture);
+    const double pictureInPng = Covered(fromPicture, fromPng);
+    EXPECT_GE(pngInPicture, Agreement) << "objects of the PNG missing from the picture";
+    EXPECT_GE(pictureInPng, Agreement) << "objects of the picture that the PNG has not";
+    if (pngInPicture < Agreement || pictureInPng < Agreement) {
+      directory.setAutoRemove(false);
+      png.save(directory.filePath("engine.png"));
+      picture.save(directory.filePath("picture.png"));
+      ADD_FAILURE() << "pictures kept in " << directory.path().toStdString();
+    }
   }
 
+  FigureHandle handle = 0;
+  QImage png;
   QtTextMetrics metrics;
   PictureOptions options;
-  options.width = Width;
-  options.height = Height;
-  options.metrics = &metrics;
+};
+
+TEST_P(ExampleTest, PdfThroughTikzLooksLikeThePng) {
   options.standalone = true;
   const PictureResult tikz = WriteTikzPicture(handle, options);
-  DESTROYFIG(&handle);
   ASSERT_TRUE(tikz.ok) << tikz.error;
 
   QTemporaryDir directory;
@@ -130,22 +153,23 @@ TEST_P(ExampleTest, PdfThroughTikzLooksLikeThePng) {
       << log.toStdString();
   const QImage pdf(directory.filePath("raster.png"));
   ASSERT_FALSE(pdf.isNull());
-  EXPECT_NEAR(pdf.width(), Width, 1);
-  EXPECT_NEAR(pdf.height(), Height, 1);
+  ExpectLikeThePng(pdf, directory);
+}
 
-  const std::vector<bool> fromPng = InkBlocks(png);
-  const std::vector<bool> fromPdf = InkBlocks(pdf);
-  // Labels are set in the document's font, so a few blocks of text differ.
-  const double pngInPdf = Covered(fromPng, fromPdf);
-  const double pdfInPng = Covered(fromPdf, fromPng);
-  EXPECT_GE(pngInPdf, Agreement) << "objects of the PNG missing from the PDF";
-  EXPECT_GE(pdfInPng, Agreement) << "objects of the PDF that the PNG has not";
-  if (pngInPdf < Agreement || pdfInPng < Agreement) {
-    // Kept for a look at what went wrong.
-    directory.setAutoRemove(false);
-    png.save(directory.filePath("engine.png"));
-    ADD_FAILURE() << "pictures kept in " << directory.path().toStdString();
+TEST_P(ExampleTest, SvgLooksLikeThePng) {
+  const PictureResult svg = WriteSvgPicture(handle, options);
+  ASSERT_TRUE(svg.ok) << svg.error;
+  QSvgRenderer renderer(QByteArray::fromRawData(svg.bytes.data(), static_cast<qsizetype>(svg.bytes.size())));
+  ASSERT_TRUE(renderer.isValid()) << "well-formed SVG";
+  QImage picture(Width, Height, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    renderer.render(&painter);
   }
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  ExpectLikeThePng(picture, directory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest,
