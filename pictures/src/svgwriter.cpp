@@ -126,6 +126,7 @@ class SvgSurface final : public VectorSurface {
     // Centred on the centre pixel's middle, as the strokes are.
     const double rx = (right - left) / 2.0;
     const double ry = (bottom - top) / 2.0;
+    if (rx == ry && !CircleMeetsFrame(left + rx, top + ry, rx)) return;
     out_ += rx == ry ? "<circle cx=\"" : "<ellipse cx=\"";
     AppendCentre(out_, left + rx);
     out_ += "\" cy=\"";

@@ -18,6 +18,11 @@ namespace {
 
 // Pixels are taken at 96 per inch, as on a screen: a pixel is 0.75 bp.
 constexpr double PointsPerPixel = 0.75;
+// TeX's lengths stop short of 16384 pt: no coordinate may lie further than
+// this many pixels from the picture's centre.
+constexpr double MaxOffset = 20000;
+// The largest page TeX can make, in pixels.
+constexpr int MaxPagePixels = 21000;
 
 bool EscapeLatex(char32_t c, std::string &out) {
   switch (c) {
@@ -123,12 +128,23 @@ class TikzSurface final : public VectorSurface {
 
   void Ellipse(int left, int top, int right, int bottom) override {
     if (CurrentPen().none || !NormaliseBox(left, top, right, bottom)) return;
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const bool circle = right - left == bottom - top;
+    if (circle && !CircleMeetsFrame(cx, cy, (right - left) / 2.0)) return;
     EndPath();
+    const auto far = [&](double pixels, int size) { return std::fabs(pixels - size / 2.0) > MaxOffset; };
+    if (far(left, width_) || far(right, width_) || far(top, height_) || far(bottom, height_)) {
+      // TeX would overflow on the circle's centre or radius.
+      if (circle) StrokeCircle(cx, cy, (right - left) / 2.0);
+      EndPath();
+      return;
+    }
     body_ += "\\draw";
     AppendPen(CurrentPen());
     body_ += ' ';
-    AppendPoint((left + right) / 2.0, (top + bottom) / 2.0);
-    if (right - left == bottom - top) {
+    AppendPoint(cx, cy);
+    if (circle) {
       body_ += " circle[radius=";
       AppendLength((right - left) / 2.0);
     } else {
@@ -269,6 +285,10 @@ namespace tramix {
 PictureResult WriteTikzPicture(FigureHandle figure, const PictureOptions &options) {
   PictureResult result;
   ApproximateMetrics approximate;
+  if (options.standalone && (options.width > pictures::MaxPagePixels || options.height > pictures::MaxPagePixels)) {
+    result.error = "a LaTeX page can be at most 21000 pixels each way";
+    return result;
+  }
   if (auto error = pictures::PrepareFigure(figure, options)) {
     result.error = *error;
     return result;

@@ -1,7 +1,9 @@
 #include "vectorsurface.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 #include "lang/codepage_tables.h"
 
@@ -163,9 +165,13 @@ void VectorSurface::MoveTo(int x, int y) {
 }
 
 void VectorSurface::LineTo(int x, int y) {
-  Segment s{double(x_), double(y_), double(x), double(y)};
+  const Segment s{double(x_), double(y_), double(x), double(y)};
   x_ = x;
   y_ = y;
+  Stroke(s);
+}
+
+void VectorSurface::Stroke(Segment s) {
   if (CurrentPen().none || !ClipToFrame(s, width_, height_)) {
     BreakPath();
     return;
@@ -175,6 +181,32 @@ void VectorSurface::LineTo(int x, int y) {
   joinable_ = true;
   lastX_ = s.x2;
   lastY_ = s.y2;
+}
+
+bool VectorSurface::CircleMeetsFrame(double cx, double cy, double r) const {
+  const double w = width_;
+  const double h = height_;
+  const double nearest = std::hypot(cx - std::clamp(cx, 0.0, w), cy - std::clamp(cy, 0.0, h));
+  const double farthest = std::hypot(std::max(std::fabs(cx), std::fabs(cx - w)), std::max(std::fabs(cy), std::fabs(cy - h)));
+  return nearest <= r && farthest >= r;
+}
+
+void VectorSurface::StrokeCircle(double cx, double cy, double r) {
+  // Chords that stray at most a quarter of a pixel from the circle.
+  const double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / r));
+  const int chords = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / step)), 8, 1 << 20);
+  BreakPath();
+  double x = cx + r;
+  double y = cy;
+  for (int i = 1; i <= chords; ++i) {
+    const double angle = 2 * std::numbers::pi * i / chords;
+    const double nx = cx + r * std::cos(angle);
+    const double ny = cy - r * std::sin(angle);
+    Stroke(Segment{x, y, nx, ny});
+    x = nx;
+    y = ny;
+  }
+  BreakPath();
 }
 
 int VectorSurface::TextWidth(std::string_view text) {

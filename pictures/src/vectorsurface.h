@@ -81,6 +81,14 @@ class VectorSurface : public TramixSurface {
   // BreakPath came between.
   virtual void Line(const Segment &s, bool continues) = 0;
 
+  // A line of the current pen, cut to the frame and joined to the last one.
+  void Stroke(Segment s);
+  // Whether any of the circle's outline lies in the frame.
+  bool CircleMeetsFrame(double cx, double cy, double r) const;
+  // The circle's visible arcs as short lines, for circles too large for the
+  // format to hold.
+  void StrokeCircle(double cx, double cy, double r);
+
   const Pen &CurrentPen() const { return pens_[pen_].value; }
   const Brush &CurrentBrush() const { return brushes_[brush_].value; }
   const Font &CurrentFont() const { return fonts_[font_].value; }

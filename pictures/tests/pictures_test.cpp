@@ -165,6 +165,26 @@ TEST_F(PicturesTest, LinesAndRaysAreCutToTheFrame) {
   }
 }
 
+TEST_F(PicturesTest, CirclesFarBeyondTheFrame) {
+  // At 2000 pixels per unit: a circle whose top runs through the middle of
+  // the picture, one that holds the whole frame, one beside it.
+  ECHELLE(handle, 2000);
+  Run({"O = POINT(0, -10)", "K = CERCLE(O, 10)", "P = POINT(0, 0)", "L = CERCLE(P, 10)", "Q = POINT(1, 0)",
+       "M = CERCLE(Q, 0.5)", "CACHER(O, P, Q)"});
+  const std::string tikz = Tikz();
+  EXPECT_EQ(tikz.find("circle"), std::string::npos) << "no radius TeX could not hold";
+  EXPECT_EQ(tikz.find("% L\n\\draw"), std::string::npos);
+  EXPECT_EQ(tikz.find("% M\n\\draw"), std::string::npos);
+  const auto points = TikzPoints(tikz.substr(tikz.find("% K")));
+  ASSERT_GE(points.size(), 2u) << tikz;
+  for (const auto &[x, y] : points) {
+    EXPECT_LE(std::fabs(x), 0.1 + 1e-9);
+    EXPECT_NEAR(std::hypot(x, y + 10), 10, 1.0 / 2000);
+  }
+  const std::string svg = Svg();
+  EXPECT_EQ(Count(svg, "<circle"), 1) << "only the circle that shows";
+}
+
 TEST_F(PicturesTest, TikzEscapesTextAndStandsAlone) {
   Run({"A = POINT(0, 0)", "B = POINT(3, 0)", "C = POINT(0, 3)", "MESURER(B, A, C)"});
   const std::string tikz = Tikz(true);
@@ -180,6 +200,11 @@ TEST_F(PicturesTest, RefusesWhatCannotBeDrawn) {
   PictureOptions options = Options();
   EXPECT_FALSE(WriteSvgPicture(0, options).ok);
   EXPECT_FALSE(WriteTikzPicture(51, options).ok);
+  options.standalone = true;
+  options.width = 22000;
+  EXPECT_FALSE(WriteTikzPicture(handle, options).ok) << "a page longer than TeX's longest length";
+  options.standalone = false;
+  EXPECT_TRUE(WriteTikzPicture(handle, options).ok);
   for (const auto &[w, h] : {std::pair{0, 300}, std::pair{400, -1}, std::pair{40000, 300}}) {
     options.width = w;
     options.height = h;
