@@ -66,8 +66,12 @@ struct PictureResult {
 // unique XML id; labels and measures are <text> in the label font.
 PictureResult WriteSvgPicture(FigureHandle figure, const PictureOptions &options);
 
-// Recomputes the figure and writes it as TikZ, in figure units: the picture
-// has one x and one y unit of the figure's scale at 96 pixels per inch.
+// Recomputes the figure and writes it as a tikzpicture in figure units: its x
+// and y units are the figure's scale at 96 pixels per inch (a pixel is
+// 0.75 bp), the origin is the frame's centre, and the frame clips the
+// picture. The picture defines the colours it uses, so a document needs
+// nothing but \usepackage{tikz} to \input it; standalone makes a document of
+// one page the picture's size, at most 21000 pixels each way.
 PictureResult WriteTikzPicture(FigureHandle figure, const PictureOptions &options);
 
 }  // namespace tramix
