@@ -12,6 +12,7 @@ packages=(
   qt6-documentation-tools
   xvfb xauth poppler-utils fonts-dejavu-core
   qt6-translations-l10n
+  texlive-latex-base texlive-pictures texlive-latex-recommended
 )
 
 missing=()

@@ -241,6 +241,15 @@ struct TramixSurface {
   virtual void SetTransparentBackground() = 0;
   // Sets how TextOut places a text relative to its (x, y).
   virtual void SetTextAlign(TextAlign align) = 0;
+
+  // DRAWFIG is about to draw one object of the construction: everything the
+  // surface receives until EndObject belongs to it. name (Windows-1252, valid
+  // during the call) is the object's name, of length 0 for an unnamed object;
+  // names need not be unique. Calls never nest. Surfaces that do not group
+  // their drawing by object ignore both.
+  virtual void BeginObject(const char *name, int length) { (void)name; (void)length; }
+  // The object announced by BeginObject is drawn.
+  virtual void EndObject() {}
 };
 
 #endif /* __cplusplus */

@@ -272,7 +272,10 @@ void DrawFigure(TFigure &figure, TramixSurface *surface) {
     TSelection font(*surface, MakeLabelFont(figure, *surface));
     for (const auto &object : figure.Construction->Objects()) {
       if (object == nullptr || !IsVisible(object.get()) || !IsUsable(object.get())) continue;
+      const std::string_view name = object->Name.View();
+      surface->BeginObject(name.data(), static_cast<int>(name.size()));
       DrawObject(figure, *surface, *object);
+      surface->EndObject();
     }
   }
   DrawTrace(figure, *surface);

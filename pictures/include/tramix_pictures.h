@@ -1,0 +1,79 @@
+// tramix_pictures.h - vector pictures of a figure: SVG for drawing programs and
+// browsers, TikZ for LaTeX documents. Both are drawing surfaces of the engine
+// and need nothing but the engine and the C++ standard library; the extents of
+// label texts come from a TextMetrics the caller lends (the desktop measures
+// with its own fonts, see tramix_qt_metrics.h).
+#ifndef TRAMIX_PICTURES_H
+#define TRAMIX_PICTURES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tramix.h"
+
+namespace tramix {
+
+// Sizes of texts in the label font, in device pixels. Faces and texts are
+// Windows-1252 bytes; height is the font height the engine asks for (the
+// height of the character cell, 0 for the default size).
+class TextMetrics {
+ public:
+  struct Font {
+    // The size of the characters (the em), as a picture names it.
+    double size = 0;
+    // Cell height (ascent plus descent) and ascent above the baseline.
+    int height = 0;
+    int ascent = 0;
+  };
+  virtual ~TextMetrics() = default;
+  virtual Font FontOf(std::string_view face, int height) = 0;
+  virtual int TextWidth(std::string_view face, int height, std::string_view text) = 0;
+};
+
+// A stand-in for when no real font is at hand (tests, a page without fonts):
+// every character is 0.55 em wide, the cell 1.15 em high.
+class ApproximateMetrics final : public TextMetrics {
+ public:
+  Font FontOf(std::string_view face, int height) override;
+  int TextWidth(std::string_view face, int height, std::string_view text) override;
+};
+
+struct PictureOptions {
+  // The picture's frame in device pixels, 1 to 32767 each way; the figure's
+  // drawing area is set to it (SETDIM), and left so.
+  int width = 800;
+  int height = 600;
+  // Text extents; null takes ApproximateMetrics.
+  TextMetrics *metrics = nullptr;
+  // SVG: the picture's <title>, UTF-8; empty writes none.
+  std::string title;
+  // TikZ: a whole LaTeX document that compiles on its own instead of a
+  // tikzpicture to \input into one.
+  bool standalone = false;
+};
+
+struct PictureResult {
+  bool ok = false;
+  // The picture (UTF-8 text) when ok; otherwise empty.
+  std::string bytes;
+  // Why it failed, in English for logs, when not ok.
+  std::string error;
+};
+
+// Recomputes the figure and draws it into an SVG picture, one pixel per SVG
+// user unit. Every drawn object is a <g> whose id is its name made a valid,
+// unique XML id; labels and measures are <text> in the label font.
+PictureResult WriteSvgPicture(FigureHandle figure, const PictureOptions &options);
+
+// Recomputes the figure and writes it as a tikzpicture in figure units: its x
+// and y units are the figure's scale at 96 pixels per inch (a pixel is
+// 0.75 bp), the origin is the frame's centre, and the frame clips the
+// picture. The picture defines the colours it uses, so a document needs
+// nothing but \usepackage{tikz} to \input it; standalone makes a document of
+// one page the picture's size, at most 21000 pixels each way.
+PictureResult WriteTikzPicture(FigureHandle figure, const PictureOptions &options);
+
+}  // namespace tramix
+
+#endif

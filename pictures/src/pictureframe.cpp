@@ -1,0 +1,21 @@
+#include "pictureframe.h"
+
+#include <utility>
+
+namespace tramix::pictures {
+
+std::optional<std::string> PrepareFigure(FigureHandle figure, const PictureOptions &options) {
+  if (GETUNIT(figure) == 0.0) return "no such figure";
+  if (options.width < 1 || options.width > 32767 || options.height < 1 || options.height > 32767)
+    return "the picture's size must be 1 to 32767 pixels each way";
+  SETDIM(figure, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
+  return std::nullopt;
+}
+
+bool NormaliseBox(int &left, int &top, int &right, int &bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  return right > left && bottom > top;
+}
+
+}  // namespace tramix::pictures

@@ -1,0 +1,237 @@
+#include "vectorsurface.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "lang/codepage_tables.h"
+
+namespace tramix::pictures {
+namespace {
+
+// Object numbers: the pool index above, the type in the two low bits.
+constexpr int TypeBits = 2;
+constexpr int TypePen = 1;
+constexpr int TypeBrush = 2;
+constexpr int TypeFont = 3;
+
+}  // namespace
+
+bool ClipToFrame(Segment &s, double width, double height) {
+  // Liang and Barsky: the part of the segment, as a parameter range, that
+  // stays on the inner side of each of the four edges.
+  const double dx = s.x2 - s.x1;
+  const double dy = s.y2 - s.y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {s.x1, width - s.x1, s.y1, height - s.y1};
+  double t0 = 0;
+  double t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return false;
+      if (t < t1) t1 = t;
+    }
+  }
+  const Segment whole = s;
+  if (t0 > 0) {
+    s.x1 = whole.x1 + t0 * dx;
+    s.y1 = whole.y1 + t0 * dy;
+  }
+  if (t1 < 1) {
+    s.x2 = whole.x1 + t1 * dx;
+    s.y2 = whole.y1 + t1 * dy;
+  }
+  return true;
+}
+
+char32_t UnicodeOf(unsigned char byte) { return codepage::Windows1252ToUnicode(byte); }
+
+void AppendCodePoint(std::string &out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendNumber(std::string &out, double value, int decimals) {
+  if (!std::isfinite(value)) value = 0;
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) {
+    out += '0';
+    return;
+  }
+  char *last = end;
+  if (decimals > 0) {
+    while (last[-1] == '0') --last;
+    if (last[-1] == '.') --last;
+  }
+  std::string_view digits(buffer, static_cast<std::size_t>(last - buffer));
+  if (digits == "-0") digits = "0";
+  out += digits;
+}
+
+VectorSurface::VectorSurface(int width, int height, TextMetrics &metrics)
+    : width_(width), height_(height), metrics_(metrics) {
+  pens_.push_back({Pen{}, true});
+  brushes_.push_back({Brush{}, true});
+  Font stock;
+  stock.face = "sans-serif";
+  stock.metrics = metrics_.FontOf(stock.face, 0);
+  fonts_.push_back({std::move(stock), true});
+}
+
+template <typename T>
+TramixSurface::Object VectorSurface::Add(std::vector<Slot<T>> &pool, int type, T value) {
+  // A freed entry is taken again, so a drawing of many objects, each with a
+  // pen of its own, keeps a pool of a few entries.
+  std::size_t index = 1;
+  while (index < pool.size() && pool[index].used) ++index;
+  if (index == pool.size()) pool.emplace_back();
+  pool[index].value = std::move(value);
+  pool[index].used = true;
+  return static_cast<Object>((index << TypeBits) | static_cast<std::size_t>(type));
+}
+
+TramixSurface::Object VectorSurface::CreatePen(PenStyle style, int width, uint32_t colour) {
+  if (style != PenDotted && style != PenDashDot) style = PenSolid;
+  return Add(pens_, TypePen, Pen{style, width < 0 ? 0 : width, colour & 0xFFFFFF, false});
+}
+
+TramixSurface::Object VectorSurface::CreateSolidBrush(uint32_t colour) {
+  return Add(brushes_, TypeBrush, Brush{colour & 0xFFFFFF, false});
+}
+
+TramixSurface::Object VectorSurface::CreateFont(const char *faceName, int height) {
+  Font font;
+  font.face = faceName != nullptr ? faceName : "";
+  font.height = height;
+  font.metrics = metrics_.FontOf(font.face, height);
+  return Add(fonts_, TypeFont, std::move(font));
+}
+
+TramixSurface::Object VectorSurface::Select(Object object) {
+  const int type = object & ((1 << TypeBits) - 1);
+  const auto index = static_cast<std::size_t>(object >> TypeBits);
+  const auto swap = [&](auto &pool, int &current) -> Object {
+    if (object < 0 || index >= pool.size() || !pool[index].used) return 0;
+    const Object previous = static_cast<Object>((static_cast<std::size_t>(current) << TypeBits) | type);
+    current = static_cast<int>(index);
+    return previous;
+  };
+  switch (type) {
+    case TypePen:
+      BreakPath();
+      return swap(pens_, pen_);
+    case TypeBrush:
+      return swap(brushes_, brush_);
+    case TypeFont:
+      return swap(fonts_, font_);
+    default:
+      return 0;
+  }
+}
+
+void VectorSurface::Delete(Object object) {
+  const int type = object & ((1 << TypeBits) - 1);
+  const auto index = static_cast<std::size_t>(object >> TypeBits);
+  // The stock objects (index 0) and current ones stay.
+  const auto release = [&](auto &pool, int current) {
+    if (object > 0 && index > 0 && index < pool.size() && static_cast<int>(index) != current) pool[index].used = false;
+  };
+  if (type == TypePen) release(pens_, pen_);
+  if (type == TypeBrush) release(brushes_, brush_);
+  if (type == TypeFont) release(fonts_, font_);
+}
+
+void VectorSurface::MoveTo(int x, int y) {
+  x_ = x;
+  y_ = y;
+}
+
+void VectorSurface::LineTo(int x, int y) {
+  const Segment s{double(x_), double(y_), double(x), double(y)};
+  x_ = x;
+  y_ = y;
+  Stroke(s);
+}
+
+void VectorSurface::Stroke(Segment s) {
+  if (CurrentPen().none || !ClipToFrame(s, width_, height_)) {
+    BreakPath();
+    return;
+  }
+  const bool continues = joinable_ && s.x1 == lastX_ && s.y1 == lastY_;
+  Line(s, continues);
+  joinable_ = true;
+  lastX_ = s.x2;
+  lastY_ = s.y2;
+}
+
+bool VectorSurface::CircleMeetsFrame(double cx, double cy, double r) const {
+  const double w = width_;
+  const double h = height_;
+  const double nearest = std::hypot(cx - std::clamp(cx, 0.0, w), cy - std::clamp(cy, 0.0, h));
+  const double farthest = std::hypot(std::max(std::fabs(cx), std::fabs(cx - w)), std::max(std::fabs(cy), std::fabs(cy - h)));
+  return nearest <= r && farthest >= r;
+}
+
+void VectorSurface::StrokeCircle(double cx, double cy, double r) {
+  // Chords that stray at most a quarter of a pixel from the circle.
+  const double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / r));
+  const int chords = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / step)), 8, 1 << 20);
+  BreakPath();
+  double x = cx + r;
+  double y = cy;
+  for (int i = 1; i <= chords; ++i) {
+    const double angle = 2 * std::numbers::pi * i / chords;
+    const double nx = cx + r * std::cos(angle);
+    const double ny = cy - r * std::sin(angle);
+    Stroke(Segment{x, y, nx, ny});
+    x = nx;
+    y = ny;
+  }
+  BreakPath();
+}
+
+int VectorSurface::TextWidth(std::string_view text) {
+  const Font &font = CurrentFont();
+  return metrics_.TextWidth(font.face, font.height, text);
+}
+
+void VectorSurface::TextExtent(const char *text, int length, int *width, int *height) {
+  const int w = text != nullptr && length > 0 ? TextWidth(std::string_view(text, static_cast<std::size_t>(length))) : 0;
+  if (width != nullptr) *width = w;
+  if (height != nullptr) *height = CurrentFont().metrics.height;
+}
+
+}  // namespace tramix::pictures
+
+namespace tramix {
+
+TextMetrics::Font ApproximateMetrics::FontOf(std::string_view, int height) {
+  const double cell = height > 0 ? height : height < 0 ? -height * 1.15 : 16;
+  const double size = cell / 1.15;
+  return Font{size, static_cast<int>(std::lround(cell)), static_cast<int>(std::lround(size * 0.9))};
+}
+
+int ApproximateMetrics::TextWidth(std::string_view face, int height, std::string_view text) {
+  return static_cast<int>(std::lround(FontOf(face, height).size * 0.55 * static_cast<double>(text.size())));
+}
+
+}  // namespace tramix

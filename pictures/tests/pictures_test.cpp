@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "pictureframe.h"
+#include "tramix.h"
+#include "tramix.hpp"
+#include "tramix_pictures.h"
+#include "vectorsurface.h"
+
+namespace tramix {
+namespace {
+
+// A 400 x 300 figure at the default scale of 10 pixels per unit.
+class PicturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { handle = CREATEFIG(400, 300); }
+  void TearDown() override { DESTROYFIG(&handle); }
+  void Run(std::initializer_list<const char *> lines) {
+    for (const char *line : lines) Exec(handle, line);
+  }
+  PictureOptions Options() {
+    PictureOptions options;
+    options.width = 400;
+    options.height = 300;
+    options.metrics = &metrics;
+    return options;
+  }
+  std::string Svg() {
+    const PictureResult result = WriteSvgPicture(handle, Options());
+    EXPECT_TRUE(result.ok) << result.error;
+    return result.bytes;
+  }
+  std::string Tikz(bool standalone = false) {
+    PictureOptions options = Options();
+    options.standalone = standalone;
+    const PictureResult result = WriteTikzPicture(handle, options);
+    EXPECT_TRUE(result.ok) << result.error;
+    return result.bytes;
+  }
+
+  FigureHandle handle = 0;
+  ApproximateMetrics metrics;
+};
+
+int Count(const std::string &text, const std::string &what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// Every number pair "(x,y)" of a TikZ source.
+std::vector<std::pair<double, double>> TikzPoints(const std::string &text) {
+  std::vector<std::pair<double, double>> points;
+  static const std::regex pair(R"(\((-?[0-9.]+),(-?[0-9.]+)\))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it)
+    points.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  return points;
+}
+
+TEST_F(PicturesTest, SvgGroupsEachObjectUnderItsName) {
+  Run({"A = POINT(-6, -4)", "B = POINT(7, -3)", "C = POINT(-1, 6)", "POLYGONE(A, B, C)", "K = CERCLE(A, B)",
+       "S = SEGMENT(A, C)", "H = SEGMENT(B, C)", "CACHER(H)"});
+  const std::string svg = Svg();
+  for (const char *name : {"A", "B", "C", "K", "S"}) EXPECT_EQ(Count(svg, std::string("<g id=\"") + name + "\">"), 1) << name;
+  EXPECT_EQ(Count(svg, "<g id=\"H\""), 0) << "hidden objects are not drawn";
+  // The polygon's three unnamed sides.
+  EXPECT_EQ(Count(svg, "<g>\n"), 3);
+  EXPECT_EQ(Count(svg, "<g"), Count(svg, "</g>"));
+  // The circle through B about A, radius sqrt(170) units: 130 pixels.
+  EXPECT_NE(svg.find("<circle cx=\"140.5\" cy=\"190.5\" r=\"130\""), std::string::npos) << svg;
+  EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+}
+
+TEST_F(PicturesTest, SvgTextsAreTextInTheLabelFont) {
+  SETFONTNAME(handle, CountedText("DejaVu Sans").data());
+  Run({"A = POINT(-6, -4)", "B = POINT(4, -4)", "MESURER(A, B)"});
+  const std::string svg = Svg();
+  const TextMetrics::Font font = metrics.FontOf("DejaVu Sans", 16);
+  const int w = metrics.TextWidth("DejaVu Sans", 16, "A");
+  // The label's bottom-right corner on the point's pixel (140, 190); SVG
+  // places a text by its baseline.
+  const std::string label = "<text x=\"" + std::to_string(140 - w) + "\" y=\"" +
+                            std::to_string(190 - font.height + font.ascent) + "\" font-family=\"DejaVu Sans\"";
+  EXPECT_NE(svg.find(label), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">A</text>"), std::string::npos);
+  EXPECT_NE(svg.find("text-anchor=\"middle\" xml:space=\"preserve\">10</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("<path d=\"M1"), svg.find("<path")) << "no outline paths for texts";
+}
+
+TEST_F(PicturesTest, SvgIdsAreValidAndUnique) {
+  const struct {
+    const char *name;
+    const char *id;
+  } cases[] = {
+      {"A1", "A1"}, {"ab", "ab"}, {"1A", "_31A"}, {"A_B", "A_5FB"}, {"A<\"&", "A_3C_22_26"}, {"\xC9T", "_C9T"},
+  };
+  std::string id;
+  for (const auto &c : cases) {
+    pictures::MangleId(c.name, id);
+    EXPECT_EQ(id, c.id) << c.name;
+  }
+  // Through the engine: a redefined name, and a name that mangles into the
+  // one before.
+  Run({"A = POINT(1, 1)", "A = POINT(2, 2)", "A2 = POINT(3, 3)"});
+  const std::string svg = Svg();
+  std::vector<std::string> ids;
+  static const std::regex attribute(R"(id="([^"]*)\")");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), attribute); it != std::sregex_iterator(); ++it)
+    ids.push_back((*it)[1]);
+  std::vector<std::string> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << svg;
+  for (const std::string &each : ids) EXPECT_TRUE(std::regex_match(each, std::regex("[A-Za-z_][A-Za-z0-9_.-]*"))) << each;
+}
+
+TEST_F(PicturesTest, TikzReadsInFigureUnits) {
+  Run({"A = POINT(-6, -4)", "B = POINT(7, -3)", "M = MILIEU(A, B)", "K = CERCLE(A, 2.5)", "S = SEGMENT(A, B)",
+       "T = SEGMENT(B, M)", "POINTILLE(S)", "EPAIS(T)", "MESURER(A, B)", "COULEURDESSIN = ROUGE"});
+  const std::string tikz = Tikz();
+  EXPECT_EQ(tikz.find("\\begin{tikzpicture}[x=7.5bp,y=7.5bp]\n"), 0u) << tikz;
+  EXPECT_EQ(tikz.rfind("\\end{tikzpicture}\n"), tikz.size() - 18);
+  EXPECT_EQ(tikz.find("documentclass"), std::string::npos);
+  EXPECT_NE(tikz.find("\\clip (-20,-15) rectangle (20,15);"), std::string::npos);
+  EXPECT_NE(tikz.find("(-6,-4) circle[radius=2.5];"), std::string::npos) << tikz;
+  // Labels anchored on the point itself, the midpoint's at (0.5, -3.5).
+  EXPECT_NE(tikz.find("\\node[anchor=south east, inner sep=0pt, text=tramix008000] at (-6,-4) {A};"), std::string::npos);
+  EXPECT_NE(tikz.find("] at (0.5,-3.5) {M};"), std::string::npos);
+  EXPECT_NE(tikz.find("\\node[anchor=base, inner sep=0pt, text="), std::string::npos);
+  // Pens: a dotted and a thick one, as on the screen.
+  EXPECT_NE(tikz.find("line width=0.75bp, dash pattern=on 0.75bp off 1.5bp] (-6,-4) -- (7,-3);"), std::string::npos);
+  EXPECT_NE(tikz.find("line width=1.5bp, line cap=round, line join=round] (7,-3) -- (0.5,-3.5);"), std::string::npos);
+  // Every colour used is defined, once.
+  static const std::regex used(R"(tramix[0-9A-F]{6})");
+  for (auto it = std::sregex_iterator(tikz.begin(), tikz.end(), used); it != std::sregex_iterator(); ++it)
+    EXPECT_EQ(Count(tikz, "\\definecolor{" + it->str() + "}{RGB}"), 1) << it->str();
+  EXPECT_NE(tikz.find("\\definecolor{tramix800000}{RGB}{128,0,0}"), std::string::npos);
+}
+
+TEST_F(PicturesTest, LinesAndRaysAreCutToTheFrame) {
+  struct Case {
+    double scale;
+    const char *object;
+  } cases[] = {{10, "D = DROITE(A, B)"}, {10, "D = DEMIDROITE(A, B)"}, {38, "D = DROITE(A, B)"},
+               {0.5, "D = DEMIDROITE(B, A)"}, {1000, "D = SEGMENT(A, B)"}};
+  for (const Case &c : cases) {
+    RESETFIG(handle);
+    ECHELLE(handle, c.scale);
+    Run({"A = POINT(0, 0)", "B = POINT(4, 1)", "C = POINT(40, 10)", c.object, "CACHER(A, B, C)"});
+    const std::string tikz = Tikz();
+    const double halfW = 200 / c.scale;
+    const double halfH = 150 / c.scale;
+    const double slack = 1.01 / c.scale;
+    const auto points = TikzPoints(tikz.substr(tikz.find("% D")));
+    ASSERT_EQ(points.size(), 2u) << c.object << " at " << c.scale << "\n" << tikz;
+    for (const auto &[x, y] : points) {
+      EXPECT_LE(std::fabs(x), halfW + 1e-9) << c.object << " at " << c.scale;
+      EXPECT_LE(std::fabs(y), halfH + 1e-9) << c.object << " at " << c.scale;
+      // On the carrying line y = x / 4, within the pixel's rounding.
+      EXPECT_NEAR(y, x / 4, 2 * slack) << c.object << " at " << c.scale;
+    }
+  }
+}
+
+TEST_F(PicturesTest, CirclesFarBeyondTheFrame) {
+  // At 2000 pixels per unit: a circle whose top runs through the middle of
+  // the picture, one that holds the whole frame, one beside it.
+  ECHELLE(handle, 2000);
+  Run({"O = POINT(0, -10)", "K = CERCLE(O, 10)", "P = POINT(0, 0)", "L = CERCLE(P, 10)", "Q = POINT(1, 0)",
+       "M = CERCLE(Q, 0.5)", "CACHER(O, P, Q)"});
+  const std::string tikz = Tikz();
+  EXPECT_EQ(tikz.find("circle"), std::string::npos) << "no radius TeX could not hold";
+  EXPECT_EQ(tikz.find("% L\n\\draw"), std::string::npos);
+  EXPECT_EQ(tikz.find("% M\n\\draw"), std::string::npos);
+  const auto points = TikzPoints(tikz.substr(tikz.find("% K")));
+  ASSERT_GE(points.size(), 2u) << tikz;
+  for (const auto &[x, y] : points) {
+    EXPECT_LE(std::fabs(x), 0.1 + 1e-9);
+    EXPECT_NEAR(std::hypot(x, y + 10), 10, 1.0 / 2000);
+  }
+  const std::string svg = Svg();
+  EXPECT_EQ(Count(svg, "<circle"), 1) << "only the circle that shows";
+}
+
+TEST_F(PicturesTest, TikzEscapesTextAndStandsAlone) {
+  Run({"A = POINT(0, 0)", "B = POINT(3, 0)", "C = POINT(0, 3)", "MESURER(B, A, C)"});
+  const std::string tikz = Tikz(true);
+  EXPECT_NE(tikz.find("{90\\textdegree{}};"), std::string::npos) << tikz;
+  EXPECT_EQ(tikz.find("\\documentclass{article}\n\\usepackage{tikz}\n"), 0u);
+  EXPECT_NE(tikz.find("paperwidth=300bp,paperheight=225bp"), std::string::npos);
+  EXPECT_EQ(tikz.rfind("\\end{document}\n"), tikz.size() - 15);
+  const std::string svg = Svg();
+  EXPECT_NE(svg.find(">90\xC2\xB0</text>"), std::string::npos) << "UTF-8 degree sign";
+}
+
+TEST_F(PicturesTest, RefusesWhatCannotBeDrawn) {
+  PictureOptions options = Options();
+  EXPECT_FALSE(WriteSvgPicture(0, options).ok);
+  EXPECT_FALSE(WriteTikzPicture(51, options).ok);
+  options.standalone = true;
+  options.width = 22000;
+  EXPECT_FALSE(WriteTikzPicture(handle, options).ok) << "a page longer than TeX's longest length";
+  options.standalone = false;
+  EXPECT_TRUE(WriteTikzPicture(handle, options).ok);
+  for (const auto &[w, h] : {std::pair{0, 300}, std::pair{400, -1}, std::pair{40000, 300}}) {
+    options.width = w;
+    options.height = h;
+    const PictureResult svg = WriteSvgPicture(handle, options);
+    const PictureResult tikz = WriteTikzPicture(handle, options);
+    EXPECT_FALSE(svg.ok || tikz.ok) << w << " x " << h;
+    EXPECT_FALSE(svg.error.empty());
+    EXPECT_TRUE(svg.bytes.empty() && tikz.bytes.empty());
+  }
+}
+
+// Records what the engine announces around its drawing.
+class AnnouncingSurface final : public pictures::VectorSurface {
+ public:
+  explicit AnnouncingSurface(TextMetrics &metrics) : VectorSurface(400, 300, metrics) {}
+  void BeginObject(const char *name, int length) override {
+    if (open) log += "nested!";
+    open = true;
+    log += "[" + std::string(name, static_cast<std::size_t>(length));
+  }
+  void EndObject() override {
+    open = false;
+    log += "]";
+  }
+  void Rectangle(int, int, int, int) override { log += open ? "r" : "R"; }
+  void Ellipse(int, int, int, int) override { log += "e"; }
+  void SetPixel(int, int, uint32_t) override { log += open ? "p" : "P"; }
+  void TextOut(int, int, const char *, int) override { log += "t"; }
+  std::string log;
+  bool open = false;
+
+ protected:
+  void Line(const pictures::Segment &, bool continues) override { log += continues ? "+" : "l"; }
+};
+
+TEST_F(PicturesTest, EngineAnnouncesEachDrawnObject) {
+  Run({"A = POINT(0, 0)", "B = POINT(5, 0)", "SEGMENT(A, B)", "K = CERCLE(A, B)", "U = POINT(1, 1)", "CACHER(U)",
+       "MESURER(A, B)", "LIEUPOINTS", "TRACE(B)"});
+  AnnouncingSurface surface(metrics);
+  DRAWFIG(handle, &surface);
+  // Background and trace outside any object; the unnamed segment announced
+  // with an empty name; the hidden point not at all.
+  EXPECT_EQ(surface.log, "R[Allt][Bllt][l][Ke][t]P") << surface.log;
+}
+
+}  // namespace
+}  // namespace tramix
