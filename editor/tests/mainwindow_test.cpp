@@ -15,7 +15,7 @@
 
 #include "OMemo.h"
 #include "Umain.h"
-#include "scripted_dialogs.h"
+#include "editor_test_support.h"
 #include "settings.h"
 
 using namespace tramixw;
@@ -25,11 +25,6 @@ Q_DECLARE_METATYPE(tramixw::TAnswer)
 namespace {
 
 const QByteArray Segment = "A = POINT(0 , 0)\r\nB = POINT(2 , 0)\r\nS = SEGMENT(A,B)\r\n";
-
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void Edit(TMemoFig *memo, const QString &text = QStringLiteral("x")) {
   memo->moveCursor(QTextCursor::End);
@@ -43,20 +38,11 @@ class MainWindowTest : public QObject {
 
  private:
   TForm1 &Start(const QStringList &arguments = {}) {
-    const TFormSetup setup{arguments, dir_.filePath(QStringLiteral("tramixw.ini")),
-                           dir_.filePath(QStringLiteral("tramix.mac")), dialogs_.get()};
-    form_ = std::make_unique<TForm1>(setup);
-    form_->show();
-    if (QTest::qWaitForWindowExposed(form_.get())) QCoreApplication::processEvents();
+    form_ = StartForm(arguments, QDir(dir_.path()), dialogs_.get());
     return *form_;
   }
 
-  QString Figure(const QString &name, const QByteArray &bytes = Segment) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-    return path;
-  }
+  QString Figure(const QString &name, const QByteArray &bytes = Segment) { return WriteAll(dir_.filePath(name), bytes); }
 
   // The figure as the engine now holds it, written by "Sauver la figure sous...".
   QPointF SavedPoint(const QString &name) {
