@@ -19,7 +19,8 @@ class QPainter;
 namespace tramix {
 
 // What a file operation gives back: success, or the reason it failed, in words
-// fit to show after the name of the file.
+// fit to show the user (the writers here give the system's reason, which a
+// caller puts after the file's name or replaces with its own message).
 class [[nodiscard]] FileResult {
  public:
   FileResult() = default;
