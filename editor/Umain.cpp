@@ -7,9 +7,10 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenuBar>
 #include <QLayout>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QStackedWidget>
 #include <QStyle>
@@ -753,20 +754,7 @@ void TForm1::ScaleFigure(double factor) {
   DrawPaneFigure(memo);
 }
 
-QImage TForm1::PanePicture(TMemoFig *memo) {
-  QImage picture(std::max(1, PaneWidth()), std::max(1, PaneHeight()), QImage::Format_RGB32);
-  QPainter painter(&picture);
-  painter.fillRect(picture.rect(), paintBox1_->palette().window());
-  if (!memo) return picture;
-  painter.setFont(paintBox1_->font());
-  tramix::QtSurface surface(painter);
-  DrawPage(memo, &surface);
-  return picture;
-}
-
-tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
-  const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
-  if (!format) format = tramix::PictureFormatNamed(QStringLiteral("bmp"));
+tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
   tramix::Picture picture;
   picture.size = QSize(std::max(1, PaneWidth()), std::max(1, PaneHeight()));
   picture.title = PageTitle(CurrentPageIndex());
@@ -775,7 +763,23 @@ tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
     painter.setFont(paintBox1_->font());
   };
   if (memo) picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
-  if (!tramix::WritePicture(path, *format, picture)) {
+  return picture;
+}
+
+QImage TForm1::PanePicture(TMemoFig *memo) {
+  const tramix::Picture figure = PaneFigure(memo);
+  QImage picture(figure.size, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  figure.prepare(painter);
+  tramix::QtSurface surface(painter);
+  if (figure.draw) figure.draw(surface);
+  return picture;
+}
+
+tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
+  const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
+  if (!format) format = tramix::PictureFormatNamed(QStringLiteral("bmp"));
+  if (!tramix::WritePicture(path, *format, PaneFigure(memo))) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   return {};

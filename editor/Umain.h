@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QMainWindow>
-#include <QPainter>
 #include <QPrinter>
 #include <QSize>
 #include <QString>
@@ -64,9 +63,10 @@ class TForm1 final : public QMainWindow {
   TMemoFig *MemoOf(TPage *page) const;
   QString PageTitle(int index) const;
 
+  // An empty memo on the page, with its popup menu.
+  TMemoFig *CreatePageMemo(TPage *page);
   // File operations give their failure as a message for the user, which the
   // command that called them shows.
-  TMemoFig *CreatePageMemo(TPage *page);
   // A memo with the text of the file, or empty when the file cannot be read.
   tramix::FileResult OpenPageMemo(TPage *page, const QString &path);
   tramix::FileResult LoadTextFile(const QString &path, TMemoFig *memo);
@@ -158,6 +158,8 @@ class TForm1 final : public QMainWindow {
   void SetPageTitle(int index, const QString &title);
   void DrawPaneFigure(TMemoFig *memo);
   void ScaleFigure(double factor);
+  // The figure as the pane shows it, on the pane's background and in its font.
+  tramix::Picture PaneFigure(TMemoFig *memo);
   // The pane's picture of the figure, drawn afresh off the screen.
   QImage PanePicture(TMemoFig *memo);
   // The pane's picture as a PNG, SVG or PDF file by the path's extension, else as a BMP.
