@@ -2,6 +2,7 @@
 // the page saved on the way out, a picture over an older one and the settings
 // at close. Each write must fail where the user sees it and leave the old file
 // whole.
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -114,5 +115,10 @@ class FullDiskTest : public QObject {
   }
 };
 
-QTEST_MAIN(FullDiskTest)
+int main(int argc, char **argv) {
+  tramix_tests::EnterOwnNamespaceUnlessRoot();
+  QApplication app(argc, argv);
+  FullDiskTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "fulldisk_test.moc"

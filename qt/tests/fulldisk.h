@@ -3,7 +3,8 @@
 // fails the first write at once, a full disk lets a buffered writer believe it
 // wrote everything until the data reaches the disk, which is where lost files
 // come from. Mounting needs root (or a user namespace, as under
-// "unshare -rm"); where it is refused the tests that need it skip.
+// "unshare -rm", which EnterOwnNamespaceUnlessRoot gives a test program);
+// where it is refused the tests that need it skip.
 #ifndef TRAMIX_TESTS_FULLDISK_H
 #define TRAMIX_TESTS_FULLDISK_H
 
@@ -17,9 +18,28 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace tramix_tests {
+
+// Called first in a test program's main, while it has a single thread: a
+// program that is not root moves into a user and mount namespace of its own,
+// where it is root and may mount its full disks, unseen by the rest of the
+// machine. Where namespaces are refused nothing changes.
+inline void EnterOwnNamespaceUnlessRoot() {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (uid == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return;
+  auto put = [](const char *path, const QByteArray &text) {
+    QFile file(QString::fromLatin1(path));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) file.write(text);
+  };
+  put("/proc/self/setgroups", "deny");
+  put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1");
+  put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1");
+}
 
 class TFullDisk {
  public:

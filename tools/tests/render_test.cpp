@@ -268,6 +268,7 @@ TEST_F(Render, EveryExample) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  tramix_tests::EnterOwnNamespaceUnlessRoot();
   QCoreApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
