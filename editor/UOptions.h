@@ -4,6 +4,10 @@
 #define TRAMIXW_UOPTIONS_H
 
 #include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +20,19 @@ class QPushButton;
 namespace tramixw {
 
 class TDialogs;
+struct TEditorSettings;
 
+// What the user chose on OK. A field that does not read as its kind of value
+// gives nothing, and its setting keeps its old value.
+struct TOptionChoices {
+  std::optional<QString> fontName;  // cut to the settings' length; none for an empty box
+  std::optional<int16_t> fontSize;
+  std::optional<int16_t> printUnitMm;
+  bool printInColour = false;
+};
+
+// The controls are named as the form designer named them, so that a test can
+// play the user in them; the main window sees only the choices.
 class TOptionsDialog final : public QDialog {
   Q_OBJECT
 
@@ -24,10 +40,17 @@ class TOptionsDialog final : public QDialog {
   // The printer is the one printing uses; "Imprimante..." sets it up.
   TOptionsDialog(QPrinter &printer, TDialogs &dialogs, QWidget *parent = nullptr);
 
+  // Shows the dialog filled from the settings; the choices when it closes with OK.
+  std::optional<TOptionChoices> Ask(const TEditorSettings &settings);
+
   void Button1Click();
   void Button2Click();
   void Button3Click();
 
+ protected:
+  void showEvent(QShowEvent *event) override;
+
+ private:
   QGroupBox *GroupBox2 = nullptr;
   QLabel *Label1 = nullptr;
   QComboBox *ComboBox1 = nullptr;
@@ -40,11 +63,6 @@ class TOptionsDialog final : public QDialog {
   QPushButton *Button1 = nullptr;
   QPushButton *Button2 = nullptr;
   QPushButton *Button3 = nullptr;
-
- protected:
-  void showEvent(QShowEvent *event) override;
-
- private:
   QPrinter &printer_;
   TDialogs &dialogs_;
 };

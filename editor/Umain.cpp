@@ -2,38 +2,32 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPageSize>
-#include <QPdfWriter>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QSvgGenerator>
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include "About.h"
 #include "OMemo.h"
 #include "UOptions.h"
 #include "helpwindow.h"
+#include "pixels.h"
 #include "settings.h"
 #include "wordatcaret.h"
 
@@ -43,22 +37,9 @@ namespace {
 
 constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
-constexpr int SplitterWidth = 4;
 constexpr qsizetype MaxLineLength = 255;
 constexpr qsizetype MaxSelectedName = 20;
-constexpr qsizetype MaxRecentFiles = 8;
 constexpr double ZoomStep = 1.1;
-// Pictures written as SVG or PDF keep the pane's pixels as their own.
-constexpr int PictureDpi = 96;
-// A page printed to a PDF file gets the resolution of an office printer, at
-// which the pen width and the marks of the figure have the weight they were
-// made for.
-constexpr int PdfPrintDpi = 300;
-
-// Rounds to the nearest integer, a tie going to the even neighbour.
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-int16_t ToInt16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
 // The engine takes file names as Windows-1252 counted texts; a name that does not
 // survive that trip would reach another file.
@@ -74,183 +55,7 @@ bool TakenPress(const QMouseEvent *event) {
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
-// Gives a figure back the settings it is shown with on the screen when it leaves
-// scope, however printing ended.
-class TScreenSettings {
- public:
-  TScreenSettings(FigureHandle figure, bool inColour, QSize pane)
-      : figure_(figure), inColour_(inColour), pane_(pane), unit_(GETUNIT(figure)), fontSize_(GETFONTSIZE(figure)) {}
-  ~TScreenSettings() {
-    ECHELLE(figure_, unit_);
-    SETFONTSIZE(figure_, fontSize_);
-    SETDIM(figure_, ToInt16(pane_.width()), ToInt16(pane_.height()));
-    if (!inColour_) MODECOULEUR(figure_);
-    SETPENWIDTH(figure_, 1);
-    LIEUPOINTS(figure_);
-  }
-  TScreenSettings(const TScreenSettings &) = delete;
-  TScreenSettings &operator=(const TScreenSettings &) = delete;
-
-  double Unit() const { return unit_; }
-
- private:
-  FigureHandle figure_;
-  bool inColour_;
-  QSize pane_;
-  double unit_;
-  int16_t fontSize_;
-};
-
 }  // namespace
-
-double PrintScale(int16_t unitMm, double paneUnit, int paneWidth, int pageWidth, double pageWidthMm) {
-  if (unitMm == 0) return paneUnit / paneWidth * pageWidth;
-  return pageWidth * static_cast<double>(unitMm) / pageWidthMm;
-}
-
-int PrintViewHeight(int pageWidth, int paneWidth, int paneHeight) {
-  if (paneWidth <= 0) return 0;
-  return RoundHalfEven(static_cast<double>(pageWidth) * paneHeight / paneWidth);
-}
-
-void PrintFigure(FigureHandle figure, const TPrintChoices &choices, QSize pane, TPrintJob &job) {
-  const TScreenSettings screen(figure, choices.inColour, pane);
-  job.Start();
-  const int pageWidth = job.PageWidth();
-  const double unit = PrintScale(choices.unitMm, screen.Unit(), pane.width(), pageWidth, job.PageWidthMm());
-  SETDIM(figure, ToInt16(pageWidth), ToInt16(PrintViewHeight(pageWidth, pane.width(), pane.height())));
-  ECHELLE(figure, unit);
-  // Labels take the printer's own character height.
-  SETFONTSIZE(figure, 0);
-  if (!choices.inColour) MODENOIRETBLANC(figure);
-  LIEUCROIX(figure);
-  SETPENWIDTH(figure, 4);
-  DRAWFIG(figure, job.Page());
-  job.Finish();
-}
-
-TQtPrintJob::~TQtPrintJob() {
-  if (!painter_.isActive()) return;
-  surface_.reset();
-  const bool aborted = printer_.abort();
-  if (painter_.isActive()) painter_.end();
-  // A job printed to a file cannot be aborted: the unfinished file goes instead.
-  if (!aborted && !printer_.outputFileName().isEmpty()) QFile::remove(printer_.outputFileName());
-}
-
-void TQtPrintJob::Start() {
-  if (printer_.outputFormat() == QPrinter::PdfFormat) printer_.setResolution(PdfPrintDpi);
-  if (!painter_.begin(&printer_)) throw TCommandError("Impression impossible : l'imprimante ne r\u00e9pond pas.");
-  surface_.emplace(painter_);
-}
-
-int TQtPrintJob::PageWidth() const { return printer_.width(); }
-
-double TQtPrintJob::PageWidthMm() const { return printer_.pageRect(QPrinter::Millimeter).width(); }
-
-TramixSurface *TQtPrintJob::Page() { return surface_ ? &*surface_ : nullptr; }
-
-void TQtPrintJob::Finish() {
-  surface_.reset();
-  if (!painter_.end() || printer_.printerState() == QPrinter::Error) {
-    throw TCommandError("Impression impossible : la page n'a pas pu \u00eatre envoy\u00e9e.");
-  }
-}
-
-TPage::TPage(QWidget *parent) : QWidget(parent) {
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-}
-
-TPaintBox::TPaintBox(TForm1 &form, QWidget *parent) : QWidget(parent), form_(form) {
-  setObjectName(QStringLiteral("PaintBox1"));
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  QFont bold = font();
-  bold.setBold(true);
-  setFont(bold);
-}
-
-bool TPaintBox::PreparePicture() {
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = size() * ratio;
-  if (picture_.size() == pixels && surface_) return true;
-  surface_.reset();
-  painter_.reset();
-  picture_ = QImage();
-  if (width() <= 0 || height() <= 0) return false;
-  picture_ = QImage(pixels, QImage::Format_RGB32);
-  picture_.setDevicePixelRatio(ratio);
-  painter_ = std::make_unique<QPainter>(&picture_);
-  painter_->fillRect(rect(), palette().window());
-  painter_->setFont(font());
-  painter_->setPen(Qt::black);
-  painter_->setBrush(palette().window());
-  surface_ = std::make_unique<tramix::QtSurface>(*painter_);
-  return true;
-}
-
-bool TPaintBox::Current() const {
-  return !stale_ && picture_.size() == size() * devicePixelRatioF();
-}
-
-void TPaintBox::Shown() {
-  stale_ = false;
-  if (!inPaintEvent_) update();
-}
-
-void TPaintBox::Clear() {
-  if (!PreparePicture()) return;
-  painter_->fillRect(rect(), palette().window());
-  Shown();
-}
-
-void TPaintBox::Invalidate() {
-  stale_ = true;
-  update();
-}
-
-void TPaintBox::paintEvent(QPaintEvent *) {
-  if (stale_) {
-    inPaintEvent_ = true;
-    form_.PaintBox1Paint();
-    inPaintEvent_ = false;
-  }
-  if (picture_.isNull()) return;
-  QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), picture_);
-}
-
-void TPaintBox::resizeEvent(QResizeEvent *) { stale_ = true; }
-
-void TPaintBox::mousePressEvent(QMouseEvent *event) { form_.PaintBox1MouseDown(event); }
-
-// The second press of a double click starts nothing.
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) {}
-
-void TPaintBox::mouseMoveEvent(QMouseEvent *event) { form_.PaintBox1MouseMove(event); }
-
-void TPaintBox::mouseReleaseEvent(QMouseEvent *event) { form_.PaintBox1MouseUp(event); }
-
-void TPaintBox::contextMenuEvent(QContextMenuEvent *event) { form_.PaintBox1Popup(event->globalPos()); }
-
-TSplitPanel::TSplitPanel(TForm1 &form, QWidget *parent) : QFrame(parent), form_(form) {
-  setObjectName(QStringLiteral("SplitPanel"));
-  setFrameShape(QFrame::Box);
-  setFrameShadow(QFrame::Plain);
-  setLineWidth(1);
-  setCursor(Qt::SplitHCursor);
-  setAutoFillBackground(true);
-  QPalette grey = palette();
-  grey.setColor(QPalette::Window, Qt::gray);
-  setPalette(grey);
-  resize(SplitterWidth, height());
-}
-
-void TSplitPanel::mousePressEvent(QMouseEvent *event) { form_.SplitPanelMouseDown(event); }
-
-void TSplitPanel::mouseMoveEvent(QMouseEvent *event) { form_.SplitPanelMouseMove(event); }
-
-void TSplitPanel::mouseReleaseEvent(QMouseEvent *event) { form_.SplitPanelMouseUp(event); }
 
 TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
     : QMainWindow(parent),
@@ -277,17 +82,23 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate(const QStringList &arguments) {
   LoadSettings(settingsFile_);
+  CreateActions();
   CreateControls();
   CreateMenus();
 
   TPage *first = AddPage(QString(), NextPageName());
   if (arguments.isEmpty()) {
-    CreatePageMemo(first, QString());
-  } else if (const QString &path = arguments.constFirst(); CreatePageMemo(first, path)) {
-    first->FileName = path;
-    SetPageTitle(0, PageTitleOf(path));
-    textPercent_ = 0;
-    AddRecentFile(path);
+    CreatePageMemo(first);
+  } else {
+    const QString &path = arguments.constFirst();
+    if (const tramix::FileResult opened = OpenPageMemo(first, path); !opened) {
+      ShowMessage(opened.Reason());
+    } else {
+      first->FileName = path;
+      SetPageTitle(0, PageTitleOf(path));
+      textPercent_ = 0;
+      AddRecentFile(path);
+    }
   }
   setAcceptDrops(true);
   UpdateTitle();
@@ -327,104 +138,44 @@ void TForm1::CreateControls() {
   resize(592, 354);
 }
 
-void TForm1::CreateSpeedButtons() {
-  struct Button {
-    int left;
-    QStyle::StandardPixmap picture;
-    const char *theme;
-    const char *hint;
-    std::function<void()> action;
+void TForm1::CreateActions() {
+  struct Entry {
+    const char *name;
+    QString text;
+    QKeySequence shortcut;
+    std::function<void()> run;
   };
-  const Button buttons[] = {
-      {8, QStyle::SP_FileIcon, "document-new", "Nouveau fichier", [this] { Nouveau1Click(); }},
-      {32, QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier", [this] { Ouvrir1Click(); }},
-      {72, QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier", [this] { Sauver1Click(); }},
-      {96, QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier", [this] { Fermer1Click(); }},
-      {136, QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure", [this] { Dessiner1Click(); }},
-      {176, QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix", [this] { Indexdelaide1Click(); }},
-      {200, QStyle::SP_MessageBoxInformation, "help-about", "A propos...", [this] { Apropos1Click(); }},
-      {240, QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix", [this] { Quitter1Click(); }},
+  const Entry entries[] = {
+      {"Nouveau1", QStringLiteral("&Nouveau"), {}, [this] { Nouveau1Click(); }},
+      {"Ouvrir1", QStringLiteral("&Ouvrir... "), {}, [this] { Ouvrir1Click(); }},
+      {"Sauver1", QStringLiteral("&Sauver"), {}, [this] { Sauver1Click(); }},
+      {"Sauversous1", QStringLiteral("S&auver sous..."), {}, [this] { Sauversous1Click(); }},
+      {"Fermer1", QStringLiteral("F&ermer page"), {}, [this] { Fermer1Click(); }},
+      {"Quitter1", QStringLiteral("&Quitter"), {}, [this] { Quitter1Click(); }},
+      {"Copier1", QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copier1Click(); }},
+      {"Couper1", QStringLiteral("&Couper"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Couper1Click(); }},
+      {"Coller1", QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Coller1Click(); }},
+      {"Voirsource1", QStringLiteral("Voir source"), {}, [this] { Voirsource1Click(); }},
+      {"Options1", QStringLiteral("Options..."), {}, [this] { Options1Click(); }},
+      {"Dessiner1", QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9), [this] { Dessiner1Click(); }},
+      {"Sauversous2", QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
+      {"Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
+      {"Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
+      {"SauverBMP1", QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
+      {"CopierBMP1", QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
+      {"Imprimer1", QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
+      {"Indexdelaide1", QStringLiteral("&Index de l'aide"), {}, [this] { Indexdelaide1Click(); }},
+      {"AideTramix", QStringLiteral("Langage Tramix"), {}, [this] { AideTramixClick(); }},
+      {"Aidesurunmotcl1", QStringLiteral("Aide sur un mot cl\u00e9"), QKeySequence(Qt::CTRL | Qt::Key_F1),
+       [this] { Aidesurunmotcl1Click(); }},
+      {"Apropos1", QStringLiteral("&A propos..."), {}, [this] { Apropos1Click(); }},
   };
-  int number = 1;
-  for (const Button &b : buttons) {
-    auto *button = new QToolButton(panelBoutons_);
-    button->setObjectName(QStringLiteral("SpeedButton%1").arg(number++));
-    button->setGeometry(b.left, 4, 25, 25);
-    button->setAutoRaise(true);
-    button->setIcon(QIcon::fromTheme(QLatin1String(b.theme), style()->standardIcon(b.picture)));
-    button->setToolTip(QString::fromUtf8(b.hint));
-    connect(button, &QToolButton::clicked, this, b.action);
+  for (const Entry &entry : entries) {
+    auto *action = new QAction(entry.text, this);
+    action->setObjectName(QLatin1String(entry.name));
+    action->setShortcut(entry.shortcut);
+    connect(action, &QAction::triggered, this, entry.run);
   }
-}
-
-void TForm1::CreateMenus() {
-  auto item = [](QMenu *menu, const char *name, const QString &text, const QKeySequence &shortcut = {}) {
-    QAction *action = menu->addAction(text);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    return action;
-  };
-
-  QMenu *fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-  fichier->setObjectName(QStringLiteral("Fichier1"));
-  connect(item(fichier, "Nouveau1", QStringLiteral("&Nouveau")), &QAction::triggered, this, &TForm1::Nouveau1Click);
-  connect(item(fichier, "Ouvrir1", QStringLiteral("&Ouvrir... ")), &QAction::triggered, this, &TForm1::Ouvrir1Click);
-  recentMenu_ = fichier->addMenu(QStringLiteral("Fichiers &r\u00e9cents"));
-  recentMenu_->setObjectName(QStringLiteral("Recents1"));
-  fichier->addSeparator();
-  connect(item(fichier, "Sauver1", QStringLiteral("&Sauver")), &QAction::triggered, this, [this] { Sauver1Click(); });
-  connect(item(fichier, "Sauversous1", QStringLiteral("S&auver sous...")), &QAction::triggered, this,
-          [this] { Sauversous1Click(); });
-  fichier->addSeparator();
-  connect(item(fichier, "Fermer1", QStringLiteral("F&ermer page")), &QAction::triggered, this, &TForm1::Fermer1Click);
-  fichier->addSeparator();
-  connect(item(fichier, "Quitter1", QStringLiteral("&Quitter")), &QAction::triggered, this, &TForm1::Quitter1Click);
-  UpdateRecentMenu();
-
-  QMenu *edition = menuBar()->addMenu(QStringLiteral("&Edition"));
-  edition->setObjectName(QStringLiteral("Edition1"));
-  connect(item(edition, "Copier1", QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C)),
-          &QAction::triggered, this, &TForm1::Copier1Click);
-  connect(item(edition, "Couper1", QStringLiteral("&Couper"), QKeySequence(Qt::CTRL | Qt::Key_X)),
-          &QAction::triggered, this, &TForm1::Couper1Click);
-  connect(item(edition, "Coller1", QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V)),
-          &QAction::triggered, this, &TForm1::Coller1Click);
-  edition->addSeparator();
-  connect(item(edition, "Voirsource1", QStringLiteral("Voir source")), &QAction::triggered, this,
-          &TForm1::Voirsource1Click);
-  edition->addSeparator();
-  connect(item(edition, "Options1", QStringLiteral("Options...")), &QAction::triggered, this, &TForm1::Options1Click);
-
-  QMenu *dessin = menuBar()->addMenu(QStringLiteral("&Dessin"));
-  dessin->setObjectName(QStringLiteral("Dessin1"));
-  connect(item(dessin, "Dessiner1", QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9)), &QAction::triggered,
-          this, &TForm1::Dessiner1Click);
-  connect(item(dessin, "Sauversous2", QStringLiteral("Sauver la figure sous...")), &QAction::triggered, this,
-          &TForm1::Sauversous2Click);
-  connect(item(dessin, "Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus)),
-          &QAction::triggered, this, &TForm1::Zoom1Click);
-  connect(item(dessin, "Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus)),
-          &QAction::triggered, this, &TForm1::Zoom2Click);
-  dessin->addSeparator();
-  connect(item(dessin, "SauverBMP1", QStringLiteral("Sauver &BMP...")), &QAction::triggered, this,
-          &TForm1::SauverBMP1Click);
-  connect(item(dessin, "CopierBMP1", QStringLiteral("Copier BMP")), &QAction::triggered, this,
-          &TForm1::CopierBMP1Click);
-  dessin->addSeparator();
-  connect(item(dessin, "Imprimer1", QStringLiteral("&Imprimer...")), &QAction::triggered, this,
-          &TForm1::Imprimer1Click);
-
-  QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
-  aide->setObjectName(QStringLiteral("Aide1"));
-  connect(item(aide, "Indexdelaide1", QStringLiteral("&Index de l'aide")), &QAction::triggered, this,
-          &TForm1::Indexdelaide1Click);
-  connect(item(aide, "AideTramix", QStringLiteral("Langage Tramix")), &QAction::triggered, this,
-          &TForm1::AideTramixClick);
-  connect(item(aide, "Aidesurunmotcl1", QStringLiteral("Aide sur un mot cl\u00e9"),
-               QKeySequence(Qt::CTRL | Qt::Key_F1)),
-          &QAction::triggered, this, &TForm1::Aidesurunmotcl1Click);
-  aide->addSeparator();
-  connect(item(aide, "Apropos1", QStringLiteral("&A propos...")), &QAction::triggered, this, &TForm1::Apropos1Click);
 
   // F1 alone; with Shift, Ctrl or Alt it is another key.
   auto *contextHelp = new QAction(this);
@@ -432,24 +183,113 @@ void TForm1::CreateMenus() {
   contextHelp->setShortcut(QKeySequence(Qt::Key_F1));
   addAction(contextHelp);
   connect(contextHelp, &QAction::triggered, this, &TForm1::ContextHelp);
+}
 
+QAction *TForm1::Command(const char *name) const {
+  return findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+void TForm1::CreateSpeedButtons() {
+  struct Button {
+    int left;
+    const char *command;
+    QStyle::StandardPixmap picture;
+    const char *theme;
+    const char *hint;
+  };
+  const Button buttons[] = {
+      {8, "Nouveau1", QStyle::SP_FileIcon, "document-new", "Nouveau fichier"},
+      {32, "Ouvrir1", QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier"},
+      {72, "Sauver1", QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier"},
+      {96, "Fermer1", QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier"},
+      {136, "Dessiner1", QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure"},
+      {176, "Indexdelaide1", QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix"},
+      {200, "Apropos1", QStyle::SP_MessageBoxInformation, "help-about", "A propos..."},
+      {240, "Quitter1", QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix"},
+  };
+  int number = 1;
+  for (const Button &b : buttons) {
+    QAction *action = Command(b.command);
+    // The picture is the button's; the menus show the command's words alone.
+    action->setIcon(QIcon::fromTheme(QLatin1String(b.theme), style()->standardIcon(b.picture)));
+    action->setIconVisibleInMenu(false);
+    action->setToolTip(QString::fromUtf8(b.hint));
+    auto *button = new QToolButton(panelBoutons_);
+    button->setObjectName(QStringLiteral("SpeedButton%1").arg(number++));
+    button->setGeometry(b.left, 4, 25, 25);
+    button->setAutoRaise(true);
+    button->setDefaultAction(action);
+  }
+}
+
+void TForm1::CreateMenus() {
+  auto add = [this](QMenu *menu, const char *command) { menu->addAction(Command(command)); };
+
+  QMenu *fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
+  fichier->setObjectName(QStringLiteral("Fichier1"));
+  add(fichier, "Nouveau1");
+  add(fichier, "Ouvrir1");
+  recentMenu_ = fichier->addMenu(QStringLiteral("Fichiers &r\u00e9cents"));
+  recentMenu_->setObjectName(QStringLiteral("Recents1"));
+  fichier->addSeparator();
+  add(fichier, "Sauver1");
+  add(fichier, "Sauversous1");
+  fichier->addSeparator();
+  add(fichier, "Fermer1");
+  fichier->addSeparator();
+  add(fichier, "Quitter1");
+  UpdateRecentMenu();
+
+  QMenu *edition = menuBar()->addMenu(QStringLiteral("&Edition"));
+  edition->setObjectName(QStringLiteral("Edition1"));
+  add(edition, "Copier1");
+  add(edition, "Couper1");
+  add(edition, "Coller1");
+  edition->addSeparator();
+  add(edition, "Voirsource1");
+  edition->addSeparator();
+  add(edition, "Options1");
+
+  QMenu *dessin = menuBar()->addMenu(QStringLiteral("&Dessin"));
+  dessin->setObjectName(QStringLiteral("Dessin1"));
+  add(dessin, "Dessiner1");
+  add(dessin, "Sauversous2");
+  add(dessin, "Zoom1");
+  add(dessin, "Zoom2");
+  dessin->addSeparator();
+  add(dessin, "SauverBMP1");
+  add(dessin, "CopierBMP1");
+  dessin->addSeparator();
+  add(dessin, "Imprimer1");
+
+  QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
+  aide->setObjectName(QStringLiteral("Aide1"));
+  add(aide, "Indexdelaide1");
+  add(aide, "AideTramix");
+  add(aide, "Aidesurunmotcl1");
+  aide->addSeparator();
+  add(aide, "Apropos1");
+
+  // The popups name some commands in words of their own, the pane's without
+  // the keys; their entries run the command's action.
+  auto entry = [this](QMenu *menu, const char *name, const QString &text, const char *command) {
+    QAction *item = menu->addAction(text);
+    item->setObjectName(QLatin1String(name));
+    connect(item, &QAction::triggered, Command(command), &QAction::trigger);
+  };
   figPopupMenu_ = new QMenu(this);
   figPopupMenu_->setObjectName(QStringLiteral("FigPopupMenu"));
-  connect(item(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner")), &QAction::triggered, this,
-          &TForm1::Dessiner1Click);
-  connect(item(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +")), &QAction::triggered, this, &TForm1::Zoom1Click);
-  connect(item(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -")), &QAction::triggered, this, &TForm1::Zoom2Click);
+  entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), "Dessiner1");
+  entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), "Zoom1");
+  entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), "Zoom2");
 
-  // The popup shows F9 beside "Redessiner" without owning the key, which the
-  // menu bar's item already does.
+  // The memo's popup shows F9 beside "Redessiner" without owning the key,
+  // which the command's action already does.
   memoPopupMenu_ = new QMenu(this);
   memoPopupMenu_->setObjectName(QStringLiteral("MemoPopupMenu"));
-  connect(item(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver")), &QAction::triggered, this,
-          [this] { Sauver1Click(); });
-  connect(item(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9")), &QAction::triggered, this,
-          &TForm1::Dessiner1Click);
-  connect(item(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page")), &QAction::triggered, this,
-          &TForm1::Fermer1Click);
+  entry(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver"), "Sauver1");
+  entry(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9"), "Dessiner1");
+  entry(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page"), "Fermer1");
 }
 
 QString TForm1::PageTitleOf(const QString &path) {
@@ -509,48 +349,46 @@ void TForm1::SetPageTitle(int index, const QString &title) {
   UpdateTitle();
 }
 
-bool TForm1::CreatePageMemo(TPage *page, const QString &path) {
+TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   auto *memo = new TMemoFig(page, macroFile_);
   page->layout()->addWidget(memo);
   memo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo, &QWidget::customContextMenuRequested, this,
           [this, memo](const QPoint &at) { memoPopupMenu_->exec(memo->mapToGlobal(at)); });
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTitle);
-  if (path.isEmpty()) return true;
-  if (!LoadTextFile(path, memo)) {
-    ShowMessage(QStringLiteral("Ouverture du fichier impossible."));
-    memo->clear();
-    return false;
-  }
-  return true;
+  return memo;
 }
 
-bool TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
+tramix::FileResult TForm1::OpenPageMemo(TPage *page, const QString &path) {
+  TMemoFig *memo = CreatePageMemo(page);
+  tramix::FileResult loaded = LoadTextFile(path, memo);
+  if (!loaded) memo->clear();
+  return loaded;
+}
+
+tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
+  const tramix::FileResult failure = tramix::FileResult::Failure(QStringLiteral("Ouverture du fichier impossible."));
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!file.open(QIODevice::ReadOnly)) return failure;
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
+  if (file.error() != QFileDevice::NoError) return failure;
   const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
   QStringList lines = SplitLines(decoded.text);
   for (QString &line : lines) line.truncate(MaxLineLength);
   memo->SetLines(lines);
   memo->Utf8File = decoded.utf8;
   RunPage(memo);
-  return true;
+  return {};
 }
 
-bool TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
+tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
   QString text;
   for (const QString &line : memo->Lines()) text += line.left(MaxLineLength) + u'\n';
-  // The old file is replaced only once the new one is whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  // A write cut short by a full disk sets no error, so only its count tells;
-  // committing then would put a truncated file in place of the old one.
-  const QByteArray bytes = tramix::EncodeFigureFile(text, memo->Utf8File);
-  if (file.write(bytes) != bytes.size() || !file.commit()) return false;
+  if (!tramix::SaveWholeFile(path, tramix::EncodeFigureFile(text, memo->Utf8File))) {
+    return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
+  }
   memo->SetModified(false);
-  return true;
+  return {};
 }
 
 void TForm1::RunPage(TMemoFig *memo) {
@@ -723,7 +561,7 @@ void TForm1::Nouveau1Click() {
   TPage *page = AddPage(QString(), NextPageName());
   SelectPage(notebook1_->count() - 1);
   if (!CurrentPage()) return;
-  CreatePageMemo(page, QString());
+  CreatePageMemo(page);
   TMemoFig *memo = MemoOf(page);
   memo->setFocus();
   SizeFigure(memo, PaneWidth(), PaneHeight());
@@ -764,7 +602,8 @@ void TForm1::OpenFileInPage(const QString &path, bool readOnly) {
   SelectPage(i);
   TPage *page = CurrentPage();
   if (!page) return;
-  if (!CreatePageMemo(page, path)) {
+  if (const tramix::FileResult opened = OpenPageMemo(page, path); !opened) {
+    ShowMessage(opened.Reason());
     page->FileName.clear();
     SetPageTitle(i, NextPageName());
   } else {
@@ -793,8 +632,9 @@ bool TForm1::Sauversous1Click() {
 
 bool TForm1::SavePageAs(const QString &path) {
   TMemoFig *memo = CurrentMemo();
-  if (!memo || !SaveTextFile(path, memo)) {
-    ShowError(QStringLiteral("Sauvegarde impossible."));
+  if (!memo) return false;
+  if (const tramix::FileResult saved = SaveTextFile(path, memo); !saved) {
+    ShowError(saved.Reason());
     return false;
   }
   memo->SetModified(false);
@@ -851,7 +691,7 @@ void TForm1::FormClose(QCloseEvent *event) {
   settings.WindowWidth = ToInt16(outer.width());
   settings.WindowHeight = ToInt16(outer.height());
   // A settings file that cannot be written is reported and the closing goes on.
-  if (!SaveSettings(settingsFile_)) ShowError(QStringLiteral("Ne peut \u00e9crire dans %1").arg(settingsFile_));
+  if (const tramix::FileResult saved = SaveSettings(settingsFile_); !saved) ShowError(saved.Reason());
   for (int i = 0; i < notebook1_->count(); ++i) {
     TMemoFig *memo = MemoOf(Page(i));
     if (!memo || !memo->Modified()) continue;
@@ -879,10 +719,15 @@ void TForm1::Sauversous2Click() {
   TMemoFig *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
   saveDialog1_.fileName = path;
-  // Reported like a failed page save, where the engine alone would say nothing.
+  if (const tramix::FileResult saved = SaveFigureText(path, memo); !saved) ShowError(saved.Reason());
+}
+
+// Reported like a failed page save, where the engine alone would say nothing.
+tramix::FileResult TForm1::SaveFigureText(const QString &path, TMemoFig *memo) {
   if (!EngineCanName(path) || !tramix::SaveFigure(memo->FigHandle, tramix::ToWindows1252(path).toStdString())) {
-    ShowError(QStringLiteral("Sauvegarde impossible."));
+    return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
+  return {};
 }
 
 void TForm1::Copier1Click() {
@@ -909,54 +754,35 @@ void TForm1::ScaleFigure(double factor) {
   DrawPaneFigure(memo);
 }
 
-QImage TForm1::PanePicture(TMemoFig *memo) {
-  QImage picture(std::max(1, PaneWidth()), std::max(1, PaneHeight()), QImage::Format_RGB32);
-  QPainter painter(&picture);
-  PaintPicture(painter, picture.size(), memo);
+tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
+  tramix::Picture picture;
+  picture.size = QSize(std::max(1, PaneWidth()), std::max(1, PaneHeight()));
+  picture.title = PageTitle(CurrentPageIndex());
+  picture.prepare = [this, size = picture.size](QPainter &painter) {
+    painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
+    painter.setFont(paintBox1_->font());
+  };
+  if (memo) picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
   return picture;
 }
 
-void TForm1::PaintPicture(QPainter &painter, QSize size, TMemoFig *memo) {
-  painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
-  if (!memo) return;
-  painter.setFont(paintBox1_->font());
+QImage TForm1::PanePicture(TMemoFig *memo) {
+  const tramix::Picture figure = PaneFigure(memo);
+  QImage picture(figure.size, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  figure.prepare(painter);
   tramix::QtSurface surface(painter);
-  DrawPage(memo, &surface);
+  if (figure.draw) figure.draw(surface);
+  return picture;
 }
 
-void TForm1::WritePicture(const QString &path, TMemoFig *memo) {
-  const TCommandError failure("Sauvegarde impossible.");
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw failure;
-  if (suffix == u"svg" || suffix == u"pdf") {
-    const QSize size(std::max(1, PaneWidth()), std::max(1, PaneHeight()));
-    const QString title = PageTitle(CurrentPageIndex());
-    QPainter painter;
-    std::optional<QSvgGenerator> svg;
-    std::optional<QPdfWriter> pdf;
-    if (suffix == u"svg") {
-      svg.emplace();
-      svg->setOutputDevice(&file);
-      svg->setSize(size);
-      svg->setViewBox(QRect(QPoint(0, 0), size));
-      svg->setResolution(PictureDpi);
-      svg->setTitle(title);
-      if (!painter.begin(&*svg)) throw failure;
-    } else {
-      pdf.emplace(&file);
-      pdf->setResolution(PictureDpi);
-      pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / PictureDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
-      pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-      pdf->setTitle(title);
-      if (!painter.begin(&*pdf)) throw failure;
-    }
-    PaintPicture(painter, size, memo);
-    if (!painter.end()) throw failure;
-  } else if (!PanePicture(memo).save(&file, suffix == u"png" ? "PNG" : "BMP")) {
-    throw failure;
+tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
+  const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
+  if (!format) format = tramix::PictureFormatNamed(QStringLiteral("bmp"));
+  if (!tramix::WritePicture(path, *format, PaneFigure(memo))) {
+    return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
-  if (!file.commit()) throw failure;
+  return {};
 }
 
 void TForm1::SauverBMP1Click() {
@@ -970,11 +796,9 @@ void TForm1::SauverBMP1Click() {
   const QString path = dialogs_.SaveFile(this, pictures);
   if (!path.isEmpty()) {
     saveDialog1_.fileName = path;
-    try {
-      WritePicture(path, CurrentMemo());
-    } catch (const std::exception &error) {
+    if (const tramix::FileResult saved = WritePicture(path, CurrentMemo()); !saved) {
       // The dialog keeps offering bitmaps until a bitmap is saved.
-      ShowError(QString::fromUtf8(error.what()));
+      ShowError(saved.Reason());
       return;
     }
   }
@@ -1012,23 +836,13 @@ void TForm1::Imprimer1Click() {
 
 void TForm1::Options1Click() {
   TEditorSettings &settings = EditorSettings();
-  TOptionsDialog &options = *optionsDialog_;
-  options.EditImpUnit->setText(QString::number(settings.PrintUnitMm));
-  options.CheckBox1->setChecked(settings.PrintInColour);
-  options.ComboBox1->setEditText(settings.TextFontName);
-  options.EditFontSize->setText(QString::number(settings.TextFontSize));
-  if (dialogs_.Exec(options) != QDialog::Accepted) return;
-  if (const QString font = options.ComboBox1->currentText(); !font.isEmpty()) {
-    settings.TextFontName = font.left(MaxFontNameLength);
-  }
-  if (const std::optional<int16_t> size = ReadWholeNumber(tramix::ToWindows1252(options.EditFontSize->text()))) {
-    settings.TextFontSize = *size;
-  }
+  const std::optional<TOptionChoices> choices = optionsDialog_->Ask(settings);
+  if (!choices) return;
+  if (choices->fontName) settings.TextFontName = *choices->fontName;
+  if (choices->fontSize) settings.TextFontSize = *choices->fontSize;
   if (TMemoFig *memo = CurrentMemo()) memo->ApplyTextFont();
-  if (const std::optional<int16_t> unit = ReadWholeNumber(tramix::ToWindows1252(options.EditImpUnit->text()))) {
-    settings.PrintUnitMm = *unit;
-  }
-  settings.PrintInColour = options.CheckBox1->isChecked();
+  if (choices->printUnitMm) settings.PrintUnitMm = *choices->printUnitMm;
+  settings.PrintInColour = choices->printInColour;
 }
 
 void TForm1::Indexdelaide1Click() { help_.ShowIndex(); }

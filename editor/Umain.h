@@ -3,10 +3,8 @@
 #ifndef TRAMIXW_UMAIN_H
 #define TRAMIXW_UMAIN_H
 
-#include <QFrame>
 #include <QImage>
 #include <QMainWindow>
-#include <QPainter>
 #include <QPrinter>
 #include <QSize>
 #include <QString>
@@ -14,154 +12,27 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <stdexcept>
-#include <utility>
 
 #include <tramix_qt.h>
+#include <tramix_qt_files.h>
 
 #include "dialogs.h"
 #include "helpcommands.h"
+#include "page.h"
+#include "paintbox.h"
+#include "printjob.h"
+#include "splitpanel.h"
 
 class QAction;
+class QFrame;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QToolButton;
 
 namespace tramixw {
 
-class TForm1;
 class TMemoFig;
 class TOptionsDialog;
-
-// A failure of the toolkit that ends a command; its message is shown to the user.
-class TCommandError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A print job of one page. Start and Finish throw TCommandError when the
-// printer fails.
-class TPrintJob {
- public:
-  virtual ~TPrintJob() = default;
-  virtual void Start() = 0;
-  // The printable width in device pixels and in millimetres.
-  virtual int PageWidth() const = 0;
-  virtual double PageWidthMm() const = 0;
-  // The page as a drawing surface, its origin at the printable area's top-left corner.
-  virtual TramixSurface *Page() = 0;
-  // Ends the job and sends the page.
-  virtual void Finish() = 0;
-};
-
-// The job on a printer of the toolkit. A job that does not reach Finish is
-// aborted, so no half-drawn page is printed.
-class TQtPrintJob final : public TPrintJob {
- public:
-  explicit TQtPrintJob(QPrinter &printer) : printer_(printer) {}
-  ~TQtPrintJob() override;
-  TQtPrintJob(const TQtPrintJob &) = delete;
-  TQtPrintJob &operator=(const TQtPrintJob &) = delete;
-
-  void Start() override;
-  int PageWidth() const override;
-  double PageWidthMm() const override;
-  TramixSurface *Page() override;
-  void Finish() override;
-
- private:
-  QPrinter &printer_;
-  QPainter painter_;
-  std::optional<tramix::QtSurface> surface_;
-};
-
-// The settings printing follows.
-struct TPrintChoices {
-  bool inColour = false;
-  int16_t unitMm = 5;  // millimetres per figure unit; 0 frames the page as the pane
-};
-
-// Printer pixels per figure unit.
-double PrintScale(int16_t unitMm, double paneUnit, int paneWidth, int pageWidth, double pageWidthMm);
-// The height of the printed view, which has the pane's proportions.
-int PrintViewHeight(int pageWidth, int paneWidth, int paneHeight);
-// Prints the figure on one page, then gives the figure back its screen settings
-// (scale, label size, view size, colours, pen width 1 and trace dots), also
-// when the job fails, whose error then goes on to the caller.
-void PrintFigure(FigureHandle figure, const TPrintChoices &choices, QSize pane, TPrintJob &job);
-
-// A page of the notebook; its file path is empty while it is untitled.
-class TPage final : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit TPage(QWidget *parent);
-  QString FileName;
-};
-
-// The drawing pane. What it shows is kept in a picture of its size: the engine
-// draws the whole figure into it and the pane copies it to the screen in one
-// operation, so a drag never shows a half-drawn figure. The picture, its painter
-// and the engine's surface over it live until the pane changes size, so a move
-// of a drag makes nothing anew.
-class TPaintBox final : public QWidget {
-  Q_OBJECT
-
- public:
-  TPaintBox(TForm1 &form, QWidget *parent);
-
-  // Lends the picture to draw (the surface is null while the pane has no area),
-  // then shows it.
-  template <class Draw>
-  void Paint(Draw &&draw);
-  // The same for drawing over the figure, which is brought up to date first.
-  template <class Draw>
-  void PaintOver(Draw &&draw);
-  // Shows the pane's bare background colour.
-  void Clear();
-  // The picture is drawn again before the pane is next shown.
-  void Invalidate();
-  const QImage &Picture() const { return picture_; }
-
- protected:
-  void paintEvent(QPaintEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseDoubleClickEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-  void contextMenuEvent(QContextMenuEvent *event) override;
-
- private:
-  bool PreparePicture();
-  bool Current() const;
-  void Shown();
-
-  TForm1 &form_;
-  QImage picture_;
-  std::unique_ptr<QPainter> painter_;
-  std::unique_ptr<tramix::QtSurface> surface_;
-  bool stale_ = true;
-  bool inPaintEvent_ = false;
-};
-
-// The bar between the pages and the pane.
-class TSplitPanel final : public QFrame {
-  Q_OBJECT
-
- public:
-  TSplitPanel(TForm1 &form, QWidget *parent);
-
- protected:
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-
- private:
-  TForm1 &form_;
-};
 
 // What the program hands its main window at start.
 struct TFormSetup {
@@ -192,9 +63,14 @@ class TForm1 final : public QMainWindow {
   TMemoFig *MemoOf(TPage *page) const;
   QString PageTitle(int index) const;
 
-  bool CreatePageMemo(TPage *page, const QString &path);
-  bool LoadTextFile(const QString &path, TMemoFig *memo);
-  bool SaveTextFile(const QString &path, TMemoFig *memo);
+  // An empty memo on the page, with its popup menu.
+  TMemoFig *CreatePageMemo(TPage *page);
+  // File operations give their failure as a message for the user, which the
+  // command that called them shows.
+  // A memo with the text of the file, or empty when the file cannot be read.
+  tramix::FileResult OpenPageMemo(TPage *page, const QString &path);
+  tramix::FileResult LoadTextFile(const QString &path, TMemoFig *memo);
+  tramix::FileResult SaveTextFile(const QString &path, TMemoFig *memo);
   void RunPage(TMemoFig *memo);
   void DrawPage(TMemoFig *memo, TramixSurface *surface);
   void SizeFigure(TMemoFig *memo, int width, int height);
@@ -272,18 +148,24 @@ class TForm1 final : public QMainWindow {
   void ContextHelp();
 
   void CreateControls();
+  void CreateActions();
   void CreateMenus();
   void CreateSpeedButtons();
+  // The command's one action, by the name of its menu item.
+  QAction *Command(const char *name) const;
   TPage *AddPage(const QString &path, const QString &title);
   void SelectPage(int index);
   void SetPageTitle(int index, const QString &title);
   void DrawPaneFigure(TMemoFig *memo);
   void ScaleFigure(double factor);
+  // The figure as the pane shows it, on the pane's background and in its font.
+  tramix::Picture PaneFigure(TMemoFig *memo);
   // The pane's picture of the figure, drawn afresh off the screen.
   QImage PanePicture(TMemoFig *memo);
-  void PaintPicture(QPainter &painter, QSize size, TMemoFig *memo);
   // The pane's picture as a PNG, SVG or PDF file by the path's extension, else as a BMP.
-  void WritePicture(const QString &path, TMemoFig *memo);
+  tramix::FileResult WritePicture(const QString &path, TMemoFig *memo);
+  // The figure as the engine now holds it, written by the engine.
+  static tramix::FileResult SaveFigureText(const QString &path, TMemoFig *memo);
   void ShowMessage(const QString &text);
   void ShowError(const QString &text);
   void AddRecentFile(const QString &path);
@@ -319,22 +201,6 @@ class TForm1 final : public QMainWindow {
   QMenu *memoPopupMenu_ = nullptr;
   QMenu *recentMenu_ = nullptr;
 };
-
-template <class Draw>
-void TPaintBox::Paint(Draw &&draw) {
-  if (!PreparePicture()) {
-    draw(static_cast<TramixSurface *>(nullptr));
-    return;
-  }
-  draw(static_cast<TramixSurface *>(surface_.get()));
-  Shown();
-}
-
-template <class Draw>
-void TPaintBox::PaintOver(Draw &&draw) {
-  if (!Current()) form_.PaintBox1Paint();
-  Paint(std::forward<Draw>(draw));
-}
 
 }  // namespace tramixw
 

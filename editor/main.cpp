@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -6,6 +7,7 @@
 
 #include "Umain.h"
 #include "settings.h"
+#include "tramix_qt_files.h"
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
@@ -24,7 +26,7 @@ int main(int argc, char *argv[]) {
   const QString program = QCoreApplication::applicationFilePath();
   tramixw::TQtDialogs dialogs;
   const tramixw::TFormSetup setup{QApplication::arguments().mid(1), tramixw::SettingsLocation(program),
-                                  tramixw::MacroFileLocation(program, QStringLiteral(TRAMIX_DATADIR)), &dialogs};
+                                  tramix::MacroFileLocation(QFileInfo(program).path(), QStringLiteral(TRAMIX_DATADIR)), &dialogs};
   tramixw::TForm1 form(setup);
   form.show();
   return QApplication::exec();

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -150,12 +149,7 @@ QByteArray TProfileFile::Bytes() const {
   return bytes;
 }
 
-bool TProfileFile::Save(const QString &path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(Bytes());
-  return file.commit();
-}
+tramix::FileResult TProfileFile::Save(const QString &path) const { return tramix::SaveWholeFile(path, Bytes()); }
 
 std::optional<int16_t> ReadWholeNumber(QByteArrayView text) {
   qsizetype i = 0;
@@ -208,14 +202,6 @@ QString SettingsLocation(const QString &programPath) {
       .filePath(QStringLiteral("tramix/") + file.fileName());
 }
 
-QString MacroFileLocation(const QString &programPath, const QString &dataDir) {
-  const QString name = QStringLiteral("tramix.mac");
-  const QString beside = QFileInfo(programPath).dir().filePath(name);
-  if (QFileInfo::exists(beside) || dataDir.isEmpty()) return beside;
-  const QString installed = QDir(dataDir).filePath(name);
-  return QFileInfo::exists(installed) ? installed : beside;
-}
-
 namespace {
 
 const QByteArray SectionText = QByteArrayLiteral("TEXTE");
@@ -224,7 +210,6 @@ const QByteArray SectionPrinting = QByteArrayLiteral("IMPRESSION");
 const QByteArray KeyUnit = QByteArrayLiteral("unit\xE9");
 // Paths of recent files are kept as UTF-8: they need not fit Windows-1252.
 const QByteArray SectionRecent = QByteArrayLiteral("RECENTS");
-constexpr int MaxRecentFiles = 8;
 
 QByteArray RecentKey(int index) { return QByteArrayLiteral("fichier") + QByteArray::number(index + 1); }
 
@@ -264,7 +249,7 @@ void LoadSettings(const QString &path) {
   }
 }
 
-bool SaveSettings(const QString &path) {
+tramix::FileResult SaveSettings(const QString &path) {
   TProfileFile profile;
   profile.Load(path);
   const TEditorSettings &settings = EditorSettings();
@@ -280,7 +265,8 @@ bool SaveSettings(const QString &path) {
     profile.SetValue(SectionRecent, RecentKey(i), settings.RecentFiles[i].toUtf8());
   }
   QDir().mkpath(QFileInfo(path).path());
-  return profile.Save(path);
+  if (!profile.Save(path)) return tramix::FileResult::Failure(QStringLiteral("Ne peut \u00e9crire dans %1").arg(path));
+  return {};
 }
 
 }  // namespace tramixw

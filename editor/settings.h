@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <tramix_qt_files.h>
+
 namespace tramixw {
 
 // A Windows profile file held as its lines of Windows-1252 bytes. Sections and
@@ -29,8 +31,9 @@ class TProfileFile {
   void SetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
   QByteArray Bytes() const;
-  // Writes through a temporary file, so a failure leaves the old file whole.
-  bool Save(const QString &path) const;
+  // Replaces the file only once the new one is whole on disk; a failure leaves
+  // the old file as it was.
+  tramix::FileResult Save(const QString &path) const;
 
  private:
   qsizetype FindSection(QByteArrayView section) const;
@@ -59,6 +62,8 @@ struct TEditorSettings {
 };
 
 constexpr int MaxFontNameLength = 40;
+// The files the "Fichiers récents" menu offers and the settings keep.
+constexpr int MaxRecentFiles = 8;
 
 // The one settings record of the program.
 TEditorSettings &EditorSettings();
@@ -69,13 +74,10 @@ QString SettingsFileName(const QString &programPath);
 // else in the user's configuration folder.
 QString SettingsLocation(const QString &programPath);
 
-// The macro file beside the program, or the one installed in dataDir when the
-// program has none beside it.
-QString MacroFileLocation(const QString &programPath, const QString &dataDir);
-
 void LoadSettings(const QString &path);
-// Returns false when the file could not be written.
-bool SaveSettings(const QString &path);
+// Fails with "Ne peut écrire dans" and the path when the file cannot be
+// written; the old file then stays whole.
+tramix::FileResult SaveSettings(const QString &path);
 
 }  // namespace tramixw
 

@@ -5,13 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +14,7 @@
 
 #include "tramix.hpp"
 #include "tramix_qt.h"
+#include "tramix_qt_files.h"
 
 namespace {
 
@@ -32,8 +27,6 @@ constexpr int MaxSide = 32767;
 constexpr qsizetype MaxMacroPath = 80;
 // Far beyond any hand-written figure; a bigger file is surely not one.
 constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
-// Vector outputs are laid out as a screen would show the picture.
-constexpr int VectorDpi = 96;
 
 const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf) [options]\n"
@@ -76,12 +69,10 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
 
 QString Quoted(const QString &path) { return u'\'' + path + u'\''; }
 
-enum class Format { Png, Bmp, Svg, Pdf };
-
 struct Options {
   QString figure;
   QString output;
-  Format format = Format::Png;
+  const tramix::PictureFormat *format = nullptr;
   int width = DefaultWidth;
   int height = DefaultHeight;
   std::optional<double> scale;
@@ -103,14 +94,6 @@ std::optional<Failure> ParseSize(const QString &text, Options &options) {
   options.width = w;
   options.height = h;
   return std::nullopt;
-}
-
-// The macro file beside the program, as in the build tree; an installed program
-// finds it in the shared data folder with the examples.
-QString DefaultMacroFile() {
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tramix.mac"));
-  if (QFileInfo::exists(beside)) return beside;
-  return QDir(QStringLiteral(TRAMIX_DATADIR)).filePath(QStringLiteral("tramix.mac"));
 }
 
 std::optional<Failure> ParseArguments(const QStringList &arguments, Options &options) {
@@ -139,16 +122,12 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
 
   if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
   options.output = parser.value(output);
+  // Only the picture kinds the help text names; the editor's fallback to BMP
+  // would hide a mistyped extension here.
   const QString suffix = QFileInfo(options.output).suffix().toLower();
-  if (suffix == u"png")
-    options.format = Format::Png;
-  else if (suffix == u"bmp")
-    options.format = Format::Bmp;
-  else if (suffix == u"svg")
-    options.format = Format::Svg;
-  else if (suffix == u"pdf")
-    options.format = Format::Pdf;
-  else
+  if (suffix == u"png" || suffix == u"bmp" || suffix == u"svg" || suffix == u"pdf")
+    options.format = tramix::PictureFormatNamed(suffix);
+  if (!options.format)
     return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg or .pdf").arg(Quoted(options.output))};
 
   if (parser.isSet(size))
@@ -162,7 +141,10 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
     options.scale = value;
   }
   options.macrosGiven = parser.isSet(macros);
-  options.macros = options.macrosGiven ? parser.value(macros) : DefaultMacroFile();
+  options.macros = options.macrosGiven ? parser.value(macros)
+                                        // As in the build tree; an installed program finds it with the examples.
+                                        : tramix::MacroFileLocation(QCoreApplication::applicationDirPath(),
+                                                                    QStringLiteral(TRAMIX_DATADIR));
   options.blackAndWhite = parser.isSet(bw);
   return std::nullopt;
 }
@@ -224,62 +206,17 @@ std::optional<Failure> BuildFigure(const Options &options, const QByteArray &byt
   return std::nullopt;
 }
 
-void Draw(FigureHandle handle, QPainter &painter) {
-  tramix::QtSurface surface(painter);
-  DRAWFIG(handle, &surface);
-}
-
-Failure WriteFailure(const QString &path, const QString &reason) {
-  return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(path), reason)};
-}
-
-// Paints into the output file's temporary and makes it the output only when
-// everything went well; otherwise the temporary goes and an older file stays.
+// The output replaces an older file only once it is whole on disk; on any
+// failure the older file stays.
 std::optional<Failure> WritePicture(const Options &options, FigureHandle handle) {
-  const QFileInfo target(options.output);
-  if (target.exists() && !target.isFile()) return WriteFailure(options.output, QStringLiteral("not a file"));
-  QSaveFile file(options.output);
-  const QSize size(options.width, options.height);
-
-  if (options.format == Format::Png || options.format == Format::Bmp) {
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return WriteFailure(options.output, QStringLiteral("not enough memory for a picture of that size"));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    Draw(handle, painter);
-    painter.end();
-    if (!file.open(QIODevice::WriteOnly)) return WriteFailure(options.output, file.errorString());
-    if (!image.save(&file, options.format == Format::Png ? "PNG" : "BMP"))
-      return WriteFailure(options.output, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("encoding failed"));
-  } else {
-    if (!file.open(QIODevice::WriteOnly)) return WriteFailure(options.output, file.errorString());
-    const QString title = QFileInfo(options.figure).completeBaseName();
-    QPainter painter;
-    std::optional<QSvgGenerator> svg;
-    std::optional<QPdfWriter> pdf;
-    if (options.format == Format::Svg) {
-      svg.emplace();
-      svg->setOutputDevice(&file);
-      svg->setSize(size);
-      svg->setViewBox(QRect(QPoint(0, 0), size));
-      svg->setResolution(VectorDpi);
-      svg->setTitle(title);
-      svg->setDescription(QStringLiteral("Drawn by tramix-render"));
-      if (!painter.begin(&*svg)) return WriteFailure(options.output, QStringLiteral("cannot start the SVG picture"));
-    } else {
-      pdf.emplace(&file);
-      pdf->setResolution(VectorDpi);
-      pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / VectorDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
-      pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-      pdf->setTitle(title);
-      pdf->setCreator(QStringLiteral("tramix-render"));
-      if (!painter.begin(&*pdf)) return WriteFailure(options.output, QStringLiteral("cannot start the PDF document"));
-    }
-    Draw(handle, painter);
-    if (!painter.end()) return WriteFailure(options.output, QStringLiteral("the picture could not be finished"));
-    if (file.error() != QFileDevice::NoError) return WriteFailure(options.output, file.errorString());
-  }
-  if (!file.commit()) return WriteFailure(options.output, file.errorString());
+  tramix::Picture picture;
+  picture.size = QSize(options.width, options.height);
+  picture.title = QFileInfo(options.figure).completeBaseName();
+  picture.description = QStringLiteral("Drawn by tramix-render");
+  picture.creator = QStringLiteral("tramix-render");
+  picture.draw = [handle](TramixSurface &surface) { DRAWFIG(handle, &surface); };
+  if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
+    return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(options.output), result.Reason())};
   return std::nullopt;
 }
 

@@ -25,7 +25,7 @@
 #include "OMemo.h"
 #include "UOptions.h"
 #include "Umain.h"
-#include "scripted_dialogs.h"
+#include "editor_test_support.h"
 #include "settings.h"
 
 using namespace tramixw;
@@ -123,20 +123,11 @@ class CommandsTest : public QObject {
 
  private:
   TForm1 &Start(const QByteArray &figure = Segment) {
-    const TFormSetup setup{{Figure(QStringLiteral("figure.fig"), figure)}, dir_.filePath(QStringLiteral("tramixw.ini")),
-                           dir_.filePath(QStringLiteral("tramix.mac")), dialogs_.get(), &help_};
-    form_ = std::make_unique<TForm1>(setup);
-    form_->show();
-    if (QTest::qWaitForWindowExposed(form_.get())) QCoreApplication::processEvents();
+    form_ = StartForm({Figure(QStringLiteral("figure.fig"), figure)}, QDir(dir_.path()), dialogs_.get(), &help_);
     return *form_;
   }
 
-  QString Figure(const QString &name, const QByteArray &bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-    return path;
-  }
+  QString Figure(const QString &name, const QByteArray &bytes) { return WriteAll(dir_.filePath(name), bytes); }
 
   // The pane's picture, drawn afresh from the figure as the engine holds it.
   QImage PanePicture() {
@@ -520,12 +511,12 @@ class CommandsTest : public QObject {
     QStringList filled;
     dialogs_->handlers << [&](QDialog &dialog) {
       auto &options = static_cast<TOptionsDialog &>(dialog);
-      filled << options.ComboBox1->currentText() << options.EditFontSize->text() << options.EditImpUnit->text()
-             << (options.CheckBox1->isChecked() ? QStringLiteral("couleur") : QStringLiteral("noir et blanc"));
-      options.ComboBox1->setEditText(font);
-      options.EditFontSize->setText(size);
-      options.EditImpUnit->setText(unit);
-      options.CheckBox1->setChecked(true);
+      filled << Find<QComboBox>(options, "ComboBox1").currentText() << Find<QLineEdit>(options, "EditFontSize").text() << Find<QLineEdit>(options, "EditImpUnit").text()
+             << (Find<QCheckBox>(options, "CheckBox1").isChecked() ? QStringLiteral("couleur") : QStringLiteral("noir et blanc"));
+      Find<QComboBox>(options, "ComboBox1").setEditText(font);
+      Find<QLineEdit>(options, "EditFontSize").setText(size);
+      Find<QLineEdit>(options, "EditImpUnit").setText(unit);
+      Find<QCheckBox>(options, "CheckBox1").setChecked(true);
       if (accept) {
         options.Button2Click();
       } else {
@@ -556,7 +547,7 @@ class CommandsTest : public QObject {
     TForm1 &form = Start();
     QPrinter *setUp = nullptr;
     dialogs_->handlers << [](QDialog &dialog) {
-                          static_cast<TOptionsDialog &>(dialog).Button1->click();
+                          Find<QPushButton>(dialog, "Button1").click();
                           return int(QDialog::Rejected);
                         }
                        << [&setUp](QDialog &dialog) {
@@ -575,14 +566,14 @@ class CommandsTest : public QObject {
     const TOptionsDialog &options = *form.OptionsDialog();
     QCOMPARE(options.windowTitle(), QStringLiteral("Options TRAMIX"));
     QCOMPARE(options.size(), QSize(440, 179));
-    QCOMPARE(options.GroupBox2->title(), QStringLiteral("&Texte"));
-    QCOMPARE(options.GroupBox1->title(), QStringLiteral("&Impression"));
-    QCOMPARE(options.Label2->text(), QStringLiteral("&Unit\u00e9 en mm :"));
-    QCOMPARE(options.Button1->text(), QStringLiteral("Imprimante..."));
-    QCOMPARE(options.Button3->text(), QStringLiteral("Annule"));
-    QVERIFY(options.Button2->isDefault());
+    QCOMPARE(Find<QGroupBox>(options, "GroupBox2").title(), QStringLiteral("&Texte"));
+    QCOMPARE(Find<QGroupBox>(options, "GroupBox1").title(), QStringLiteral("&Impression"));
+    QCOMPARE(Find<QLabel>(options, "Label2").text(), QStringLiteral("&Unit\u00e9 en mm :"));
+    QCOMPARE(Find<QPushButton>(options, "Button1").text(), QStringLiteral("Imprimante..."));
+    QCOMPARE(Find<QPushButton>(options, "Button3").text(), QStringLiteral("Annule"));
+    QVERIFY(Find<QPushButton>(options, "Button2").isDefault());
     QStringList fonts;
-    for (int i = 0; i < options.ComboBox1->count(); ++i) fonts << options.ComboBox1->itemText(i);
+    for (int i = 0; i < Find<QComboBox>(options, "ComboBox1").count(); ++i) fonts << Find<QComboBox>(options, "ComboBox1").itemText(i);
     QCOMPARE(fonts, (QStringList{"Arial", "Courier New", "MS Sans Serif", "MS Serif", "System", "Times New Roman"}));
   }
 

@@ -21,7 +21,7 @@
 
 #include "OMemo.h"
 #include "Umain.h"
-#include "scripted_dialogs.h"
+#include "editor_test_support.h"
 
 using namespace tramixw;
 
@@ -30,11 +30,6 @@ namespace {
 constexpr char CtrlZ = 26;
 constexpr qsizetype MaxLine = 255;
 const QByteArray Marker = "M = POINT(3 , 4)";
-
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool Write(const QString &path, const QByteArray &bytes) {
   QFile file(path);
@@ -135,11 +130,7 @@ class HostileFilesTest : public QObject {
 
  private:
   TForm1 &Start(const QStringList &arguments = {}) {
-    const TFormSetup setup{arguments, settings_.filePath(QStringLiteral("tramixw.ini")),
-                           settings_.filePath(QStringLiteral("tramix.mac")), dialogs_.get()};
-    form_ = std::make_unique<TForm1>(setup);
-    form_->show();
-    if (QTest::qWaitForWindowExposed(form_.get())) QCoreApplication::processEvents();
+    form_ = StartForm(arguments, QDir(settings_.path()), dialogs_.get());
     return *form_;
   }
 

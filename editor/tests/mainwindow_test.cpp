@@ -1,6 +1,8 @@
 // The main window driven as a user would: pages, file commands, prompts, the
 // splitter and dragging points in the pane, with the dialogs answered by the test.
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -9,13 +11,14 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
 
 #include "OMemo.h"
 #include "Umain.h"
-#include "scripted_dialogs.h"
+#include "editor_test_support.h"
 #include "settings.h"
 
 using namespace tramixw;
@@ -25,11 +28,6 @@ Q_DECLARE_METATYPE(tramixw::TAnswer)
 namespace {
 
 const QByteArray Segment = "A = POINT(0 , 0)\r\nB = POINT(2 , 0)\r\nS = SEGMENT(A,B)\r\n";
-
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void Edit(TMemoFig *memo, const QString &text = QStringLiteral("x")) {
   memo->moveCursor(QTextCursor::End);
@@ -43,20 +41,11 @@ class MainWindowTest : public QObject {
 
  private:
   TForm1 &Start(const QStringList &arguments = {}) {
-    const TFormSetup setup{arguments, dir_.filePath(QStringLiteral("tramixw.ini")),
-                           dir_.filePath(QStringLiteral("tramix.mac")), dialogs_.get()};
-    form_ = std::make_unique<TForm1>(setup);
-    form_->show();
-    if (QTest::qWaitForWindowExposed(form_.get())) QCoreApplication::processEvents();
+    form_ = StartForm(arguments, QDir(dir_.path()), dialogs_.get());
     return *form_;
   }
 
-  QString Figure(const QString &name, const QByteArray &bytes = Segment) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-    return path;
-  }
+  QString Figure(const QString &name, const QByteArray &bytes = Segment) { return WriteAll(dir_.filePath(name), bytes); }
 
   // The figure as the engine now holds it, written by "Sauver la figure sous...".
   QPointF SavedPoint(const QString &name) {
@@ -91,6 +80,52 @@ class MainWindowTest : public QObject {
   }
 
   void cleanup() { form_.reset(); }
+
+  // Each command is one action: the menu bar's item, its speed button and its
+  // key run the same one, with the captions, hints and keys the window always had.
+  void commandsAreSharedActions_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("button");  // the speed button, if any
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("new") << "Nouveau1" << "&Nouveau" << "" << "SpeedButton1" << "Nouveau fichier";
+    QTest::newRow("open") << "Ouvrir1" << "&Ouvrir... " << "" << "SpeedButton2" << "Ouvrir un fichier";
+    QTest::newRow("save") << "Sauver1" << "&Sauver" << "" << "SpeedButton3" << "Sauver le fichier";
+    QTest::newRow("close") << "Fermer1" << "F&ermer page" << "" << "SpeedButton4" << "Fermer le fichier";
+    QTest::newRow("redraw") << "Dessiner1" << "Redessiner" << "F9" << "SpeedButton5" << "Dessiner la figure";
+    QTest::newRow("help") << "Indexdelaide1" << "&Index de l'aide" << "" << "SpeedButton6" << "Aide Tramix";
+    QTest::newRow("about") << "Apropos1" << "&A propos..." << "" << "SpeedButton7" << "A propos...";
+    QTest::newRow("quit") << "Quitter1" << "&Quitter" << "" << "SpeedButton8" << "Quitter Tramix";
+    QTest::newRow("copy") << "Copier1" << "Co&pier" << "Ctrl+C" << "" << "";
+    QTest::newRow("zoom in") << "Zoom1" << "Zoom +" << "Ctrl++" << "" << "";
+    QTest::newRow("keyword help") << "Aidesurunmotcl1" << "Aide sur un mot cl\u00e9" << "Ctrl+F1" << "" << "";
+  }
+
+  void commandsAreSharedActions() {
+    QFETCH(QString, command);
+    QFETCH(QString, caption);
+    QFETCH(QString, keys);
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    TForm1 &form = Start();
+    const QList<QAction *> actions = form.findChildren<QAction *>(command);
+    QCOMPARE(actions.size(), 1);
+    QAction *action = actions.constFirst();
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut().toString(), keys);
+    QVERIFY(!action->isIconVisibleInMenu() || action->icon().isNull());
+    bool inMenuBar = false;
+    for (const QMenu *menu : form.menuBar()->findChildren<QMenu *>()) inMenuBar |= menu->actions().contains(action);
+    QVERIFY(inMenuBar);
+    if (!button.isEmpty()) {
+      const auto *speed = form.findChild<QToolButton *>(button);
+      QVERIFY(speed);
+      QCOMPARE(speed->defaultAction(), action);
+      QCOMPARE(speed->toolTip(), hint);
+      QVERIFY(!speed->icon().isNull());
+    }
+  }
 
   void startup_data() {
     QTest::addColumn<QString>("argument");

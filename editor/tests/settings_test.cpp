@@ -4,24 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "editor_test_support.h"
 #include "settings.h"
 
 using namespace tramixw;
-
-namespace {
-
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-}  // namespace
 
 class SettingsTest : public QObject {
   Q_OBJECT

@@ -1,11 +1,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "fulldisk.h"
 
 namespace {
 
@@ -213,6 +216,32 @@ TEST_F(Render, FailureKeepsAnEarlierPicture) {
   EXPECT_EQ(file.readAll(), QByteArray("earlier picture"));
 }
 
+// On a disk with no room left, whatever the picture's kind and size, the run
+// fails and the older picture stays whole.
+class RenderFullDisk : public Render, public testing::WithParamInterface<const char *> {};
+
+TEST_P(RenderFullDisk, FailsAndKeepsTheOlderPicture) {
+  const tramix_tests::TFullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+  const QString out = disk.Path(QStringLiteral("old.") + GetParam());
+  const QByteArray old = "an older picture";
+  {
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(old), old.size());
+  }
+  disk.Fill();
+  const Result result = Run({figure_, "-o", out, "--size", "200x100"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.startsWith(QStringLiteral("tramix-render: cannot write"))) << result.err.toStdString();
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(disk.Entries(), QStringList{QFileInfo(out).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RenderFullDisk, testing::Values("png", "pdf", "svg", "bmp"));
+
 // Every example figure renders, with its macros from the macro file beside the
 // program, to a picture that shows more than its background.
 TEST_F(Render, EveryExample) {
@@ -239,6 +268,7 @@ TEST_F(Render, EveryExample) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  tramix_tests::EnterOwnNamespaceUnlessRoot();
   QCoreApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

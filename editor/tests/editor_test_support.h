@@ -1,20 +1,64 @@
-// Dialogs answered by the test: each question is recorded, and answered from
-// the queue the test filled (or cancelled when the queue is empty). A dialog
-// the editor made is handed to the next of the test's handlers, which plays
-// the user and gives the dialog's result.
-#ifndef TRAMIXW_SCRIPTED_DIALOGS_H
-#define TRAMIXW_SCRIPTED_DIALOGS_H
+// What the editor's tests share: dialogs and help answered by the test, the
+// main window started as the program starts it, and files written and read
+// whole.
+#ifndef TRAMIXW_EDITOR_TEST_SUPPORT_H
+#define TRAMIXW_EDITOR_TEST_SUPPORT_H
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
+#include <memory>
 
+#include "Umain.h"
 #include "dialogs.h"
 #include "helpwindow.h"
 
 namespace tramixw {
+
+inline QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Gives the path, so that a test can name the file it has just written.
+inline QString WriteAll(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qWarning("cannot write %s", qPrintable(path));
+  return path;
+}
+
+// A control of a dialog by its name, as the user finds it on the screen; a
+// missing one ends the test run, since every step after it would be void.
+template <class Control>
+Control &Find(const QObject &dialog, const char *name) {
+  auto *control = dialog.findChild<Control *>(QLatin1String(name));
+  if (!control) qFatal("no control %s", name);
+  return *control;
+}
+
+// The main window on the command line's arguments, with its settings file
+// "tramixw.ini" and macro file "tramix.mac" in folder, shown and exposed.
+// Without help requests the window opens its own help viewer.
+inline std::unique_ptr<TForm1> StartForm(const QStringList &arguments, const QDir &folder, TDialogs *dialogs,
+                                         tramix::HelpRequests *help = nullptr) {
+  const TFormSetup setup{arguments, folder.filePath(QStringLiteral("tramixw.ini")),
+                         folder.filePath(QStringLiteral("tramix.mac")), dialogs, help};
+  auto form = std::make_unique<TForm1>(setup);
+  form->show();
+  if (QTest::qWaitForWindowExposed(form.get())) QCoreApplication::processEvents();
+  return form;
+}
+
+// Dialogs answered by the test: each question is recorded, and answered from
+// the queue the test filled (or cancelled when the queue is empty). A dialog
+// the editor made is handed to the next of the test's handlers, which plays
+// the user and gives the dialog's result.
 
 class TScriptedDialogs final : public TDialogs {
  public:
@@ -78,4 +122,4 @@ class TRecordedHelp final : public tramix::HelpRequests {
 
 }  // namespace tramixw
 
-#endif  // TRAMIXW_SCRIPTED_DIALOGS_H
+#endif  // TRAMIXW_EDITOR_TEST_SUPPORT_H

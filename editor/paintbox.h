@@ -1,0 +1,82 @@
+// TPaintBox: the drawing pane. What it shows is kept in a picture of its size:
+// the engine draws the whole figure into it and the pane copies it to the
+// screen in one operation, so a drag never shows a half-drawn figure. The
+// picture, its painter and the engine's surface over it live until the pane
+// changes size, so a move of a drag makes nothing anew.
+#ifndef TRAMIXW_PAINTBOX_H
+#define TRAMIXW_PAINTBOX_H
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+#include <tramix_qt.h>
+
+namespace tramixw {
+
+class TForm1;
+
+class TPaintBox final : public QWidget {
+  Q_OBJECT
+
+ public:
+  TPaintBox(TForm1 &form, QWidget *parent);
+
+  // Lends the picture to draw (the surface is null while the pane has no area),
+  // then shows it.
+  template <class Draw>
+  void Paint(Draw &&draw);
+  // The same for drawing over the figure, which is brought up to date first.
+  template <class Draw>
+  void PaintOver(Draw &&draw);
+  // Shows the pane's bare background colour.
+  void Clear();
+  // The picture is drawn again before the pane is next shown.
+  void Invalidate();
+  const QImage &Picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+ private:
+  bool PreparePicture();
+  // Draws the figure afresh unless the picture already shows it.
+  void BringUpToDate();
+  void Shown();
+
+  TForm1 &form_;
+  QImage picture_;
+  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<tramix::QtSurface> surface_;
+  bool stale_ = true;
+  bool inPaintEvent_ = false;
+};
+
+template <class Draw>
+void TPaintBox::Paint(Draw &&draw) {
+  if (!PreparePicture()) {
+    draw(static_cast<TramixSurface *>(nullptr));
+    return;
+  }
+  draw(static_cast<TramixSurface *>(surface_.get()));
+  Shown();
+}
+
+template <class Draw>
+void TPaintBox::PaintOver(Draw &&draw) {
+  BringUpToDate();
+  Paint(std::forward<Draw>(draw));
+}
+
+}  // namespace tramixw
+
+#endif  // TRAMIXW_PAINTBOX_H

@@ -1,0 +1,87 @@
+// tramix_qt_files.h - writing files the editor and the renderer share: whole
+// files that replace the old one only once they are safely on disk, pictures of
+// a figure by the extension of their file name, and where the macro file lives.
+#ifndef TRAMIX_QT_FILES_H
+#define TRAMIX_QT_FILES_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "tramix.h"
+
+class QPainter;
+
+namespace tramix {
+
+// What a file operation gives back: success, or the reason it failed, in words
+// fit to show the user (the writers here give the system's reason, which a
+// caller puts after the file's name or replaces with its own message).
+class [[nodiscard]] FileResult {
+ public:
+  FileResult() = default;
+  static FileResult Failure(QString reason) {
+    FileResult result;
+    result.failed_ = true;
+    result.reason_ = std::move(reason);
+    return result;
+  }
+  bool Ok() const { return !failed_; }
+  explicit operator bool() const { return Ok(); }
+  const QString &Reason() const { return reason_; }
+
+ private:
+  bool failed_ = false;
+  QString reason_;
+};
+
+// Puts bytes in the file at path, which is replaced only once the new contents
+// are whole and flushed to the disk: a full disk or a quota (however small the
+// file), a missing folder or any other failure leaves the old file as it was
+// and no temporary file behind. A symbolic link is followed and its target
+// replaced, so the link stays a link.
+FileResult SaveWholeFile(const QString &path, QByteArrayView bytes);
+
+// A figure to put in a picture file.
+struct Picture {
+  QSize size;
+  QString title;
+  // The SVG description and the PDF creator; left out when empty.
+  QString description;
+  QString creator;
+  // Readies a Qt painter over the picture before the figure is drawn (its
+  // background, its font); pixel pictures start white without it.
+  std::function<void(QPainter &)> prepare;
+  // Draws the figure on the picture's surface.
+  std::function<void(TramixSurface &)> draw;
+};
+
+// One kind of picture file: the extension (lower case, without the dot) that
+// picks it and how it turns a picture into the file's bytes, or into the
+// reason it could not.
+struct PictureFormat {
+  QString suffix;
+  std::function<std::optional<QByteArray>(const Picture &, QString &reason)> encode;
+};
+
+// The format the extension of path asks for (in any case), or none.
+const PictureFormat *PictureFormatFor(const QString &path);
+// The format of an extension such as "bmp", or none.
+const PictureFormat *PictureFormatNamed(const QString &suffix);
+// Adds a format, or replaces the one of the same extension.
+void AddPictureFormat(PictureFormat format);
+
+// Draws the picture in the format and saves it whole at path.
+FileResult WritePicture(const QString &path, const PictureFormat &format, const Picture &picture);
+
+// The macro file "tramix.mac" beside the program, else the one installed in
+// dataDir; beside the program when neither exists.
+QString MacroFileLocation(const QString &programDir, const QString &dataDir);
+
+}  // namespace tramix
+
+#endif

@@ -1,0 +1,180 @@
+#include "tramix_qt_files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tramix_qt.h"
+
+namespace tramix {
+
+FileResult SaveWholeFile(const QString &path, QByteArrayView bytes) {
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile()) return FileResult::Failure(QStringLiteral("not a file"));
+  QSaveFile file(path);
+  // Unbuffered, every write reaches the file system at once and a full disk is
+  // seen there; a buffered write would claim the whole count, the flush inside
+  // commit() would fail, and an empty file would still replace the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FileResult::Failure(file.errorString());
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
+    if (written <= 0) {
+      return FileResult::Failure(file.error() != QFileDevice::NoError ? file.errorString()
+                                                                     : QStringLiteral("short write"));
+    }
+    done += written;
+  }
+  // Some file systems (quotas, network shares) only refuse the blocks when they
+  // are flushed; the old file goes only once the new one is known to be on disk.
+  if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    return FileResult::Failure(QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  if (!file.commit()) return FileResult::Failure(file.errorString());
+  return {};
+}
+
+namespace {
+
+// Pictures drawn with lines and text keep the pixels of the drawing area as
+// their own.
+constexpr int VectorDpi = 96;
+
+void PaintFigure(QPainter &painter, const Picture &picture) {
+  if (picture.prepare) picture.prepare(painter);
+  QtSurface surface(painter);
+  if (picture.draw) picture.draw(surface);
+}
+
+std::optional<QByteArray> EncodeRaster(const Picture &picture, const char *format, QString &reason) {
+  QImage image(picture.size, QImage::Format_RGB32);
+  if (image.isNull()) {
+    reason = QStringLiteral("not enough memory for a picture of that size");
+    return std::nullopt;
+  }
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PaintFigure(painter, picture);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, format)) {
+    reason = QStringLiteral("encoding failed");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<QByteArray> EncodeSvg(const Picture &picture, QString &reason) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(picture.size);
+  svg.setViewBox(QRect(QPoint(0, 0), picture.size));
+  svg.setResolution(VectorDpi);
+  svg.setTitle(picture.title);
+  if (!picture.description.isEmpty()) svg.setDescription(picture.description);
+  QPainter painter;
+  if (!painter.begin(&svg)) {
+    reason = QStringLiteral("cannot start the SVG picture");
+    return std::nullopt;
+  }
+  PaintFigure(painter, picture);
+  if (!painter.end()) {
+    reason = QStringLiteral("the picture could not be finished");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<QByteArray> EncodePdf(const Picture &picture, QString &reason) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&buffer);
+  pdf.setResolution(VectorDpi);
+  pdf.setPageSize(
+      QPageSize(QSizeF(picture.size) * 72.0 / VectorDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  pdf.setTitle(picture.title);
+  if (!picture.creator.isEmpty()) pdf.setCreator(picture.creator);
+  QPainter painter;
+  if (!painter.begin(&pdf)) {
+    reason = QStringLiteral("cannot start the PDF document");
+    return std::nullopt;
+  }
+  PaintFigure(painter, picture);
+  if (!painter.end()) {
+    reason = QStringLiteral("the picture could not be finished");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::vector<PictureFormat> &Formats() {
+  static std::vector<PictureFormat> formats{
+      {QStringLiteral("png"), [](const Picture &p, QString &reason) { return EncodeRaster(p, "PNG", reason); }},
+      {QStringLiteral("bmp"), [](const Picture &p, QString &reason) { return EncodeRaster(p, "BMP", reason); }},
+      {QStringLiteral("svg"), EncodeSvg},
+      {QStringLiteral("pdf"), EncodePdf},
+  };
+  return formats;
+}
+
+}  // namespace
+
+const PictureFormat *PictureFormatNamed(const QString &suffix) {
+  for (const PictureFormat &format : Formats()) {
+    if (format.suffix.compare(suffix, Qt::CaseInsensitive) == 0) return &format;
+  }
+  return nullptr;
+}
+
+const PictureFormat *PictureFormatFor(const QString &path) {
+  const QString suffix = QFileInfo(path).suffix();
+  return suffix.isEmpty() ? nullptr : PictureFormatNamed(suffix);
+}
+
+void AddPictureFormat(PictureFormat format) {
+  for (PictureFormat &known : Formats()) {
+    if (known.suffix.compare(format.suffix, Qt::CaseInsensitive) == 0) {
+      known = std::move(format);
+      return;
+    }
+  }
+  Formats().push_back(std::move(format));
+}
+
+FileResult WritePicture(const QString &path, const PictureFormat &format, const Picture &picture) {
+  QString reason;
+  const std::optional<QByteArray> bytes = format.encode(picture, reason);
+  if (!bytes) return FileResult::Failure(reason);
+  return SaveWholeFile(path, *bytes);
+}
+
+QString MacroFileLocation(const QString &programDir, const QString &dataDir) {
+  const QString name = QStringLiteral("tramix.mac");
+  const QString beside = QDir(programDir).filePath(name);
+  if (QFileInfo::exists(beside) || dataDir.isEmpty()) return beside;
+  const QString installed = QDir(dataDir).filePath(name);
+  return QFileInfo::exists(installed) ? installed : beside;
+}
+
+}  // namespace tramix
