@@ -8,6 +8,7 @@
 
 #include "api/figure.h"
 #include "lang/interpreter.h"
+#include "lang/macros.h"
 #include "lang/writer.h"
 #include "tramix.h"
 #include "view/drag.h"
@@ -16,8 +17,6 @@
 #include "view/view.h"
 
 namespace tramix {
-
-std::string_view CurrentMacroFile = "tramix.mac";
 
 namespace {
 

@@ -48,16 +48,16 @@ TEST(Lexer, FoldsFrenchLowerCaseOnly) {
       {'a', 'A'}, {0xE0, 'A'}, {0xE8, 'E'}, {0xE9, 'E'}, {0xEA, 'E'}, {0xEB, 'E'}, {0xEE, 'I'}, {0xEF, 'I'},
       {0xF4, 'O'}, {0xF6, 'O'}, {0xF9, 'U'}, {0xFB, 'U'}, {0xFC, 'U'}, {0xE7, 'C'}, {'z', 'Z'}, {0xE2, 0xE2},
       {0xE1, 0xE1}, {0xF1, 0xF1}, {0xC9, 0xC9}, {'\t', '\t'}, {'1', '1'}, {'Q', 'Q'}};
-  for (auto [in, out] : cases) EXPECT_EQ(FoldChar(in), out) << int(in);
+  for (auto [in, out] : cases) EXPECT_EQ(text::Fold(in), out) << int(in);
 }
 
 TEST(Lexer, LookupComparesFifteenCharacters) {
   const std::string_view table[] = {"POINT", "POINTSUR", "PERPENDICULAIRE"};
-  EXPECT_EQ(LookupWord("POINTSUR", table, 3), 2);
-  EXPECT_EQ(LookupWord("POINTSURXXXXXXXXX", table, 3), 0);
-  EXPECT_EQ(LookupWord("PERPENDICULAIREX", table, 3), 3);
-  EXPECT_EQ(LookupWord("PO\tINT", table, 3), 0);
-  EXPECT_EQ(LookupWord("", table, 3), 0);
+  EXPECT_EQ(text::LookupWord("POINTSUR", table), 2);
+  EXPECT_EQ(text::LookupWord("POINTSURXXXXXXXXX", table), 0);
+  EXPECT_EQ(text::LookupWord("PERPENDICULAIREX", table), 3);
+  EXPECT_EQ(text::LookupWord("PO\tINT", table), 0);
+  EXPECT_EQ(text::LookupWord("", table), 0);
 }
 
 TEST(Lexer, Numbers) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api/engine_fixture.h"
+#include "objects/colours.h"
 #include "objects/lines.h"
 
 namespace tramix::testing {

@@ -90,10 +90,10 @@ int CreateTemporary(const std::string &target, std::string &temporary) {
 
 std::string ConstructionText(const TConstruction &construction) {
   std::string text;
-  AppendColourLine(text, "COULEURFOND", construction.BackgroundColour);
-  AppendColourLine(text, "COULEURDESSIN", construction.DrawingColour);
-  AppendColourLine(text, "COULEURCHOISI", construction.ChosenColour);
-  AppendColourLine(text, "COULEURMOBILE", construction.MobileColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleFond), construction.BackgroundColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleDessin), construction.DrawingColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleChoisi), construction.ChosenColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleMobile), construction.MobileColour);
   for (const auto &object : construction.Objects()) {
     AppendLine(text, object->SourceText());
     // Rays are drawn plain whatever their style, so their style is not kept.
@@ -145,7 +145,7 @@ void LoadFigureFile(std::string_view fileName, TConstruction &construction) {
     // Editors that save UTF-8 often open the file with a byte order mark.
     if (first && utf8 && raw.starts_with(Utf8Bom)) raw.erase(0, Utf8Bom.size());
     first = false;
-    if (raw.empty() || raw[0] == '\'' || raw[0] == ';') continue;
+    if (raw.empty() || text::IsCommentLine(raw)) continue;
     line = utf8 ? Utf8ToWindows1252(raw) : Cp850ToWindows1252(raw);
     if (line.size() > MaxLineBytes) line.resize(MaxLineBytes);
     ExecuteStatement(line, construction);

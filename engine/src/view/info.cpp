@@ -58,8 +58,7 @@ void EncodeReal6(double v, unsigned char *out) {
   out[5] = static_cast<unsigned char>((out[5] & 0x7F) | (negative ? 0x80 : 0));
 }
 
-bool GetObjectInfo(const TFigure &figure, std::string_view name, unsigned char *record) {
-  if (!figure.Construction) return false;
+bool GetObjectInfo(const TView &figure, std::string_view name, unsigned char *record) {
   const TGeoObject *object = figure.Construction->FindByName(name, MaskAnyButMeasures);
   if (object == nullptr) return false;
   if (record == nullptr) return true;
