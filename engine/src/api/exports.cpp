@@ -29,7 +29,7 @@ std::string_view Counted(const unsigned char *text) {
 
 void WriteCounted(unsigned char *result, std::string_view text) {
   if (!result) return;
-  const std::size_t length = text.size() < 255 ? text.size() : 255;
+  const std::size_t length = text.size() < MaxLineBytes ? text.size() : MaxLineBytes;
   result[0] = static_cast<unsigned char>(length);
   if (length != 0) std::memcpy(result + 1, text.data(), length);
 }
@@ -110,10 +110,10 @@ void DESTROYFIG(int16_t *handle) {
 
 bool EXECSTR(FigureHandle h, const unsigned char *line) {
   return Guarded(false, [&] {
-    // A copy on the stack: a line is at most 255 bytes, and this runs for
-    // every line of every figure.
+    // A copy on the stack: a line is at most MaxLineBytes long, and this runs
+    // for every line of every figure.
     const std::string_view source = Counted(line);
-    char copy[255];
+    char copy[MaxLineBytes];
     if (!source.empty()) std::memcpy(copy, source.data(), source.size());
     const std::string_view text(copy, source.size());
     TFigure *figure = FigureOf(h);

@@ -14,6 +14,7 @@ namespace tramix {
 
 using text::MaxFigures;
 using text::MaxFontName;
+using text::MaxLineBytes;
 using text::MaxMacroPath;
 
 // A figure: what its view draws, and the macro file its statements call into.

@@ -30,6 +30,34 @@ TEST(Lexer, SpacesVanishSeparatorsEndTokens) {
   EXPECT_EQ(Tokens("sym\xE9trique \xC9t\xE9", 2), (V{"SYMETRIQUE\xC9TE", ""}));
 }
 
+// The public tokenizer, which the editor colours with, must cut and fold every
+// line exactly as the statement reader does.
+TEST(Lexer, PublicTokenizerReadsAsTheReader) {
+  const std::string longLine = "A = POINT(" + std::string(300, '7') + ", 1)";
+  const std::string_view lines[] = {"a = point(1.5, -2)", "MI LIEU(A B,,C", "P(1;2)", std::string_view("A\0B", 3),
+                                    "sym\xE9trique \xC9t\xE9", "  ", "", "=(,)", " ; X", longLine};
+  for (std::string_view line : lines) {
+    std::vector<std::string> read;
+    TLineReader reader(line, true);
+    for (std::size_t i = 0; i <= line.size(); ++i)
+      if (std::string token = reader.NextToken(); !token.empty()) read.push_back(token);
+    std::vector<std::string> cut;
+    text::TTokenizer tokens(line);
+    for (text::TToken token; tokens.Next(token);) cut.emplace_back(token.Folded());
+    EXPECT_EQ(cut, read) << line;
+  }
+  text::TTokenizer tokens(" MI LIEU (A B, 1 e5");
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  std::vector<text::TTokenKind> kinds;
+  for (text::TToken token; tokens.Next(token);) ranges.emplace_back(token.Begin, token.End), kinds.push_back(token.Kind);
+  EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 8}, {10, 13}, {15, 19}}));
+  EXPECT_EQ(kinds, (std::vector{text::TTokenKind::ConstructionKeyword, text::TTokenKind::Word,
+                                text::TTokenKind::Number}));
+  text::TToken token;
+  EXPECT_FALSE(text::TTokenizer("; POINT").Next(token));
+  EXPECT_FALSE(text::TTokenizer("'POINT").Next(token));
+}
+
 TEST(Lexer, CurrentCharIsTheSeparatorThatEndedTheToken) {
   TLineReader reader("AB = X(", true);
   EXPECT_EQ(reader.CurrentChar(), 0);
