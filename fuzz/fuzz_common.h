@@ -22,7 +22,7 @@
 #include "lang/writer.h"
 #include "tramix.h"
 #include "tramix.hpp"
-#include "view/recording_surface.h"
+#include "testing/recording_surface.h"
 
 namespace tramix::fuzz {
 
