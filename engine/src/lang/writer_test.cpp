@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "api/figure.h"
 #include "testing/support.h"
 #include "objects/lines.h"
 #include "objects/points.h"
