@@ -22,6 +22,9 @@ namespace {
 
 std::array<std::unique_ptr<TFigure>, MaxFigures> FigureTable;
 
+// A counted text's length byte reaches 255, and so do the copies made of one.
+static_assert(MaxLineBytes == 255);
+
 std::string_view Counted(const unsigned char *text) {
   if (!text) return std::string_view();
   return std::string_view(reinterpret_cast<const char *>(text + 1), text[0]);
