@@ -35,6 +35,7 @@
 #include "UOptions.h"
 #include "helpwindow.h"
 #include "settings.h"
+#include "tramix_text.hpp"
 #include "wordatcaret.h"
 
 namespace tramixw {
@@ -44,7 +45,7 @@ namespace {
 constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
 constexpr int SplitterWidth = 4;
-constexpr qsizetype MaxLineLength = 255;
+constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
 constexpr qsizetype MaxRecentFiles = 8;
 constexpr double ZoomStep = 1.1;

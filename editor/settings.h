@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "tramix_text.hpp"
+
 namespace tramixw {
 
 // A Windows profile file held as its lines of Windows-1252 bytes. Sections and
@@ -58,7 +60,7 @@ struct TEditorSettings {
   QStringList RecentFiles;
 };
 
-constexpr int MaxFontNameLength = 40;
+constexpr int MaxFontNameLength = static_cast<int>(tramix::text::MaxFontName);
 
 // The one settings record of the program.
 TEditorSettings &EditorSettings();
