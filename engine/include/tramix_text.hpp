@@ -156,6 +156,11 @@ constexpr std::string_view ColourRoleWord(TColourRole role) { return ColourRoles
 // What a first token before "=" starts with to be read as a colour setting.
 inline constexpr std::string_view ColourRolePrefix = "COULEUR";
 
+// The words of a construction keyword and of a command, as statements are
+// written back.
+constexpr std::string_view KeywordOf(TConstructionKeyword keyword) { return ConstructionKeywords[keyword - 1]; }
+constexpr std::string_view KeywordOf(TCommand command) { return CommandKeywords[command - 1]; }
+
 // Number from 1 of the folded word, cut to MaxKeywordLength bytes, in the
 // table; 0 when absent.
 template <std::size_t N>
