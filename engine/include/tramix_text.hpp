@@ -34,11 +34,12 @@ inline constexpr int MaxFigures = 50;
 
 // ---- Folding ----------------------------------------------------------------
 
-namespace detail {
-
+// A map of single bytes.
 struct TByteTable {
   unsigned char Of[256];
 };
+
+namespace detail {
 
 constexpr unsigned char FoldOne(unsigned char c) {
   switch (c) {
@@ -66,7 +67,7 @@ constexpr TByteTable MakeFoldTable() {
 // letters (à è é ê ë î ï ô ö ù û ü ç) to capitals without accent, every other
 // byte kept, upper-case accented letters included. The accented letters have
 // the same codes in Windows-1252 and in Unicode.
-inline constexpr detail::TByteTable FoldTable = detail::MakeFoldTable();
+inline constexpr TByteTable FoldTable = detail::MakeFoldTable();
 
 constexpr unsigned char Fold(unsigned char c) { return FoldTable.Of[c]; }
 
@@ -88,7 +89,7 @@ constexpr TByteTable MakeClassTable() {
 }
 }  // namespace detail
 
-inline constexpr detail::TByteTable CharClassTable = detail::MakeClassTable();
+inline constexpr TByteTable CharClassTable = detail::MakeClassTable();
 
 constexpr TCharClass CharClassOf(unsigned char c) { return static_cast<TCharClass>(CharClassTable.Of[c]); }
 

@@ -18,13 +18,13 @@ locale_t CLocale() {
   return locale;
 }
 
-constexpr text::detail::TByteTable MakeIdentityTable() {
-  text::detail::TByteTable table{};
+constexpr text::TByteTable MakeIdentityTable() {
+  text::TByteTable table{};
   for (int c = 0; c < 256; ++c) table.Of[c] = static_cast<unsigned char>(c);
   return table;
 }
 
-constexpr text::detail::TByteTable IdentityTable = MakeIdentityTable();
+constexpr text::TByteTable IdentityTable = MakeIdentityTable();
 
 // Doubles whose every digit string of up to 15 digits is exact, and the powers
 // of ten up to 10^22, which are exact doubles too: one multiplication or
@@ -87,9 +87,10 @@ std::string TLineReader::NextToken() {
   char token[MaxLineBytes];
   std::size_t length = 0;
   const unsigned char *fold = fold_ ? text::FoldTable.Of : IdentityTable.Of;
-  position_ = static_cast<int>(text::ReadToken(text_, static_cast<std::size_t>(position_), [&](std::size_t, unsigned char c) {
+  const auto keep = [&](std::size_t, unsigned char c) {
     if (length < sizeof token) token[length++] = static_cast<char>(fold[c]);
-  }));
+  };
+  position_ = static_cast<int>(text::ReadToken(text_, static_cast<std::size_t>(position_), keep));
   return std::string(token, length);
 }
 

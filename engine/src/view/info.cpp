@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "objects/circles.h"
 #include "objects/lines.h"
@@ -97,7 +98,7 @@ bool GetObjectInfo(const TView &figure, std::string_view name, unsigned char *re
       values[3] = line->Point2()->Y;
     }
   }
-  for (int i = 0; i < 4; ++i) EncodeReal6(values[i], record + ValueOffset + i * ValueSize);
+  for (std::size_t i = 0; i < std::size(values); ++i) EncodeReal6(values[i], record + ValueOffset + i * ValueSize);
   return true;
 }
 
