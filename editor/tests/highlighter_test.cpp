@@ -90,7 +90,8 @@ class HighlighterTest : public QObject {
                                                        << QList<Coloured>{{"P", K::Name}, {"1", K::Number},
                                                                           {"2", K::Number}};
     QTest::newRow("accents") << QStringLiteral("S = sym\u00e9trique(A, O)")
-                             << QList<Coloured>{{"S", K::Name}, {QStringLiteral("sym\u00e9trique"), K::ConstructionKeyword},
+                             << QList<Coloured>{{"S", K::Name},
+                                                {QStringLiteral("sym\u00e9trique"), K::ConstructionKeyword},
                                                 {"A", K::Name}, {"O", K::Name}};
     QTest::newRow("no letter first") << "X = _A(#, 1E)" << QList<Coloured>{{"X", K::Name}};
     QTest::newRow("comment") << "; POINT(1, 2)" << QList<Coloured>{};

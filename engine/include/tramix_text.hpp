@@ -259,7 +259,8 @@ struct TToken {
 // cuts and folds them; a comment line has none.
 class TTokenizer {
  public:
-  constexpr explicit TTokenizer(std::string_view line) : line_(line), position_(IsCommentLine(line) ? line.size() + 1 : 0) {}
+  constexpr explicit TTokenizer(std::string_view line)
+      : line_(line), position_(IsCommentLine(line) ? line.size() + 1 : 0) {}
 
   // The next token, or false at the end of the line.
   constexpr bool Next(TToken &token) {

@@ -53,6 +53,11 @@ TEST(Lexer, PublicTokenizerReadsAsTheReader) {
   EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 8}, {10, 13}, {15, 19}}));
   EXPECT_EQ(kinds, (std::vector{text::TTokenKind::ConstructionKeyword, text::TTokenKind::Word,
                                 text::TTokenKind::Number}));
+  kinds.clear();
+  text::TTokenizer colours("couleurfond = vert clair, cacher");
+  for (text::TToken token; colours.Next(token);) kinds.push_back(token.Kind);
+  EXPECT_EQ(kinds, (std::vector{text::TTokenKind::ColourRole, text::TTokenKind::ColourWord,
+                                text::TTokenKind::CommandKeyword}));
   text::TToken token;
   EXPECT_FALSE(text::TTokenizer("; POINT").Next(token));
   EXPECT_FALSE(text::TTokenizer("'POINT").Next(token));
