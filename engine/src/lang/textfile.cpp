@@ -6,7 +6,6 @@
 
 #include <ctime>
 
-
 namespace tramix {
 
 namespace {
