@@ -14,7 +14,7 @@ namespace {
 
 // The engine reads Windows-1252 bytes. One byte per UTF-16 unit keeps the
 // engine's byte ranges the positions of the block; a unit beyond the code page
-// becomes '?', a character of no special meaning to the engine either.
+// becomes '?', which means nothing to the engine either.
 std::string_view EngineBytes(QStringView text, char *bytes) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const int b = tramix::codepage::UnicodeToWindows1252(text[i].unicode());
