@@ -29,6 +29,7 @@
 #include "helpwindow.h"
 #include "pixels.h"
 #include "settings.h"
+#include "tramix_text.hpp"
 #include "wordatcaret.h"
 
 namespace tramixw {
@@ -37,7 +38,7 @@ namespace {
 
 constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
-constexpr qsizetype MaxLineLength = 255;
+constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
 constexpr double ZoomStep = 1.1;
 

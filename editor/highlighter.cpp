@@ -2,88 +2,56 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+
+#include <QVarLengthArray>
+
+#include "tramix_text.hpp"
 
 namespace tramixw {
 
 namespace {
 
-constexpr std::array<QStringView, 15> ConstructionKeywords = {
-    u"POINT",       u"MILIEU",     u"SYMETRIQUE",  u"INTERSECTION", u"SEGMENT",
-    u"DROITE",      u"PARALLELE",  u"PERPENDICULAIRE", u"CERCLE",   u"POINTSUR",
-    u"ROTATION",    u"TRANSLATION", u"HOMOTHETIE", u"PROJECTION",   u"DEMIDROITE"};
-
-constexpr std::array<QStringView, 9> CommandKeywords = {
-    u"CACHER", u"POLYGONE", u"FIXER", u"TRACE", u"CHOISIR", u"POINTILLE", u"EPAIS", u"MIXTE", u"MESURER"};
-
-// The engine compares keywords on their first 15 characters.
-constexpr qsizetype KeywordLength = 15;
-
-QChar FoldChar(QChar c) {
-  switch (c.unicode()) {
-    case 0xE0: return u'A';
-    case 0xE8: case 0xE9: case 0xEA: case 0xEB: return u'E';
-    case 0xEE: case 0xEF: return u'I';
-    case 0xF4: case 0xF6: return u'O';
-    case 0xF9: case 0xFB: case 0xFC: return u'U';
-    case 0xE7: return u'C';
-    default: return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+// The engine reads Windows-1252 bytes. One byte per UTF-16 unit keeps the
+// engine's byte ranges the positions of the block; a unit beyond the code page
+// becomes '?', which means nothing to the engine either.
+std::string_view EngineBytes(QStringView text, char *bytes) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int b = tramix::codepage::UnicodeToWindows1252(text[i].unicode());
+    bytes[i] = static_cast<char>(b < 0 ? tramix::codepage::Replacement : b);
   }
+  return std::string_view(bytes, static_cast<std::size_t>(text.size()));
 }
 
-bool IsSeparator(QChar c) { return c == u'(' || c == u')' || c == u'=' || c == u',' || c == u';' || c == u' '; }
-
-template <std::size_t N>
-bool InTable(const std::array<QStringView, N> &table, QStringView word) {
-  for (QStringView entry : table) {
-    if (entry == word) return true;
+// A word is coloured as a name when it starts with a letter.
+TWordClass ClassOf(tramix::text::TTokenKind kind, QChar first) {
+  using tramix::text::TTokenKind;
+  switch (kind) {
+    case TTokenKind::ConstructionKeyword: return TWordClass::ConstructionKeyword;
+    case TTokenKind::CommandKeyword: return TWordClass::CommandKeyword;
+    case TTokenKind::Number: return TWordClass::Number;
+    case TTokenKind::ColourRole: case TTokenKind::ColourWord: case TTokenKind::Word: break;
   }
-  return false;
-}
-
-// An optional sign, digits with at most one point among them, then perhaps an
-// exponent: E, an optional sign and digits; read with the folding, so "1e5"
-// is a number too.
-bool IsNumber(QStringView word) {
-  const qsizetype n = word.size();
-  qsizetype i = 0;
-  const auto at = [&](qsizetype k) { return FoldChar(word[k]); };
-  const auto sign = [&] {
-    if (i < n && (at(i) == u'+' || at(i) == u'-')) ++i;
-  };
-  const auto digits = [&] {
-    const qsizetype from = i;
-    while (i < n && at(i) >= u'0' && at(i) <= u'9') ++i;
-    return i - from;
-  };
-  sign();
-  qsizetype mantissa = digits();
-  if (i < n && at(i) == u'.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < n && at(i) == u'E') {
-    ++i;
-    sign();
-    if (digits() == 0) return false;
-  }
-  return i == n;
+  return QChar(static_cast<char16_t>(tramix::text::FoldUnicode(first.unicode()))).isLetter() ? TWordClass::Name
+                                                                                              : TWordClass::Other;
 }
 
 }  // namespace
 
 TWordClass ClassifyWord(QStringView word) {
-  // Every line of a page passes here while it is shown, hundreds of thousands
-  // for a generated figure: the word is folded on the fly, never copied.
-  std::array<char16_t, KeywordLength> key;
-  const qsizetype keyLength = std::min(word.size(), KeywordLength);
-  for (qsizetype i = 0; i < keyLength; ++i) key[i] = FoldChar(word[i]).unicode();
-  const QStringView folded(key.data(), keyLength);
-  if (InTable(ConstructionKeywords, folded)) return TWordClass::ConstructionKeyword;
-  if (InTable(CommandKeywords, folded)) return TWordClass::CommandKeyword;
-  if (IsNumber(word)) return TWordClass::Number;
-  if (!word.isEmpty() && FoldChar(word.front()).isLetter()) return TWordClass::Name;
-  return TWordClass::Other;
+  // Read as the engine reads a token: folded, spaces dropped, cut to the line
+  // limit.
+  QVarLengthArray<char, tramix::text::MaxLineBytes> bytes(word.size());
+  const std::string_view line = EngineBytes(word, bytes.data());
+  std::array<char, tramix::text::MaxLineBytes> folded;
+  std::size_t length = 0;
+  qsizetype first = -1;
+  tramix::text::ReadToken(line, 0, [&](std::size_t index, unsigned char c) {
+    if (first < 0) first = static_cast<qsizetype>(index);
+    if (length < folded.size()) folded[length++] = static_cast<char>(tramix::text::Fold(c));
+  });
+  if (first < 0) return TWordClass::Other;
+  return ClassOf(tramix::text::ClassifyToken(std::string_view(folded.data(), length)), word[first]);
 }
 
 TFigHighlighter::TFigHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {
@@ -98,24 +66,25 @@ TFigHighlighter::TFigHighlighter(QTextDocument *document) : QSyntaxHighlighter(d
 }
 
 void TFigHighlighter::highlightBlock(const QString &text) {
+  // The whole block is read, even past the engine's line limit, so that a line
+  // too long still reads as the user expects while it is being shortened.
+  QVarLengthArray<char, 2 * tramix::text::MaxLineBytes> bytes(text.size());
+  const std::string_view line = EngineBytes(text, bytes.data());
   // Only the very first character makes a comment, as the engine reads it.
-  if (text.startsWith(u'\'') || text.startsWith(u';')) {
+  if (tramix::text::IsCommentLine(line)) {
     setFormat(0, text.size(), comment_);
     return;
   }
-  qsizetype i = 0;
-  while (i < text.size()) {
-    if (IsSeparator(text[i])) {
-      ++i;
-      continue;
-    }
-    const qsizetype start = i;
-    while (i < text.size() && !IsSeparator(text[i])) ++i;
-    switch (ClassifyWord(QStringView(text).sliced(start, i - start))) {
-      case TWordClass::ConstructionKeyword: setFormat(start, i - start, construction_); break;
-      case TWordClass::CommandKeyword: setFormat(start, i - start, command_); break;
-      case TWordClass::Name: setFormat(start, i - start, name_); break;
-      case TWordClass::Number: setFormat(start, i - start, number_); break;
+  tramix::text::TTokenizer tokens(line);
+  tramix::text::TToken token;
+  while (tokens.Next(token)) {
+    const auto start = static_cast<qsizetype>(token.Begin);
+    const auto length = static_cast<qsizetype>(token.End - token.Begin);
+    switch (ClassOf(token.Kind, text[start])) {
+      case TWordClass::ConstructionKeyword: setFormat(start, length, construction_); break;
+      case TWordClass::CommandKeyword: setFormat(start, length, command_); break;
+      case TWordClass::Name: setFormat(start, length, name_); break;
+      case TWordClass::Number: setFormat(start, length, number_); break;
       case TWordClass::Other: break;
     }
   }

@@ -13,6 +13,8 @@
 
 #include <tramix_qt_files.h>
 
+#include "tramix_text.hpp"
+
 namespace tramixw {
 
 // A Windows profile file held as its lines of Windows-1252 bytes. Sections and
@@ -61,7 +63,7 @@ struct TEditorSettings {
   QStringList RecentFiles;
 };
 
-constexpr int MaxFontNameLength = 40;
+constexpr int MaxFontNameLength = static_cast<int>(tramix::text::MaxFontName);
 // The files the "Fichiers récents" menu offers and the settings keep.
 constexpr int MaxRecentFiles = 8;
 

@@ -20,9 +20,9 @@
 
 #include "api/figure.h"
 #include "lang/writer.h"
+#include "testing/recording_surface.h"
 #include "tramix.h"
 #include "tramix.hpp"
-#include "view/recording_surface.h"
 
 namespace tramix::fuzz {
 

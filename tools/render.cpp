@@ -15,6 +15,7 @@
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
+#include "tramix_text.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int DefaultWidth = 800;
 constexpr int DefaultHeight = 600;
 constexpr int MaxSide = 32767;
 // What the engine keeps of a macro file path.
-constexpr qsizetype MaxMacroPath = 80;
+constexpr auto MaxMacroPath = static_cast<qsizetype>(tramix::text::MaxMacroPath);
 // Far beyond any hand-written figure; a bigger file is surely not one.
 constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
 

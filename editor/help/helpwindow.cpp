@@ -79,11 +79,6 @@ HelpCollection HelpCollectionFor(const QString &helpFile) {
   return HelpCollection::None;
 }
 
-QString CollectionFileName(HelpCollection collection) {
-  const CollectionInfo *info = InfoOf(collection);
-  return info ? QString::fromLatin1(info->file) : QString();
-}
-
 QStringList DefaultHelpDirectories() {
   const QString programDir = QCoreApplication::applicationDirPath();
   return {QDir(programDir).filePath(QStringLiteral("help")), programDir, QStringLiteral(TRAMIX_HELP_INSTALL_DIR)};

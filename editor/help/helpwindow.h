@@ -28,9 +28,6 @@ enum class HelpCollection { None, Editor, Language };
 // and "tramix.hlp" the language help; any other name none.
 HelpCollection HelpCollectionFor(const QString &helpFile);
 
-// The compiled collection file of a collection ("tramixw.qhc", "tramix.qhc").
-QString CollectionFileName(HelpCollection collection);
-
 // Where the collections are looked for, in this order: the "help" folder beside
 // the program (the build tree), the program's own folder, then the installed
 // data folder. Needs the application object.

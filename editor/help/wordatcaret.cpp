@@ -2,40 +2,11 @@
 
 #include <algorithm>
 
+#include "tramix_text.hpp"
+
 namespace tramix {
 
-QChar FoldLetter(QChar c) {
-  switch (c.unicode()) {
-    case u'a':
-    case u'\u00E0':  // à
-      return u'A';
-    case u'e':
-    case u'\u00E8':  // è
-    case u'\u00E9':  // é
-    case u'\u00EA':  // ê
-    case u'\u00EB':  // ë
-      return u'E';
-    case u'i':
-    case u'\u00EE':  // î
-    case u'\u00EF':  // ï
-      return u'I';
-    case u'o':
-    case u'\u00F4':  // ô
-    case u'\u00F6':  // ö
-      return u'O';
-    case u'u':
-    case u'\u00F9':  // ù
-    case u'\u00FB':  // û
-    case u'\u00FC':  // ü
-      return u'U';
-    case u'\u00E7':  // ç
-      return u'C';
-    default:
-      break;
-  }
-  if (c >= u'b' && c <= u'z') return QChar(c.unicode() - u'a' + u'A');
-  return c;
-}
+QChar FoldLetter(QChar c) { return QChar(static_cast<char16_t>(text::FoldUnicode(c.unicode()))); }
 
 bool IsWordLetter(QChar c) {
   const QChar folded = FoldLetter(c);

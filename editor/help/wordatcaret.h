@@ -6,10 +6,12 @@
 #include <QChar>
 #include <QString>
 
+#include "tramix_text.hpp"
+
 namespace tramix {
 
-// The longest selection sent as a keyword.
-constexpr int MaxKeywordLength = 255;
+// The longest selection sent as a keyword: one statement line.
+constexpr int MaxKeywordLength = static_cast<int>(text::MaxLineBytes);
 
 // Lower-case letters a to z and the French accented ones the language accepts
 // (à è é ê ë î ï ô ö ù û ü ç) to their capitals without accent; every other

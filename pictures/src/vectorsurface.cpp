@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "lang/codepage_tables.h"
+#include "tramix_text.hpp"
 
 namespace tramix::pictures {
 namespace {

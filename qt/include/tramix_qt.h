@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tramix.h"
+#include "tramix_text.hpp"
 
 class QPainter;
 
@@ -218,7 +219,7 @@ class EngineLines {
   qsizetype position_ = 0;
   bool utf8_ = false;
   bool done_ = false;
-  std::array<char, 255> line_;
+  std::array<char, text::MaxLineBytes> line_;
 };
 
 }  // namespace tramix

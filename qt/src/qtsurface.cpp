@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lang/codepage_tables.h"
 #include "tramix_qt.h"
+#include "tramix_text.hpp"
 
 namespace tramix {
 

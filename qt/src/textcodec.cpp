@@ -1,12 +1,12 @@
-#include "lang/codepage_tables.h"
 #include "tramix_qt.h"
+#include "tramix_text.hpp"
 
 namespace tramix {
 
 namespace {
 
 constexpr char CtrlZ = 26;
-constexpr qsizetype MaxEngineLine = 255;
+constexpr auto MaxEngineLine = static_cast<qsizetype>(text::MaxLineBytes);
 
 // Calls out(c) for every code point of text; an unpaired surrogate is a code
 // point of its own, which no code page holds.
@@ -24,46 +24,9 @@ void ForEachCodePoint(QStringView text, Out out) {
   }
 }
 
-// Well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF, no sequence cut short) with at least one byte above 127: the same
-// judgement the engine makes when it loads a figure file.
+// The same judgement the engine makes when it loads a figure file.
 bool IsUtf8WithNonAscii(QByteArrayView bytes) {
-  bool nonAscii = false;
-  const qsizetype n = bytes.size();
-  qsizetype i = 0;
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    nonAscii = true;
-    int continuations;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      continuations = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      continuations = 2;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      continuations = 3;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    ++i;
-    for (int k = 0; k < continuations; ++k, ++i) {
-      if (i >= n) return false;
-      const auto c = static_cast<unsigned char>(bytes[i]);
-      if (c < low || c > high) return false;
-      low = 0x80;
-      high = 0xBF;
-    }
-  }
-  return nonAscii;
+  return text::IsUtf8WithNonAscii(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "api/engine_fixture.h"
+#include "testing/support.h"
 
 namespace tramix::testing {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "api/figure.h"
 #include "lang/interpreter.h"
+#include "lang/macros.h"
 #include "lang/writer.h"
 #include "tramix.h"
 #include "view/drag.h"
@@ -17,11 +18,12 @@
 
 namespace tramix {
 
-std::string_view CurrentMacroFile = "tramix.mac";
-
 namespace {
 
 std::array<std::unique_ptr<TFigure>, MaxFigures> FigureTable;
+
+// A counted text's length byte reaches 255, and so do the copies made of one.
+static_assert(MaxLineBytes == 255);
 
 std::string_view Counted(const unsigned char *text) {
   if (!text) return std::string_view();
@@ -30,7 +32,7 @@ std::string_view Counted(const unsigned char *text) {
 
 void WriteCounted(unsigned char *result, std::string_view text) {
   if (!result) return;
-  const std::size_t length = text.size() < 255 ? text.size() : 255;
+  const std::size_t length = text.size() < MaxLineBytes ? text.size() : MaxLineBytes;
   result[0] = static_cast<unsigned char>(length);
   if (length != 0) std::memcpy(result + 1, text.data(), length);
 }
@@ -111,10 +113,10 @@ void DESTROYFIG(int16_t *handle) {
 
 bool EXECSTR(FigureHandle h, const unsigned char *line) {
   return Guarded(false, [&] {
-    // A copy on the stack: a line is at most 255 bytes, and this runs for
-    // every line of every figure.
+    // A copy on the stack: a line is at most MaxLineBytes long, and this runs
+    // for every line of every figure.
     const std::string_view source = Counted(line);
-    char copy[255];
+    char copy[MaxLineBytes];
     if (!source.empty()) std::memcpy(copy, source.data(), source.size());
     const std::string_view text(copy, source.size());
     TFigure *figure = FigureOf(h);

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "api/engine_fixture.h"
+#include "testing/support.h"
 
 namespace tramix::testing {
 namespace {

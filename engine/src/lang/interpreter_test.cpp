@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "api/engine_fixture.h"
+#include "testing/support.h"
 #include "objects/lines.h"
 #include "objects/points.h"
 

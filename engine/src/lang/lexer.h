@@ -6,18 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "tramix_text.hpp"
+
 namespace tramix {
 
-constexpr std::size_t MaxKeywordLength = 15;
-
-// Upper case without the accents of French lower-case letters; every other
-// character, upper-case accented letters included, is kept.
-unsigned char FoldChar(unsigned char c);
-// The folded copy of a text.
-std::string FoldText(std::string_view text);
-
-// Index from 1 of the word, cut to 15 bytes, in the table; 0 when absent.
-int LookupWord(std::string_view word, const std::string_view *table, int count);
+using text::MaxKeywordLength;
+using text::MaxLineBytes;
 
 // The value of a number token, or nothing when the token is no number or lies
 // beyond the range of the real type.
@@ -40,7 +34,7 @@ class TLineReader {
   // The reader's own copy of the line, unfolded: in place for the lines
   // statements are made of, so that reading one allocates nothing; a longer
   // text goes to the heap.
-  static constexpr std::size_t InPlace = 255;
+  static constexpr std::size_t InPlace = MaxLineBytes;
   char inPlace_[InPlace];
   std::string onHeap_;
   std::string_view text_;

@@ -30,6 +30,39 @@ TEST(Lexer, SpacesVanishSeparatorsEndTokens) {
   EXPECT_EQ(Tokens("sym\xE9trique \xC9t\xE9", 2), (V{"SYMETRIQUE\xC9TE", ""}));
 }
 
+// The public tokenizer, which the editor colours with, must cut and fold every
+// line exactly as the statement reader does.
+TEST(Lexer, PublicTokenizerReadsAsTheReader) {
+  const std::string longLine = "A = POINT(" + std::string(300, '7') + ", 1)";
+  const std::string_view lines[] = {"a = point(1.5, -2)", "MI LIEU(A B,,C", "P(1;2)", std::string_view("A\0B", 3),
+                                    "sym\xE9trique \xC9t\xE9", "  ", "", "=(,)", " ; X", longLine};
+  for (std::string_view line : lines) {
+    std::vector<std::string> read;
+    TLineReader reader(line, true);
+    for (std::size_t i = 0; i <= line.size(); ++i)
+      if (std::string token = reader.NextToken(); !token.empty()) read.push_back(token);
+    std::vector<std::string> cut;
+    text::TTokenizer tokens(line);
+    for (text::TToken token; tokens.Next(token);) cut.emplace_back(token.Folded());
+    EXPECT_EQ(cut, read) << line;
+  }
+  text::TTokenizer tokens(" MI LIEU (A B, 1 e5");
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  std::vector<text::TTokenKind> kinds;
+  for (text::TToken token; tokens.Next(token);) ranges.emplace_back(token.Begin, token.End), kinds.push_back(token.Kind);
+  EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 8}, {10, 13}, {15, 19}}));
+  EXPECT_EQ(kinds, (std::vector{text::TTokenKind::ConstructionKeyword, text::TTokenKind::Word,
+                                text::TTokenKind::Number}));
+  kinds.clear();
+  text::TTokenizer colours("couleurfond = vert clair, cacher");
+  for (text::TToken token; colours.Next(token);) kinds.push_back(token.Kind);
+  EXPECT_EQ(kinds, (std::vector{text::TTokenKind::ColourRole, text::TTokenKind::ColourWord,
+                                text::TTokenKind::CommandKeyword}));
+  text::TToken token;
+  EXPECT_FALSE(text::TTokenizer("; POINT").Next(token));
+  EXPECT_FALSE(text::TTokenizer("'POINT").Next(token));
+}
+
 TEST(Lexer, CurrentCharIsTheSeparatorThatEndedTheToken) {
   TLineReader reader("AB = X(", true);
   EXPECT_EQ(reader.CurrentChar(), 0);
@@ -48,16 +81,16 @@ TEST(Lexer, FoldsFrenchLowerCaseOnly) {
       {'a', 'A'}, {0xE0, 'A'}, {0xE8, 'E'}, {0xE9, 'E'}, {0xEA, 'E'}, {0xEB, 'E'}, {0xEE, 'I'}, {0xEF, 'I'},
       {0xF4, 'O'}, {0xF6, 'O'}, {0xF9, 'U'}, {0xFB, 'U'}, {0xFC, 'U'}, {0xE7, 'C'}, {'z', 'Z'}, {0xE2, 0xE2},
       {0xE1, 0xE1}, {0xF1, 0xF1}, {0xC9, 0xC9}, {'\t', '\t'}, {'1', '1'}, {'Q', 'Q'}};
-  for (auto [in, out] : cases) EXPECT_EQ(FoldChar(in), out) << int(in);
+  for (auto [in, out] : cases) EXPECT_EQ(text::Fold(in), out) << int(in);
 }
 
 TEST(Lexer, LookupComparesFifteenCharacters) {
   const std::string_view table[] = {"POINT", "POINTSUR", "PERPENDICULAIRE"};
-  EXPECT_EQ(LookupWord("POINTSUR", table, 3), 2);
-  EXPECT_EQ(LookupWord("POINTSURXXXXXXXXX", table, 3), 0);
-  EXPECT_EQ(LookupWord("PERPENDICULAIREX", table, 3), 3);
-  EXPECT_EQ(LookupWord("PO\tINT", table, 3), 0);
-  EXPECT_EQ(LookupWord("", table, 3), 0);
+  EXPECT_EQ(text::LookupWord("POINTSUR", table), 2);
+  EXPECT_EQ(text::LookupWord("POINTSURXXXXXXXXX", table), 0);
+  EXPECT_EQ(text::LookupWord("PERPENDICULAIREX", table), 3);
+  EXPECT_EQ(text::LookupWord("PO\tINT", table), 0);
+  EXPECT_EQ(text::LookupWord("", table), 0);
 }
 
 TEST(Lexer, Numbers) {

@@ -4,11 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "api/figure.h"
 #include "lang/interpreter.h"
 #include "lang/textfile.h"
 
 namespace tramix {
+
+std::string_view CurrentMacroFile = "tramix.mac";
 
 namespace {
 
@@ -21,7 +22,7 @@ long LinesLeft = MaxMacroLines;
 // Trailing spaces removed, then folded: how start, end and body lines are read.
 std::string Normalised(std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  for (char &c : line) c = static_cast<char>(FoldChar(static_cast<unsigned char>(c)));
+  for (char &c : line) c = static_cast<char>(text::Fold(static_cast<unsigned char>(c)));
   return line;
 }
 

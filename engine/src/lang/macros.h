@@ -19,6 +19,10 @@ constexpr int MaxMacroDepth = 32;
 // so that a file of mutually calling macros cannot keep the engine busy for ever.
 constexpr long MaxMacroLines = 10000;
 
+// The macro file macro calls open. The exports point it at the calling figure's
+// own for the length of each call; the text it views must outlive that.
+extern std::string_view CurrentMacroFile;
+
 // Calls the macro named by the keyword token; the reader stands after it, and
 // resultName is the name given before "=", if any.
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,

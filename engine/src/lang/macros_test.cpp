@@ -8,8 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "api/engine_fixture.h"
-#include "lang/test_files.h"
+#include "testing/support.h"
 
 namespace tramix::testing {
 namespace {

@@ -1,5 +1,5 @@
-// The colour table, the figure-wide colour settings and the display commands
-// (CACHER, CHOISIR, FIXER, TRACE, POINTILLE, EPAIS, MIXTE).
+// The figure-wide colour settings and the display commands (CACHER, CHOISIR,
+// FIXER, TRACE, POINTILLE, EPAIS, MIXTE).
 #ifndef TRAMIX_LANG_STYLES_H
 #define TRAMIX_LANG_STYLES_H
 
@@ -11,10 +11,6 @@
 
 namespace tramix {
 
-constexpr int ColourCount = 16;
-
-// 0xRRGGBB of a colour index; an index outside 0 to 15 gives black.
-uint32_t LookupColour(int index);
 // The statement word of a colour index; an index outside 0 to 15 gives NOIR.
 std::string_view ColourName(int index);
 
@@ -22,9 +18,9 @@ std::string_view ColourName(int index);
 // after it.
 void ExecuteColourSetting(std::string_view role, TLineReader &reader, TConstruction &construction);
 
-// The display commands, by their index in the command keywords; the reader
-// stands after the command word. Returns false for another command.
-bool ExecuteDisplayCommand(int command, TLineReader &reader, TConstruction &construction);
+// The display commands; the reader stands after the command word. Returns false
+// for another command.
+bool ExecuteDisplayCommand(text::TCommand command, TLineReader &reader, TConstruction &construction);
 
 }  // namespace tramix
 

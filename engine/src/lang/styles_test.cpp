@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "api/engine_fixture.h"
+#include "testing/support.h"
+#include "objects/colours.h"
 #include "objects/lines.h"
 
 namespace tramix::testing {

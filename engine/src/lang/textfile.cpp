@@ -6,8 +6,6 @@
 
 #include <ctime>
 
-#include "lang/codepage_tables.h"
-
 namespace tramix {
 
 namespace {
@@ -27,27 +25,7 @@ void AppendUtf8(std::string &out, char32_t c) {
   }
 }
 
-// Continuation bytes a lead byte asks for, and the range its first continuation
-// byte must fall in to rule out overlong forms, surrogates and values past
-// U+10FFFF; 0 continuations with a false result for a byte that cannot lead.
-struct TLead {
-  bool valid;
-  int continuations;
-  unsigned char low;
-  unsigned char high;
-};
-
-constexpr TLead LeadOf(unsigned char b) {
-  if (b < 0x80) return {true, 0, 0x80, 0xBF};
-  if (b >= 0xC2 && b <= 0xDF) return {true, 1, 0x80, 0xBF};
-  if (b == 0xE0) return {true, 2, 0xA0, 0xBF};
-  if (b == 0xED) return {true, 2, 0x80, 0x9F};
-  if (b >= 0xE1 && b <= 0xEF) return {true, 2, 0x80, 0xBF};
-  if (b == 0xF0) return {true, 3, 0x90, 0xBF};
-  if (b >= 0xF1 && b <= 0xF3) return {true, 3, 0x80, 0xBF};
-  if (b == 0xF4) return {true, 3, 0x80, 0x8F};
-  return {false, 0, 0, 0};
-}
+using TLead = text::TUtf8Check::TLead;
 
 // FAT keeps modification times to two seconds; a margin above that covers
 // every file system a macro file is likely to live on.
@@ -96,17 +74,17 @@ std::string Utf8ToWindows1252(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const TLead shape = LeadOf(lead);
-    if (!shape.valid) {
+    const TLead shape = text::TUtf8Check::LeadOf(lead);
+    if (!shape.Valid) {
       out.push_back('?');
       ++i;
       continue;
     }
-    char32_t c = LeadBits(lead, shape.continuations);
+    char32_t c = LeadBits(lead, shape.Continuations);
     std::size_t j = i + 1;
-    unsigned char low = shape.low;
-    unsigned char high = shape.high;
-    int missing = shape.continuations;
+    unsigned char low = shape.Low;
+    unsigned char high = shape.High;
+    int missing = shape.Continuations;
     while (missing > 0 && j < text.size()) {
       const auto b = static_cast<unsigned char>(text[j]);
       if (b < low || b > high) break;
@@ -127,36 +105,6 @@ std::string Utf8ToWindows1252(std::string_view text) {
     i = j;
   }
   return out;
-}
-
-void TUtf8Check::Feed(unsigned char byte) {
-  if (pending_ > 0) {
-    if (byte < low_ || byte > high_) {
-      broken_ = true;
-      pending_ = 0;
-      return;
-    }
-    low_ = 0x80;
-    high_ = 0xBF;
-    --pending_;
-    return;
-  }
-  if (byte < 0x80) return;
-  nonAscii_ = true;
-  const TLead shape = LeadOf(byte);
-  if (!shape.valid) {
-    broken_ = true;
-    return;
-  }
-  pending_ = shape.continuations;
-  low_ = shape.low;
-  high_ = shape.high;
-}
-
-bool IsUtf8WithNonAscii(std::string_view text) {
-  TUtf8Check check;
-  for (char c : text) check.Feed(static_cast<unsigned char>(c));
-  return check.WellFormed() && check.SawNonAscii();
 }
 
 bool StampOf(std::string_view fileName, TFileStamp &stamp) {

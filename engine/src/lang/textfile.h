@@ -13,10 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "tramix_text.hpp"
+
 namespace tramix {
 
 // The longest line a reader hands out unless asked for more.
-constexpr std::size_t MaxLineBytes = 255;
+using text::MaxLineBytes;
 
 // Code page conversions of single texts; characters without a counterpart
 // become '?'.
@@ -25,26 +27,8 @@ std::string Windows1252ToCp850(std::string_view text);
 std::string Windows1252ToUtf8(std::string_view text);
 // Every byte of a malformed sequence also becomes '?'.
 std::string Utf8ToWindows1252(std::string_view text);
-// True when the text is well-formed UTF-8 and holds at least one non-ASCII byte.
-bool IsUtf8WithNonAscii(std::string_view text);
-
-// Judges UTF-8 one byte at a time, so that a whole file can be checked without
-// holding it in memory. Overlong forms, surrogates and code points beyond
-// U+10FFFF are malformed.
-class TUtf8Check {
- public:
-  void Feed(unsigned char byte);
-  // No malformed byte so far and no sequence left open.
-  bool WellFormed() const { return !broken_ && pending_ == 0; }
-  bool SawNonAscii() const { return nonAscii_; }
-
- private:
-  int pending_ = 0;
-  unsigned char low_ = 0x80;
-  unsigned char high_ = 0xBF;
-  bool broken_ = false;
-  bool nonAscii_ = false;
-};
+using text::IsUtf8WithNonAscii;
+using text::TUtf8Check;
 
 // One state of a file on disk: which file it is, its size and when its data and
 // its attributes last changed. Rewriting a file, replacing it or changing its

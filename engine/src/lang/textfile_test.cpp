@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/test_files.h"
+#include "testing/support.h"
 
 namespace tramix {
 namespace {

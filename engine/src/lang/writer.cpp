@@ -33,12 +33,13 @@ void AppendColourLine(std::string &text, std::string_view role, int colour) {
   AppendLine(text, line);
 }
 
-std::string_view StyleWord(int16_t style) {
+// The command that gives a line its style, none for the plain style.
+text::TCommand StyleCommand(int16_t style) {
   switch (style) {
-    case StyleThick: return "EPAIS (";
-    case StyleDotted: return "POINTILLE (";
-    case StyleDashDot: return "MIXTE (";
-    default: return {};
+    case StyleThick: return text::CmdEpais;
+    case StyleDotted: return text::CmdPointille;
+    case StyleDashDot: return text::CmdMixte;
+    default: return text::CmdNone;
   }
 }
 
@@ -46,7 +47,7 @@ std::string_view StyleWord(int16_t style) {
 // object still takes a slot after a comma, but never opens the list, which
 // would leave the command without its first name.
 template <class Test>
-void AppendCollection(std::string &text, std::string_view command, const TConstruction &construction,
+void AppendCollection(std::string &text, text::TCommand command, const TConstruction &construction,
                       Test test) {
   std::string names;
   for (const auto &object : construction.Objects()) {
@@ -56,7 +57,8 @@ void AppendCollection(std::string &text, std::string_view command, const TConstr
     if (names.size() > MaxLineBytes) names.resize(MaxLineBytes);
   }
   if (names.empty()) return;
-  std::string line(command);
+  std::string line(text::KeywordOf(command));
+  line += '(';
   line += names;
   line += ')';
   AppendLine(text, line);
@@ -90,25 +92,26 @@ int CreateTemporary(const std::string &target, std::string &temporary) {
 
 std::string ConstructionText(const TConstruction &construction) {
   std::string text;
-  AppendColourLine(text, "COULEURFOND", construction.BackgroundColour);
-  AppendColourLine(text, "COULEURDESSIN", construction.DrawingColour);
-  AppendColourLine(text, "COULEURCHOISI", construction.ChosenColour);
-  AppendColourLine(text, "COULEURMOBILE", construction.MobileColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleFond), construction.BackgroundColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleDessin), construction.DrawingColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleChoisi), construction.ChosenColour);
+  AppendColourLine(text, text::ColourRoleWord(text::RoleMobile), construction.MobileColour);
   for (const auto &object : construction.Objects()) {
     AppendLine(text, object->SourceText());
     // Rays are drawn plain whatever their style, so their style is not kept.
     if (object->Kind != KindLine && object->Kind != KindSegment) continue;
     const auto *line = dynamic_cast<const TLine *>(object.get());
     if (line == nullptr) continue;
-    const std::string_view word = StyleWord(line->LineStyle);
-    if (word.empty()) continue;
-    std::string style(word);
+    const text::TCommand command = StyleCommand(line->LineStyle);
+    if (command == text::CmdNone) continue;
+    std::string style(text::KeywordOf(command));
+    style += " (";
     style += object->Name.View();
     style += ')';
     AppendLine(text, style);
   }
-  AppendCollection(text, "CHOISIR(", construction, [](const TGeoObject &o) { return IsChosen(&o); });
-  AppendCollection(text, "CACHER(", construction, [](const TGeoObject &o) { return !IsVisible(&o); });
+  AppendCollection(text, text::CmdChoisir, construction, [](const TGeoObject &o) { return IsChosen(&o); });
+  AppendCollection(text, text::CmdCacher, construction, [](const TGeoObject &o) { return !IsVisible(&o); });
   return text;
 }
 
@@ -145,7 +148,7 @@ void LoadFigureFile(std::string_view fileName, TConstruction &construction) {
     // Editors that save UTF-8 often open the file with a byte order mark.
     if (first && utf8 && raw.starts_with(Utf8Bom)) raw.erase(0, Utf8Bom.size());
     first = false;
-    if (raw.empty() || raw[0] == '\'' || raw[0] == ';') continue;
+    if (raw.empty() || text::IsCommentLine(raw)) continue;
     line = utf8 ? Utf8ToWindows1252(raw) : Cp850ToWindows1252(raw);
     if (line.size() > MaxLineBytes) line.resize(MaxLineBytes);
     ExecuteStatement(line, construction);

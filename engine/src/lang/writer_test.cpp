@@ -1,8 +1,6 @@
 #include "lang/writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -10,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/figure.h"
-#include "lang/test_files.h"
+#include "testing/support.h"
 #include "objects/lines.h"
 #include "objects/points.h"
 #include "tramix.hpp"
@@ -22,6 +19,7 @@ namespace {
 using testing::ReadBytes;
 using testing::TTempDir;
 using testing::Bytes;
+using testing::TFileSizeCap;
 using testing::WriteBytes;
 
 const std::string ColourLines =
@@ -144,27 +142,6 @@ TEST_F(WriterTest, RejectedNamesWriteNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_.Path("sub")));
   EXPECT_EQ(Entries().size(), 2u);
 }
-
-// Caps the size of files this process may write, the way a full disk would stop
-// the writer halfway.
-class TFileSizeCap {
- public:
-  explicit TFileSizeCap(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit capped = saved_;
-    capped.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &capped);
-  }
-  ~TFileSizeCap() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST_F(WriterTest, FailedWriteKeepsThePreviousFile) {
   const std::string before = Saved(figure_);

@@ -32,7 +32,7 @@ void TCircleByPoint::Compute() {
 }
 
 std::string TCircleByPoint::SourceText() const {
-  return Statement("CERCLE", {NameOf(CentreRef), NameOf(ThroughRef)});
+  return Statement(text::KeywordOf(text::KwCercle), {NameOf(CentreRef), NameOf(ThroughRef)});
 }
 
 TCircleByRadius::TCircleByRadius(std::string_view name, TGeoPoint *centre, double radius)
@@ -50,7 +50,7 @@ void TCircleByRadius::Compute() {
 }
 
 std::string TCircleByRadius::SourceText() const {
-  return Statement("CERCLE", {NameOf(CentreRef), FormatReal(GivenRadius, 2)});
+  return Statement(text::KeywordOf(text::KwCercle), {NameOf(CentreRef), FormatReal(GivenRadius, 2)});
 }
 
 TCircleBySegment::TCircleBySegment(std::string_view name, TGeoPoint *centre, TLine *segment)
@@ -64,7 +64,7 @@ void TCircleBySegment::Compute() {
 }
 
 std::string TCircleBySegment::SourceText() const {
-  return Statement("CERCLE", {NameOf(CentreRef), NameOf(SegmentRef)});
+  return Statement(text::KeywordOf(text::KwCercle), {NameOf(CentreRef), NameOf(SegmentRef)});
 }
 
 }  // namespace tramix

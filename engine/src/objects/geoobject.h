@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tramix_text.hpp"
+
 namespace tramix {
 
 // Family codes, one bit each, so lookups can test them with masks.
@@ -40,8 +42,9 @@ enum : uint16_t {
   FlagTraced = 32,
 };
 
-constexpr int MaxNameLength = 8;
-constexpr std::size_t MaxTextLength = 255;
+using text::MaxNameLength;
+// The statement an object keeps is one line.
+constexpr std::size_t MaxTextLength = text::MaxLineBytes;
 
 // An object name: at most 8 bytes, kept inline so that objects stay small.
 class TName {
@@ -132,9 +135,6 @@ class TFreePoint : public TGeoPoint {
   // Moves the point toward the figure position (x, y).
   virtual void MoveTo(long double x, long double y) = 0;
 };
-
-inline double GetX(const TGeoPoint *p) { return p->X; }
-inline double GetY(const TGeoPoint *p) { return p->Y; }
 
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 

@@ -22,7 +22,7 @@ void TLineLineIntersection::Compute() {
 }
 
 std::string TLineLineIntersection::SourceText() const {
-  return Statement("INTERSECTION", {NameOf(Line1), NameOf(Line2)});
+  return Statement(text::KeywordOf(text::KwIntersection), {NameOf(Line1), NameOf(Line2)});
 }
 
 TLineCircleIntersection::TLineCircleIntersection(std::string_view name, TLine *line, TCircle *circle, uint8_t index)
@@ -50,7 +50,7 @@ void TLineCircleIntersection::Compute() {
 }
 
 std::string TLineCircleIntersection::SourceText() const {
-  return Statement("INTERSECTION", {NameOf(Line), NameOf(Circle), FormatReal(Index, 0)});
+  return Statement(text::KeywordOf(text::KwIntersection), {NameOf(Line), NameOf(Circle), FormatReal(Index, 0)});
 }
 
 TCircleCircleIntersection::TCircleCircleIntersection(std::string_view name, TCircle *circle1, TCircle *circle2,
@@ -83,7 +83,7 @@ void TCircleCircleIntersection::Compute() {
 }
 
 std::string TCircleCircleIntersection::SourceText() const {
-  return Statement("INTERSECTION", {NameOf(Circle1), NameOf(Circle2), FormatReal(Index, 0)});
+  return Statement(text::KeywordOf(text::KwIntersection), {NameOf(Circle1), NameOf(Circle2), FormatReal(Index, 0)});
 }
 
 }  // namespace tramix

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "api/engine_fixture.h"
+#include "testing/support.h"
 #include "objects/circles.h"
 #include "objects/intersections.h"
 #include "objects/lines.h"

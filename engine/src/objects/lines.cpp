@@ -40,8 +40,8 @@ long double TLine::Distance(long double x, long double y) const {
 }
 
 std::string TLine::SourceText() const {
-  const char *keyword = Kind == KindSegment ? "SEGMENT" : Kind == KindRay ? "DEMIDROITE" : "DROITE";
-  return Statement(keyword, {NameOf(Ref1), NameOf(Ref2)});
+  const auto keyword = Kind == KindSegment ? text::KwSegment : Kind == KindRay ? text::KwDemiDroite : text::KwDroite;
+  return Statement(text::KeywordOf(keyword), {NameOf(Ref1), NameOf(Ref2)});
 }
 
 void TParallel::Compute() {
@@ -53,7 +53,7 @@ void TParallel::Compute() {
 }
 
 std::string TParallel::SourceText() const {
-  return Statement("PARALLELE", {NameOf(Ref2), NameOf(Ref1)});
+  return Statement(text::KeywordOf(text::KwParallele), {NameOf(Ref2), NameOf(Ref1)});
 }
 
 void TPerpendicular::Compute() {
@@ -65,7 +65,7 @@ void TPerpendicular::Compute() {
 }
 
 std::string TPerpendicular::SourceText() const {
-  return Statement("PERPENDICULAIRE", {NameOf(Ref2), NameOf(Ref1)});
+  return Statement(text::KeywordOf(text::KwPerpendiculaire), {NameOf(Ref2), NameOf(Ref1)});
 }
 
 }  // namespace tramix

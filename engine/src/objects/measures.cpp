@@ -39,7 +39,7 @@ void TDistanceMeasure::Compute() {
 }
 
 std::string TDistanceMeasure::SourceText() const {
-  return Statement("MESURER", {NameOf(Ref1), NameOf(Ref2)});
+  return Statement(text::KeywordOf(text::CmdMesurer), {NameOf(Ref1), NameOf(Ref2)});
 }
 
 TAngleMeasure::TAngleMeasure(TGeoPoint *a, TGeoPoint *vertex, TGeoPoint *c) : TMeasure(a, vertex), Ref3(c) {
@@ -71,7 +71,7 @@ void TAngleMeasure::Compute() {
 }
 
 std::string TAngleMeasure::SourceText() const {
-  return Statement("MESURER", {NameOf(Ref1), NameOf(Ref2), NameOf(Ref3)});
+  return Statement(text::KeywordOf(text::CmdMesurer), {NameOf(Ref1), NameOf(Ref2), NameOf(Ref3)});
 }
 
 }  // namespace tramix

@@ -6,7 +6,8 @@ namespace tramix {
 
 std::string TCoordPoint::SourceText() const {
   std::string text = Prefix();
-  text += "POINT(";
+  text += text::KeywordOf(text::KwPoint);
+  text += '(';
   text += FormatReal(X, 2);
   text += " , ";
   text += FormatReal(Y, 2);
@@ -40,7 +41,7 @@ void TPointOnLine::Compute() {
 }
 
 std::string TPointOnLine::SourceText() const {
-  return Statement("POINTSUR", {NameOf(Carrier), "T=" + FormatReal(Param, 2)});
+  return Statement(text::KeywordOf(text::KwPointSur), {NameOf(Carrier), "T=" + FormatReal(Param, 2)});
 }
 
 void TPointOnLine::MoveTo(long double x, long double y) {
@@ -66,7 +67,7 @@ void TPointOnCircle::Compute() {
 }
 
 std::string TPointOnCircle::SourceText() const {
-  return Statement("POINTSUR", {NameOf(Carrier), "A=" + FormatReal(ToDegrees(Angle), 2)});
+  return Statement(text::KeywordOf(text::KwPointSur), {NameOf(Carrier), "A=" + FormatReal(ToDegrees(Angle), 2)});
 }
 
 void TPointOnCircle::MoveTo(long double x, long double y) {

@@ -14,7 +14,7 @@ void TMidPoint::Compute() {
 }
 
 std::string TMidPoint::SourceText() const {
-  return Statement("MILIEU", {NameOf(EndA), NameOf(EndB)});
+  return Statement(text::KeywordOf(text::KwMilieu), {NameOf(EndA), NameOf(EndB)});
 }
 
 TCentralSymPoint::TCentralSymPoint(std::string_view name, TGeoPoint *source, TGeoPoint *centre)
@@ -28,7 +28,7 @@ void TCentralSymPoint::Compute() {
 }
 
 std::string TCentralSymPoint::SourceText() const {
-  return Statement("SYMETRIQUE", {NameOf(Source), NameOf(Centre)});
+  return Statement(text::KeywordOf(text::KwSymetrique), {NameOf(Source), NameOf(Centre)});
 }
 
 THomothetyPoint::THomothetyPoint(std::string_view name, TGeoPoint *source, TGeoPoint *centre, double ratio)
@@ -44,7 +44,7 @@ void THomothetyPoint::Compute() {
 
 std::string THomothetyPoint::SourceText() const {
   const std::string ratio = FormatReal(Ratio, 6);
-  return Statement("HOMOTHETIE", {NameOf(Source), NameOf(Centre), ratio});
+  return Statement(text::KeywordOf(text::KwHomothetie), {NameOf(Source), NameOf(Centre), ratio});
 }
 
 TAxialSymPoint::TAxialSymPoint(std::string_view name, TGeoPoint *source, TLine *axis)
@@ -61,7 +61,7 @@ void TAxialSymPoint::Compute() {
 }
 
 std::string TAxialSymPoint::SourceText() const {
-  return Statement("SYMETRIQUE", {NameOf(Source), NameOf(Axis)});
+  return Statement(text::KeywordOf(text::KwSymetrique), {NameOf(Source), NameOf(Axis)});
 }
 
 TProjectionPoint::TProjectionPoint(std::string_view name, TGeoPoint *source, TLine *line)
@@ -76,7 +76,7 @@ void TProjectionPoint::Compute() {
 }
 
 std::string TProjectionPoint::SourceText() const {
-  return Statement("PROJECTION", {NameOf(Source), NameOf(Line)});
+  return Statement(text::KeywordOf(text::KwProjection), {NameOf(Source), NameOf(Line)});
 }
 
 TRotationPoint::TRotationPoint(std::string_view name, TGeoPoint *centre, TGeoPoint *source, double degrees)
@@ -96,7 +96,7 @@ void TRotationPoint::Compute() {
 
 std::string TRotationPoint::SourceText() const {
   const std::string degrees = FormatReal(ToDegrees(Angle), 2);
-  return Statement("ROTATION", {NameOf(Source), NameOf(Centre), degrees});
+  return Statement(text::KeywordOf(text::KwRotation), {NameOf(Source), NameOf(Centre), degrees});
 }
 
 TTranslationPoint::TTranslationPoint(std::string_view name, TGeoPoint *source, TGeoPoint *from, TGeoPoint *to)
@@ -111,7 +111,7 @@ void TTranslationPoint::Compute() {
 }
 
 std::string TTranslationPoint::SourceText() const {
-  return Statement("TRANSLATION", {NameOf(Source), NameOf(FromPoint), NameOf(ToPoint)});
+  return Statement(text::KeywordOf(text::KwTranslation), {NameOf(Source), NameOf(FromPoint), NameOf(ToPoint)});
 }
 
 }  // namespace tramix

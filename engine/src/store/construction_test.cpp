@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "api/engine_fixture.h"
+#include "testing/support.h"
 #include "objects/points.h"
 
 namespace tramix::testing {

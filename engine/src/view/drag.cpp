@@ -16,7 +16,7 @@ namespace {
 constexpr long double MoveTolerance = 0.001L;
 
 // Paints the one point over whatever the surface shows, in its current colours.
-void RepaintPoint(TFigure &figure, TramixSurface *surface, const TGeoPoint &point) {
+void RepaintPoint(TView &figure, TramixSurface *surface, const TGeoPoint &point) {
   if (surface == nullptr) return;
   TSelection font(*surface, MakeLabelFont(figure, *surface));
   DrawPoint(figure, *surface, point);
@@ -24,8 +24,7 @@ void RepaintPoint(TFigure &figure, TramixSurface *surface, const TGeoPoint &poin
 
 }  // namespace
 
-std::string_view SelectPoint(TFigure &figure, int16_t px, int16_t py, TramixSurface *surface) {
-  if (!figure.Construction) return {};
+std::string_view SelectPoint(TView &figure, int16_t px, int16_t py, TramixSurface *surface) {
   if (figure.Selected != nullptr) DeselectPoint(figure, surface);
   const TFigurePosition at = DeviceToFigure(figure, px, py);
   // The hit test hands back the last free point within reach, not the nearest:
@@ -39,9 +38,9 @@ std::string_view SelectPoint(TFigure &figure, int16_t px, int16_t py, TramixSurf
   return point->Name.View();
 }
 
-void MoveSelected(TFigure &figure, int16_t px, int16_t py) {
+void MoveSelected(TView &figure, int16_t px, int16_t py) {
   TFreePoint *point = figure.Selected;
-  if (point == nullptr || !figure.Construction) return;
+  if (point == nullptr) return;
   const TFigurePosition to = DeviceToFigure(figure, px, py);
   // A degenerate view (a scale so small that the edges overflow) yields no
   // position a point could take.
@@ -53,11 +52,10 @@ void MoveSelected(TFigure &figure, int16_t px, int16_t py) {
   point->MoveTo(to.X, to.Y);
 }
 
-void DeselectPoint(TFigure &figure, TramixSurface *surface) {
+void DeselectPoint(TView &figure, TramixSurface *surface) {
   TFreePoint *point = figure.Selected;
   if (point == nullptr) return;
   figure.Selected = nullptr;
-  if (!figure.Construction) return;
   ClearChosen(point);
   // A point hidden or left undefined while it was held has no place on screen;
   // repainting its stale cross would leave a mark the next drawing erases.

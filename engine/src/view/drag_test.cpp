@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "view/figure_fixture.h"
+#include "testing/support.h"
 
 namespace tramix::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "lang/styles.h"
 #include "objects/circles.h"
+#include "objects/colours.h"
 #include "objects/lines.h"
 #include "objects/measures.h"
 #include "view/selection.h"
@@ -25,8 +25,8 @@ int ObjectColour(const TConstruction &construction, const TGeoObject *object) {
   return construction.DrawingColour;
 }
 
-uint32_t InkOf(const TFigure &figure, const TGeoObject *object) {
-  if (!figure.ColourMode || !figure.Construction) return Black;
+uint32_t InkOf(const TView &figure, const TGeoObject *object) {
+  if (!figure.ColourMode) return Black;
   return LookupColour(ObjectColour(*figure.Construction, object));
 }
 
@@ -34,7 +34,7 @@ bool IsLineLike(const TGeoObject *object) {
   return object != nullptr && (object->Kind & MaskLineLike) != 0;
 }
 
-TramixSurface::Object MakeObjectPen(const TFigure &figure, TramixSurface &surface,
+TramixSurface::Object MakeObjectPen(const TView &figure, TramixSurface &surface,
                                     const TGeoObject *object) {
   const uint32_t colour = InkOf(figure, object);
   const int width = figure.PenWidth;
@@ -74,8 +74,8 @@ void DrawCross(TramixSurface &surface, TDevicePoint p) {
   surface.LineTo(p.X, p.Y + 2);
 }
 
-void PaintBackground(const TFigure &figure, TramixSurface &surface) {
-  const int index = figure.ColourMode && figure.Construction ? figure.Construction->BackgroundColour : WhiteIndex;
+void PaintBackground(const TView &figure, TramixSurface &surface) {
+  const int index = figure.ColourMode ? figure.Construction->BackgroundColour : WhiteIndex;
   TSelection brush(surface, surface.CreateSolidBrush(LookupColour(index)));
   surface.Rectangle(0, 0, figure.Width, figure.Height);
 }
@@ -85,7 +85,7 @@ const TGeoPoint *SecondPoint(const TLine &line) {
   return line.Ref2 != nullptr && (line.Ref2->Kind & MaskPoints) != 0 ? line.Point2() : nullptr;
 }
 
-void DrawSegment(const TFigure &figure, TramixSurface &surface, const TLine &segment) {
+void DrawSegment(const TView &figure, TramixSurface &surface, const TLine &segment) {
   const TGeoPoint *a = FirstPoint(segment);
   const TGeoPoint *b = SecondPoint(segment);
   if (a == nullptr || b == nullptr) return;
@@ -95,7 +95,7 @@ void DrawSegment(const TFigure &figure, TramixSurface &surface, const TLine &seg
 
 // Runs from edge to edge of the drawing area; the far ends may land well
 // outside it and are then held at the device limit.
-void DrawLine(const TFigure &figure, TramixSurface &surface, const TLine &line) {
+void DrawLine(const TView &figure, TramixSurface &surface, const TLine &line) {
   const int w = figure.Width;
   const int h = figure.Height;
   if (w == 0 || h == 0) return;
@@ -136,7 +136,7 @@ void DrawLine(const TFigure &figure, TramixSurface &surface, const TLine &line) 
 
 // The far end sits at +-W/2 or +-H/2 figure units: the area's pixel size read
 // as figure units, which is beyond the window at any scale above one pixel.
-void DrawRay(const TFigure &figure, TramixSurface &surface, const TLine &ray) {
+void DrawRay(const TView &figure, TramixSurface &surface, const TLine &ray) {
   const int w = figure.Width;
   const int h = figure.Height;
   if (w == 0 || h == 0) return;
@@ -168,7 +168,7 @@ void DrawRay(const TFigure &figure, TramixSurface &surface, const TLine &ray) {
   StrokeLine(surface, FigureToDevice(figure, origin->X, origin->Y), FigureToDevice(figure, fx, fy));
 }
 
-void DrawCircle(const TFigure &figure, TramixSurface &surface, const TCircle &circle) {
+void DrawCircle(const TView &figure, TramixSurface &surface, const TCircle &circle) {
   TSelection pen(surface, MakeObjectPen(figure, surface, &circle));
   const TDevicePoint centre = FigureToDevice(figure, circle.CentreX, circle.CentreY);
   const double r = static_cast<double>(static_cast<long double>(circle.Radius) * figure.ScaleX);
@@ -176,7 +176,7 @@ void DrawCircle(const TFigure &figure, TramixSurface &surface, const TCircle &ci
   surface.Ellipse(centre.X - rp, centre.Y - rp, centre.X + rp, centre.Y + rp);
 }
 
-void DrawMeasure(const TFigure &figure, TramixSurface &surface, const TMeasure &measure) {
+void DrawMeasure(const TView &figure, TramixSurface &surface, const TMeasure &measure) {
   // Measure texts keep their colour in black and white: they carry the values
   // a printed sheet is read for.
   surface.SetTextColour(LookupColour(figure.Construction->TextColour));
@@ -187,8 +187,7 @@ void DrawMeasure(const TFigure &figure, TramixSurface &surface, const TMeasure &
   surface.TextOut(anchor.X, anchor.Y, text.data(), static_cast<int>(text.size()));
 }
 
-void DrawTrace(const TFigure &figure, TramixSurface &surface) {
-  if (!figure.Construction) return;
+void DrawTrace(const TView &figure, TramixSurface &surface) {
   const TConstruction &construction = *figure.Construction;
   const TTracePoint *points = construction.TracePoints();
   int count = construction.TraceCount;
@@ -206,7 +205,7 @@ void DrawTrace(const TFigure &figure, TramixSurface &surface) {
   }
 }
 
-void DrawObject(TFigure &figure, TramixSurface &surface, const TGeoObject &object) {
+void DrawObject(TView &figure, TramixSurface &surface, const TGeoObject &object) {
   switch (object.Kind) {
     case KindFreePoint:
     case KindDependentPoint:
@@ -234,18 +233,18 @@ void DrawObject(TFigure &figure, TramixSurface &surface, const TGeoObject &objec
 
 }  // namespace
 
-TramixSurface::Object MakeLabelFont(const TFigure &figure, TramixSurface &surface) {
+TramixSurface::Object MakeLabelFont(const TView &figure, TramixSurface &surface) {
   return surface.CreateFont(figure.FontName.c_str(), figure.FontSize);
 }
 
-void DrawPoint(TFigure &figure, TramixSurface &surface, const TGeoPoint &point) {
+void DrawPoint(TView &figure, TramixSurface &surface, const TGeoPoint &point) {
   const TDevicePoint p = FigureToDevice(figure, point.X, point.Y);
   {
     TSelection pen(surface, MakeObjectPen(figure, surface, &point));
     DrawCross(surface, p);
   }
   if (!point.Name.Empty()) {
-    const bool colour = figure.ColourMode && figure.Construction;
+    const bool colour = figure.ColourMode;
     surface.SetTextColour(InkOf(figure, &point));
     surface.SetTextBackground(colour ? LookupColour(figure.Construction->BackgroundColour) : LookupColour(WhiteIndex));
     surface.SetTransparentBackground();
@@ -258,16 +257,16 @@ void DrawPoint(TFigure &figure, TramixSurface &surface, const TGeoPoint &point) 
     // The label's bottom-right corner touches the point, keeping the cross clear.
     surface.TextOut(Subtract(p.X, w), Subtract(p.Y, h), name.data(), length);
   }
-  if ((point.Flags & FlagTraced) != 0 && figure.Construction) {
+  if ((point.Flags & FlagTraced) != 0) {
     figure.Construction->AddTracePoint(point.X, point.Y);
   }
 }
 
-void DrawFigure(TFigure &figure, TramixSurface *surface) {
-  if (figure.Construction) figure.Construction->RecomputeAll();
+void DrawFigure(TView &figure, TramixSurface *surface) {
+  figure.Construction->RecomputeAll();
   if (surface == nullptr) return;
   PaintBackground(figure, *surface);
-  if (!figure.Construction || figure.Construction->Objects().empty()) return;
+  if (figure.Construction->Objects().empty()) return;
   {
     TSelection font(*surface, MakeLabelFont(figure, *surface));
     for (const auto &object : figure.Construction->Objects()) {

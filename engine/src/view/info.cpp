@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "objects/circles.h"
 #include "objects/lines.h"
@@ -58,8 +59,7 @@ void EncodeReal6(double v, unsigned char *out) {
   out[5] = static_cast<unsigned char>((out[5] & 0x7F) | (negative ? 0x80 : 0));
 }
 
-bool GetObjectInfo(const TFigure &figure, std::string_view name, unsigned char *record) {
-  if (!figure.Construction) return false;
+bool GetObjectInfo(const TView &figure, std::string_view name, unsigned char *record) {
   const TGeoObject *object = figure.Construction->FindByName(name, MaskAnyButMeasures);
   if (object == nullptr) return false;
   if (record == nullptr) return true;
@@ -98,7 +98,7 @@ bool GetObjectInfo(const TFigure &figure, std::string_view name, unsigned char *
       values[3] = line->Point2()->Y;
     }
   }
-  for (int i = 0; i < 4; ++i) EncodeReal6(values[i], record + ValueOffset + i * ValueSize);
+  for (std::size_t i = 0; i < std::size(values); ++i) EncodeReal6(values[i], record + ValueOffset + i * ValueSize);
   return true;
 }
 

@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-#include "api/figure.h"
+#include "view/view.h"
 
 namespace tramix {
 
 // Fills the record for the first object of that name that is not a measure;
 // false, leaving the record untouched, when there is none.
-bool GetObjectInfo(const TFigure &figure, std::string_view name, unsigned char *record);
+bool GetObjectInfo(const TView &figure, std::string_view name, unsigned char *record);
 // Writes v into six bytes as the record's reals are laid out; a value beyond the
 // format's range becomes the largest of its sign, one too small for it 0.
 void EncodeReal6(double v, unsigned char *out);

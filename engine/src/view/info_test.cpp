@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "view/figure_fixture.h"
+#include "testing/support.h"
 
 namespace tramix::testing {
 namespace {

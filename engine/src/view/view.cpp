@@ -7,7 +7,7 @@ namespace tramix {
 namespace {
 
 // The edges follow from size and scale; the origin stays at the centre.
-void RecomputeWindow(TFigure &figure) {
+void RecomputeWindow(TView &figure) {
   const long double right = (static_cast<long double>(figure.Width) / 2) / figure.ScaleX;
   const long double top = (static_cast<long double>(figure.Height) / 2) / figure.ScaleY;
   figure.Right = static_cast<double>(right);
@@ -18,7 +18,7 @@ void RecomputeWindow(TFigure &figure) {
 
 }  // namespace
 
-void SetScale(TFigure &figure, double scale) {
+void SetScale(TView &figure, double scale) {
   // A zero or non-finite scale would turn every edge into a non-number; the
   // view the caller had is more useful than that.
   if (!std::isfinite(scale) || scale == 0) return;
@@ -27,7 +27,7 @@ void SetScale(TFigure &figure, double scale) {
   RecomputeWindow(figure);
 }
 
-void SetDimensions(TFigure &figure, int16_t width, int16_t height) {
+void SetDimensions(TView &figure, int16_t width, int16_t height) {
   figure.Width = width;
   figure.Height = height;
   SetScale(figure, figure.ScaleX);
@@ -41,7 +41,7 @@ int16_t ToDeviceCoordinate(double v) {
   return static_cast<int16_t>(std::nearbyint(v));
 }
 
-TDevicePoint FigureToDevice(const TFigure &figure, double x, double y) {
+TDevicePoint FigureToDevice(const TView &figure, double x, double y) {
   const double vx = static_cast<double>(static_cast<long double>(figure.ScaleX) *
                                         (static_cast<long double>(x) - figure.Left));
   const double vy = static_cast<double>(static_cast<long double>(figure.ScaleY) *
@@ -49,7 +49,7 @@ TDevicePoint FigureToDevice(const TFigure &figure, double x, double y) {
   return TDevicePoint{ToDeviceCoordinate(vx), ToDeviceCoordinate(vy)};
 }
 
-TFigurePosition DeviceToFigure(const TFigure &figure, int16_t px, int16_t py) {
+TFigurePosition DeviceToFigure(const TView &figure, int16_t px, int16_t py) {
   const double x = static_cast<double>(figure.Left + static_cast<long double>(px) / figure.ScaleX);
   const double y = static_cast<double>(figure.Top - static_cast<long double>(py) / figure.ScaleY);
   return TFigurePosition{x, y};

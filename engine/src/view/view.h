@@ -4,22 +4,51 @@
 #define TRAMIX_VIEW_VIEW_H
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-#include "api/figure.h"
+#include "store/construction.h"
+#include "tramix.h"
 
 namespace tramix {
+
+class TFreePoint;
+
+constexpr double DefaultScale = 10.0;
+
+// What drawing, dragging and the object information need of a figure: its
+// construction, the drawing area and its scale, the held point and the
+// drawing settings.
+struct TView {
+  // Made with the view and never replaced, so never null.
+  std::unique_ptr<TConstruction> Construction = std::make_unique<TConstruction>();
+  int16_t Width = 0;
+  int16_t Height = 0;
+  double Left = 0;
+  double Right = 0;
+  double Bottom = 0;
+  double Top = 0;
+  double ScaleX = DefaultScale;
+  double ScaleY = DefaultScale;
+  TFreePoint *Selected = nullptr;
+  bool ColourMode = true;
+  int8_t TraceMark = 0;
+  int16_t PenWidth = 1;
+  std::string FontName = "Arial";
+  int16_t FontSize = 16;
+};
 
 struct TDevicePoint {
   int16_t X;
   int16_t Y;
 };
 
-void SetScale(TFigure &figure, double scale);
-void SetDimensions(TFigure &figure, int16_t width, int16_t height);
+void SetScale(TView &figure, double scale);
+void SetDimensions(TView &figure, int16_t width, int16_t height);
 // Limits to +-32000 and rounds half to even.
 int16_t ToDeviceCoordinate(double v);
-TDevicePoint FigureToDevice(const TFigure &figure, double x, double y);
-TFigurePosition DeviceToFigure(const TFigure &figure, int16_t px, int16_t py);
+TDevicePoint FigureToDevice(const TView &figure, double x, double y);
+TFigurePosition DeviceToFigure(const TView &figure, int16_t px, int16_t py);
 
 }  // namespace tramix
 

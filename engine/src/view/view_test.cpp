@@ -8,8 +8,8 @@
 namespace tramix {
 namespace {
 
-TFigure MakeFigure(int16_t w, int16_t h, double scale) {
-  TFigure figure;
+TView MakeFigure(int16_t w, int16_t h, double scale) {
+  TView figure;
   figure.Width = w;
   figure.Height = h;
   SetScale(figure, scale);
@@ -17,7 +17,7 @@ TFigure MakeFigure(int16_t w, int16_t h, double scale) {
 }
 
 TEST(ViewMapping, WindowOf400By300AtScale10) {
-  const TFigure f = MakeFigure(400, 300, 10);
+  const TView f = MakeFigure(400, 300, 10);
   EXPECT_DOUBLE_EQ(f.Left, -20);
   EXPECT_DOUBLE_EQ(f.Right, 20);
   EXPECT_DOUBLE_EQ(f.Bottom, -15);
@@ -52,7 +52,7 @@ TEST(ViewMapping, DeviceCoordinateLimitsAndRoundsHalfToEven) {
                         Case{std::nan(""), 0}}) {
     EXPECT_EQ(ToDeviceCoordinate(c.v), c.expected) << c.v;
   }
-  const TFigure f = MakeFigure(400, 300, 10);
+  const TView f = MakeFigure(400, 300, 10);
   EXPECT_EQ(FigureToDevice(f, 1e6, -1e6).X, 32000);
   EXPECT_EQ(FigureToDevice(f, 1e6, -1e6).Y, 32000);
   EXPECT_EQ(FigureToDevice(f, -1e6, 1e6).X, -32000);
@@ -60,7 +60,7 @@ TEST(ViewMapping, DeviceCoordinateLimitsAndRoundsHalfToEven) {
 }
 
 TEST(ViewMapping, ScaleTakesMagnitudeAndRefusesZeroOrNonFinite) {
-  TFigure f = MakeFigure(400, 300, -25);
+  TView f = MakeFigure(400, 300, -25);
   EXPECT_EQ(f.ScaleX, 25);
   EXPECT_EQ(f.ScaleY, 25);
   EXPECT_DOUBLE_EQ(f.Right, 8);
@@ -72,7 +72,7 @@ TEST(ViewMapping, ScaleTakesMagnitudeAndRefusesZeroOrNonFinite) {
 }
 
 TEST(ViewMapping, NewSizeKeepsScaleAndCentre) {
-  TFigure f = MakeFigure(400, 300, 20);
+  TView f = MakeFigure(400, 300, 20);
   SetDimensions(f, 800, 100);
   EXPECT_EQ(f.ScaleX, 20);
   EXPECT_DOUBLE_EQ(f.Right, 20);

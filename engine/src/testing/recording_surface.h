@@ -2,8 +2,8 @@
 // font and text settings in force at that moment, and notes every breach of the
 // object discipline (selecting or deleting what it never made, deleting a
 // current or stock object, leaving an object alive or a stock object replaced).
-#ifndef TRAMIX_VIEW_RECORDING_SURFACE_H
-#define TRAMIX_VIEW_RECORDING_SURFACE_H
+#ifndef TRAMIX_TESTING_RECORDING_SURFACE_H
+#define TRAMIX_TESTING_RECORDING_SURFACE_H
 
 #include <map>
 #include <string>
