@@ -29,6 +29,7 @@ struct TOptionChoices {
   std::optional<int16_t> fontSize;
   std::optional<int16_t> printUnitMm;
   bool printInColour = false;
+  bool liveFigure = true;
 };
 
 // The controls are named as the form designer named them, so that a test can
@@ -56,6 +57,7 @@ class TOptionsDialog final : public QDialog {
   QComboBox *ComboBox1 = nullptr;
   QLabel *Label3 = nullptr;
   QLineEdit *EditFontSize = nullptr;
+  QCheckBox *CheckBoxLive = nullptr;
   QGroupBox *GroupBox1 = nullptr;
   QLabel *Label2 = nullptr;
   QLineEdit *EditImpUnit = nullptr;

@@ -208,6 +208,8 @@ const QByteArray SectionText = QByteArrayLiteral("TEXTE");
 const QByteArray SectionPosition = QByteArrayLiteral("POSITION");
 const QByteArray SectionPrinting = QByteArrayLiteral("IMPRESSION");
 const QByteArray KeyUnit = QByteArrayLiteral("unit\xE9");
+const QByteArray SectionDrawing = QByteArrayLiteral("DESSIN");
+const QByteArray KeyLive = QByteArrayLiteral("direct");
 // Paths of recent files are kept as UTF-8: they need not fit Windows-1252.
 const QByteArray SectionRecent = QByteArrayLiteral("RECENTS");
 
@@ -242,6 +244,7 @@ void LoadSettings(const QString &path) {
   settings.WindowHeight = ReadInteger(profile, SectionPosition, "hauteur", defaults.WindowHeight);
   settings.PrintInColour = ReadInteger(profile, SectionPrinting, "couleur", 0) != 0;
   settings.PrintUnitMm = ReadInteger(profile, SectionPrinting, KeyUnit, defaults.PrintUnitMm);
+  settings.LiveFigure = ReadInteger(profile, SectionDrawing, KeyLive, defaults.LiveFigure ? 1 : 0) != 0;
   settings.RecentFiles.clear();
   for (int i = 0; i < MaxRecentFiles; ++i) {
     const std::optional<QByteArray> path = profile.Value(SectionRecent, RecentKey(i));
@@ -259,6 +262,10 @@ tramix::FileResult SaveSettings(const QString &path) {
   profile.SetValue(SectionPosition, "hauteur", QByteArray::number(settings.WindowHeight));
   profile.SetValue(SectionPrinting, "couleur", settings.PrintInColour ? "1" : "0");
   profile.SetValue(SectionPrinting, KeyUnit, QByteArray::number(settings.PrintUnitMm));
+  // A file that never had the live figure turned off keeps the keys it had.
+  if (!settings.LiveFigure || profile.Value(SectionDrawing, KeyLive)) {
+    profile.SetValue(SectionDrawing, KeyLive, settings.LiveFigure ? "1" : "0");
+  }
   profile.SetValue(SectionText, "fonte", tramix::ToWindows1252(settings.TextFontName.left(MaxFontNameLength)));
   profile.SetValue(SectionText, "taille", QByteArray::number(settings.TextFontSize));
   for (int i = 0; i < std::min<int>(MaxRecentFiles, settings.RecentFiles.size()); ++i) {

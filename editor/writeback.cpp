@@ -172,6 +172,16 @@ std::optional<QList<TLineEdit>> NumbersWrittenBack(QStringView line, QStringView
   return result;
 }
 
+bool PlacesAPoint(QStringView line) {
+  const QByteArray bytes = tramix::EngineLine(line);
+  const std::vector<TRawToken> tokens =
+      RawTokens(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const std::size_t k = KeywordIndex(tokens);
+  if (k >= tokens.size()) return false;
+  const int keyword = text::LookupWord(tokens[k].folded, text::ConstructionKeywords);
+  return keyword == text::KwPoint || keyword == text::KwPointSur;
+}
+
 QString WithEdits(QString line, const QList<TLineEdit> &edits) {
   for (const TLineEdit &edit : edits) line.replace(edit.begin, edit.end - edit.begin, edit.text);
   return line;

@@ -30,6 +30,10 @@ struct TLineEdit {
 // of the line the engine reads.
 std::optional<QList<TLineEdit>> NumbersWrittenBack(QStringView line, QStringView statement);
 
+// Whether line is a POINT or POINTSUR statement, which a point's numbers can
+// be written into; a line that made a point otherwise called a macro.
+bool PlacesAPoint(QStringView line);
+
 // line with the edits made.
 QString WithEdits(QString line, const QList<TLineEdit> &edits);
 

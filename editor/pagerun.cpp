@@ -1,0 +1,49 @@
+#include "pagerun.h"
+
+#include <QElapsedTimer>
+
+#include <tramix_qt.h>
+
+#include "OMemo.h"
+#include "enginetext.h"
+
+namespace tramixw {
+
+namespace {
+
+QByteArray CountedBytes(const unsigned char *counted) {
+  return QByteArray(reinterpret_cast<const char *>(counted + 1), counted[0]);
+}
+
+}  // namespace
+
+TPageRun RunLines(FigureHandle h, const QStringList &lines) {
+  TPageRun run;
+  run.lines = lines.size();
+  QElapsedTimer clock;
+  clock.start();
+  TramixDiagnostic diagnosis;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString &line = lines[i];
+    EXECSTR(h, Counted(tramix::EngineLine(line)).data());
+    if (DIAGNOSTIC(h, 0, &diagnosis) < 1) continue;
+    const int lineIndex = static_cast<int>(i);
+    if (diagnosis.Outcome == TRAMIX_OUTCOME_CREATED && diagnosis.Name[0] > 0) {
+      TDefinition &definition = run.definitions[CountedBytes(diagnosis.Name)];
+      if (definition.lines++ == 0) definition.line = lineIndex;
+    }
+    if (diagnosis.Severity == TRAMIX_SEVERITY_NONE) continue;
+    TRunProblem problem;
+    problem.line = lineIndex;
+    problem.severity = diagnosis.Severity == TRAMIX_SEVERITY_WARNING ? TSeverity::Warning : TSeverity::Error;
+    problem.begin = CharOfByte(line, diagnosis.First);
+    problem.end = std::max(problem.begin, CharOfByte(line, diagnosis.Last));
+    problem.message = tramix::FromWindows1252(CountedBytes(diagnosis.Message));
+    ++(problem.severity == TSeverity::Error ? run.errors : run.warnings);
+    run.problems.append(std::move(problem));
+  }
+  run.nanoseconds = clock.nsecsElapsed();
+  return run;
+}
+
+}  // namespace tramixw
