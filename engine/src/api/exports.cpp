@@ -122,17 +122,8 @@ bool EXECSTR(FigureHandle h, const unsigned char *line) {
     TFigure *figure = FigureOf(h);
     if (!figure) return false;
     TMacroFileScope scope(*figure);
-    const std::size_t before = figure->Construction->Objects().size();
-    ExecuteStatement(text, *figure->Construction);
     TDiagnosis diagnosis;
-    if (text.empty() || text::IsCommentLine(text)) {
-      diagnosis.Outcome = TRAMIX_OUTCOME_BLANK;
-    } else if (figure->Construction->Objects().size() > before) {
-      const TGeoObject &last = *figure->Construction->Objects().back();
-      diagnosis.Outcome = TRAMIX_OUTCOME_CREATED;
-      diagnosis.Kind = last.Kind;
-      diagnosis.Name = last.Name.View();
-    }
+    ExecuteStatement(text, *figure->Construction, &diagnosis);
     figure->Diagnoses.Clear(false);
     figure->Diagnoses.Add(diagnosis);
     return true;

@@ -9,8 +9,145 @@ namespace {
 
 constexpr std::size_t MaxStoredName = 8;
 constexpr std::size_t MaxMessage = 255;
+// Words quoted in a message are cut here, so that the message keeps its end.
+constexpr std::size_t MaxQuoted = 40;
+
+// What each place accepts, as the end of "... est attendu ici", and the kinds
+// it accepts.
+struct TExpectation {
+  std::string_view Phrase;
+  uint8_t Mask;
+};
+
+TExpectation ExpectationOf(TExpect expect) {
+  switch (expect) {
+    case TExpect::Point: return {"un point est attendu ici", MaskPoints};
+    case TExpect::Line: return {"une droite est attendue ici", MaskLineLike};
+    case TExpect::Circle: return {"un cercle est attendu ici", MaskCircles};
+    case TExpect::Segment: return {"un segment est attendu ici", MaskSegments};
+    case TExpect::Number: return {"un nombre est attendu ici", 0};
+    case TExpect::Choice: return {"1 ou 2 est attendu ici", 0};
+    case TExpect::PointOrSegment: return {"un point ou un segment est attendu ici", MaskPoints | MaskSegments};
+    case TExpect::PointOrLine: return {"un point ou une droite est attendu ici", MaskPoints | MaskLineLike};
+    case TExpect::LineOrCircle: return {"une droite ou un cercle est attendu ici", MaskLineLike | MaskCircles};
+    case TExpect::Radius: return {"un nombre, un point ou un segment est attendu ici", MaskPoints | MaskSegments};
+    default: return {"un objet est attendu ici", MaskAnyButMeasures};
+  }
+}
+
+std::string Quoted(std::string_view word) {
+  std::string text = "\xAB ";
+  text.append(word.substr(0, MaxQuoted));
+  text += " \xBB";
+  return text;
+}
+
+std::string Shown(std::string_view word) { return std::string(word.substr(0, MaxQuoted)); }
+
+bool OneEdit(std::string_view a, std::string_view b) {
+  if (a.size() == b.size()) {
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    if (i == a.size()) return false;
+    if (a.substr(i + 1) == b.substr(i + 1)) return true;
+    return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
+  }
+  if (a.size() + 1 == b.size()) std::swap(a, b);
+  if (b.size() + 1 != a.size()) return false;
+  std::size_t i = 0;
+  while (i < b.size() && a[i] == b[i]) ++i;
+  return a.substr(i + 1) == b.substr(i);
+}
 
 }  // namespace
+
+TSpan SpanAt(std::string_view line, int position) {
+  TSpan span;
+  bool any = false;
+  const std::size_t start = position < 0 ? 0 : static_cast<std::size_t>(position);
+  const std::size_t end = text::ReadToken(line, start, [&](std::size_t index, unsigned char c) {
+    if (!any) span.First = static_cast<int>(index);
+    any = true;
+    span.Last = static_cast<int>(index + 1);
+    span.Folded.push_back(static_cast<char>(text::Fold(c)));
+  });
+  if (!any) {
+    // Where the token would have stood: on the separator that ended it, or at
+    // the end of the line.
+    const std::size_t at = std::min(end == 0 ? 0 : end - 1, line.size());
+    span.First = span.Last = static_cast<int>(at);
+  }
+  return span;
+}
+
+void SetProblem(TDiagnosis &d, int16_t problem, int16_t severity, const TSpan &span, std::string message) {
+  d.Problem = problem;
+  d.Severity = severity;
+  d.First = static_cast<int16_t>(span.First);
+  d.Last = static_cast<int16_t>(span.Last);
+  d.Message = std::move(message);
+}
+
+std::string_view KindNoun(uint8_t kind) {
+  switch (kind) {
+    case KindFreePoint: case KindDependentPoint: return "un point";
+    case KindCircle: return "un cercle";
+    case KindLine: return "une droite";
+    case KindSegment: return "un segment";
+    case KindRay: return "une demi-droite";
+    default: return "une mesure";
+  }
+}
+
+void BlameArgument(TDiagnosis &d, const TConstruction &construction, std::string_view line, int position,
+                   TExpect expect) {
+  const TSpan span = SpanAt(line, position);
+  const TExpectation expectation = ExpectationOf(expect);
+  if (span.Folded.empty()) {
+    SetProblem(d, TRAMIX_PROBLEM_TOO_FEW_ARGUMENTS, TRAMIX_SEVERITY_ERROR, span,
+               "argument manquant : " + std::string(expectation.Phrase));
+    return;
+  }
+  if (expect == TExpect::Number || expect == TExpect::Choice) {
+    SetProblem(d, TRAMIX_PROBLEM_NUMBER, TRAMIX_SEVERITY_ERROR, span,
+               Quoted(span.Folded) + " : " + std::string(expectation.Phrase));
+    return;
+  }
+  if (const TGeoObject *found = construction.FindByName(span.Folded, 0xFF)) {
+    SetProblem(d, TRAMIX_PROBLEM_WRONG_KIND, TRAMIX_SEVERITY_ERROR, span,
+               std::string(found->Name.View()) + " est " + std::string(KindNoun(found->Kind)) + " ; " +
+                   std::string(expectation.Phrase));
+    return;
+  }
+  if (expect == TExpect::Radius && text::ScanNumber(span.Folded) == false && span.Folded.size() > 0 &&
+      ((span.Folded[0] >= '0' && span.Folded[0] <= '9') || span.Folded[0] == '.' || span.Folded[0] == '-' ||
+       span.Folded[0] == '+')) {
+    SetProblem(d, TRAMIX_PROBLEM_NUMBER, TRAMIX_SEVERITY_ERROR, span,
+               Quoted(span.Folded) + " : " + std::string(expectation.Phrase));
+    return;
+  }
+  SetProblem(d, TRAMIX_PROBLEM_UNKNOWN_NAME, TRAMIX_SEVERITY_ERROR, span,
+             Shown(span.Folded) + " : aucun objet de ce nom");
+}
+
+std::string_view OneEditAway(std::string_view word, const std::vector<std::string_view> &candidates) {
+  if (word.size() > text::MaxKeywordLength) word = word.substr(0, text::MaxKeywordLength);
+  for (std::string_view candidate : candidates) {
+    if (OneEdit(word, candidate)) return candidate;
+  }
+  return std::string_view();
+}
+
+void BlameUnknownWord(TDiagnosis &d, const TSpan &span, const std::vector<std::string_view> &candidates) {
+  std::string message = Shown(span.Folded) + " : mot inconnu";
+  const std::string_view near = OneEditAway(span.Folded, candidates);
+  if (!near.empty()) {
+    message += " \x97 ";
+    message += near;
+    message += " ?";
+  }
+  SetProblem(d, TRAMIX_PROBLEM_UNKNOWN_WORD, TRAMIX_SEVERITY_ERROR, span, std::move(message));
+}
 
 void TDiagnosisLog::Clear(bool fileLines) {
   fileLines_ = fileLines;

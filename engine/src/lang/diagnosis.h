@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/construction.h"
 #include "tramix.h"
 
 namespace tramix {
@@ -24,7 +25,57 @@ struct TDiagnosis {
   int32_t MacroLine = 0;
   std::string Name;
   std::string Message;
+  // The place in the construction of the last object the line created, when
+  // CreatedAny; whether it is undefined at once is judged on request.
+  std::size_t Created = 0;
+  bool CreatedAny = false;
 };
+
+// What an argument's place accepts, as the messages name it.
+enum class TExpect : uint8_t {
+  Point,
+  Line,
+  Circle,
+  Segment,
+  Number,
+  Choice,
+  PointOrSegment,
+  PointOrLine,
+  LineOrCircle,
+  Radius,
+  Object,
+};
+
+// One token as the reader cut it: bytes [First, Last) of the line from its
+// first to its last byte, and its folded text. An empty token stands where
+// the reader stopped, with First == Last.
+struct TSpan {
+  int First = 0;
+  int Last = 0;
+  std::string Folded;
+};
+
+// The token the reader reads from position (bytes already read) of line.
+TSpan SpanAt(std::string_view line, int position);
+
+// Sets the problem, severity, range and message of d.
+void SetProblem(TDiagnosis &d, int16_t problem, int16_t severity, const TSpan &span, std::string message);
+
+// The argument read at position did not fit a place that accepts expect: it
+// is missing, names no object, names one of another kind or is no number.
+void BlameArgument(TDiagnosis &d, const TConstruction &construction, std::string_view line, int position,
+                   TExpect expect);
+
+// A word that is no keyword of the place; the suggestion is the first of the
+// candidates one edit away, if any.
+void BlameUnknownWord(TDiagnosis &d, const TSpan &span, const std::vector<std::string_view> &candidates);
+
+// The candidate one edit (a letter added, removed, changed or two neighbours
+// swapped) away from word, the first in order; empty when there is none.
+std::string_view OneEditAway(std::string_view word, const std::vector<std::string_view> &candidates);
+
+// How a message names an object of that kind: "un point", "une droite"...
+std::string_view KindNoun(uint8_t kind);
 
 // The diagnoses of the last run of lines: one for EXECSTR, one per file line
 // for a whole file. A line without a problem takes a fixed small record; the

@@ -163,16 +163,43 @@ bool FindMacro(TTextReader &file, std::string_view name) {
   return false;
 }
 
+// The first problem of a body line, told as the call's own.
+void TellBodyProblem(TDiagnosis &call, const TDiagnosis &inner, std::string_view macroName, int32_t bodyLine) {
+  if (call.Problem != TRAMIX_PROBLEM_NONE || inner.Problem == TRAMIX_PROBLEM_NONE) return;
+  call.Problem = TRAMIX_PROBLEM_IN_MACRO;
+  call.InnerProblem = inner.Problem == TRAMIX_PROBLEM_IN_MACRO ? inner.InnerProblem : inner.Problem;
+  call.Severity = inner.Severity;
+  call.MacroLine = bodyLine;
+  call.Message = std::string(macroName) + ", ligne " + std::to_string(bodyLine) + " : " + inner.Message;
+}
+
 // Runs the body whose lines nextLine hands out, normalised, up to FIN.
 template <class NextLine>
-void RunMacroBody(NextLine nextLine, std::string_view argumentList, TConstruction &construction) {
+void RunMacroBody(NextLine nextLine, std::string_view argumentList, TConstruction &construction,
+                  std::string_view macroName, TDiagnosis *diagnosis) {
   int maxAux = 0;
+  int32_t bodyLine = 0;
   std::string line;
-  while (LinesLeft > 0 && nextLine(line)) {
+  while (nextLine(line)) {
     if (line == "FIN") break;
+    if (LinesLeft <= 0) {
+      if (diagnosis && diagnosis->Problem == TRAMIX_PROBLEM_NONE) {
+        diagnosis->Problem = TRAMIX_PROBLEM_MACRO_LIMIT;
+        diagnosis->Severity = TRAMIX_SEVERITY_WARNING;
+        diagnosis->Message = std::string(macroName) + " : trop de lignes de macros pour une instruction, le reste est ignor\xE9";
+      }
+      break;
+    }
     --LinesLeft;
+    ++bodyLine;
     SubstituteParameters(line, argumentList, construction.AuxCounter, maxAux);
-    ExecuteStatement(line, construction);
+    if (diagnosis) {
+      TDiagnosis inner;
+      ExecuteStatement(line, construction, &inner);
+      TellBodyProblem(*diagnosis, inner, macroName, bodyLine);
+    } else {
+      ExecuteStatement(line, construction);
+    }
   }
   construction.AuxCounter = static_cast<int16_t>(construction.AuxCounter + maxAux);
 }
@@ -225,13 +252,36 @@ void SubstituteParameters(std::string &line, std::string_view argumentList, int 
 }
 
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,
-                      TConstruction &construction) {
-  if (macroName.empty() || Depth >= MaxMacroDepth) return;
+                      TConstruction &construction, TDiagnosis *diagnosis) {
+  if (macroName.empty()) return;
+  const auto limit = [&](std::string message) {
+    if (!diagnosis) return;
+    diagnosis->Problem = TRAMIX_PROBLEM_MACRO_LIMIT;
+    diagnosis->Severity = TRAMIX_SEVERITY_ERROR;
+    diagnosis->Message = std::string(macroName) + " : " + message;
+  };
+  if (Depth >= MaxMacroDepth) {
+    limit("macros imbriqu\xE9" "es trop profond\xE9ment, l'appel est ignor\xE9");
+    return;
+  }
   if (Depth == 0) LinesLeft = MaxMacroLines;
-  if (LinesLeft <= 0) return;
+  if (LinesLeft <= 0) {
+    limit("trop de lignes de macros pour une instruction, l'appel est ignor\xE9");
+    return;
+  }
   TMacroSource source;
   OpenMacroFile(std::string(CurrentMacroFile), source);
-  if (!source.Open) return;
+  if (!source.Open) {
+    if (diagnosis) {
+      TFileStamp stamp;
+      diagnosis->Problem = TRAMIX_PROBLEM_MACRO_FILE;
+      diagnosis->Severity = TRAMIX_SEVERITY_ERROR;
+      diagnosis->Message = std::string(macroName) + " : fichier de macros " +
+                           (StampOf(CurrentMacroFile, stamp) ? "illisible" : "introuvable") + " : " +
+                           std::string(CurrentMacroFile);
+    }
+    return;
+  }
   std::size_t next = 0;
   if (source.Kept) {
     next = source.Kept->BodyOf(macroName);
@@ -239,6 +289,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   } else if (!FindMacro(source.Stream, macroName)) {
     return;
   }
+  if (diagnosis) diagnosis->Outcome = TRAMIX_OUTCOME_COMMAND;
   const std::string argumentList = ArgumentList(reader);
   {
     struct TNesting {
@@ -255,15 +306,40 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
             line.assign(file.Line(next++));
             return true;
           },
-          argumentList, construction);
+          argumentList, construction, macroName, diagnosis);
     } else {
       RunMacroBody([&](std::string &line) { return ReadMacroLine(source.Stream, line); }, argumentList,
-                   construction);
+                   construction, macroName, diagnosis);
     }
   }
   if (resultName.empty()) return;
   if (TGeoObject *result = construction.FindByName("RESULT", MaskAnyButMeasures))
     construction.Rename(result, resultName);
+}
+
+std::vector<std::string> MacroNames() {
+  std::vector<std::string> names;
+  TMacroSource source;
+  OpenMacroFile(std::string(CurrentMacroFile), source);
+  if (!source.Open) return names;
+  const auto take = [&](std::string_view line) {
+    if (line.empty() || line[0] != 'M') return;
+    const std::size_t at = line.find("MACRO ");
+    if (at == std::string_view::npos) return;
+    std::string name;
+    for (char c : line.substr(at + 6)) {
+      if (c == '(' || c == ' ') break;
+      name.push_back(c);
+    }
+    if (!name.empty()) names.push_back(std::move(name));
+  };
+  if (source.Kept) {
+    for (std::size_t i = 0; i < source.Kept->Count(); ++i) take(source.Kept->Line(i));
+  } else {
+    std::string line;
+    while (ReadMacroLine(source.Stream, line)) take(line);
+  }
+  return names;
 }
 
 }  // namespace tramix
