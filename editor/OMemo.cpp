@@ -32,7 +32,7 @@ TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(ow
   setProperty(tramix::HelpContextProperty, tramix::TextPageHelpContext);
   highlighter_ = new TFigHighlighter(document());
   lineNumbers_ = new TLineNumberArea(*this);
-  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(LineNumberAreaWidth(), 0, 0, 0); });
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &TMemoFig::UpdateMarginWidth);
   connect(this, &QPlainTextEdit::updateRequest, this, &TMemoFig::UpdateMargin);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TMemoFig::UpdateLineHighlight);
   // The highlighter's colours reach the document as changes of no characters.
@@ -41,7 +41,7 @@ TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(ow
     if (!writingBack_) editedSinceRun_ = true;
     emit Edited();
   });
-  setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
+  UpdateMarginWidth();
   UpdateLineHighlight();
 
   FigHandle = CREATEFIG(10, 10);
@@ -77,7 +77,10 @@ void TMemoFig::ApplyTextFont() {
   // Qt refuses sizes below 1; such a size leaves the font at its current size.
   if (settings.TextFontSize > 0) text.setPointSize(settings.TextFontSize);
   // Each showing of a page comes here; an unchanged font must not lay the text out again.
-  if (text != font()) setFont(text);
+  if (text == font()) return;
+  setFont(text);
+  // The first font comes before the margin is made.
+  if (lineNumbers_) UpdateMarginWidth();
 }
 
 void TMemoFig::TakeRun(TPageRun run) {
@@ -96,8 +99,15 @@ void TMemoFig::TakeRun(TPageRun run) {
     marked_.append(QTextCursor(block));
     touched.append(block);
   }
-  // Only the lines that gain or lose a mark are coloured again.
-  for (const QTextBlock &block : std::as_const(touched)) highlighter_->rehighlightBlock(block);
+  // Colouring one line again costs about what colouring a few hundred lines
+  // in one pass does: only the lines that gain or lose a mark are coloured
+  // again while they are few, the whole page once they are many.
+  constexpr qsizetype MaxLinesColouredOneByOne = 100;
+  if (touched.size() > MaxLinesColouredOneByOne) {
+    highlighter_->rehighlight();
+  } else {
+    for (const QTextBlock &block : std::as_const(touched)) highlighter_->rehighlightBlock(block);
+  }
   run.problems.clear();
   lastRun_ = std::move(run);
   editedSinceRun_ = false;
@@ -166,13 +176,18 @@ void TMemoFig::UpdateMargin(const QRect &rect, int dy) {
   } else {
     lineNumbers_->update(0, rect.y(), lineNumbers_->width(), rect.height());
   }
-  if (rect.contains(viewport()->rect())) setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
 }
 
 void TMemoFig::resizeEvent(QResizeEvent *event) {
   QPlainTextEdit::resizeEvent(event);
+  UpdateMarginWidth();
+}
+
+void TMemoFig::UpdateMarginWidth() {
+  const int width = LineNumberAreaWidth();
+  if (viewportMargins().left() != width) setViewportMargins(width, 0, 0, 0);
   const QRect area = contentsRect();
-  lineNumbers_->setGeometry(QRect(area.left(), area.top(), LineNumberAreaWidth(), area.height()));
+  lineNumbers_->setGeometry(QRect(area.left(), area.top(), width, area.height()));
 }
 
 void TMemoFig::PaintLineNumbers(QWidget &area, const QRect &rect) {

@@ -91,6 +91,8 @@ class TMemoFig : public QPlainTextEdit {
 
  private:
   void UpdateMargin(const QRect &rect, int dy);
+  // The margin as wide as the numbers of the page's lines in its font.
+  void UpdateMarginWidth();
   void UpdateLineHighlight();
 
   TFigHighlighter *highlighter_ = nullptr;

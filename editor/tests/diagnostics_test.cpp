@@ -96,7 +96,7 @@ class DiagnosticsTest : public QObject {
   // The tooltip a hover over the viewport point gives.
   static QString ToolTipAt(QWidget *widget, QPoint at) {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) qWarning("a tooltip stays up");
     QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QCoreApplication::sendEvent(widget, &hover);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
