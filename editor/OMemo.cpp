@@ -108,6 +108,7 @@ void TMemoFig::TakeRun(TPageRun run) {
   } else {
     for (const QTextBlock &block : std::as_const(touched)) highlighter_->rehighlightBlock(block);
   }
+  // The problems live on in their lines.
   run.problems.clear();
   lastRun_ = std::move(run);
   editedSinceRun_ = false;

@@ -708,6 +708,7 @@ void TForm1::Fermer1Click() {
   if (TMemoFig *current = CurrentMemo()) SizeFigure(current, PaneWidth(), PaneHeight());
   PaintBox1Paint();
   UpdateTitle();
+  UpdateRunStatus();
 }
 
 void TForm1::Quitter1Click() { close(); }

@@ -373,11 +373,17 @@ class DiagnosticsTest : public QObject {
   void dragAfterEditsFindsTheLineInTheNewText() {
     Start(Base + "P = POINT(2 , 2)\r\n");
     EditorSettings().LiveFigure = false;
+    Memo().setFocus();
     Memo().moveCursor(QTextCursor::Start);
-    Memo().insertPlainText(QStringLiteral("; une ligne de plus\n"));
+    QTest::keyClicks(&Memo(), QStringLiteral("; une ligne de plus"));
+    QTest::keyClick(&Memo(), Qt::Key_Return);
     Drag(QPointF(2, 2), QPointF(-2, -1));
     QCOMPARE(Line(5), QStringLiteral("P = POINT(-2 , -1)"));
     QCOMPARE(Line(4), QStringLiteral("K = CERCLE(A, 3)"));
+    // The write-back is a step of its own, apart from the typing before it.
+    Memo().undo();
+    QCOMPARE(Line(5), QStringLiteral("P = POINT(2 , 2)"));
+    QCOMPARE(Line(0), QStringLiteral("; une ligne de plus"));
   }
 };
 
