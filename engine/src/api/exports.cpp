@@ -73,7 +73,26 @@ class TMacroFileScope {
 // The held point goes with the objects it belongs to.
 void ClearConstruction(TFigure &figure) {
   figure.Selected = nullptr;
+  figure.Trial.Forget(0);
+  ++figure.Generation;
+  figure.OwnLines.clear();
   figure.Construction->Clear();
+}
+
+// Records that diagnosis number index of the log made an object of its own.
+void NoteOwnLine(TFigure &figure, std::size_t index) {
+  std::size_t created = 0;
+  if (!figure.Diagnoses.OwnLine(index) || !figure.Diagnoses.CreatedAt(index, created)) return;
+  if (figure.OwnLines.size() <= created) figure.OwnLines.resize(created + 1);
+  figure.OwnLines[created] = true;
+}
+
+// The figure with the values its objects had before any diagnosis computed
+// them, for the exports that read those values.
+TFigure *SettledFigure(int16_t handle) {
+  TFigure *figure = FigureOf(handle);
+  if (figure) figure->Trial.Settle();
+  return figure;
 }
 
 }  // namespace
@@ -124,41 +143,50 @@ bool EXECSTR(FigureHandle h, const unsigned char *line) {
     TMacroFileScope scope(*figure);
     TDiagnosis diagnosis;
     ExecuteStatement(text, *figure->Construction, &diagnosis);
-    figure->Diagnoses.Clear(false);
+    figure->Diagnoses.Clear(false, figure->Generation);
     figure->Diagnoses.Add(diagnosis);
+    NoteOwnLine(*figure, 0);
     return true;
   });
 }
 
 void DRAWFIG(FigureHandle h, TramixSurface *dc) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) DrawFigure(*figure, dc);
+    if (TFigure *figure = FigureOf(h)) {
+      // Every object is computed afresh, whatever a diagnosis left.
+      figure->Trial.Forget(0);
+      DrawFigure(*figure, dc);
+      figure->Trial.Forget(figure->Construction->Objects().size());
+    }
   });
 }
 
 void SELECTIONPOINT(FigureHandle h, int16_t x, int16_t y, TramixSurface *dc, unsigned char *result256) {
   Guarded([&] {
     WriteCounted(result256, std::string_view());
-    if (TFigure *figure = FigureOf(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
+    if (TFigure *figure = SettledFigure(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
   });
 }
 
 void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) DeselectPoint(*figure, dc);
+    if (TFigure *figure = SettledFigure(h)) DeselectPoint(*figure, dc);
   });
 }
 
 void MOVESELECT(FigureHandle h, int16_t x, int16_t y) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) MoveSelected(*figure, x, y);
+    if (TFigure *figure = SettledFigure(h)) {
+      if (figure->Selected) figure->Trial.Moved(figure->Selected->Sequence);
+      MoveSelected(*figure, x, y);
+    }
   });
 }
 
 bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37) {
   return Guarded(false, [&] {
     const std::string text(Counted(name));
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     if (!figure || !info37) return false;
     return GetObjectInfo(*figure, text, info37);
   });
@@ -179,7 +207,12 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
     if (!figure) return;
     TMacroFileScope scope(*figure);
     figure->Selected = nullptr;
-    LoadFigureFile(name, *figure->Construction);
+    figure->Trial.Forget(0);
+    ++figure->Generation;
+    figure->OwnLines.clear();
+    figure->Diagnoses.Clear(true, figure->Generation);
+    LoadFigureFile(name, *figure->Construction, &figure->Diagnoses);
+    for (std::size_t i = 0; i < figure->Diagnoses.Count(); ++i) NoteOwnLine(*figure, i);
   });
 }
 
@@ -198,7 +231,7 @@ double GETUNIT(FigureHandle h) {
 bool SAUVERFIG(FigureHandle h, const unsigned char *fileName) {
   return Guarded(false, [&] {
     const std::string name(Counted(fileName));
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     if (!figure) return false;
     return WriteConstruction(name, *figure->Construction);
   });
@@ -253,21 +286,38 @@ void GETFONTNAME(FigureHandle h, unsigned char *result256) {
 void WEP(void) {}
 
 int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
-  const TFigure *figure = FigureOf(h);
-  if (!figure) return 0;
-  const std::size_t count = figure->Diagnoses.Count();
-  if (out && index >= 0 && static_cast<std::size_t>(index) < count)
-    figure->Diagnoses.Expand(static_cast<std::size_t>(index), *out);
-  return static_cast<int32_t>(count);
+  return Guarded<int32_t>(0, [&]() -> int32_t {
+    TFigure *figure = FigureOf(h);
+    if (!figure) return 0;
+    const std::size_t count = figure->Diagnoses.Count();
+    if (!out || index < 0 || static_cast<std::size_t>(index) >= count) return static_cast<int32_t>(count);
+    const auto i = static_cast<std::size_t>(index);
+    TramixDiagnostic d;
+    figure->Diagnoses.Expand(i, d);
+    std::size_t created = 0;
+    if (d.Severity == TRAMIX_SEVERITY_NONE && figure->Diagnoses.Generation() == figure->Generation &&
+        figure->Diagnoses.CreatedAt(i, created) &&
+        figure->Trial.UndefinedAtOnce(*figure->Construction, created)) {
+      const TGeoObject &object = *figure->Construction->Objects()[created];
+      std::string message(object.Name.Empty() ? std::string_view("l'objet") : object.Name.View());
+      message += " n'est pas d\xE9" "fini : ";
+      message += UndefinedReason(object);
+      d.Problem = TRAMIX_PROBLEM_UNDEFINED;
+      d.Severity = TRAMIX_SEVERITY_WARNING;
+      WriteCounted(d.Message, message);
+    }
+    *out = d;
+    return static_cast<int32_t>(count);
+  });
 }
 
 bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *result256) {
   return Guarded(false, [&] {
     const std::string_view text = Counted(name);
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     if (!figure || text.empty() || text.size() > MaxNameLength) return false;
     const TGeoObject *object = figure->Construction->FindByName(text, MaskAnyButMeasures);
-    if (!object) return false;
+    if (!object || object->Sequence >= figure->OwnLines.size() || !figure->OwnLines[object->Sequence]) return false;
     WriteCounted(result256, object->SourceText());
     return true;
   });

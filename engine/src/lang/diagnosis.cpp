@@ -8,6 +8,7 @@ namespace tramix {
 namespace {
 
 constexpr std::size_t MaxStoredName = 8;
+constexpr std::size_t KeptRecords = 16;
 constexpr std::size_t MaxMessage = 255;
 // Words quoted in a message are cut here, so that the message keeps its end.
 constexpr std::size_t MaxQuoted = 40;
@@ -85,6 +86,7 @@ void SetProblem(TDiagnosis &d, int16_t problem, int16_t severity, const TSpan &s
   d.Severity = severity;
   d.First = static_cast<int16_t>(span.First);
   d.Last = static_cast<int16_t>(span.Last);
+  d.Placed = true;
   d.Message = std::move(message);
 }
 
@@ -130,6 +132,13 @@ void BlameArgument(TDiagnosis &d, const TConstruction &construction, std::string
              Shown(span.Folded) + " : aucun objet de ce nom");
 }
 
+void MarkLineCut(TDiagnosis &d) {
+  TSpan end;
+  end.First = end.Last = static_cast<int>(text::MaxLineBytes);
+  SetProblem(d, TRAMIX_PROBLEM_LINE_CUT, TRAMIX_SEVERITY_WARNING, end,
+             "ligne coup\xE9" "e \xE0 255 octets, la suite est ignor\xE9" "e");
+}
+
 std::string_view OneEditAway(std::string_view word, const std::vector<std::string_view> &candidates) {
   if (word.size() > text::MaxKeywordLength) word = word.substr(0, text::MaxKeywordLength);
   for (std::string_view candidate : candidates) {
@@ -149,14 +158,25 @@ void BlameUnknownWord(TDiagnosis &d, const TSpan &span, const std::vector<std::s
   SetProblem(d, TRAMIX_PROBLEM_UNKNOWN_WORD, TRAMIX_SEVERITY_ERROR, span, std::move(message));
 }
 
-void TDiagnosisLog::Clear(bool fileLines) {
+void TDiagnosisLog::Clear(bool fileLines, uint32_t generation) {
   fileLines_ = fileLines;
+  generation_ = generation;
   records_.clear();
-  records_.shrink_to_fit();
   details_.clear();
-  details_.shrink_to_fit();
   messages_.clear();
-  messages_.shrink_to_fit();
+  // The memory of a whole file goes back; that of a single line is reused by
+  // the next, so a run of EXECSTR calls allocates nothing.
+  if (records_.capacity() > KeptRecords) {
+    records_.shrink_to_fit();
+    details_.shrink_to_fit();
+    messages_.shrink_to_fit();
+  }
+}
+
+bool TDiagnosisLog::CreatedAt(std::size_t index, std::size_t &object) const {
+  if (index >= records_.size() || records_[index].Created == NoObject) return false;
+  object = records_[index].Created;
+  return true;
 }
 
 void TDiagnosisLog::Add(const TDiagnosis &d) {
@@ -166,11 +186,13 @@ void TDiagnosisLog::Add(const TDiagnosis &d) {
   r.NameLength = static_cast<uint8_t>(nameLength);
   r.Outcome = static_cast<uint8_t>(d.Outcome & 3);
   r.Severity = static_cast<uint8_t>(d.Severity & 3);
+  r.OwnLine = d.OwnLine && d.CreatedAny ? 1 : 0;
   r.Kind = static_cast<uint8_t>(d.Kind);
   r.Problem = static_cast<uint8_t>(d.Problem);
   r.InnerProblem = static_cast<uint8_t>(d.InnerProblem);
   r.First = static_cast<uint8_t>(std::clamp<int>(d.First, 0, 255));
   r.Last = static_cast<uint8_t>(std::clamp<int>(d.Last, 0, 255));
+  r.Created = d.CreatedAny && d.Created < NoObject ? static_cast<uint32_t>(d.Created) : NoObject;
   if (d.Problem != TRAMIX_PROBLEM_NONE || d.MacroLine != 0) {
     const std::string_view message = std::string_view(d.Message).substr(0, MaxMessage);
     const auto begin = static_cast<uint32_t>(messages_.size());

@@ -29,6 +29,11 @@ struct TDiagnosis {
   // CreatedAny; whether it is undefined at once is judged on request.
   std::size_t Created = 0;
   bool CreatedAny = false;
+  // That object is the one the line's own statement made, not one made inside
+  // a macro body or on the way (an implicit point).
+  bool OwnLine = false;
+  // First and Last were set for the problem.
+  bool Placed = false;
 };
 
 // What an argument's place accepts, as the messages name it.
@@ -74,6 +79,9 @@ void BlameUnknownWord(TDiagnosis &d, const TSpan &span, const std::vector<std::s
 // swapped) away from word, the first in order; empty when there is none.
 std::string_view OneEditAway(std::string_view word, const std::vector<std::string_view> &candidates);
 
+// A line that did its work but lost its end at 255 bytes.
+void MarkLineCut(TDiagnosis &d);
+
 // How a message names an object of that kind: "un point", "une droite"...
 std::string_view KindNoun(uint8_t kind);
 
@@ -84,10 +92,17 @@ std::string_view KindNoun(uint8_t kind);
 class TDiagnosisLog {
  public:
   // Empties the log for a new run: of file lines (numbered from 1) or of one
-  // line given alone (numbered 0).
-  void Clear(bool fileLines);
+  // line given alone (numbered 0), against the construction as it stands in
+  // its generation (the number of times the figure was emptied).
+  void Clear(bool fileLines, uint32_t generation);
   void Add(const TDiagnosis &diagnosis);
   std::size_t Count() const { return records_.size(); }
+  uint32_t Generation() const { return generation_; }
+  // Where the last object diagnosis number index created stands in the
+  // construction; false when it created none.
+  bool CreatedAt(std::size_t index, std::size_t &object) const;
+  // Whether that object is the one the line's own statement made.
+  bool OwnLine(std::size_t index) const { return index < records_.size() && records_[index].OwnLine; }
   // Diagnosis number index (from 0, below Count) in the public layout.
   void Expand(std::size_t index, TramixDiagnostic &out) const;
 
@@ -97,12 +112,15 @@ class TDiagnosisLog {
     uint8_t NameLength;
     uint8_t Outcome : 2;
     uint8_t Severity : 2;
+    uint8_t OwnLine : 1;
     uint8_t Kind;
     uint8_t Problem;
     uint8_t InnerProblem;
     uint8_t First;
     uint8_t Last;
+    uint32_t Created;  // NoObject when none
   };
+  static constexpr uint32_t NoObject = UINT32_MAX;
   struct TDetail {
     uint32_t Index;
     int32_t MacroLine;
@@ -114,6 +132,7 @@ class TDiagnosisLog {
   std::vector<TDetail> details_;
   std::string messages_;
   bool fileLines_ = false;
+  uint32_t generation_ = 0;
 };
 
 }  // namespace tramix

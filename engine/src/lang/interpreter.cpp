@@ -180,7 +180,8 @@ void TStatement::Run() {
   if (named) token = reader_.NextToken();
   const std::size_t before = c_.Objects().size();
   if (const int keyword = text::LookupWord(token, text::ConstructionKeywords)) {
-    c_.Append((this->*Builders[keyword - 1])());
+    const bool made = c_.Append((this->*Builders[keyword - 1])()) != nullptr;
+    if (d_) d_->OwnLine = made;
   } else if (const auto command = static_cast<text::TCommand>(text::LookupWord(token, text::CommandKeywords))) {
     if (command == text::CmdPolygone) {
       Polygon();
@@ -210,6 +211,12 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, std::size_t
     d.Name = last.Name.View();
     d.Created = objects.size() - 1;
     d.CreatedAny = true;
+  }
+  // A macro call's problems and a line that worked are told on the keyword.
+  if (!d.Placed) {
+    const TSpan span = SpanAt(reader_.Text(), keywordAt);
+    d.First = static_cast<int16_t>(span.First);
+    d.Last = static_cast<int16_t>(span.Last);
   }
   if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING) {
     const TSpan span = SpanAt(reader_.Text(), keywordAt);

@@ -166,6 +166,13 @@ bool FindMacro(TTextReader &file, std::string_view name) {
 // The first problem of a body line, told as the call's own.
 void TellBodyProblem(TDiagnosis &call, const TDiagnosis &inner, std::string_view macroName, int32_t bodyLine) {
   if (call.Problem != TRAMIX_PROBLEM_NONE || inner.Problem == TRAMIX_PROBLEM_NONE) return;
+  // A limit reached however deep is the call's own problem: the whole call was cut.
+  if (inner.Problem == TRAMIX_PROBLEM_MACRO_LIMIT) {
+    call.Problem = inner.Problem;
+    call.Severity = inner.Severity;
+    call.Message = inner.Message;
+    return;
+  }
   call.Problem = TRAMIX_PROBLEM_IN_MACRO;
   call.InnerProblem = inner.Problem == TRAMIX_PROBLEM_IN_MACRO ? inner.InnerProblem : inner.Problem;
   call.Severity = inner.Severity;

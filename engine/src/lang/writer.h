@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "lang/diagnosis.h"
 #include "store/construction.h"
 
 namespace tramix {
@@ -15,8 +16,9 @@ std::string ConstructionText(const TConstruction &construction);
 // Writes ConstructionText in code page 850 to the file (a Windows-1252 name)
 // through a temporary file beside it; true when everything was written.
 bool WriteConstruction(std::string_view fileName, const TConstruction &construction);
-// Empties the construction (colours stay) and executes every line of the file.
-void LoadFigureFile(std::string_view fileName, TConstruction &construction);
+// Empties the construction (colours stay) and executes every line of the file;
+// log, when given, gets one diagnosis per line of the file.
+void LoadFigureFile(std::string_view fileName, TConstruction &construction, TDiagnosisLog *log = nullptr);
 
 }  // namespace tramix
 
