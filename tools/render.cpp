@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "check.h"
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
@@ -31,6 +32,7 @@ constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
 
 const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf) [options]\n"
+    "       tramix-render FIGURE.fig --check [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
@@ -47,10 +49,14 @@ const char *const HelpText =
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
     "                          program, else in the installed data folder)\n"
     "  --bw                    draw in black and white\n"
+    "  --check                 draw nothing: print every problem of the figure's\n"
+    "                          lines on standard output, one per line, as\n"
+    "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
+    "  --quiet                 while drawing, keep those lines off standard error\n"
     "  -h, --help              show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad\n"
-    "options.\n";
+    "options. With --check: 0 when no line has an error, 1 when one has.\n";
 
 // A failure to report on one line, with the exit status it calls for.
 struct Failure {
@@ -80,6 +86,8 @@ struct Options {
   QString macros;
   bool macrosGiven = false;
   bool blackAndWhite = false;
+  bool check = false;
+  bool quiet = false;
   bool help = false;
 };
 
@@ -97,6 +105,10 @@ std::optional<Failure> ParseSize(const QString &text, Options &options) {
   return std::nullopt;
 }
 
+std::optional<Failure> ParseFigureOptions(const QCommandLineParser &parser, const QCommandLineOption &size,
+                                          const QCommandLineOption &scale, const QCommandLineOption &macros,
+                                          const QCommandLineOption &bw, Options &options);
+
 std::optional<Failure> ParseArguments(const QStringList &arguments, Options &options) {
   QCommandLineParser parser;
   const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("OUT"));
@@ -104,8 +116,10 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("PIXELS"));
   const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
+  const QCommandLineOption check(QStringLiteral("check"));
+  const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, bw, help});
+  parser.addOptions({output, size, scale, macros, bw, check, quiet, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
@@ -120,7 +134,11 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   if (positional.size() > 1)
     return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
   options.figure = positional[0];
+  options.check = parser.isSet(check);
+  options.quiet = parser.isSet(quiet);
 
+  if (options.check && parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("--check draws nothing: leave out -o")};
+  if (options.check) return ParseFigureOptions(parser, size, scale, macros, bw, options);
   if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
   options.output = parser.value(output);
   // Only the picture kinds the help text names; the editor's fallback to BMP
@@ -130,7 +148,13 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
     options.format = tramix::PictureFormatNamed(suffix);
   if (!options.format)
     return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg or .pdf").arg(Quoted(options.output))};
+  return ParseFigureOptions(parser, size, scale, macros, bw, options);
+}
 
+// The options of the figure itself, shared by drawing and --check.
+std::optional<Failure> ParseFigureOptions(const QCommandLineParser &parser, const QCommandLineOption &size,
+                                          const QCommandLineOption &scale, const QCommandLineOption &macros,
+                                          const QCommandLineOption &bw, Options &options) {
   if (parser.isSet(size))
     if (auto failure = ParseSize(parser.value(size), options)) return failure;
   if (parser.isSet(scale)) {
@@ -183,7 +207,9 @@ std::optional<QByteArray> EngineMacroPath(const QString &path) {
 }
 
 // Runs the figure's text through a new engine figure; the handle is returned.
-std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle) {
+// Each line's diagnosis goes to diagnostics.
+std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle,
+                                   tramix::LineDiagnostics &diagnostics) {
   handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (handle == 0) return Failure{ExitFailure, QStringLiteral("the engine has no free figure")};
   SETDIM(handle, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
@@ -203,7 +229,11 @@ std::optional<Failure> BuildFigure(const Options &options, const QByteArray &byt
 
   RESETFIG(handle);
   tramix::EngineLines lines(bytes);
-  while (const std::optional<std::string_view> line = lines.Next()) tramix::Exec(handle, *line);
+  int number = 0;
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    tramix::Exec(handle, *line);
+    diagnostics.Take(handle, ++number, lines.Cut());
+  }
   return std::nullopt;
 }
 
@@ -240,9 +270,14 @@ int Run(const QStringList &arguments) {
   // directory the macro file makes current.
   options.output = QFileInfo(options.output).absoluteFilePath();
   FigureHandle handle = 0;
-  std::optional<Failure> failure = BuildFigure(options, bytes, handle);
+  tramix::LineDiagnostics diagnostics(options.figure, options.check ? stdout : options.quiet ? nullptr : stderr);
+  std::optional<Failure> failure = BuildFigure(options, bytes, handle, diagnostics);
   // The figure holds all it needs of the file now.
   bytes = QByteArray();
+  if (!failure && options.check) {
+    DESTROYFIG(&handle);
+    return diagnostics.Errors() > 0 ? ExitFailure : 0;
+  }
   if (!failure) failure = WritePicture(options, handle);
   DESTROYFIG(&handle);
   if (failure) {

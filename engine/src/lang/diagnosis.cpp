@@ -135,8 +135,7 @@ void BlameArgument(TDiagnosis &d, const TConstruction &construction, std::string
 void MarkLineCut(TDiagnosis &d) {
   TSpan end;
   end.First = end.Last = static_cast<int>(text::MaxLineBytes);
-  SetProblem(d, TRAMIX_PROBLEM_LINE_CUT, TRAMIX_SEVERITY_WARNING, end,
-             "ligne coup\xE9" "e \xE0 255 octets, la suite est ignor\xE9" "e");
+  SetProblem(d, TRAMIX_PROBLEM_LINE_CUT, TRAMIX_SEVERITY_WARNING, end, std::string(text::LineCutMessage));
 }
 
 std::string_view OneEditAway(std::string_view word, const std::vector<std::string_view> &candidates) {
