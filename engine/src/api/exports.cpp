@@ -1,4 +1,5 @@
 // The exported functions and the table of figures behind their handles.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -83,7 +84,7 @@ void ClearConstruction(TFigure &figure) {
 void NoteOwnLine(TFigure &figure, std::size_t index) {
   std::size_t created = 0;
   if (!figure.Diagnoses.OwnLine(index) || !figure.Diagnoses.CreatedAt(index, created)) return;
-  if (figure.OwnLines.size() <= created) figure.OwnLines.resize(created + 1);
+  if (figure.OwnLines.size() <= created) figure.OwnLines.resize(std::max(created + 1, 2 * figure.OwnLines.size()));
   figure.OwnLines[created] = true;
 }
 
@@ -143,8 +144,7 @@ bool EXECSTR(FigureHandle h, const unsigned char *line) {
     TMacroFileScope scope(*figure);
     TDiagnosis diagnosis;
     ExecuteStatement(text, *figure->Construction, &diagnosis);
-    figure->Diagnoses.Clear(false, figure->Generation);
-    figure->Diagnoses.Add(diagnosis);
+    figure->Diagnoses.SetLine(std::move(diagnosis), figure->Generation);
     NoteOwnLine(*figure, 0);
     return true;
   });
@@ -210,7 +210,7 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
     figure->Trial.Forget(0);
     ++figure->Generation;
     figure->OwnLines.clear();
-    figure->Diagnoses.Clear(true, figure->Generation);
+    figure->Diagnoses.Clear(figure->Generation);
     LoadFigureFile(name, *figure->Construction, &figure->Diagnoses);
     for (std::size_t i = 0; i < figure->Diagnoses.Count(); ++i) NoteOwnLine(*figure, i);
   });

@@ -8,7 +8,6 @@ namespace tramix {
 namespace {
 
 constexpr std::size_t MaxStoredName = 8;
-constexpr std::size_t KeptRecords = 16;
 constexpr std::size_t MaxMessage = 255;
 // Words quoted in a message are cut here, so that the message keeps its end.
 constexpr std::size_t MaxQuoted = 40;
@@ -157,22 +156,26 @@ void BlameUnknownWord(TDiagnosis &d, const TSpan &span, const std::vector<std::s
   SetProblem(d, TRAMIX_PROBLEM_UNKNOWN_WORD, TRAMIX_SEVERITY_ERROR, span, std::move(message));
 }
 
-void TDiagnosisLog::Clear(bool fileLines, uint32_t generation) {
-  fileLines_ = fileLines;
+void TDiagnosisLog::Clear(uint32_t generation) {
+  single_ = false;
   generation_ = generation;
-  records_.clear();
-  details_.clear();
-  messages_.clear();
-  // The memory of a whole file goes back; that of a single line is reused by
-  // the next, so a run of EXECSTR calls allocates nothing.
-  if (records_.capacity() > KeptRecords) {
-    records_.shrink_to_fit();
-    details_.shrink_to_fit();
-    messages_.shrink_to_fit();
-  }
+  records_ = {};
+  details_ = {};
+  messages_ = {};
+}
+
+void TDiagnosisLog::SetLine(TDiagnosis &&diagnosis, uint32_t generation) {
+  if (!single_) Clear(generation);
+  single_ = true;
+  generation_ = generation;
+  line_ = std::move(diagnosis);
 }
 
 bool TDiagnosisLog::CreatedAt(std::size_t index, std::size_t &object) const {
+  if (single_) {
+    object = line_.Created;
+    return index == 0 && line_.CreatedAny;
+  }
   if (index >= records_.size() || records_[index].Created == NoObject) return false;
   object = records_[index].Created;
   return true;
@@ -180,8 +183,8 @@ bool TDiagnosisLog::CreatedAt(std::size_t index, std::size_t &object) const {
 
 void TDiagnosisLog::Add(const TDiagnosis &d) {
   TRecord r{};
-  const std::size_t nameLength = std::min(d.Name.size(), MaxStoredName);
-  if (nameLength != 0) std::memcpy(r.Name, d.Name.data(), nameLength);
+  const std::size_t nameLength = std::min(d.Name.View().size(), MaxStoredName);
+  if (nameLength != 0) std::memcpy(r.Name, d.Name.View().data(), nameLength);
   r.NameLength = static_cast<uint8_t>(nameLength);
   r.Outcome = static_cast<uint8_t>(d.Outcome & 3);
   r.Severity = static_cast<uint8_t>(d.Severity & 3);
@@ -203,8 +206,25 @@ void TDiagnosisLog::Add(const TDiagnosis &d) {
 }
 
 void TDiagnosisLog::Expand(std::size_t index, TramixDiagnostic &out) const {
-  const TRecord &r = records_[index];
   out = TramixDiagnostic{};
+  if (single_) {
+    out.Outcome = line_.Outcome;
+    out.Severity = line_.Severity;
+    out.Problem = line_.Problem;
+    out.InnerProblem = line_.InnerProblem;
+    out.Kind = line_.Kind;
+    out.First = line_.First;
+    out.Last = line_.Last;
+    out.MacroLine = static_cast<int16_t>(std::clamp<int32_t>(line_.MacroLine, 0, INT16_MAX));
+    const std::string_view name = line_.Name.View();
+    out.Name[0] = static_cast<unsigned char>(name.size());
+    if (!name.empty()) std::memcpy(out.Name + 1, name.data(), name.size());
+    const std::size_t length = std::min(line_.Message.size(), MaxMessage);
+    out.Message[0] = static_cast<unsigned char>(length);
+    if (length != 0) std::memcpy(out.Message + 1, line_.Message.data(), length);
+    return;
+  }
+  const TRecord &r = records_[index];
   out.Outcome = r.Outcome;
   out.Severity = r.Severity;
   out.Problem = r.Problem;
@@ -212,7 +232,7 @@ void TDiagnosisLog::Expand(std::size_t index, TramixDiagnostic &out) const {
   out.Kind = r.Kind;
   out.First = r.First;
   out.Last = r.Last;
-  out.Line = fileLines_ ? static_cast<int32_t>(std::min<std::size_t>(index + 1, INT32_MAX)) : 0;
+  out.Line = static_cast<int32_t>(std::min<std::size_t>(index + 1, INT32_MAX));
   out.Name[0] = r.NameLength;
   if (r.NameLength != 0) std::memcpy(out.Name + 1, r.Name, r.NameLength);
   const auto detail = std::lower_bound(details_.begin(), details_.end(), index,

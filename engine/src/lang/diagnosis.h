@@ -23,7 +23,7 @@ struct TDiagnosis {
   int16_t First = 0;
   int16_t Last = 0;
   int32_t MacroLine = 0;
-  std::string Name;
+  TName Name;
   std::string Message;
   // The place in the construction of the last object the line created, when
   // CreatedAny; whether it is undefined at once is judged on request.
@@ -91,18 +91,24 @@ std::string_view KindNoun(uint8_t kind);
 // million good lines costs a few bytes a line.
 class TDiagnosisLog {
  public:
-  // Empties the log for a new run: of file lines (numbered from 1) or of one
-  // line given alone (numbered 0), against the construction as it stands in
-  // its generation (the number of times the figure was emptied).
-  void Clear(bool fileLines, uint32_t generation);
+  // Empties the log for the lines of a file (numbered from 1), against the
+  // construction in its generation (the number of times the figure was
+  // emptied).
+  void Clear(uint32_t generation);
   void Add(const TDiagnosis &diagnosis);
-  std::size_t Count() const { return records_.size(); }
+  // Makes the log hold the one line given alone (numbered 0); this runs for
+  // every EXECSTR, so the record is kept as it is.
+  void SetLine(TDiagnosis &&diagnosis, uint32_t generation);
+  std::size_t Count() const { return single_ ? 1 : records_.size(); }
   uint32_t Generation() const { return generation_; }
   // Where the last object diagnosis number index created stands in the
   // construction; false when it created none.
   bool CreatedAt(std::size_t index, std::size_t &object) const;
   // Whether that object is the one the line's own statement made.
-  bool OwnLine(std::size_t index) const { return index < records_.size() && records_[index].OwnLine; }
+  bool OwnLine(std::size_t index) const {
+    if (single_) return index == 0 && line_.OwnLine && line_.CreatedAny;
+    return index < records_.size() && records_[index].OwnLine;
+  }
   // Diagnosis number index (from 0, below Count) in the public layout.
   void Expand(std::size_t index, TramixDiagnostic &out) const;
 
@@ -131,7 +137,8 @@ class TDiagnosisLog {
   // Sorted by Index, as lines come in order.
   std::vector<TDetail> details_;
   std::string messages_;
-  bool fileLines_ = false;
+  bool single_ = false;
+  TDiagnosis line_;
   uint32_t generation_ = 0;
 };
 

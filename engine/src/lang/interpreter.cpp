@@ -1,5 +1,6 @@
 #include "lang/interpreter.h"
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -130,7 +131,7 @@ class TStatement {
     if (!d_ || d_->Problem != TRAMIX_PROBLEM_NONE) return;
     BlameArgument(*d_, c_, reader_.Text(), args_[index < MaxArgs ? index : MaxArgs - 1], expect);
   }
-  void Diagnose(const std::string &keyword, int keywordAt, std::size_t before, bool nameCut);
+  void Diagnose(const std::string &keyword, int keywordAt, int keywordEnd, std::size_t before, bool nameCut);
 
   static constexpr int MaxArgs = 4;
   TLineReader reader_;
@@ -178,6 +179,7 @@ void TStatement::Run() {
   const bool nameCut = named && token.size() > MaxNameLength;
   const int keywordAt = named ? reader_.Position() : 0;
   if (named) token = reader_.NextToken();
+  const int keywordEnd = reader_.Position();
   const std::size_t before = c_.Objects().size();
   if (const int keyword = text::LookupWord(token, text::ConstructionKeywords)) {
     const bool made = c_.Append((this->*Builders[keyword - 1])()) != nullptr;
@@ -196,27 +198,43 @@ void TStatement::Run() {
   } else {
     ExecuteMacroCall(token, reader_, name_, c_, d_);
   }
-  if (d_) Diagnose(token, keywordAt, before, nameCut);
+  if (d_) Diagnose(token, keywordAt, keywordEnd, before, nameCut);
 }
 
 // What the line did, once it ran: the object it created, or why it created
 // none when no builder said so, then the warnings of a line that worked.
-void TStatement::Diagnose(const std::string &keyword, int keywordAt, std::size_t before, bool nameCut) {
+void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keywordEnd, std::size_t before,
+                          bool nameCut) {
   TDiagnosis &d = *d_;
   const auto &objects = c_.Objects();
   if (objects.size() > before) {
     const TGeoObject &last = *objects.back();
     d.Outcome = TRAMIX_OUTCOME_CREATED;
     d.Kind = last.Kind;
-    d.Name = last.Name.View();
+    d.Name = last.Name;
     d.Created = objects.size() - 1;
     d.CreatedAny = true;
   }
-  // A macro call's problems and a line that worked are told on the keyword.
-  if (!d.Placed) {
+  // Without a macro file, a word one edit from a keyword is far more likely
+  // a typo than a macro call.
+  if (d.Problem == TRAMIX_PROBLEM_MACRO_FILE) {
     const TSpan span = SpanAt(reader_.Text(), keywordAt);
-    d.First = static_cast<int16_t>(span.First);
-    d.Last = static_cast<int16_t>(span.Last);
+    if (!OneEditAway(span.Folded, KnownWords({})).empty()) {
+      BlameUnknownWord(d, span, KnownWords({}));
+      return;
+    }
+  }
+  // A macro call's problems and a line that worked are told on the keyword;
+  // this runs for every line, so the keyword's ends are found without
+  // reading it again.
+  if (!d.Placed) {
+    const std::string_view line = reader_.Text();
+    int first = keywordAt;
+    int last = std::min(keywordEnd, static_cast<int>(line.size()) + 1) - 1;
+    while (first < last && line[static_cast<std::size_t>(first)] == ' ') ++first;
+    while (last > first && line[static_cast<std::size_t>(last - 1)] == ' ') --last;
+    d.First = static_cast<int16_t>(first);
+    d.Last = static_cast<int16_t>(last);
   }
   if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING) {
     const TSpan span = SpanAt(reader_.Text(), keywordAt);
@@ -240,6 +258,7 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, std::size_t
     return;
   }
   const std::string_view line = reader_.Text();
+  if (line.ends_with(')')) return;
   const std::size_t open = line.find('(');
   if (open != std::string_view::npos && line.find(')', open) == std::string_view::npos) {
     TSpan span;

@@ -50,6 +50,8 @@ inline constexpr TDiagnosisCase DiagnosisCases[] = {
      "QUADRATURE : mot inconnu"},
     {"COULEURFOND = JAUNNE", false, TRAMIX_PROBLEM_UNKNOWN_WORD, TRAMIX_SEVERITY_ERROR, 14, 20,
      "JAUNNE : mot inconnu \x97 JAUNE ?"},
+    {"I = MILEU(A, B)", true, TRAMIX_PROBLEM_UNKNOWN_WORD, TRAMIX_SEVERITY_ERROR, 4, 9,
+     "MILEU : mot inconnu \x97 MILIEU ?"},
     {"K2 = DIAMETRE(A, B)", true, TRAMIX_PROBLEM_MACRO_FILE, TRAMIX_SEVERITY_ERROR, 5, 13,
      "DIAMETRE : fichier de macros introuvable : absent.mac"},
     {"I = MILIEU(A, Z)", false, TRAMIX_PROBLEM_UNKNOWN_NAME, TRAMIX_SEVERITY_ERROR, 14, 15,
