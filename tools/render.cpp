@@ -12,12 +12,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "batch.h"
 #include "tramix.hpp"
 #include "tramix_qt.h"
 
@@ -37,9 +39,16 @@ constexpr int VectorDpi = 96;
 
 const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf) [options]\n"
+    "       tramix-render FIGURE.fig... -o FOLDER/ [--format png|bmp|svg|pdf] [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
+    "\n"
+    "With a folder as output (ending in / or an existing folder) every figure\n"
+    "given becomes FOLDER/NAME.EXT, NAME being the figure's name without its\n"
+    "extension and EXT the format's (png unless --format says otherwise); the\n"
+    "figures are drawn at the same time on the available processors, and each\n"
+    "comes out as it would alone.\n"
     "\n"
     "The figure file is read as UTF-8 when it is valid UTF-8 holding non-ASCII\n"
     "bytes, otherwise as code page 850. The output type follows the extension of\n"
@@ -48,6 +57,8 @@ const char *const HelpText =
     "Options:\n"
     "  -o, --output OUT        the picture to write (required); it is replaced only\n"
     "                          once it has been written in full\n"
+    "  --format TYPE           png, bmp, svg or pdf: the pictures written into a\n"
+    "                          folder; for a single file it must agree with OUT\n"
     "  --size WxH              the drawing area in pixels (default 800x600)\n"
     "  --scale PIXELS          pixels per figure unit (default: the engine's, 10)\n"
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
@@ -55,8 +66,9 @@ const char *const HelpText =
     "  --bw                    draw in black and white\n"
     "  -h, --help              show this text\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad\n"
-    "options.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written (in a\n"
+    "folder: when any of them cannot, each reported on a line of its own, the\n"
+    "others still drawn), 2 for bad options.\n";
 
 // A failure to report on one line, with the exit status it calls for.
 struct Failure {
@@ -81,6 +93,8 @@ enum class Format { Png, Bmp, Svg, Pdf };
 struct Options {
   QString figure;
   QString output;
+  // The figures of the batch form, whose output is a folder.
+  QStringList figures;
   Format format = Format::Png;
   int width = DefaultWidth;
   int height = DefaultHeight;
@@ -90,6 +104,25 @@ struct Options {
   bool blackAndWhite = false;
   bool help = false;
 };
+
+std::optional<Format> FormatNamed(const QString &name) {
+  const QString lower = name.toLower();
+  if (lower == u"png") return Format::Png;
+  if (lower == u"bmp") return Format::Bmp;
+  if (lower == u"svg") return Format::Svg;
+  if (lower == u"pdf") return Format::Pdf;
+  return std::nullopt;
+}
+
+QString Suffix(Format format) {
+  switch (format) {
+    case Format::Png: return QStringLiteral("png");
+    case Format::Bmp: return QStringLiteral("bmp");
+    case Format::Svg: return QStringLiteral("svg");
+    case Format::Pdf: return QStringLiteral("pdf");
+  }
+  return QString();
+}
 
 std::optional<Failure> ParseSize(const QString &text, Options &options) {
   static const QRegularExpression pattern(QStringLiteral("^(\\d{1,6})[xX](\\d{1,6})$"));
@@ -119,37 +152,43 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
   const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("PIXELS"));
   const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("TYPE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, bw, help});
+  parser.addOptions({output, size, scale, macros, format, bw, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
     return std::nullopt;
   }
-  for (const QCommandLineOption &single : {output, size, scale, macros})
+  for (const QCommandLineOption &single : {output, size, scale, macros, format})
     if (parser.values(single).size() > 1)
       return Failure{ExitUsage, QStringLiteral("--%1 given more than once").arg(single.names().constLast())};
 
   const QStringList positional = parser.positionalArguments();
   if (positional.isEmpty()) return Failure{ExitUsage, QStringLiteral("no figure file given (see --help)")};
-  if (positional.size() > 1)
-    return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
-  options.figure = positional[0];
+  std::optional<Format> asked;
+  if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
+    return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg or pdf").arg(Quoted(parser.value(format)))};
 
-  if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
-  options.output = parser.value(output);
-  const QString suffix = QFileInfo(options.output).suffix().toLower();
-  if (suffix == u"png")
-    options.format = Format::Png;
-  else if (suffix == u"bmp")
-    options.format = Format::Bmp;
-  else if (suffix == u"svg")
-    options.format = Format::Svg;
-  else if (suffix == u"pdf")
-    options.format = Format::Pdf;
-  else
-    return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg or .pdf").arg(Quoted(options.output))};
+  if (parser.isSet(output) && tramix::render::IsFolderOutput(parser.value(output))) {
+    options.output = parser.value(output);
+    options.figures = positional;
+    options.format = asked.value_or(Format::Png);
+  } else {
+    if (positional.size() > 1)
+      return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
+    options.figure = positional[0];
+
+    if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
+    options.output = parser.value(output);
+    const std::optional<Format> typed = FormatNamed(QFileInfo(options.output).suffix());
+    if (!typed)
+      return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg or .pdf").arg(Quoted(options.output))};
+    if (asked && *asked != *typed)
+      return Failure{ExitUsage, QStringLiteral("--format %1 does not agree with %2").arg(parser.value(format), Quoted(options.output))};
+    options.format = *typed;
+  }
 
   if (parser.isSet(size))
     if (auto failure = ParseSize(parser.value(size), options)) return failure;
@@ -283,6 +322,41 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
   return std::nullopt;
 }
 
+std::optional<Failure> RenderFigure(Options options) {
+  QByteArray bytes;
+  if (auto failure = ReadFigure(options.figure, bytes)) return failure;
+  // Relative output names keep meaning what they meant at the start, whatever
+  // directory the macro file makes current.
+  options.output = QFileInfo(options.output).absoluteFilePath();
+  FigureHandle handle = 0;
+  std::optional<Failure> failure = BuildFigure(options, bytes, handle);
+  // The figure holds all it needs of the file now.
+  bytes = QByteArray();
+  if (!failure) failure = WritePicture(options, handle);
+  DESTROYFIG(&handle);
+  return failure;
+}
+
+int RenderFolder(const Options &options) {
+  if (!QFileInfo(options.output).isDir()) {
+    Report(Failure{ExitFailure, QStringLiteral("cannot write into %1: no such folder").arg(Quoted(options.output))});
+    return ExitFailure;
+  }
+  using tramix::render::BatchItem;
+  const QStringList failures = tramix::render::RunBatch(
+      tramix::render::BatchItems(options.figures, options.output, Suffix(options.format)),
+      [&options](const BatchItem &item) {
+        Options one = options;
+        one.figure = item.figure;
+        one.output = item.output;
+        const std::optional<Failure> failure = RenderFigure(one);
+        return failure ? failure->message : QString();
+      },
+      QThread::idealThreadCount());
+  for (const QString &failure : failures) Report(Failure{ExitFailure, failure});
+  return failures.isEmpty() ? 0 : ExitFailure;
+}
+
 int Run(const QStringList &arguments) {
   Options options;
   if (auto failure = ParseArguments(arguments, options)) {
@@ -293,21 +367,8 @@ int Run(const QStringList &arguments) {
     std::fputs(HelpText, stdout);
     return 0;
   }
-  QByteArray bytes;
-  if (auto failure = ReadFigure(options.figure, bytes)) {
-    Report(*failure);
-    return failure->status;
-  }
-  // Relative output names keep meaning what they meant at the start, whatever
-  // directory the macro file makes current.
-  options.output = QFileInfo(options.output).absoluteFilePath();
-  FigureHandle handle = 0;
-  std::optional<Failure> failure = BuildFigure(options, bytes, handle);
-  // The figure holds all it needs of the file now.
-  bytes = QByteArray();
-  if (!failure) failure = WritePicture(options, handle);
-  DESTROYFIG(&handle);
-  if (failure) {
+  if (!options.figures.isEmpty()) return RenderFolder(options);
+  if (auto failure = RenderFigure(options)) {
     Report(*failure);
     return failure->status;
   }
