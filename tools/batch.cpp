@@ -73,7 +73,9 @@ QString Silent(const BatchItem &item, int status) {
 
 }  // namespace
 
-bool IsFolderOutput(const QString &output) { return output.endsWith(u'/') || QFileInfo(output).isDir(); }
+bool IsFolderOutput(const QString &output, qsizetype figures) {
+  return output.endsWith(u'/') || (figures > 1 && QFileInfo(output).isDir());
+}
 
 QList<BatchItem> BatchItems(const QStringList &figures, const QString &folder, const QString &suffix) {
   const QDir target(QFileInfo(folder).absoluteFilePath());

@@ -10,8 +10,10 @@
 
 namespace tramix::render {
 
-// An output names a folder when it ends with a slash or is an existing folder.
-bool IsFolderOutput(const QString &output);
+// An output names a folder when it ends with a slash, or is an existing folder
+// and several figures are given; a single figure written over a folder stays
+// the error it always was.
+bool IsFolderOutput(const QString &output, qsizetype figures);
 
 // One figure of a batch and the picture it becomes.
 struct BatchItem {

@@ -44,11 +44,11 @@ const char *const HelpText =
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
     "\n"
-    "With a folder as output (ending in / or an existing folder) every figure\n"
-    "given becomes FOLDER/NAME.EXT, NAME being the figure's name without its\n"
-    "extension and EXT the format's (png unless --format says otherwise); the\n"
-    "figures are drawn at the same time on the available processors, and each\n"
-    "comes out as it would alone.\n"
+    "With a folder as output (ending in /, or an existing folder when several\n"
+    "figures are given) each figure becomes FOLDER/NAME.EXT, NAME being the\n"
+    "figure's name without its extension and EXT the format's (png unless\n"
+    "--format says otherwise); the figures are drawn at the same time on the\n"
+    "available processors, and each comes out as it would alone.\n"
     "\n"
     "The figure file is read as UTF-8 when it is valid UTF-8 holding non-ASCII\n"
     "bytes, otherwise as code page 850. The output type follows the extension of\n"
@@ -171,7 +171,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
     return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg or pdf").arg(Quoted(parser.value(format)))};
 
-  if (parser.isSet(output) && tramix::render::IsFolderOutput(parser.value(output))) {
+  if (parser.isSet(output) && tramix::render::IsFolderOutput(parser.value(output), positional.size())) {
     options.output = parser.value(output);
     options.figures = positional;
     options.format = asked.value_or(Format::Png);
