@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "batch.h"
+#include "png.h"
 #include "tramix.hpp"
 #include "tramix_qt.h"
 
@@ -288,7 +289,7 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
     Draw(handle, painter);
     painter.end();
     if (!file.open(QIODevice::WriteOnly)) return WriteFailure(options.output, file.errorString());
-    if (!image.save(&file, options.format == Format::Png ? "PNG" : "BMP"))
+    if (!(options.format == Format::Png ? tramix::render::WritePng(image, file) : image.save(&file, "BMP")))
       return WriteFailure(options.output, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("encoding failed"));
   } else {
     if (!file.open(QIODevice::WriteOnly)) return WriteFailure(options.output, file.errorString());
@@ -382,5 +383,8 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietMessages);
   QGuiApplication app(argc, argv);
+  // With the platform loaded no more plugins are wanted: PNG and BMP are built
+  // in, yet writing one would first load every image plugin to ask it.
+  QCoreApplication::setLibraryPaths({});
   return Run(QCoreApplication::arguments());
 }
