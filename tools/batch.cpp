@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHash>
 
 #include <fcntl.h>
@@ -101,9 +100,6 @@ QStringList RunBatch(const QList<BatchItem> &items, const RenderOne &render, int
                         .arg(Quoted(items[i].output), Quoted(items[*owner].figure));
   }
 
-  // Children start with the list of fonts already read, instead of each
-  // reading it again.
-  (void)QFontDatabase::families();
   std::fflush(nullptr);
 
   jobs = std::max(jobs, 1);
