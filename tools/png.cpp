@@ -79,7 +79,7 @@ bool WritePng(const QImage &source, QIODevice &device) {
   deflater.open = true;
   // Each row goes out as its difference from the row above (filter type 2),
   // so that an area of one colour, whatever the colour, becomes runs of zeros.
-  std::vector<unsigned char> above(3 * width);
+  std::vector<unsigned char> above(3 * width), current(3 * width);
   std::vector<unsigned char> row(1 + 3 * width);
   row[0] = 2;
   std::vector<unsigned char> out(ChunkBytes);
@@ -101,17 +101,14 @@ bool WritePng(const QImage &source, QIODevice &device) {
   };
   for (int y = 0; y < image.height(); ++y) {
     const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-    unsigned char *up = above.data();
-    unsigned char *at = row.data() + 1;
-    for (std::size_t x = 0; x < width; ++x, up += 3, at += 3) {
-      const unsigned char sample[3] = {static_cast<unsigned char>(qRed(pixels[x])),
-                                       static_cast<unsigned char>(qGreen(pixels[x])),
-                                       static_cast<unsigned char>(qBlue(pixels[x]))};
-      for (int k = 0; k < 3; ++k) {
-        at[k] = static_cast<unsigned char>(sample[k] - up[k]);
-        up[k] = sample[k];
-      }
+    unsigned char *at = current.data();
+    for (std::size_t x = 0; x < width; ++x) {
+      *at++ = static_cast<unsigned char>(qRed(pixels[x]));
+      *at++ = static_cast<unsigned char>(qGreen(pixels[x]));
+      *at++ = static_cast<unsigned char>(qBlue(pixels[x]));
     }
+    for (std::size_t i = 0; i < current.size(); ++i) row[1 + i] = static_cast<unsigned char>(current[i] - above[i]);
+    current.swap(above);
     z.next_in = row.data();
     z.avail_in = static_cast<uInt>(row.size());
     if (!pump(Z_NO_FLUSH)) return false;
