@@ -15,7 +15,8 @@ Workloads:
   batch      --batch such figures: tramix-render draws them all in one run into
              a folder; eukleides, which takes one file per run, is run once per
              figure, one after the other and also on all processors at once.
-Each time is the median of --runs; the batch is reported per figure.
+Each time is the median of --runs (of a fifth of them for the batch), the two
+programs taking turns; the batch is reported per figure.
 """
 
 import argparse
@@ -77,14 +78,24 @@ def figure(objects, seed):
 
 
 def timed(command):
-    """Wall time and peak memory (MiB) of one run; fails loudly."""
+    """Wall time of one run; fails loudly."""
     start = time.perf_counter()
     pid = os.posix_spawnp(command[0], command, os.environ)
-    _, status, usage = os.wait4(pid, 0)
+    _, status = os.waitpid(pid, 0)
     elapsed = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {' '.join(command)}")
-    return elapsed, usage.ru_maxrss / 1024
+    return elapsed
+
+
+def peak_mib(command):
+    """Peak memory of one run, through GNU time (a child spawned from here
+    would count this interpreter's memory as its own)."""
+    if not os.path.exists("/usr/bin/time"):
+        return float("nan")
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, check=True,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(done.stderr.strip().splitlines()[-1]) / 1024
 
 
 def timed_parallel(commands, jobs):
@@ -100,12 +111,6 @@ def timed_parallel(commands, jobs):
         if os.waitstatus_to_exitcode(status) != 0:
             sys.exit("a parallel run failed")
     return time.perf_counter() - start
-
-
-def median(runs, measure):
-    """Median time and largest memory of `runs` measures (seconds, MiB)."""
-    results = [measure() for _ in range(runs)]
-    return statistics.median(r[0] for r in results), max(r[1] for r in results)
 
 
 def main():
@@ -141,23 +146,20 @@ def main():
             euks.append(write(f"f{k:03}.euk", euk))
         os.mkdir(path("out"))
 
-        def render_one(name):
-            return lambda: timed([render, path(name + ".fig"), "-o", path(name + ".png")])
-
-        def euk_one(name):
-            return lambda: timed([eukleides, "-b", "--output=" + path(name + ".eps"), path(name + ".euk")])
-
         rows = []
         for name in ("empty", "single"):
-            ours, our_mem = median(args.runs, render_one(name))
-            theirs, their_mem = median(args.runs, euk_one(name))
-            rows.append((name, ours, theirs, our_mem, their_mem))
+            ours = [render, path(name + ".fig"), "-o", path(name + ".png")]
+            theirs = [eukleides, "-b", "--output=" + path(name + ".eps"), path(name + ".euk")]
+            # Turn about, so that a change in the machine's load hits both.
+            times = [(timed(ours), timed(theirs)) for _ in range(args.runs)]
+            rows.append((name, statistics.median(t[0] for t in times), statistics.median(t[1] for t in times),
+                         peak_mib(ours), peak_mib(theirs)))
 
-        batch_runs = max(3, args.runs // 5)
-        ours, _ = median(batch_runs, lambda: timed([render] + figs + ["-o", path("out") + "/"]))
         euk_commands = [[eukleides, "-b", "--output=" + e[:-4] + ".eps", e] for e in euks]
-        sequential, _ = median(batch_runs, lambda: (sum(timed(c)[0] for c in euk_commands), 0))
-        parallel, _ = median(batch_runs, lambda: (timed_parallel(euk_commands, jobs), 0))
+        times = [(timed([render] + figs + ["-o", path("out") + "/"]),
+                  sum(timed(c) for c in euk_commands),
+                  timed_parallel(euk_commands, jobs)) for _ in range(max(3, args.runs // 5))]
+        ours, sequential, parallel = (statistics.median(t[k] for t in times) for k in range(3))
 
     print(f"tramix-render against eukleides, {jobs} processors, median of {args.runs} runs")
     print(f"{'workload':<34}{'tramix-render':>14}{'eukleides':>12}{'ratio':>8}{'MiB ours/theirs':>18}")
