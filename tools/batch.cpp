@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -74,6 +75,15 @@ QString Silent(const BatchItem &item, int status) {
 
 bool IsFolderOutput(const QString &output, qsizetype figures) {
   return output.endsWith(u'/') || (figures > 1 && QFileInfo(output).isDir());
+}
+
+int BatchJobs(qint64 bytes) {
+  const int processors = std::max(QThread::idealThreadCount(), 1);
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (bytes <= 0 || pages <= 0 || pageSize <= 0) return processors;
+  const double fit = static_cast<double>(pages) * static_cast<double>(pageSize) / 2 / static_cast<double>(bytes);
+  return static_cast<int>(std::clamp(fit, 1.0, static_cast<double>(processors)));
 }
 
 QList<BatchItem> BatchItems(const QStringList &figures, const QString &folder, const QString &suffix) {

@@ -28,6 +28,10 @@ QList<BatchItem> BatchItems(const QStringList &figures, const QString &folder, c
 // Draws one item; returns an empty text on success, else its failure line.
 using RenderOne = std::function<QString(const BatchItem &)>;
 
+// How many figures to draw at once: one per available processor, but no more
+// than fit in half the memory when each needs `bytes`.
+int BatchJobs(qint64 bytes);
+
 // Runs `render` for every item, each in a process of its own forked from this
 // one, at most `jobs` at a time. The engine keeps library-wide state (its
 // figure table, the random sequence of free points, the macro file) and the

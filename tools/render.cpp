@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
-#include <QThread>
 
 #include <cmath>
 #include <cstdio>
@@ -368,7 +367,10 @@ int RenderFolder(const Options &options) {
         const std::optional<Failure> failure = RenderFigure(one);
         return failure ? failure->message : QString();
       },
-      QThread::idealThreadCount());
+      // A pixel picture is held whole, and about once more while it is encoded.
+      tramix::render::BatchJobs(options.format == Format::Png || options.format == Format::Bmp
+                                    ? 2 * 4 * qint64(options.width) * options.height
+                                    : 0));
   for (const QString &failure : failures) Report(Failure{ExitFailure, failure});
   return failures.isEmpty() ? 0 : ExitFailure;
 }
