@@ -59,6 +59,8 @@ TEST(WritePng, ReportsADeviceThatRefuses) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // The test pictures carry text, which needs a platform, never a screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
