@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QThread>
 
 #include <fcntl.h>
@@ -15,6 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "tramix.hpp"
+#include "tramix_qt.h"
 
 namespace tramix::render {
 
@@ -30,6 +35,23 @@ struct Child {
   int pipe;
   qsizetype item;
 };
+
+// The figures' processes inherit what this one has loaded: drawing a labelled
+// point here finds and opens the label font once for the whole batch. No
+// random number is drawn, so each figure still starts the engine's sequence.
+void LoadLabelFont() {
+  FigureHandle handle = CREATEFIG(16, 16);
+  if (handle == 0) return;
+  tramix::Exec(handle, "A = POINT(0 , 0)");
+  QImage image(16, 16, QImage::Format_RGB32);
+  QPainter painter(&image);
+  {
+    tramix::QtSurface surface(painter);
+    DRAWFIG(handle, &surface);
+  }
+  painter.end();
+  DESTROYFIG(&handle);
+}
 
 [[noreturn]] void RunChild(const BatchItem &item, const RenderOne &render, int pipe) {
   const QByteArray message = render(item).toUtf8().left(MaxMessageBytes);
@@ -110,6 +132,7 @@ QStringList RunBatch(const QList<BatchItem> &items, const RenderOne &render, int
                         .arg(Quoted(items[i].output), Quoted(items[*owner].figure));
   }
 
+  LoadLabelFont();
   std::fflush(nullptr);
 
   jobs = std::max(jobs, 1);

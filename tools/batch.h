@@ -37,8 +37,9 @@ int BatchJobs(qint64 bytes);
 // figure table, the random sequence of free points, the macro file) and the
 // renderer may change the working directory, so a process per figure is what
 // keeps every picture the same as a run of its own; it also keeps one figure's
-// crash from taking the others with it. Must be called while this process
-// has a single thread. Returns the failure lines in the order of the items.
+// crash from taking the others with it. The label font is loaded here first,
+// for all of them. Must be called while this process has a single thread.
+// Returns the failure lines in the order of the items.
 QStringList RunBatch(const QList<BatchItem> &items, const RenderOne &render, int jobs);
 
 }  // namespace tramix::render

@@ -337,26 +337,11 @@ std::optional<Failure> RenderFigure(Options options) {
   return failure;
 }
 
-// The figures' processes inherit what this one has loaded: drawing a labelled
-// point here finds and opens the label font once for the whole batch. No
-// random number is drawn, so each figure still starts the engine's sequence.
-void LoadLabelFont() {
-  FigureHandle handle = CREATEFIG(16, 16);
-  if (handle == 0) return;
-  tramix::Exec(handle, "A = POINT(0 , 0)");
-  QImage image(16, 16, QImage::Format_RGB32);
-  QPainter painter(&image);
-  Draw(handle, painter);
-  painter.end();
-  DESTROYFIG(&handle);
-}
-
 int RenderFolder(const Options &options) {
   if (!QFileInfo(options.output).isDir()) {
     Report(Failure{ExitFailure, QStringLiteral("cannot write into %1: no such folder").arg(Quoted(options.output))});
     return ExitFailure;
   }
-  LoadLabelFont();
   using tramix::render::BatchItem;
   const QStringList failures = tramix::render::RunBatch(
       tramix::render::BatchItems(options.figures, options.output, Suffix(options.format)),
