@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -48,21 +49,88 @@ struct Deflater {
   }
 };
 
+// The colours of a picture that has at most 256 of them, each with its index.
+class Palette {
+ public:
+  // Returns false once a 257th colour turns up.
+  bool Build(const QImage &image) {
+    for (int y = 0; y < image.height(); ++y) {
+      const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (Index(pixels[x]) < 0) return false;
+    }
+    return true;
+  }
+
+  // The colour's index, adding it while there is room; -1 when there is none.
+  int Index(QRgb pixel) {
+    const uint32_t colour = pixel & 0xFFFFFFu;
+    // Runs of one colour are the rule: the last colour answers most lookups.
+    if (colour == lastColour_) return lastIndex_;
+    uint32_t slot = (colour * 2654435761u) >> (32 - SlotBits);
+    while (keys_[slot] != Empty && keys_[slot] != colour) slot = (slot + 1) & (Slots - 1);
+    if (keys_[slot] == Empty) {
+      if (colours_.size() == 256) return -1;
+      keys_[slot] = colour;
+      indices_[slot] = static_cast<unsigned char>(colours_.size());
+      colours_.push_back(colour);
+    }
+    lastColour_ = colour;
+    lastIndex_ = indices_[slot];
+    return lastIndex_;
+  }
+
+  // The PLTE chunk's data: red, green and blue of each colour in index order.
+  std::vector<unsigned char> Entries() const {
+    std::vector<unsigned char> entries;
+    entries.reserve(3 * colours_.size());
+    for (const uint32_t colour : colours_) {
+      entries.push_back(static_cast<unsigned char>(colour >> 16));
+      entries.push_back(static_cast<unsigned char>(colour >> 8));
+      entries.push_back(static_cast<unsigned char>(colour));
+    }
+    return entries;
+  }
+
+ private:
+  static constexpr int SlotBits = 10;  // four times the colours, so probes stay short
+  static constexpr uint32_t Slots = 1u << SlotBits;
+  static constexpr uint32_t Empty = 0xFFFFFFFFu;  // no colour has its top byte set
+  std::array<uint32_t, Slots> keys_ = [] {
+    std::array<uint32_t, Slots> keys{};
+    keys.fill(Empty);
+    return keys;
+  }();
+  std::array<unsigned char, Slots> indices_{};
+  std::vector<uint32_t> colours_;
+  uint32_t lastColour_ = Empty;
+  int lastIndex_ = -1;
+};
+
 }  // namespace
 
 bool WritePng(const QImage &source, QIODevice &device) {
   const QImage image = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
   if (image.isNull()) return false;
   const auto width = static_cast<std::size_t>(image.width());
+  // A figure rarely has more than a few colours: then a byte a pixel, a third
+  // of the data to compress, and the same pixels read back.
+  Palette palette;
+  const bool indexed = palette.Build(image);
+  const std::size_t sampleBytes = indexed ? 1 : 3;
 
   static constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (!WriteBytes(device, Signature, sizeof Signature)) return false;
   std::array<unsigned char, 13> header{};
   PutU32(&header[0], static_cast<uint32_t>(image.width()));
   PutU32(&header[4], static_cast<uint32_t>(image.height()));
-  header[8] = 8;  // bits per sample
-  header[9] = 2;  // RGB; compression, filter method and interlace stay 0
+  header[8] = 8;                // bits per sample
+  header[9] = indexed ? 3 : 2;  // palette or RGB; compression, filter method and interlace stay 0
   if (!WriteChunk(device, "IHDR", header.data(), header.size())) return false;
+  if (indexed) {
+    const std::vector<unsigned char> entries = palette.Entries();
+    if (!WriteChunk(device, "PLTE", entries.data(), entries.size())) return false;
+  }
   if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
     std::array<unsigned char, 9> resolution{};
     PutU32(&resolution[0], static_cast<uint32_t>(image.dotsPerMeterX()));
@@ -73,15 +141,19 @@ bool WritePng(const QImage &source, QIODevice &device) {
 
   Deflater deflater;
   z_stream &z = deflater.stream;
-  // Once filtered, a figure is mostly long runs of zeros: run-length matching
-  // finds nearly all a full search would, at a fraction of its time.
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
+  // With a palette each row goes out as its difference from the row above
+  // (filter 2): an area of one colour becomes runs of zeros, which run-length
+  // matching finds at a fraction of a full search's time. A picture of more
+  // colours is busy with text and slanted lines: there the rows go out as they
+  // are (filter 0), and the quickest full search compresses best.
+  const bool up = indexed;
+  if (deflateInit2(&z, indexed ? Z_DEFAULT_COMPRESSION : Z_BEST_SPEED, Z_DEFLATED, 15, 8,
+                   indexed ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
+    return false;
   deflater.open = true;
-  // Each row goes out as its difference from the row above (filter type 2),
-  // so that an area of one colour, whatever the colour, becomes runs of zeros.
-  std::vector<unsigned char> above(3 * width), current(3 * width);
-  std::vector<unsigned char> row(1 + 3 * width);
-  row[0] = 2;
+  std::vector<unsigned char> above(sampleBytes * width), current(sampleBytes * width);
+  std::vector<unsigned char> row(1 + sampleBytes * width);
+  row[0] = up ? 2 : 0;
   std::vector<unsigned char> out(ChunkBytes);
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
@@ -102,12 +174,19 @@ bool WritePng(const QImage &source, QIODevice &device) {
   for (int y = 0; y < image.height(); ++y) {
     const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     unsigned char *at = current.data();
-    for (std::size_t x = 0; x < width; ++x) {
-      *at++ = static_cast<unsigned char>(qRed(pixels[x]));
-      *at++ = static_cast<unsigned char>(qGreen(pixels[x]));
-      *at++ = static_cast<unsigned char>(qBlue(pixels[x]));
+    if (indexed) {
+      for (std::size_t x = 0; x < width; ++x) *at++ = static_cast<unsigned char>(palette.Index(pixels[x]));
+    } else {
+      for (std::size_t x = 0; x < width; ++x) {
+        *at++ = static_cast<unsigned char>(qRed(pixels[x]));
+        *at++ = static_cast<unsigned char>(qGreen(pixels[x]));
+        *at++ = static_cast<unsigned char>(qBlue(pixels[x]));
+      }
     }
-    for (std::size_t i = 0; i < current.size(); ++i) row[1 + i] = static_cast<unsigned char>(current[i] - above[i]);
+    if (up)
+      for (std::size_t i = 0; i < current.size(); ++i) row[1 + i] = static_cast<unsigned char>(current[i] - above[i]);
+    else
+      std::copy(current.begin(), current.end(), row.begin() + 1);
     current.swap(above);
     z.next_in = row.data();
     z.avail_in = static_cast<uInt>(row.size());

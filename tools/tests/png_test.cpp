@@ -11,8 +11,9 @@
 namespace {
 
 // Pictures that the general reader must give back pixel for pixel: a figure's
-// kind of picture (one colour with thin lines and text), an odd width, and
-// noise, whose deflate output spans several data chunks.
+// kind of picture (one colour with thin lines and text, few enough colours for
+// a palette), an odd width, and noise, far too many colours for a palette,
+// whose deflate output spans several data chunks.
 QImage Figure() {
   QImage image(201, 75, QImage::Format_RGB32);
   image.fill(QColor(255, 255, 0));
@@ -35,8 +36,13 @@ QImage Noise() {
 }
 
 TEST(WritePng, ReadsBackTheSamePixelsAndResolution) {
-  const QImage one(1, 1, QImage::Format_RGB32);
-  for (QImage image : {Figure(), Noise(), QImage(one).convertToFormat(QImage::Format_ARGB32)}) {
+  QImage one(1, 1, QImage::Format_ARGB32);
+  one.fill(QColor(10, 20, 30, 40));
+  const struct {
+    QImage image;
+    bool palette;
+  } cases[] = {{Figure(), true}, {Noise(), false}, {one, true}};
+  for (auto [image, palette] : cases) {
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(2000);
     QBuffer buffer;
@@ -44,6 +50,7 @@ TEST(WritePng, ReadsBackTheSamePixelsAndResolution) {
     ASSERT_TRUE(tramix::render::WritePng(image, buffer));
     QImage back;
     ASSERT_TRUE(back.loadFromData(buffer.data(), "PNG")) << image.width();
+    EXPECT_EQ(back.format() == QImage::Format_Indexed8, palette) << image.width();
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32)) << image.width();
     EXPECT_EQ(back.dotsPerMeterX(), 3780);
     EXPECT_EQ(back.dotsPerMeterY(), 2000);
