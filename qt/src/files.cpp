@@ -12,11 +12,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "png.h"
 #include "tramix_qt.h"
 
 namespace tramix {
@@ -73,7 +75,7 @@ std::optional<QByteArray> EncodeRaster(const Picture &picture, const char *forma
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format)) {
+  if (!(std::string_view(format) == "PNG" ? WritePng(image, buffer) : image.save(&buffer, format))) {
     reason = QStringLiteral("encoding failed");
     return std::nullopt;
   }
