@@ -185,7 +185,7 @@ bool TPaintBox::PreparePicture() {
   painter_->setFont(font());
   painter_->setPen(Qt::black);
   painter_->setBrush(palette().window());
-  surface_ = std::make_unique<tramix::QtSurface>(*painter_);
+  surface_ = std::make_unique<tramix::QtSurface>(*painter_, tramix::QtSurface::Crisp);
   return true;
 }
 
@@ -920,7 +920,7 @@ void TForm1::PaintPicture(QPainter &painter, QSize size, TMemoFig *memo) {
   painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
   if (!memo) return;
   painter.setFont(paintBox1_->font());
-  tramix::QtSurface surface(painter);
+  tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
   DrawPage(memo, &surface);
 }
 

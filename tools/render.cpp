@@ -225,7 +225,7 @@ std::optional<Failure> BuildFigure(const Options &options, const QByteArray &byt
 }
 
 void Draw(FigureHandle handle, QPainter &painter) {
-  tramix::QtSurface surface(painter);
+  tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
   DRAWFIG(handle, &surface);
 }
 

@@ -48,12 +48,21 @@ namespace tramix {
 // pen, no brush, the device's default font). They can be selected back but are
 // never deleted: Delete ignores them.
 //
-// Pixels. Shapes are drawn without antialiasing, so that a one-pixel pen sets
-// whole pixels as the engine expects: LineTo leaves its end pixel unset whatever
-// the direction, and Rectangle and Ellipse cover their box with its right and
-// bottom edges excluded. Text keeps the painter's text antialiasing hint.
+// Drawing. Smooth (the default) antialiases lines, circles and text, with
+// strokes centred on pixel centres so that level and upright lines stay sharp.
+// Crisp draws without antialiasing, so that a one-pixel pen sets whole pixels
+// as the engine expects: LineTo leaves its end pixel unset whatever the
+// direction, and Rectangle and Ellipse cover their box with its right and
+// bottom edges excluded; text keeps the painter's text antialiasing hint. Both
+// cover the same pixels, up to the partly covered ones at the edges.
 // Pens wider than one pixel get round ends, so that joined strokes meet
 // without notches; dotted and dash-dot pens scale their pattern with the width.
+//
+// Device scale. Coordinates are the painter's: on a device with a pixel ratio
+// (a high-density screen, a QImage with a devicePixelRatio) the figure keeps
+// its size in logical pixels, wider pens grow with the ratio and one-pixel
+// pens stay one device pixel thin. The exact pixel rule of the crisp mode only
+// holds on a device without a ratio.
 //
 // Text. A positive font height is the height of the character cell (ascent
 // plus descent), a negative one the size of the characters, 0 the default size
@@ -71,7 +80,9 @@ namespace tramix {
 // the sum of its characters.
 class QtSurface final : public TramixSurface {
  public:
-  explicit QtSurface(QPainter &painter);
+  enum Drawing { Smooth, Crisp };
+
+  explicit QtSurface(QPainter &painter, Drawing drawing = Smooth);
   ~QtSurface() override;
   QtSurface(const QtSurface &) = delete;
   QtSurface &operator=(const QtSurface &) = delete;
@@ -101,6 +112,9 @@ class QtSurface final : public TramixSurface {
     int width = 0;
     uint32_t colour = 0;
     QPen pen;
+    // Where strokes of this pen are drawn from, relative to the coordinates
+    // given: a pixel centre when the pen is an odd number of device pixels wide.
+    QPointF offset;
   };
   struct BrushSlot {
     uint32_t colour = 0;
@@ -148,6 +162,7 @@ class QtSurface final : public TramixSurface {
   void Release(std::vector<Slot<T>> &pool, int index);
 
   void ApplyPen();
+  QPointF StrokeOffset(const QPen &pen) const;
   void ApplyTextPen();
   void ApplyFont();
   const QFontMetrics &Metrics();
@@ -156,6 +171,11 @@ class QtSurface final : public TramixSurface {
   bool DrawGlyphs(QPointF origin, const char *text, int length);
 
   QPainter &painter_;
+  const bool smooth_;
+  // Device pixels per painter unit.
+  const qreal deviceScale_;
+  // The painter's units are the device's pixels and the crisp mode is on.
+  const bool exactPixels_;
   std::vector<Slot<PenSlot>> pens_;
   std::vector<Slot<BrushSlot>> brushes_;
   std::vector<Slot<FontSlot>> fonts_;

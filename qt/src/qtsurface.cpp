@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QTransform>
 #include <QRect>
 #include <QRectF>
 
@@ -91,9 +92,14 @@ bool NormaliseBox(int &left, int &top, int &right, int &bottom) {
 
 }  // namespace
 
-QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
+QtSurface::QtSurface(QPainter &painter, Drawing drawing)
+    : painter_(painter),
+      smooth_(drawing != Crisp),
+      deviceScale_(std::max<qreal>(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-6)),
+      exactPixels_(!smooth_ && painter.deviceTransform().type() <= QTransform::TxTranslate) {
   painter_.save();
-  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::Antialiasing, smooth_);
+  if (smooth_) painter_.setRenderHint(QPainter::TextAntialiasing, true);
   pens_.reserve(PoolKeep);
   brushes_.reserve(PoolKeep);
   fonts_.reserve(PoolKeep);
@@ -103,6 +109,7 @@ QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
   pen.value.pen = painter_.pen();
   // A thin line leaves its end pixel only with flat ends.
   if (pen.value.pen.widthF() <= 1) pen.value.pen.setCapStyle(Qt::FlatCap);
+  pen.value.offset = StrokeOffset(pen.value.pen);
   painter_.setPen(pen.value.pen);
   Slot<BrushSlot> &brush = brushes_.emplace_back();
   brush.used = true;
@@ -169,6 +176,7 @@ TramixSurface::Object QtSurface::CreatePen(PenStyle style, int width, uint32_t c
         p.width = width;
         p.colour = colour;
         p.pen = MakePen(style, width, colour);
+        p.offset = StrokeOffset(p.pen);
       });
 }
 
@@ -248,6 +256,15 @@ void QtSurface::Delete(Object object) {
 // stroke costs a comparison and keeps the surface right even when the caller
 // drew on the painter in between.
 void QtSurface::ApplyPen() { painter_.setPen(pens_[pen_].value.pen); }
+
+// An antialiased stroke centred on a pixel edge would share its ink between two
+// rows; centred on pixel centres it covers the rows the crisp mode sets.
+QPointF QtSurface::StrokeOffset(const QPen &pen) const {
+  if (!smooth_) return QPointF();
+  const qreal width = pen.isCosmetic() || pen.widthF() == 0 ? 1 : std::round(pen.widthF() * deviceScale_);
+  const qreal half = std::fmod(width, 2) == 1 ? 0.5 / deviceScale_ : 0;
+  return QPointF(half, half);
+}
 
 void QtSurface::ApplyTextPen() {
   TextPen *found = nullptr;
@@ -367,7 +384,7 @@ void QtSurface::Rectangle(int left, int top, int right, int bottom) {
   ApplyPen();
   painter_.setBrush(Qt::NoBrush);
   // Qt's outline of a w-wide rectangle covers w + 1 pixels.
-  painter_.drawRect(QRectF(left, top, right - left - 1, bottom - top - 1));
+  painter_.drawRect(QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::MoveTo(int x, int y) { position_ = QPoint(Clamp(x), Clamp(y)); }
@@ -379,6 +396,11 @@ void QtSurface::LineTo(int x, int y) {
   if (from == to) return;
   ApplyPen();
   const QPen &pen = pens_[pen_].value.pen;
+  if (!exactPixels_) {
+    const QPointF offset = pens_[pen_].value.offset;
+    painter_.drawLine(QPointF(from) + offset, QPointF(to) + offset);
+    return;
+  }
   const long long dx = static_cast<long long>(to.x()) - from.x();
   const long long dy = static_cast<long long>(to.y()) - from.y();
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -414,7 +436,7 @@ void QtSurface::Ellipse(int left, int top, int right, int bottom) {
   if (!NormaliseBox(left, top, right, bottom)) return;
   ApplyPen();
   painter_.setBrush(Qt::NoBrush);
-  painter_.drawEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
+  painter_.drawEllipse(QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::SetPixel(int x, int y, uint32_t colour) {
