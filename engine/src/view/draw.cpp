@@ -36,10 +36,16 @@ bool IsLineLike(const TGeoObject *object) {
   return object != nullptr && (object->Kind & MaskLineLike) != 0;
 }
 
+// A width in screen pixels as device pixels; a one-pixel pen stays at least
+// one device pixel wide.
+int DeviceWidth(const TFigure &figure, int width) {
+  return static_cast<int>(std::lround(std::max(width, 1) * figure.DeviceScale));
+}
+
 TramixSurface::Object MakeObjectPen(const TFigure &figure, TramixSurface &surface,
                                     const TGeoObject *object) {
   const uint32_t colour = InkOf(figure, object);
-  const int width = figure.PenWidth;
+  const int width = figure.DeviceScale == 1 ? figure.PenWidth : DeviceWidth(figure, figure.PenWidth);
   if (IsLineLike(object)) {
     switch (static_cast<const TLine *>(object)->LineStyle) {
       case StyleDotted:
@@ -84,7 +90,8 @@ struct TClipBox {
 // False when the view has no usable box (an empty or reversed area, a scale
 // that makes its edges non-numbers); the limit alone then holds.
 bool MakeClipBox(const TFigure &figure, TClipBox &box) {
-  const int margin = std::min(ClipMarginPixels + 2 * std::abs(static_cast<int>(figure.PenWidth)), MaxClipMarginPixels);
+  const int margin = std::min(ClipMarginPixels + 2 * DeviceWidth(figure, std::abs(static_cast<int>(figure.PenWidth))),
+                              MaxClipMarginPixels);
   const long double mx = margin / static_cast<long double>(figure.ScaleX);
   const long double my = margin / static_cast<long double>(figure.ScaleY);
   box = TClipBox{figure.Left - mx, figure.Right + mx, figure.Bottom - my, figure.Top + my};
@@ -207,11 +214,12 @@ void DrawVisibleArcs(const TFigure &figure, TramixSurface &surface, const TClipB
   }
 }
 
-void DrawCross(TramixSurface &surface, TDevicePoint p) {
-  surface.MoveTo(p.X - 2, p.Y);
-  surface.LineTo(p.X + 2, p.Y);
-  surface.MoveTo(p.X, p.Y - 2);
-  surface.LineTo(p.X, p.Y + 2);
+void DrawCross(const TFigure &figure, TramixSurface &surface, TDevicePoint p) {
+  const int arm = figure.DeviceScale == 1 ? 2 : static_cast<int>(std::lround(2 * figure.DeviceScale));
+  surface.MoveTo(p.X - arm, p.Y);
+  surface.LineTo(p.X + arm, p.Y);
+  surface.MoveTo(p.X, p.Y - arm);
+  surface.LineTo(p.X, p.Y + arm);
 }
 
 void PaintBackground(const TFigure &figure, TramixSurface &surface) {
@@ -358,7 +366,7 @@ void DrawTrace(const TFigure &figure, TramixSurface &surface) {
   if (count > MaxTracePoints) count = MaxTracePoints;
   if (figure.TraceMark == 1) {
     TSelection pen(surface, MakeObjectPen(figure, surface, nullptr));
-    for (int i = 0; i < count; ++i) DrawCross(surface, FigureToDevice(figure, points[i].X, points[i].Y));
+    for (int i = 0; i < count; ++i) DrawCross(figure, surface, FigureToDevice(figure, points[i].X, points[i].Y));
     return;
   }
   const uint32_t colour = InkOf(figure, nullptr);
@@ -404,7 +412,7 @@ void DrawPoint(TFigure &figure, TramixSurface &surface, const TGeoPoint &point) 
   const TDevicePoint p = FigureToDevice(figure, point.X, point.Y);
   {
     TSelection pen(surface, MakeObjectPen(figure, surface, &point));
-    DrawCross(surface, p);
+    DrawCross(figure, surface, p);
   }
   if (!point.Name.Empty()) {
     const bool colour = figure.ColourMode && figure.Construction;

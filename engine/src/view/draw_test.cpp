@@ -196,6 +196,34 @@ TEST_F(DrawTest, CircleBeyondTheDeviceLimitDrawsOnlyWhatIsSeen) {
   EXPECT_TRUE(s.Of(Op::Line).empty());
 }
 
+// A 600-dpi page: crosses and pens grow, positions stay; factors out of range
+// keep the one set before.
+TEST_F(DrawTest, DeviceScaleGrowsMarksAndPensOnly) {
+  Run({"A = POINT(-10,7)", "B = POINT(0,0)", "S = SEGMENT(A,B)", "T = SEGMENT(B,A)", "EPAIS(T)"});
+  struct Case {
+    double factor;
+    int arm, thin, thick;
+  };
+  for (const Case &c : {Case{1, 2, 1, 2}, Case{6.25, 13, 6, 12}, Case{0, 13, 6, 12}, Case{0.5, 13, 6, 12},
+                        Case{NAN, 13, 6, 12}, Case{INFINITY, 13, 6, 12}, Case{65, 13, 6, 12}, Case{2, 4, 2, 4}}) {
+    SETDEVICESCALE(handle, c.factor);
+    RecordingSurface s = Draw();
+    const Call *cross = LineFrom(s, 100 - c.arm, 80, 100 + c.arm, 80);
+    ASSERT_NE(cross, nullptr) << c.factor;
+    EXPECT_EQ(cross->pen.width, c.thin) << c.factor;
+    const Call *segment = LineFrom(s, 100, 80, 200, 150);
+    ASSERT_NE(segment, nullptr) << c.factor;
+    EXPECT_EQ(segment->pen.width, c.thin) << c.factor;
+    const Call *thick = LineFrom(s, 200, 150, 100, 80);
+    ASSERT_NE(thick, nullptr) << c.factor;
+    EXPECT_EQ(thick->pen.width, c.thick) << c.factor;
+    const Call *label = TextCall(s, "A");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->x1, 92);
+    EXPECT_EQ(label->y1, 64);
+  }
+}
+
 TEST_F(DrawTest, TraceKeepsFirst500PositionsAndMarksThem) {
   Run({"COULEURDESSIN = ROUGE", "A = POINT(1,1)", "TRACE(A)"});
   for (int i = 0; i < 600; ++i) {
