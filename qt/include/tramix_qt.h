@@ -12,6 +12,9 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
 #include <QList>
 #include <QPen>
 #include <QPoint>
@@ -28,8 +31,6 @@
 #include <vector>
 
 #include "tramix.h"
-
-class QPainter;
 
 namespace tramix {
 
@@ -64,6 +65,13 @@ namespace tramix {
 // pens stay one device pixel thin. The exact pixel rule of the crisp mode only
 // holds on a device without a ratio.
 //
+// Threads. With more than one thread, on a painter that draws on a QImage
+// without clipping, the surface records what it is asked to draw and puts it
+// on the image in horizontal bands, one thread per band, at Finish (and when it
+// is destroyed): the same pixels in a fraction of the time. Until then the
+// image is unchanged, so the caller finishes before drawing on the painter
+// itself or reading the image. Any other painter is drawn on straight away.
+//
 // Text. A positive font height is the height of the character cell (ascent
 // plus descent), a negative one the size of the characters, 0 the default size
 // of the device (so a printer page gets text of its own resolution). Text starts
@@ -82,7 +90,7 @@ class QtSurface final : public TramixSurface {
  public:
   enum Drawing { Smooth, Crisp };
 
-  explicit QtSurface(QPainter &painter, Drawing drawing = Smooth);
+  explicit QtSurface(QPainter &painter, Drawing drawing = Smooth, int threads = 1);
   ~QtSurface() override;
   QtSurface(const QtSurface &) = delete;
   QtSurface &operator=(const QtSurface &) = delete;
@@ -103,6 +111,10 @@ class QtSurface final : public TramixSurface {
   void SetTextBackground(uint32_t colour) override;
   void SetTransparentBackground() override;
   void SetTextAlign(TextAlign align) override;
+
+  // Draws what was recorded since the last call; nothing to do for a surface
+  // that draws straight away.
+  void Finish();
 
  private:
   enum Type { TypePen = 1, TypeBrush = 2, TypeFont = 3 };
@@ -150,6 +162,37 @@ class QtSurface final : public TramixSurface {
     int slot = 0;
     uint32_t generation = 0;
   };
+  // A drawing kept for the bands.
+  struct Op {
+    enum Kind : uint8_t { FillColour, FillBrush, Outline, Ellipse, PixelLine, Line, Glyphs, Text };
+    Kind kind = FillColour;
+    QRectF box;
+    QPointF a, b;
+    QPen pen;
+    QColor colour;
+    QBrush brush;
+    // Glyphs: the font slot, and the run's place in the glyph and position
+    // lists; Text: the place of the text in texts_.
+    QFont font;
+    int first = 0;
+    int count = 0;
+  };
+  struct Band {
+    uchar *bits;
+    int width;
+    int height;
+    qsizetype bytesPerLine;
+    QImage::Format format;
+    QTransform transform;
+    QPainter::RenderHints hints;
+  };
+  void DrawBand(const Band &band, int top, int bottom) const;
+  void PaintFill(const QRect &box, const QColor &colour);
+  void PaintFill(const QRect &box, const QBrush &brush);
+  void PaintOutline(Op::Kind kind, const QRectF &box);
+  void PaintLine(QPoint from, QPoint to);
+  void PaintLine(QPointF from, QPointF to);
+
   struct TextPen {
     uint32_t colour = 0;
     QPen pen;
@@ -163,14 +206,21 @@ class QtSurface final : public TramixSurface {
 
   void ApplyPen();
   QPointF StrokeOffset(const QPen &pen) const;
-  void ApplyTextPen();
+  const QPen &ApplyTextPen();
   void ApplyFont();
   const QFontMetrics &Metrics();
   int Advance(const char *text, int length);
   const QString &Text(const char *text, int length);
-  bool DrawGlyphs(QPointF origin, const char *text, int length);
+  bool DrawGlyphs(QPointF origin, const char *text, int length, const QPen &textPen);
 
   QPainter &painter_;
+  // The image drawn on in bands, or null when drawing straight away.
+  QImage *bands_ = nullptr;
+  int threads_ = 1;
+  std::vector<Op> ops_;
+  std::vector<quint32> opGlyphs_;
+  std::vector<QPointF> opPositions_;
+  std::vector<QString> opTexts_;
   const bool smooth_;
   // Device pixels per painter unit.
   const qreal deviceScale_;

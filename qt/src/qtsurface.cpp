@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QThreadPool>
 #include <QTransform>
 #include <QRect>
 #include <QRectF>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 
 #include "lang/codepage_tables.h"
 #include "tramix_qt.h"
@@ -92,11 +94,21 @@ bool NormaliseBox(int &left, int &top, int &right, int &bottom) {
 
 }  // namespace
 
-QtSurface::QtSurface(QPainter &painter, Drawing drawing)
+QtSurface::QtSurface(QPainter &painter, Drawing drawing, int threads)
     : painter_(painter),
       smooth_(drawing != Crisp),
       deviceScale_(std::max<qreal>(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-6)),
       exactPixels_(!smooth_ && painter.deviceTransform().type() <= QTransform::TxTranslate) {
+  // The bands draw on the image's memory through painters of their own, which
+  // know nothing of a clip, and must write where the painter does.
+  QPaintDevice *device = painter_.device();
+  if (threads > 1 && device != nullptr && device->devType() == QInternal::Image && !painter_.hasClipping()) {
+    auto *image = static_cast<QImage *>(device);
+    if (image->depth() == 32 && image->isDetached()) {
+      bands_ = image;
+      threads_ = threads;
+    }
+  }
   painter_.save();
   painter_.setRenderHint(QPainter::Antialiasing, smooth_);
   if (smooth_) painter_.setRenderHint(QPainter::TextAntialiasing, true);
@@ -128,7 +140,10 @@ QtSurface::QtSurface(QPainter &painter, Drawing drawing)
   runPositions_.reserve(256);
 }
 
-QtSurface::~QtSurface() { painter_.restore(); }
+QtSurface::~QtSurface() {
+  Finish();
+  painter_.restore();
+}
 
 template <typename T, typename Match, typename Assign>
 TramixSurface::Object QtSurface::Acquire(std::vector<Slot<T>> &pool, Type type, Match match, Assign assign) {
@@ -266,7 +281,155 @@ QPointF QtSurface::StrokeOffset(const QPen &pen) const {
   return QPointF(half, half);
 }
 
-void QtSurface::ApplyTextPen() {
+void QtSurface::PaintFill(const QRect &box, const QColor &colour) {
+  if (bands_ == nullptr) {
+    painter_.fillRect(box, colour);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::FillColour;
+  op.box = box;
+  op.colour = colour;
+}
+
+void QtSurface::PaintFill(const QRect &box, const QBrush &brush) {
+  if (bands_ == nullptr) {
+    painter_.fillRect(box, brush);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::FillBrush;
+  op.box = box;
+  op.brush = brush;
+}
+
+void QtSurface::PaintOutline(Op::Kind kind, const QRectF &box) {
+  if (bands_ == nullptr) {
+    ApplyPen();
+    painter_.setBrush(Qt::NoBrush);
+    if (kind == Op::Ellipse)
+      painter_.drawEllipse(box);
+    else
+      painter_.drawRect(box);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = kind;
+  op.box = box;
+  op.pen = pens_[pen_].value.pen;
+}
+
+// Whole-pixel ends go to Qt's integer line drawing, which is what sets the
+// crisp mode's exact pixels.
+void QtSurface::PaintLine(QPoint from, QPoint to) {
+  if (bands_ == nullptr) {
+    ApplyPen();
+    painter_.drawLine(from, to);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::PixelLine;
+  op.a = from;
+  op.b = to;
+  op.pen = pens_[pen_].value.pen;
+}
+
+void QtSurface::PaintLine(QPointF from, QPointF to) {
+  if (bands_ == nullptr) {
+    ApplyPen();
+    painter_.drawLine(from, to);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::Line;
+  op.a = from;
+  op.b = to;
+  op.pen = pens_[pen_].value.pen;
+}
+
+// Rows per band below which a thread costs more than it saves.
+constexpr int MinBandRows = 16;
+
+void QtSurface::Finish() {
+  if (bands_ == nullptr || ops_.empty()) return;
+  const int height = bands_->height();
+  const int count = std::clamp(height / MinBandRows, 1, threads_);
+  Band band{bands_->bits(),          bands_->width(),       height, bands_->bytesPerLine(), bands_->format(),
+            painter_.deviceTransform(), painter_.renderHints()};
+  std::latch done(count - 1);
+  for (int i = 1; i < count; ++i) {
+    QThreadPool::globalInstance()->start([this, &band, &done, i, count, height] {
+      DrawBand(band, height * i / count, height * (i + 1) / count);
+      done.count_down();
+    });
+  }
+  DrawBand(band, 0, height / count);
+  done.wait();
+  ops_.clear();
+  opGlyphs_.clear();
+  opPositions_.clear();
+  opTexts_.clear();
+}
+
+void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
+  if (bottom <= top) return;
+  // The whole image, clipped to the band: the strokes keep the coordinates
+  // they have on the painter, and so their exact pixels.
+  QImage whole(band.bits, band.width, band.height, band.bytesPerLine, band.format);
+  QPainter painter(&whole);
+  painter.setClipRect(QRect(0, top, band.width, bottom - top));
+  painter.setRenderHints(band.hints);
+  painter.setTransform(band.transform);
+  painter.setBrush(Qt::NoBrush);
+  // Raw fonts are made in the thread that draws with them: font engines are
+  // not shared between threads.
+  QFont rawOf;
+  QRawFont raw;
+  QGlyphRun run;
+  for (const Op &op : ops_) {
+    switch (op.kind) {
+      case Op::FillColour:
+        painter.fillRect(op.box.toRect(), op.colour);
+        break;
+      case Op::FillBrush:
+        painter.fillRect(op.box.toRect(), op.brush);
+        break;
+      case Op::Outline:
+        painter.setPen(op.pen);
+        painter.drawRect(op.box);
+        break;
+      case Op::Ellipse:
+        painter.setPen(op.pen);
+        painter.drawEllipse(op.box);
+        break;
+      case Op::PixelLine:
+        painter.setPen(op.pen);
+        painter.drawLine(op.a.toPoint(), op.b.toPoint());
+        break;
+      case Op::Line:
+        painter.setPen(op.pen);
+        painter.drawLine(op.a, op.b);
+        break;
+      case Op::Glyphs:
+        if (!raw.isValid() || !op.font.isCopyOf(rawOf)) {
+          rawOf = op.font;
+          raw = QRawFont::fromFont(op.font);
+        }
+        run.setRawFont(raw);
+        run.setRawData(opGlyphs_.data() + op.first, opPositions_.data() + op.first, op.count);
+        painter.setPen(op.pen);
+        painter.drawGlyphRun(op.a, run);
+        break;
+      case Op::Text:
+        painter.setPen(op.pen);
+        painter.setFont(op.font);
+        painter.drawText(op.a, opTexts_[static_cast<std::size_t>(op.first)]);
+        break;
+    }
+  }
+}
+
+const QPen &QtSurface::ApplyTextPen() {
   TextPen *found = nullptr;
   for (TextPen &p : textPens_) {
     if (p.valid && p.colour == textColour_) {
@@ -281,7 +444,8 @@ void QtSurface::ApplyTextPen() {
     found->pen = MakePen(PenSolid, 0, textColour_);
     found->valid = true;
   }
-  painter_.setPen(found->pen);
+  if (bands_ == nullptr) painter_.setPen(found->pen);
+  return found->pen;
 }
 
 // Setting a font makes QPainter resolve it afresh, so it is done only when the
@@ -336,7 +500,7 @@ const QString &QtSurface::Text(const char *text, int length) {
 // would give for a font without kerning, at a fraction of the cost. Anything
 // else (control and invisible characters, characters the font lacks) is left
 // to the painter's text drawing.
-bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
+bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, const QPen &textPen) {
   FontSlot &font = fonts_[font_].value;
   if (!font.raw) {
     font.raw.emplace(QRawFont::fromFont(painter_.font()));
@@ -367,6 +531,18 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
     runPositions_[i] = QPointF(x, 0);
     x += font.advances[static_cast<unsigned char>(text[i])];
   }
+  if (bands_ != nullptr) {
+    Op &op = ops_.emplace_back();
+    op.kind = Op::Glyphs;
+    op.a = origin;
+    op.pen = textPen;
+    op.font = painter_.font();
+    op.first = static_cast<int>(opGlyphs_.size());
+    op.count = length;
+    opGlyphs_.insert(opGlyphs_.end(), runGlyphs_.begin(), runGlyphs_.end());
+    opPositions_.insert(opPositions_.end(), runPositions_.begin(), runPositions_.end());
+    return true;
+  }
   run_.setRawFont(*font.raw);
   run_.setGlyphIndexes(runGlyphs_);
   run_.setPositions(runPositions_);
@@ -380,11 +556,10 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
 void QtSurface::Rectangle(int left, int top, int right, int bottom) {
   if (!NormaliseBox(left, top, right, bottom)) return;
   const QBrush &brush = brushes_[brush_].value.brush;
-  if (brush.style() != Qt::NoBrush) painter_.fillRect(QRect(left, top, right - left, bottom - top), brush);
-  ApplyPen();
-  painter_.setBrush(Qt::NoBrush);
+  if (brush.style() != Qt::NoBrush) PaintFill(QRect(left, top, right - left, bottom - top), brush);
   // Qt's outline of a w-wide rectangle covers w + 1 pixels.
-  painter_.drawRect(QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
+  PaintOutline(Op::Outline,
+               QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::MoveTo(int x, int y) { position_ = QPoint(Clamp(x), Clamp(y)); }
@@ -394,11 +569,10 @@ void QtSurface::LineTo(int x, int y) {
   const QPoint to(Clamp(x), Clamp(y));
   position_ = to;
   if (from == to) return;
-  ApplyPen();
   const QPen &pen = pens_[pen_].value.pen;
   if (!exactPixels_) {
     const QPointF offset = pens_[pen_].value.offset;
-    painter_.drawLine(QPointF(from) + offset, QPointF(to) + offset);
+    PaintLine(QPointF(from) + offset, QPointF(to) + offset);
     return;
   }
   const long long dx = static_cast<long long>(to.x()) - from.x();
@@ -411,7 +585,7 @@ void QtSurface::LineTo(int x, int y) {
   // line is drawn from the pixel just after its end up to its start, and the
   // start pixel is set on its own.
   if (major > 0 || pen.style() == Qt::NoPen || pen.widthF() > 1) {
-    painter_.drawLine(from, to);
+    PaintLine(from, to);
     return;
   }
   const double step = 1.0 / static_cast<double>(-major);
@@ -424,23 +598,22 @@ void QtSurface::LineTo(int x, int y) {
     const QPoint rest = from - afterEnd;
     if (!xMajor && std::abs(rest.x()) == std::abs(rest.y()) && rest.x() < 0) {
       const QPoint back(-1, 1);
-      painter_.drawLine(afterEnd - back, from - back);
+      PaintLine(afterEnd - back, from - back);
     } else {
-      painter_.drawLine(afterEnd, from);
+      PaintLine(afterEnd, from);
     }
   }
-  painter_.fillRect(QRect(from.x(), from.y(), 1, 1), pen.color());
+  PaintFill(QRect(from.x(), from.y(), 1, 1), pen.color());
 }
 
 void QtSurface::Ellipse(int left, int top, int right, int bottom) {
   if (!NormaliseBox(left, top, right, bottom)) return;
-  ApplyPen();
-  painter_.setBrush(Qt::NoBrush);
-  painter_.drawEllipse(QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
+  PaintOutline(Op::Ellipse,
+               QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::SetPixel(int x, int y, uint32_t colour) {
-  painter_.fillRect(QRect(Clamp(x), Clamp(y), 1, 1), ColourOf(colour));
+  PaintFill(QRect(Clamp(x), Clamp(y), 1, 1), ColourOf(colour));
 }
 
 void QtSurface::TextExtent(const char *text, int length, int *width, int *height) {
@@ -463,10 +636,21 @@ void QtSurface::TextOut(int x, int y, const char *text, int length) {
       left = x - width / 2;
       baseline = y;
     }
-    if (!transparent_) painter_.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
+    if (!transparent_) PaintFill(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
   }
-  ApplyTextPen();
-  if (!DrawGlyphs(QPointF(left, baseline), text, length)) painter_.drawText(QPoint(left, baseline), Text(text, length));
+  const QPen &textPen = ApplyTextPen();
+  if (DrawGlyphs(QPointF(left, baseline), text, length, textPen)) return;
+  if (bands_ == nullptr) {
+    painter_.drawText(QPoint(left, baseline), Text(text, length));
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::Text;
+  op.a = QPointF(left, baseline);
+  op.pen = textPen;
+  op.font = painter_.font();
+  op.first = static_cast<int>(opTexts_.size());
+  opTexts_.push_back(Text(text, length));
 }
 
 void QtSurface::SetTextColour(uint32_t colour) { textColour_ = colour & 0xFFFFFF; }

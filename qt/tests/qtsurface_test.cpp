@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "tramix.hpp"
 #include "tramix_qt.h"
 
 namespace {
@@ -35,12 +36,12 @@ constexpr QRgb Red = 0xFFFF0000;
 // that pixels can be told exactly.
 class Canvas {
  public:
-  explicit Canvas(int size = 40, QtSurface::Drawing drawing = QtSurface::Crisp, qreal ratio = 1)
+  explicit Canvas(int size = 40, QtSurface::Drawing drawing = QtSurface::Crisp, qreal ratio = 1, int threads = 1)
       : image_(QSize(size, size) * ratio, QImage::Format_RGB32) {
     image_.setDevicePixelRatio(ratio);
     image_.fill(White);
     painter_.begin(&image_);
-    surface_.emplace(painter_, drawing);
+    surface_.emplace(painter_, drawing, threads);
   }
   QtSurface &surface() { return *surface_; }
   QPainter &painter() { return painter_; }
@@ -458,6 +459,40 @@ TEST(QtSurfaceDrawing, LevelLinesStaySharpAtEveryPixelRatio) {
         EXPECT_NEAR(ink.left(), 5 * ratio, reach) << where;
         EXPECT_NEAR(ink.right(), 35 * ratio - 1, reach) << where;
       }
+}
+
+// Drawing in bands on several threads gives the very pixels of drawing straight
+// away, for a figure with every kind of stroke and text crossing the bands'
+// edges, in both modes and at both pixel ratios.
+TEST(QtSurfaceThreads, BandsGiveTheSamePixels) {
+  FigureHandle h = CREATEFIG(300, 200);
+  for (const char *line :
+       {"A = POINT(-12,7)", "B = POINT(11,-6)", "C = POINT(3,8.5)", "S = SEGMENT(A,B)", "D = DROITE(B,C)",
+        "R = DEMIDROITE(C,A)", "K = CERCLE(C,A)", "L = CERCLE(B,2.2)", "M = MILIEU(A,B)", "EPAIS(S)", "POINTILLE(D)",
+        "MIXTE(L)", "MESURER(A,B)", "MESURER(A,C,B)", "COULEURFOND = JAUNE", "FIXER(B)", "CHOISIR(C)"})
+    tramix::Exec(h, line);
+  for (QtSurface::Drawing drawing : {QtSurface::Crisp, QtSurface::Smooth})
+    for (int ratio : {1, 2}) {
+      QImage pictures[2];
+      for (int threads : {1, 6}) {
+        QImage image(QSize(300, 200) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(White);
+        QPainter painter(&image);
+        {
+          QtSurface surface(painter, drawing, threads);
+          // Two frames on one surface, as the editor's pane makes them.
+          DRAWFIG(h, &surface);
+          surface.Finish();
+          DRAWFIG(h, &surface);
+        }
+        painter.end();
+        pictures[threads > 1] = image;
+      }
+      EXPECT_GT(InkCount(pictures[0]), 1000);
+      EXPECT_TRUE(pictures[0] == pictures[1]) << "mode " << drawing << " ratio " << ratio;
+    }
+  DESTROYFIG(&h);
 }
 
 }  // namespace
