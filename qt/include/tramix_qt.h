@@ -166,9 +166,12 @@ class QtSurface final : public TramixSurface {
   struct Op {
     enum Kind : uint8_t { FillColour, FillBrush, Outline, Ellipse, PixelLine, Line, Glyphs, Text };
     Kind kind = FillColour;
+    // Beyond these nothing of the drawing shows; null where that is not known.
+    QRectF bounds;
     QRectF box;
     QPointF a, b;
-    QPen pen;
+    // In opPens_.
+    int pen = 0;
     QColor colour;
     QBrush brush;
     // Glyphs: the font slot, and the run's place in the glyph and position
@@ -192,6 +195,7 @@ class QtSurface final : public TramixSurface {
   void PaintOutline(Op::Kind kind, const QRectF &box);
   void PaintLine(QPoint from, QPoint to);
   void PaintLine(QPointF from, QPointF to);
+  int OpPen(const QPen &pen);
 
   struct TextPen {
     uint32_t colour = 0;
@@ -218,6 +222,8 @@ class QtSurface final : public TramixSurface {
   QImage *bands_ = nullptr;
   int threads_ = 1;
   std::vector<Op> ops_;
+  // The pens of the recorded drawings, each once.
+  std::vector<QPen> opPens_;
   std::vector<quint32> opGlyphs_;
   std::vector<QPointF> opPositions_;
   std::vector<QString> opTexts_;

@@ -316,7 +316,18 @@ void QtSurface::PaintOutline(Op::Kind kind, const QRectF &box) {
   Op &op = ops_.emplace_back();
   op.kind = kind;
   op.box = box;
-  op.pen = pens_[pen_].value.pen;
+  const QPen &pen = pens_[pen_].value.pen;
+  op.pen = OpPen(pen);
+  const qreal reach = pen.widthF() + 1;
+  op.bounds = box.normalized().adjusted(-reach, -reach, reach, reach);
+}
+
+int QtSurface::OpPen(const QPen &pen) {
+  // Strokes mostly come in runs of one pen, and a figure has few pens.
+  for (std::size_t i = opPens_.size(); i-- > 0;)
+    if (opPens_[i] == pen) return static_cast<int>(i);
+  opPens_.push_back(pen);
+  return static_cast<int>(opPens_.size() - 1);
 }
 
 // Whole-pixel ends go to Qt's integer line drawing, which is what sets the
@@ -331,7 +342,10 @@ void QtSurface::PaintLine(QPoint from, QPoint to) {
   op.kind = Op::PixelLine;
   op.a = from;
   op.b = to;
-  op.pen = pens_[pen_].value.pen;
+  const QPen &pen = pens_[pen_].value.pen;
+  op.pen = OpPen(pen);
+  const qreal reach = pen.widthF() + 1;
+  op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
 }
 
 void QtSurface::PaintLine(QPointF from, QPointF to) {
@@ -344,7 +358,10 @@ void QtSurface::PaintLine(QPointF from, QPointF to) {
   op.kind = Op::Line;
   op.a = from;
   op.b = to;
-  op.pen = pens_[pen_].value.pen;
+  const QPen &pen = pens_[pen_].value.pen;
+  op.pen = OpPen(pen);
+  const qreal reach = pen.widthF() + 1;
+  op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
 }
 
 // Rows per band below which a thread costs more than it saves.
@@ -369,6 +386,7 @@ void QtSurface::Finish() {
   opGlyphs_.clear();
   opPositions_.clear();
   opTexts_.clear();
+  opPens_.clear();
 }
 
 void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
@@ -381,12 +399,24 @@ void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
   painter.setRenderHints(band.hints);
   painter.setTransform(band.transform);
   painter.setBrush(Qt::NoBrush);
+  const QRectF view = band.transform.isInvertible()
+                          ? band.transform.inverted().mapRect(QRectF(0, top, band.width, bottom - top))
+                          : QRectF();
+  // Pens of the band's own, so that the threads do not share reference counts.
+  std::vector<QPen> pens;
+  pens.reserve(opPens_.size());
+  for (const QPen &pen : opPens_) {
+    QPen own(QBrush(pen.color()), pen.widthF(), pen.style(), pen.capStyle(), pen.joinStyle());
+    own.setCosmetic(pen.isCosmetic());
+    pens.push_back(own);
+  }
   // Raw fonts are made in the thread that draws with them: font engines are
   // not shared between threads.
   QFont rawOf;
   QRawFont raw;
   QGlyphRun run;
   for (const Op &op : ops_) {
+    if (!view.isNull() && !op.bounds.isNull() && !op.bounds.intersects(view)) continue;
     switch (op.kind) {
       case Op::FillColour:
         painter.fillRect(op.box.toRect(), op.colour);
@@ -395,19 +425,19 @@ void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
         painter.fillRect(op.box.toRect(), op.brush);
         break;
       case Op::Outline:
-        painter.setPen(op.pen);
+        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
         painter.drawRect(op.box);
         break;
       case Op::Ellipse:
-        painter.setPen(op.pen);
+        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
         painter.drawEllipse(op.box);
         break;
       case Op::PixelLine:
-        painter.setPen(op.pen);
+        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
         painter.drawLine(op.a.toPoint(), op.b.toPoint());
         break;
       case Op::Line:
-        painter.setPen(op.pen);
+        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
         painter.drawLine(op.a, op.b);
         break;
       case Op::Glyphs:
@@ -417,11 +447,11 @@ void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
         }
         run.setRawFont(raw);
         run.setRawData(opGlyphs_.data() + op.first, opPositions_.data() + op.first, op.count);
-        painter.setPen(op.pen);
+        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
         painter.drawGlyphRun(op.a, run);
         break;
       case Op::Text:
-        painter.setPen(op.pen);
+        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
         painter.setFont(op.font);
         painter.drawText(op.a, opTexts_[static_cast<std::size_t>(op.first)]);
         break;
@@ -535,8 +565,11 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, const Q
     Op &op = ops_.emplace_back();
     op.kind = Op::Glyphs;
     op.a = origin;
-    op.pen = textPen;
+    op.pen = OpPen(textPen);
     op.font = painter_.font();
+    // A glyph may reach beyond its cell and its advance, though not by a cell.
+    const qreal cell = Metrics().height();
+    op.bounds = QRectF(origin.x() - cell, origin.y() - 2 * cell, runPositions_.back().x() + 3 * cell, 4 * cell);
     op.first = static_cast<int>(opGlyphs_.size());
     op.count = length;
     opGlyphs_.insert(opGlyphs_.end(), runGlyphs_.begin(), runGlyphs_.end());
@@ -647,7 +680,7 @@ void QtSurface::TextOut(int x, int y, const char *text, int length) {
   Op &op = ops_.emplace_back();
   op.kind = Op::Text;
   op.a = QPointF(left, baseline);
-  op.pen = textPen;
+  op.pen = OpPen(textPen);
   op.font = painter_.font();
   op.first = static_cast<int>(opTexts_.size());
   opTexts_.push_back(Text(text, length));
