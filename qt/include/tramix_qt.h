@@ -70,7 +70,8 @@ namespace tramix {
 // on the image in horizontal bands, one thread per band, at Finish (and when it
 // is destroyed): the same pixels in a fraction of the time. Until then the
 // image is unchanged, so the caller finishes before drawing on the painter
-// itself or reading the image. Any other painter is drawn on straight away.
+// itself or reading the image; each frame in bands makes a few small
+// allocations for the threads. Any other painter is drawn on straight away.
 //
 // Text. A positive font height is the height of the character cell (ascent
 // plus descent), a negative one the size of the characters, 0 the default size
