@@ -128,6 +128,9 @@ class QtSurface final : public TramixSurface {
     // Where strokes of this pen are drawn from, relative to the coordinates
     // given: a pixel centre when the pen is an odd number of device pixels wide.
     QPointF offset;
+    // Its place in opPens_, valid in the frame recorded as opFrame.
+    int opIndex = 0;
+    uint32_t opFrame = 0;
   };
   struct BrushSlot {
     uint32_t colour = 0;
@@ -171,13 +174,13 @@ class QtSurface final : public TramixSurface {
     QRectF bounds;
     QRectF box;
     QPointF a, b;
-    // In opPens_.
+    // In opPens_, and in opFonts_ for texts: a drawing holds no Qt object of
+    // its own, so that recording one costs no reference counting.
     int pen = 0;
+    int font = 0;
     QColor colour;
-    QBrush brush;
-    // Glyphs: the font slot, and the run's place in the glyph and position
-    // lists; Text: the place of the text in texts_.
-    QFont font;
+    // Glyphs: the run's place in the glyph and position lists; Text: the
+    // place of the text in opTexts_; FillBrush: the brush's in opBrushes_.
     int first = 0;
     int count = 0;
   };
@@ -196,12 +199,15 @@ class QtSurface final : public TramixSurface {
   void PaintOutline(Op::Kind kind, const QRectF &box);
   void PaintLine(QPoint from, QPoint to);
   void PaintLine(QPointF from, QPointF to);
-  int OpPen(const QPen &pen);
+  int OpPen(const QPen &pen, int &opIndex, uint32_t &opFrame);
+  int OpFont(const QFont &font);
 
   struct TextPen {
     uint32_t colour = 0;
     QPen pen;
     bool valid = false;
+    int opIndex = 0;
+    uint32_t opFrame = 0;
   };
 
   template <typename T, typename Match, typename Assign>
@@ -211,12 +217,12 @@ class QtSurface final : public TramixSurface {
 
   void ApplyPen();
   QPointF StrokeOffset(const QPen &pen) const;
-  const QPen &ApplyTextPen();
+  TextPen &ApplyTextPen();
   void ApplyFont();
   const QFontMetrics &Metrics();
   int Advance(const char *text, int length);
   const QString &Text(const char *text, int length);
-  bool DrawGlyphs(QPointF origin, const char *text, int length, const QPen &textPen);
+  bool DrawGlyphs(QPointF origin, const char *text, int length, TextPen &textPen);
 
   QPainter &painter_;
   // The image drawn on in bands, or null when drawing straight away.
@@ -225,6 +231,10 @@ class QtSurface final : public TramixSurface {
   std::vector<Op> ops_;
   // The pens of the recorded drawings, each once.
   std::vector<QPen> opPens_;
+  // Counts the frames recorded; 0 is never one.
+  uint32_t opFrame_ = 1;
+  std::vector<QFont> opFonts_;
+  std::vector<QBrush> opBrushes_;
   std::vector<quint32> opGlyphs_;
   std::vector<QPointF> opPositions_;
   std::vector<QString> opTexts_;

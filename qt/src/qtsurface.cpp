@@ -192,6 +192,7 @@ TramixSurface::Object QtSurface::CreatePen(PenStyle style, int width, uint32_t c
         p.colour = colour;
         p.pen = MakePen(style, width, colour);
         p.offset = StrokeOffset(p.pen);
+        p.opFrame = 0;
       });
 }
 
@@ -300,7 +301,8 @@ void QtSurface::PaintFill(const QRect &box, const QBrush &brush) {
   Op &op = ops_.emplace_back();
   op.kind = Op::FillBrush;
   op.box = box;
-  op.brush = brush;
+  op.first = static_cast<int>(opBrushes_.size());
+  opBrushes_.push_back(brush);
 }
 
 void QtSurface::PaintOutline(Op::Kind kind, const QRectF &box) {
@@ -316,18 +318,28 @@ void QtSurface::PaintOutline(Op::Kind kind, const QRectF &box) {
   Op &op = ops_.emplace_back();
   op.kind = kind;
   op.box = box;
-  const QPen &pen = pens_[pen_].value.pen;
-  op.pen = OpPen(pen);
+  PenSlot &slot = pens_[pen_].value;
+  const QPen &pen = slot.pen;
+  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
   const qreal reach = pen.widthF() + 1;
   op.bounds = box.normalized().adjusted(-reach, -reach, reach, reach);
 }
 
-int QtSurface::OpPen(const QPen &pen) {
-  // Strokes mostly come in runs of one pen, and a figure has few pens.
-  for (std::size_t i = opPens_.size(); i-- > 0;)
-    if (opPens_[i] == pen) return static_cast<int>(i);
-  opPens_.push_back(pen);
-  return static_cast<int>(opPens_.size() - 1);
+int QtSurface::OpFont(const QFont &font) {
+  for (std::size_t i = opFonts_.size(); i-- > 0;)
+    if (opFonts_[i].isCopyOf(font) || opFonts_[i] == font) return static_cast<int>(i);
+  opFonts_.push_back(font);
+  return static_cast<int>(opFonts_.size() - 1);
+}
+
+// Each pen goes to the list once a frame, found again by where it is kept.
+int QtSurface::OpPen(const QPen &pen, int &opIndex, uint32_t &opFrame) {
+  if (opFrame != opFrame_) {
+    opFrame = opFrame_;
+    opIndex = static_cast<int>(opPens_.size());
+    opPens_.push_back(pen);
+  }
+  return opIndex;
 }
 
 // Whole-pixel ends go to Qt's integer line drawing, which is what sets the
@@ -342,8 +354,9 @@ void QtSurface::PaintLine(QPoint from, QPoint to) {
   op.kind = Op::PixelLine;
   op.a = from;
   op.b = to;
-  const QPen &pen = pens_[pen_].value.pen;
-  op.pen = OpPen(pen);
+  PenSlot &slot = pens_[pen_].value;
+  const QPen &pen = slot.pen;
+  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
   const qreal reach = pen.widthF() + 1;
   op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
 }
@@ -358,8 +371,9 @@ void QtSurface::PaintLine(QPointF from, QPointF to) {
   op.kind = Op::Line;
   op.a = from;
   op.b = to;
-  const QPen &pen = pens_[pen_].value.pen;
-  op.pen = OpPen(pen);
+  PenSlot &slot = pens_[pen_].value;
+  const QPen &pen = slot.pen;
+  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
   const qreal reach = pen.widthF() + 1;
   op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
 }
@@ -387,6 +401,10 @@ void QtSurface::Finish() {
   opPositions_.clear();
   opTexts_.clear();
   opPens_.clear();
+  ++opFrame_;
+  if (opFrame_ == 0) ++opFrame_;
+  opFonts_.clear();
+  opBrushes_.clear();
 }
 
 void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
@@ -412,8 +430,13 @@ void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
   }
   // Raw fonts are made in the thread that draws with them: font engines are
   // not shared between threads.
-  QFont rawOf;
-  QRawFont raw;
+  std::vector<QRawFont> raws(opFonts_.size());
+  int current = -1;
+  auto setPen = [&](int pen) {
+    if (pen == current) return;
+    current = pen;
+    painter.setPen(pens[static_cast<std::size_t>(pen)]);
+  };
   QGlyphRun run;
   for (const Op &op : ops_) {
     if (!view.isNull() && !op.bounds.isNull() && !op.bounds.intersects(view)) continue;
@@ -422,44 +445,43 @@ void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
         painter.fillRect(op.box.toRect(), op.colour);
         break;
       case Op::FillBrush:
-        painter.fillRect(op.box.toRect(), op.brush);
+        painter.fillRect(op.box.toRect(), opBrushes_[static_cast<std::size_t>(op.first)]);
         break;
       case Op::Outline:
-        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
+        setPen(op.pen);
         painter.drawRect(op.box);
         break;
       case Op::Ellipse:
-        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
+        setPen(op.pen);
         painter.drawEllipse(op.box);
         break;
       case Op::PixelLine:
-        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
+        setPen(op.pen);
         painter.drawLine(op.a.toPoint(), op.b.toPoint());
         break;
       case Op::Line:
-        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
+        setPen(op.pen);
         painter.drawLine(op.a, op.b);
         break;
-      case Op::Glyphs:
-        if (!raw.isValid() || !op.font.isCopyOf(rawOf)) {
-          rawOf = op.font;
-          raw = QRawFont::fromFont(op.font);
-        }
+      case Op::Glyphs: {
+        QRawFont &raw = raws[static_cast<std::size_t>(op.font)];
+        if (!raw.isValid()) raw = QRawFont::fromFont(opFonts_[static_cast<std::size_t>(op.font)]);
         run.setRawFont(raw);
         run.setRawData(opGlyphs_.data() + op.first, opPositions_.data() + op.first, op.count);
-        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
+        setPen(op.pen);
         painter.drawGlyphRun(op.a, run);
         break;
+      }
       case Op::Text:
-        painter.setPen(pens[static_cast<std::size_t>(op.pen)]);
-        painter.setFont(op.font);
+        setPen(op.pen);
+        painter.setFont(opFonts_[static_cast<std::size_t>(op.font)]);
         painter.drawText(op.a, opTexts_[static_cast<std::size_t>(op.first)]);
         break;
     }
   }
 }
 
-const QPen &QtSurface::ApplyTextPen() {
+QtSurface::TextPen &QtSurface::ApplyTextPen() {
   TextPen *found = nullptr;
   for (TextPen &p : textPens_) {
     if (p.valid && p.colour == textColour_) {
@@ -473,9 +495,10 @@ const QPen &QtSurface::ApplyTextPen() {
     found->colour = textColour_;
     found->pen = MakePen(PenSolid, 0, textColour_);
     found->valid = true;
+    found->opFrame = 0;
   }
   if (bands_ == nullptr) painter_.setPen(found->pen);
-  return found->pen;
+  return *found;
 }
 
 // Setting a font makes QPainter resolve it afresh, so it is done only when the
@@ -530,7 +553,7 @@ const QString &QtSurface::Text(const char *text, int length) {
 // would give for a font without kerning, at a fraction of the cost. Anything
 // else (control and invisible characters, characters the font lacks) is left
 // to the painter's text drawing.
-bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, const QPen &textPen) {
+bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, TextPen &textPen) {
   FontSlot &font = fonts_[font_].value;
   if (!font.raw) {
     font.raw.emplace(QRawFont::fromFont(painter_.font()));
@@ -565,8 +588,8 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, const Q
     Op &op = ops_.emplace_back();
     op.kind = Op::Glyphs;
     op.a = origin;
-    op.pen = OpPen(textPen);
-    op.font = painter_.font();
+    op.pen = OpPen(textPen.pen, textPen.opIndex, textPen.opFrame);
+    op.font = OpFont(painter_.font());
     // A glyph may reach beyond its cell and its advance, though not by a cell.
     const qreal cell = Metrics().height();
     op.bounds = QRectF(origin.x() - cell, origin.y() - 2 * cell, runPositions_.back().x() + 3 * cell, 4 * cell);
@@ -671,7 +694,7 @@ void QtSurface::TextOut(int x, int y, const char *text, int length) {
     }
     if (!transparent_) PaintFill(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
   }
-  const QPen &textPen = ApplyTextPen();
+  TextPen &textPen = ApplyTextPen();
   if (DrawGlyphs(QPointF(left, baseline), text, length, textPen)) return;
   if (bands_ == nullptr) {
     painter_.drawText(QPoint(left, baseline), Text(text, length));
@@ -680,8 +703,8 @@ void QtSurface::TextOut(int x, int y, const char *text, int length) {
   Op &op = ops_.emplace_back();
   op.kind = Op::Text;
   op.a = QPointF(left, baseline);
-  op.pen = OpPen(textPen);
-  op.font = painter_.font();
+  op.pen = OpPen(textPen.pen, textPen.opIndex, textPen.opFrame);
+  op.font = OpFont(painter_.font());
   op.first = static_cast<int>(opTexts_.size());
   opTexts_.push_back(Text(text, length));
 }
