@@ -426,6 +426,9 @@ void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
   for (const QPen &pen : opPens_) {
     QPen own(QBrush(pen.color()), pen.widthF(), pen.style(), pen.capStyle(), pen.joinStyle());
     own.setCosmetic(pen.isCosmetic());
+    own.setMiterLimit(pen.miterLimit());
+    own.setDashOffset(pen.dashOffset());
+    if (pen.style() == Qt::CustomDashLine) own.setDashPattern(pen.dashPattern());
     pens.push_back(own);
   }
   // Raw fonts are made in the thread that draws with them: font engines are
