@@ -46,7 +46,7 @@ void LoadLabelFont() {
   QImage image(16, 16, QImage::Format_RGB32);
   QPainter painter(&image);
   {
-    tramix::QtSurface surface(painter);
+    tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
     DRAWFIG(handle, &surface);
   }
   painter.end();

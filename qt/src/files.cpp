@@ -57,7 +57,8 @@ constexpr int VectorDpi = 96;
 
 void PaintFigure(QPainter &painter, const Picture &picture) {
   if (picture.prepare) picture.prepare(painter);
-  QtSurface surface(painter);
+  // Exact pixels until the smooth drawing has its option.
+  QtSurface surface(painter, QtSurface::Crisp);
   if (picture.draw) picture.draw(surface);
 }
 

@@ -249,4 +249,9 @@ void GETFONTNAME(FigureHandle h, unsigned char *result256) {
 
 void WEP(void) {}
 
+void SETDEVICESCALE(FigureHandle h, double factor) {
+  if (!(factor >= 1 && factor <= TRAMIX_MAX_DEVICE_SCALE)) return;
+  if (TFigure *figure = FigureOf(h)) figure->DeviceScale = factor;
+}
+
 }  // extern "C"

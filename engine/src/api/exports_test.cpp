@@ -55,6 +55,7 @@ TEST(Handles, InvalidHandlesGiveEmptyResults) {
     LIEUPOINTS(h);
     LIEUCROIX(h);
     SETFONTSIZE(h, 3);
+    SETDEVICESCALE(h, 2);
   }
   WEP();
 }
