@@ -12,12 +12,27 @@
 
 namespace tramix {
 
-// Macro calls nested deeper than this do nothing, so a macro that calls itself
-// ends.
-constexpr int MaxMacroDepth = 32;
-// Body lines one top-level statement may run through macros, however they nest,
-// so that a file of mutually calling macros cannot keep the engine busy for ever.
-constexpr long MaxMacroLines = 10000;
+// A call of a macro whose body is already running is refused: the language has
+// no condition to end a recursion, so every one would run until cut. Without
+// recursion, nesting is bounded by the macros the file holds; this bound keeps
+// the stack small whatever the file.
+constexpr int MaxMacroDepth = 256;
+// Work all macro calls of a construction may do between two resets, counted as
+// one per body line run plus one per object it made. No recursion remains, so
+// only a file whose macros call each other many times over at every level (an
+// expansion that grows exponentially with the nesting) comes near it; it
+// keeps any figure within a few seconds and a few hundred megabytes.
+constexpr uint32_t MaxMacroWork = 1000000;
+
+// Why an expansion was cut short.
+enum class TMacroCut {
+  Recursion,  // a call of a macro already running was refused
+  Depth,      // a call nested deeper than MaxMacroDepth was refused
+  Work,       // MaxMacroWork was reached; the body stopped there
+};
+// Where every cut of an expansion is recorded, with the name of the macro
+// called; the figure's diagnostics take it from here.
+void RecordMacroCut(TConstruction &construction, TMacroCut cut, std::string_view macroName);
 
 // Calls the macro named by the keyword token; the reader stands after it, and
 // resultName is the name given before "=", if any.
