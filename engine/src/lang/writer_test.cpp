@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -176,6 +182,120 @@ TEST_F(WriterTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(ReadBytes(dir_.Path("out.fig")), before);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.fig"});
   EXPECT_NE(Saved(figure_), before);
+}
+
+// Saving replaces what a name stands for as a user would expect of an editor:
+// through links, with the file's permissions, and never a file the caller
+// could not write or something that is no file.
+TEST_F(WriterTest, ReplacesTheFileANameStandsFor) {
+  figure_.Run({"A = POINT(1, 2)"});
+  const std::string text = Saved(figure_);
+  namespace fs = std::filesystem;
+
+  WriteBytes(dir_.Path("linked.fig"), "old");
+  fs::create_directory(dir_.Path("links"));
+  fs::create_symlink("../linked.fig", dir_.Path("links/relative.fig"));
+  fs::create_symlink(dir_.Path("links/relative.fig"), dir_.Path("absolute.fig"));
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), dir_.Path("absolute.fig")));
+  EXPECT_EQ(ReadBytes(dir_.Path("linked.fig")), text);
+  EXPECT_TRUE(fs::is_symlink(dir_.Path("absolute.fig")));
+  EXPECT_TRUE(fs::is_symlink(dir_.Path("links/relative.fig")));
+  fs::create_symlink("made.fig", dir_.Path("dangling.fig"));
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), dir_.Path("dangling.fig")));
+  EXPECT_EQ(ReadBytes(dir_.Path("made.fig")), text) << "a link to nothing yet makes its file";
+  fs::create_symlink("loop.fig", dir_.Path("loop.fig"));
+  EXPECT_FALSE(SaveFigure(figure_.Handle(), dir_.Path("loop.fig")));
+
+  WriteBytes(dir_.Path("private.fig"), "old");
+  ASSERT_EQ(::chmod(dir_.Path("private.fig").c_str(), 0600), 0);
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), dir_.Path("private.fig")));
+  struct stat info {};
+  ASSERT_EQ(::stat(dir_.Path("private.fig").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(::mkfifo(dir_.Path("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(SaveFigure(figure_.Handle(), dir_.Path("pipe")));
+  EXPECT_TRUE(fs::is_fifo(dir_.Path("pipe")));
+
+  // A name of 250 bytes, given relative to the working directory, as a
+  // counted text holds at most 255 bytes.
+  const std::string longName = std::string(246, 'n') + ".fig";
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_.Root());
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), longName));
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), longName)) << "replacing it too";
+  fs::current_path(previous);
+  EXPECT_EQ(ReadBytes(dir_.Path(longName)), text);
+  for (const std::string &entry : Entries()) EXPECT_EQ(entry.find("tramix-"), std::string::npos) << entry;
+}
+
+// A write-protected file stays as it is for a caller who could not write it;
+// run as such a caller in a child process when the tests run as root.
+TEST_F(WriterTest, RefusesAFileTheCallerCouldNotWrite) {
+  const std::string path = dir_.Path("protected.fig");
+  WriteBytes(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(SaveFigure(figure_.Handle(), path));
+  } else {
+    constexpr uid_t Nobody = 65534;
+    ASSERT_EQ(::chown(path.c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(dir_.Root().c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(2);
+      ::_exit(SaveFigure(figure_.Handle(), path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"protected.fig"});
+}
+
+// A full file system fails the save and keeps the old file whole, for a
+// figure smaller than a page as for one far larger: a small tmpfs, filled,
+// mounted by a child process (as root, or in a user namespace of its own).
+TEST(FullDisk, SavingFailsAndKeepsTheOldFile) {
+  TTempDir dir;
+  ASSERT_TRUE(dir.Made());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string root = dir.Root().string();
+    if (::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+          ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0)
+        ::_exit(77);
+    }
+    int failures = 0;
+    const std::string path = root + "/page.fig";
+    const std::string old(54, 'x');
+    WriteBytes(path, old);
+    {
+      std::ofstream filler(root + "/filler", std::ios::binary);
+      const std::string block(1024, '\0');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    for (int points : {1, 2000}) {
+      Figure figure;
+      for (int i = 0; i < points; ++i) figure.Run({"P" + std::to_string(i) + " = POINT(1, 2)"});
+      if (SaveFigure(figure.Handle(), path)) ++failures;
+      if (ReadBytes(path) != old) ++failures;
+      for (const auto &entry : std::filesystem::directory_iterator(root))
+        if (entry.path().filename() != "page.fig" && entry.path().filename() != "filler") ++failures;
+    }
+    ::umount2(root.c_str(), MNT_DETACH);
+    ::_exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs could be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(WriterTest, ReadsBackTheSameConstruction) {
