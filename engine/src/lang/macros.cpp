@@ -304,6 +304,25 @@ void SubstituteParameters(std::string &line, std::string_view argumentList, int 
   }
 }
 
+namespace {
+
+// Whether the figure still reads back the same once the result takes the name.
+// A written figure names each object where it stands, and every name in it
+// finds the first object of that name: a result that took the name of an
+// object after it, or of any other while objects after the result (which may
+// name it) exist, would on reading back take the place of the other or give
+// way to it. A point named like a number would read as a radius in the
+// circle through it.
+bool RenameReadsBack(const TConstruction &construction, const TGeoObject &result, std::string_view name) {
+  name = name.substr(0, MaxNameLength);
+  if ((result.Kind & MaskPoints) != 0 && ParseNumber(name)) return false;
+  const TGeoObject *last = construction.LastByName(name, 127);
+  if (!last) return true;
+  return last->Sequence < result.Sequence && result.Sequence + 1 == construction.Objects().size();
+}
+
+}  // namespace
+
 // The figure's diagnostics will record the cut here.
 void RecordMacroCut(TConstruction &, TMacroCut, std::string_view) {}
 
@@ -387,8 +406,13 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     }
   }
   if (resultName.empty()) return;
-  if (TGeoObject *result = construction.FindByName("RESULT", MaskAnyButMeasures))
-    construction.Rename(result, resultName);
+  TGeoObject *result = construction.FindByName("RESULT", MaskAnyButMeasures);
+  if (!result) return;
+  if (!RenameReadsBack(construction, *result, resultName)) {
+    RecordMacroCut(construction, TMacroCut::Rename, macroName);
+    return;
+  }
+  construction.Rename(result, resultName);
 }
 
 }  // namespace tramix

@@ -24,11 +24,12 @@ constexpr int MaxMacroDepth = 256;
 // keeps any figure within a few seconds and a few hundred megabytes.
 constexpr uint32_t MaxMacroWork = 1000000;
 
-// Why an expansion was cut short.
+// Why an expansion was cut short or its result left unnamed.
 enum class TMacroCut {
   Recursion,  // a call of a macro already running was refused
   Depth,      // a call nested deeper than MaxMacroDepth was refused
   Work,       // MaxMacroWork was reached; the body stopped there
+  Rename,     // the result kept its name, as the name given would not read back
 };
 // Where every cut of an expansion is recorded, with the name of the macro
 // called; the figure's diagnostics take it from here.

@@ -45,24 +45,33 @@ std::string_view StyleWord(int16_t style) {
   }
 }
 
-// A command over the names of every object that passes the test. An unnamed
-// object still takes a slot after a comma, but never opens the list, which
-// would leave the command without its first name.
+// A command over the names of every object that passes the test, on as many
+// lines as the names need, so that no name is lost to the length of a line.
+// An unnamed object still takes a slot after a comma, but never opens a list,
+// which would leave the command without its first name.
 template <class Test>
 void AppendCollection(std::string &text, std::string_view command, const TConstruction &construction,
                       Test test) {
-  std::string names;
+  std::string line;
+  auto flush = [&] {
+    if (line.empty()) return;
+    line += ')';
+    AppendLine(text, line);
+    line.clear();
+  };
   for (const auto &object : construction.Objects()) {
     if (!test(*object)) continue;
-    if (!names.empty()) names += ',';
-    names += object->Name.View();
-    if (names.size() > MaxLineBytes) names.resize(MaxLineBytes);
+    const std::string_view name = object->Name.View();
+    if (!line.empty() && line.size() + 1 + name.size() + 1 > MaxLineBytes) flush();
+    if (line.empty()) {
+      if (name.empty()) continue;
+      line = command;
+    } else {
+      line += ',';
+    }
+    line += name;
   }
-  if (names.empty()) return;
-  std::string line(command);
-  line += names;
-  line += ')';
-  AppendLine(text, line);
+  flush();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -145,7 +154,24 @@ bool Name(int fd, const std::string &target, std::string &temporary) {
   return false;
 }
 
+// Figure files are code page 850, unless the text holds a character that code
+// page lacks, or its code page 850 bytes happen to form UTF-8, which a reader
+// would take them for: the file is then UTF-8, as the reader recognises it.
+std::string FileBytes(const std::string &text) {
+  std::string bytes = Windows1252ToCp850(text);
+  if (Cp850ToWindows1252(bytes) == text && !IsUtf8WithNonAscii(bytes)) return bytes;
+  return Windows1252ToUtf8(text);
+}
+
 }  // namespace
+
+bool IsWritableName(std::string_view name) {
+  name = name.substr(0, MaxNameLength);
+  // A line end or a Ctrl-Z would split the line or end the file early.
+  if (name.find_first_of("\r\n\x1A") != std::string_view::npos) return false;
+  // A line beginning with such a name is read as a colour setting.
+  return !name.starts_with("COULEUR");
+}
 
 std::string ConstructionText(const TConstruction &construction) {
   std::string text;
@@ -154,7 +180,11 @@ std::string ConstructionText(const TConstruction &construction) {
   AppendColourLine(text, "COULEURCHOISI", construction.ChosenColour);
   AppendColourLine(text, "COULEURMOBILE", construction.MobileColour);
   for (const auto &object : construction.Objects()) {
-    AppendLine(text, object->SourceText());
+    // A name may begin with ', which at the start of a line opens a comment;
+    // the blank before it is skipped when the line is read.
+    const std::string source = object->SourceText();
+    if (source.starts_with('\'')) text += ' ';
+    AppendLine(text, source);
     // Rays are drawn plain whatever their style, so their style is not kept.
     if (object->Kind != KindLine && object->Kind != KindSegment) continue;
     const auto *line = dynamic_cast<const TLine *>(object.get());
@@ -200,7 +230,7 @@ bool WriteConstruction(std::string_view fileName, const TConstruction &construct
       return false;
     }
   }
-  const std::string bytes = Windows1252ToCp850(ConstructionText(construction));
+  const std::string bytes = FileBytes(ConstructionText(construction));
   std::string temporary;
   int fd = CreateUnnamed(target);
   const bool unnamed = fd >= 0;

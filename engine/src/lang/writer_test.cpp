@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -116,7 +117,9 @@ TEST(ConstructionText, ChosenAndHiddenCollections) {
   EXPECT_TRUE(TextOf({{"", true, true}, {"A", false, false}}).ends_with("A = POINT(1 , 2)\r\n"));
 }
 
-TEST(ConstructionText, CollectionsHold255Bytes) {
+// A collection longer than a line goes on as many lines as it needs, each
+// whole, so that every hidden or chosen object is hidden or chosen again.
+TEST(ConstructionText, CollectionsTakeAsManyLinesAsTheyNeed) {
   TConstruction construction;
   std::string names;
   for (int i = 0; i < 40; ++i) {
@@ -126,9 +129,12 @@ TEST(ConstructionText, CollectionsHold255Bytes) {
     Hide(o);
     names += (i ? "," : "") + name;
   }
+  construction.Append(std::make_unique<TCoordPoint>("", 0, 0))->Flags &= ~FlagVisible;
   const std::string text = ConstructionText(construction);
-  EXPECT_TRUE(text.ends_with("\r\n" + ("CHOISIR(" + names).substr(0, 255) + "\r\n" +
-                             ("CACHER(" + names).substr(0, 255) + "\r\n"));
+  const std::string first27 = names.substr(0, 27 * 9 - 1), rest = names.substr(27 * 9);
+  EXPECT_TRUE(text.ends_with("\r\nCHOISIR(" + first27 + ")\r\nCHOISIR(" + rest + ")\r\nCACHER(" + first27 +
+                             ")\r\nCACHER(" + rest + ",)\r\n"))
+      << text.substr(text.size() - 600);
 
   TConstruction fits;
   for (int i = 0; i < 27; ++i)
@@ -325,6 +331,63 @@ TEST_F(WriterTest, ReadsBackTheSameConstruction) {
   ASSERT_NE(fresh.Find("B"), nullptr);
   EXPECT_TRUE(IsMovable(fresh.Find("B")));
   EXPECT_FALSE(fresh.Find("I")->Flags & FlagTraced);
+}
+
+// What reading a written figure back must give again: every object's name,
+// kind and state, and its values to the precision they are written with.
+std::string Fingerprint(FigureHandle h) {
+  DRAWFIG(h, nullptr);
+  std::string print;
+  char values[96];
+  for (const auto &object : FigureOf(h)->Construction->Objects()) {
+    print += std::string(object->Name.View()) + " " + std::to_string(object->Kind) + " " +
+             std::to_string(object->Flags & (FlagDefined | FlagVisible | FlagChosen)) + " ";
+    if (const auto *point = dynamic_cast<const TGeoPoint *>(object.get())) {
+      std::snprintf(values, sizeof values, "%.12g %.12g", point->X, point->Y);
+      print += values;
+    }
+    print += "\n";
+  }
+  return print;
+}
+
+// Save and load give back the figure, whatever its names and numbers; names
+// that no line could give back are refused when they would be made.
+TEST_F(WriterTest, SavingThenLoadingGivesTheFigureBack) {
+  const std::string macros = dir_.Path("m.mac");
+  WriteBytes(macros, "MACRO PT\r\nDEBUT\r\nRESULT = POINT(1, 1)\r\nFIN\r\n");
+  std::string manyHidden;
+  for (int i = 0; i < 1000; ++i) manyHidden += "A" + std::to_string(i) + " = POINT(1, 1)\n";
+  struct Case {
+    const char *what;
+    std::vector<std::string> lines;
+    std::size_t objects;
+  } cases[] = {
+      {"an implicit point named like a colour", {"B = POINT(1, 1)", "S = SEGMENT(COULEURA, B)"}, 1},
+      {"a name opening with a quote", {" 'A = POINT(1, 2)", "B = MILIEU('A, 'A)", "CACHER('A)"}, 2},
+      {"the largest reals", {"A = POINT(1.7976931348623157e308, -1.7976931348623157e308)"}, 1},
+      {"characters code page 850 lacks", {"E\x80 = POINT(1, 2)", "\x8A = POINT(3, 4)"}, 2},
+      {"code page 850 bytes that form UTF-8", {"\xC3\xC7 = POINT(1, 2)"}, 1},
+      {"a point named like a number", {"O = POINT(0, 0)", "PT", "K = CERCLE(O, RESULT)", "2 = PT"}, 4},
+      {"a result taking the name of a later object", {"PT", "N = POINT(5, 5)", "M = MILIEU(N, N)", "N = PT"}, 4},
+      {"line ends in names", {"A\rB = POINT(1, 2)", "C\x1A = POINT(1, 2)", "S = SEGMENT(X\nY, X\nY)"}, 0},
+      {"a thousand hidden points", {}, 1000},
+  };
+  for (int i = 0; i < 1000; ++i) {
+    cases[8].lines.push_back("A" + std::to_string(i) + " = POINT(1, 1)");
+    cases[8].lines.push_back("CACHER(A" + std::to_string(i) + ")");
+  }
+  for (const Case &c : cases) {
+    Figure figure;
+    SetMacroPath(figure.Handle(), macros);
+    for (const std::string &line : c.lines) Exec(figure.Handle(), line);
+    EXPECT_EQ(figure.Construction().Objects().size(), c.objects) << c.what;
+    const std::string before = Fingerprint(figure.Handle());
+    ASSERT_TRUE(SaveFigure(figure.Handle(), dir_.Path("round.fig"))) << c.what;
+    Figure again;
+    LoadFile(again.Handle(), dir_.Path("round.fig"));
+    EXPECT_EQ(Fingerprint(again.Handle()), before) << c.what;
+  }
 }
 
 TEST_F(WriterTest, LoadingEmptiesTheFigureButKeepsColours) {
