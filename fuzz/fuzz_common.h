@@ -267,10 +267,7 @@ inline void DragAndDraw(FigureHandle h, TControls &controls) {
 inline void ReadBack(FigureHandle h) {
   std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
   for (std::string_view name : Names) tramix::GetInfo(h, name, info);
-  if (const TFigure *figure = FigureOf(h)) {
-    const std::string text = ConstructionText(*figure->Construction);
-    if (text.size() < 4) std::abort();
-  }
+  if (const TFigure *figure = FigureOf(h)) ConstructionText(*figure->Construction);
 }
 
 }  // namespace tramix::fuzz

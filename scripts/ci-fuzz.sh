@@ -25,7 +25,7 @@ for target in statement:600 file:16384 macro:8192; do
   # New inputs go to a scratch corpus; the committed seeds stay as they are.
   scratch=$(mktemp -d)
   echo "== ${name}_fuzzer for ${seconds} s"
-  if ! "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 \
+  if ! "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=512 \
       -max_len="$maxlen" -print_final_stats=1 -artifact_prefix="$findings/${name}-" \
       "$scratch" "fuzz/corpus/$name" >"$findings/$name.log" 2>&1; then
     status=1
