@@ -20,9 +20,11 @@ constexpr int MaxMacroDepth = 256;
 // Work all macro calls of a construction may do between two resets, counted as
 // one per body line run plus one per object it made. No recursion remains, so
 // only a file whose macros call each other many times over at every level (an
-// expansion that grows exponentially with the nesting) comes near it; it
-// keeps any figure within a few seconds and a few hundred megabytes.
-constexpr uint32_t MaxMacroWork = 1000000;
+// expansion that grows exponentially with the nesting) comes near it: the
+// bound stands far above the figures people build, of a few hundred objects,
+// and keeps the worst macro file within a fraction of a second and a few tens
+// of megabytes.
+constexpr uint32_t MaxMacroWork = 100000;
 
 // Why an expansion was cut short or its result left unnamed.
 enum class TMacroCut {
