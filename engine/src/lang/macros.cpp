@@ -333,6 +333,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     RecordMacroCut(construction, TMacroCut::Depth, macroName);
     return;
   }
+  if (Depth == 0) construction.MacroWork -= std::min(construction.MacroWork, MacroWorkPerCall);
   if (construction.MacroWork >= MaxMacroWork) {
     RecordMacroCut(construction, TMacroCut::Work, macroName);
     return;

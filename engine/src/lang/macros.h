@@ -18,13 +18,16 @@ namespace tramix {
 // the stack small whatever the file.
 constexpr int MaxMacroDepth = 256;
 // Work all macro calls of a construction may do between two resets, counted as
-// one per body line run plus one per object it made. No recursion remains, so
+// one per body line run plus one per object it made: MaxMacroWork, and
+// MacroWorkPerCall more for every call the figure makes itself, so that a
+// figure of many calls of long macros runs whole. No recursion remains, so
 // only a file whose macros call each other many times over at every level (an
 // expansion that grows exponentially with the nesting) comes near it: the
 // bound stands far above the figures people build, of a few hundred objects,
-// and keeps the worst macro file within a fraction of a second and a few tens
-// of megabytes.
+// and keeps a figure and a macro file of a megabyte together within two
+// seconds and a few hundred megabytes, however they were written.
 constexpr uint32_t MaxMacroWork = 100000;
+constexpr uint32_t MacroWorkPerCall = 16;
 
 // Why an expansion was cut short or its result left unnamed.
 enum class TMacroCut {

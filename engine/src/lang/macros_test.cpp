@@ -183,6 +183,7 @@ TEST_F(MacroExpansion, RunsWhatDoesNotRecurAndRefusesWhatDoes) {
       {"a flat body of 10,050 lines", Body("PLAT", Repeat("P = POINT(1, 2)", 10050)), "PLAT", 1, 10050},
       {"150 calls of a 100-line macro",
        Body("CENT", Repeat("P = POINT(1, 2)", 100)) + Body("APPELS", Repeat("CENT", 150)), "APPELS", 2, 15000},
+      {"20,000 calls of a 6-line macro", Body("SIX", Repeat("P = POINT(1, 2)", 6)), "SIX", 20000, 6},
       {"a two-way recursion", Body("DEUX", "P = POINT(1, 2)\r\nDEUX\r\nDEUX\r\n"), "DEUX", 1000, 1},
       {"a recursion through another macro",
        Body("PING", "P = POINT(1, 2)\r\nPONG\r\n") + Body("PONG", "Q = POINT(1, 2)\r\nPING\r\nPING\r\n"),
