@@ -127,6 +127,8 @@ std::string TemporaryName(const std::string &target, uint32_t attempt) {
 // writer killed halfway leaves nothing behind; only the finished file gets a
 // name, and the rename puts it in the target's place.
 int CreateUnnamed(const std::string &target) {
+  // The file is named through its entry in /proc, which must be there.
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
   const std::size_t slash = target.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
   return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
