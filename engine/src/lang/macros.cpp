@@ -88,8 +88,8 @@ class TMacroFile {
 
   // The first header, in file order, in which "MACRO " is directly followed by
   // the name: among the texts after each "MACRO " of every header, sorted,
-  // those the name begins form one run, and the table of minima gives its
-  // earliest header at once.
+  // those the name begins form one run, and the tree of minima gives its
+  // earliest header.
   std::size_t Search(std::string_view name) const {
     const auto begin = std::lower_bound(
         tails_.begin(), tails_.end(), name, [](const TTail &tail, std::string_view n) { return tail.Text < n; });
@@ -113,12 +113,15 @@ class TMacroFile {
     const auto debut = std::upper_bound(debuts_.begin(), debuts_.end(), header);
     return debut == debuts_.end() ? NoBody : *debut + 1;
   }
-  // The smallest header line among tails_[from, to).
+  // The smallest header line among tails_[from, to), climbing the tree of
+  // minima from both ends.
   std::size_t EarliestHeader(std::size_t from, std::size_t to) const {
-    std::size_t level = 0;
-    while ((std::size_t{2} << level) <= to - from) ++level;
-    const std::vector<std::size_t> &row = minima_[level];
-    return std::min(row[from], row[to - (std::size_t{1} << level)]);
+    std::size_t earliest = NoBody;
+    for (from += tails_.size(), to += tails_.size(); from < to; from /= 2, to /= 2) {
+      if (from % 2 == 1) earliest = std::min(earliest, minima_[from++]);
+      if (to % 2 == 1) earliest = std::min(earliest, minima_[--to]);
+    }
+    return earliest;
   }
 
   struct TTail {
@@ -126,8 +129,9 @@ class TMacroFile {
     std::size_t Header;     // that line's index
   };
   std::vector<TTail> tails_;
-  // minima_[k][i]: the earliest header among tails_[i, i + 2^k).
-  std::vector<std::vector<std::size_t>> minima_;
+  // A tree of minima over tails_: the leaves, from minima_[n] on, hold each
+  // tail's header, and minima_[i] the smaller of minima_[2i] and minima_[2i + 1].
+  std::vector<std::size_t> minima_;
   std::vector<std::size_t> debuts_;
   std::vector<bool> running_;
   std::string text_;
@@ -145,14 +149,10 @@ void TMacroFile::Finish() {
       tails_.push_back({line.substr(at + Marker.size()), i});
   }
   std::sort(tails_.begin(), tails_.end(), [](const TTail &a, const TTail &b) { return a.Text < b.Text; });
-  minima_.emplace_back(tails_.size());
-  for (std::size_t i = 0; i < tails_.size(); ++i) minima_[0][i] = tails_[i].Header;
-  for (std::size_t width = 2; width <= tails_.size(); width *= 2) {
-    const std::vector<std::size_t> &below = minima_.back();
-    std::vector<std::size_t> row(tails_.size() - width + 1);
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::min(below[i], below[i + width / 2]);
-    minima_.push_back(std::move(row));
-  }
+  const std::size_t n = tails_.size();
+  minima_.assign(2 * n, NoBody);
+  for (std::size_t i = 0; i < n; ++i) minima_[n + i] = tails_[i].Header;
+  for (std::size_t i = n; i-- > 1;) minima_[i] = std::min(minima_[2 * i], minima_[2 * i + 1]);
   running_.assign(Count() + 1, false);
 }
 

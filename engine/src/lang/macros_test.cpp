@@ -199,6 +199,28 @@ TEST_F(MacroExpansion, RunsWhatDoesNotRecurAndRefusesWhatDoes) {
   }
 }
 
+// A call runs the body after the first header in which "MACRO " is followed
+// by the name, and the first DEBUT after that header, whatever else the
+// headers hold.
+TEST_F(MacroExpansion, FindsTheFirstHeaderHoldingTheName) {
+  Use("MACRO BX\r\nDEBUT\r\nRESULT = POINT(1, 0)\r\nFIN\r\n"
+      "MACRO B\r\nDEBUT\r\nRESULT = POINT(2, 0)\r\nFIN\r\n"
+      "MACRO AB MACRO B2\r\nno start line here\r\n"
+      "MACRO Z\r\nDEBUT\r\nRESULT = POINT(3, 0)\r\nFIN\r\n"
+      "MACRO A\r\nDEBUT\r\nRESULT = POINT(4, 0)\r\nFIN\r\n"
+      "not a header: MACRO Q\r\nDEBUT\r\nRESULT = POINT(5, 0)\r\nFIN\r\n");
+  const struct {
+    const char *name;
+    double x;
+  } cases[] = {{"B", 1}, {"BX", 1}, {"B2", 3}, {"A", 3}, {"AB", 3}, {"Z", 3}, {"Q", -1}, {"C", -1}, {"BXY", -1}};
+  for (const auto &c : cases) {
+    RESETFIG(handle);
+    tramix::Exec(handle, std::string("V = ") + c.name);
+    const TGeoPoint *p = Pt("V");
+    EXPECT_EQ(p ? p->X : -1, c.x) << c.name;
+  }
+}
+
 // Each macro calling the next twice doubles the work at every level: the
 // construction's expansion stops at its bound, and a reset grants it afresh.
 TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
