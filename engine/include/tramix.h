@@ -109,9 +109,9 @@ TRAMIX_API void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc);
 TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
 
 /* 8. Fills the TRAMIX_INFO_SIZE-byte record info37 for the first object named
- * name (a counted text, compared exactly over its whole length up to the 8
- * bytes a name holds, so in upper case; a name with a NUL byte names nothing)
- * that is not a measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
+ * name (a counted text, compared exactly over its whole length, so in upper
+ * case; a name longer than 8 bytes or holding a NUL byte names nothing) that is
+ * not a measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
  * and offset 11 the flags as 16-bit little-endian integers, offsets 13, 19, 25 and
  * 31 four values as 6-byte reals. Returns false, leaving the record untouched,
  * when the handle is invalid or no such object exists. */
