@@ -57,6 +57,8 @@ TramixSurface::Object CanvasSurface::CreatePen(PenStyle style, int width, uint32
     index = pens_.size();
     pens_.push_back(pen);
   }
+  // The player may hold what the slot held before.
+  if (static_cast<int>(index) == sentPen_) sentPen_ = -1;
   return static_cast<Object>(index << 2 | TypePen);
 }
 
@@ -70,6 +72,7 @@ TramixSurface::Object CanvasSurface::CreateSolidBrush(uint32_t colour) {
     index = brushes_.size();
     brushes_.push_back(Colour(colour));
   }
+  if (static_cast<int>(index) == sentBrush_) sentBrush_ = -1;
   return static_cast<Object>(index << 2 | TypeBrush);
 }
 
@@ -84,7 +87,6 @@ TramixSurface::Object CanvasSurface::CreateFont(const char *faceName, int height
   font.face = face;
   font.height = height;
   tramix_web_measure_font(static_cast<int>(index), font.face.data(), static_cast<int>(font.face.size()), height, font.advances.data(), &font.cell);
-  // The player may hold the old font of a reused slot.
   if (static_cast<int>(index) == sentFont_) sentFont_ = -1;
   return static_cast<Object>(index << 2 | TypeFont);
 }
