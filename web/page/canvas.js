@@ -83,8 +83,13 @@ export function play(ctx, words, fonts, decode) {
           ctx.beginPath();
           pathOpen = true;
         }
-        ctx.moveTo(words[i + 1] + offset, words[i + 2] + offset);
-        ctx.lineTo(words[i + 3] + offset, words[i + 4] + offset);
+        const x0 = words[i + 1], y0 = words[i + 2], x1 = words[i + 3], y1 = words[i + 4];
+        // A level or upright line covers whole pixels from its start up to its
+        // end, which it leaves unset; others run between pixel middles.
+        const ox = x0 === x1 || y0 !== y1 ? offset : 0;
+        const oy = y0 === y1 || x0 !== x1 ? offset : 0;
+        ctx.moveTo(x0 + ox, y0 + oy);
+        ctx.lineTo(x1 + ox, y1 + oy);
       }
       i += 5;
       continue;

@@ -340,7 +340,7 @@ function exportPng() {
 async function copyLink() {
   const fragment = await compressedFragment(view.state.doc.toString());
   const link = location.href.replace(/#.*$/, '') + fragment;
-  history.replaceState(null, '', fragment);
+  window.history.replaceState(null, '', fragment);
   $('link').value = link;
   try {
     await navigator.clipboard.writeText(link);

@@ -1,0 +1,230 @@
+// The page in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core, the page opened from the disk.
+// Usage: node browser_test.mjs OUTDIR   (OUTDIR as given to scripts/build-web.sh)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const out = resolve(process.argv[2] || 'build-web');
+const puppeteer = createRequire(join(out, 'npm', 'node_modules', 'x'))('puppeteer-core');
+const pageUrl = pathToFileURL(join(out, 'tramix.html')).href;
+const chromium = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+
+const Green = [0x00, 0x80, 0x00];
+const Black = [0, 0, 0];
+const viewport = { width: 1000, height: 600, deviceScaleFactor: 1 };
+
+let browser;
+let profile;
+let downloads;
+
+before(async () => {
+  profile = mkdtempSync(join(tmpdir(), 'tramix-chromium-'));
+  downloads = mkdtempSync(join(tmpdir(), 'tramix-downloads-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: viewport });
+});
+
+after(async () => {
+  await browser?.close();
+  rmSync(profile, { recursive: true, force: true });
+  rmSync(downloads, { recursive: true, force: true });
+});
+
+async function open(fragment, size = viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(size);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(pageUrl + fragment);
+  await page.waitForFunction(() => document.body.classList.contains('ready') && window.tramix.state.firstFrameAt > 0);
+  page.errors = errors;
+  return page;
+}
+
+const figFragment = (text) => '#fig=' + encodeURIComponent(text);
+
+// The canvas pixel where the engine puts a figure point: its origin sits at the
+// centre of its drawing area, device value scale * (x - left) rounded half to even.
+async function pixelOf(page, x, y) {
+  return page.evaluate((x, y) => {
+    const { state, engine } = window.tramix;
+    const even = (v) => {
+      const r = Math.round(v);
+      return Math.abs(v - Math.trunc(v)) === 0.5 && r % 2 !== 0 ? r - 1 : r;
+    };
+    const s = engine.scale();
+    const w = state.width + 2 * Math.abs(state.pan.x), h = state.height + 2 * Math.abs(state.pan.y);
+    const left = -(w / 2) / s, top = (h / 2) / s;
+    const ox = Math.abs(state.pan.x) - state.pan.x, oy = Math.abs(state.pan.y) - state.pan.y;
+    return { x: even(s * (x - left)) - ox, y: even(s * (top - y)) - oy };
+  }, x, y);
+}
+
+async function pixels(page, points) {
+  return page.evaluate((points) => {
+    const c = document.getElementById('figure');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    return points.map(({ x, y }) => Array.from(d.data.subarray((y * c.width + x) * 4, (y * c.width + x) * 4 + 3)));
+  }, points);
+}
+
+// The two strokes of a point's cross, from two pixels before the point up to
+// the one after it, and (unless something else is drawn there) not its
+// diagonal neighbours on the side away from its label.
+async function assertCross(page, at, colour, { clear = true } = {}) {
+  const arms = [[0, 0], [-2, 0], [-1, 0], [1, 0], [0, -2], [0, -1], [0, 1]].map(([dx, dy]) => ({ x: at.x + dx, y: at.y + dy }));
+  for (const [i, p] of (await pixels(page, arms)).entries()) assert.deepEqual(p, colour, `cross pixel ${JSON.stringify(arms[i])}`);
+  if (!clear) return;
+  const corners = [[1, 1], [1, -1], [-1, 1]].map(([dx, dy]) => ({ x: at.x + dx, y: at.y + dy }));
+  for (const p of await pixels(page, corners)) assert.notDeepEqual(p, colour);
+}
+
+const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString());
+
+const dragFigure = [
+  'a = point( 3,2 )  ; the one dragged',
+  'B = POINT(-4 , -1)',
+  'M = MILIEU(a, B)',
+  'S = SEGMENT(M, B)',
+].join('\n');
+
+describe('the page from file://', () => {
+  it('draws the figure of a #fig= link, its point crosses where the view maps them', async () => {
+    const page = await open(figFragment(dragFigure));
+    assert.equal(await text(page), dragFigure);
+    await assertCross(page, await pixelOf(page, 3, 2), Green);
+    await assertCross(page, await pixelOf(page, -0.5, 0.5), Black, { clear: false });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  for (const [device, gesture] of [
+    ['mouse', async (page, from, to) => {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      for (let k = 1; k <= 5; ++k) await page.mouse.move(from.x + ((to.x - from.x) * k) / 5, from.y + ((to.y - from.y) * k) / 5);
+      await page.mouse.up();
+    }],
+    ['touch', async (page, from, to) => {
+      await page.touchscreen.touchStart(from.x, from.y);
+      for (let k = 1; k <= 5; ++k) await page.touchscreen.touchMove(from.x + ((to.x - from.x) * k) / 5, from.y + ((to.y - from.y) * k) / 5);
+      await page.touchscreen.touchEnd();
+    }],
+  ]) {
+    it(`drags a point by ${device}: dependants follow and only the line's numbers change`, async () => {
+      const page = await open(figFragment(dragFigure));
+      const box = await (await page.$('#figure')).boundingBox();
+      const from = await pixelOf(page, 3, 2);
+      const to = await pixelOf(page, 5, 3);
+      await gesture(page, { x: box.x + from.x, y: box.y + from.y }, { x: box.x + to.x, y: box.y + to.y });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const lines = (await text(page)).split('\n');
+      assert.equal(lines[0], 'a = point( 5,3 )  ; the one dragged');
+      assert.deepEqual(lines.slice(1), dragFigure.split('\n').slice(1));
+      await assertCross(page, await pixelOf(page, 5, 3), Green);
+      // The midpoint of a and B, now at (0.5, 1).
+      await assertCross(page, await pixelOf(page, 0.5, 1), Black, { clear: false });
+      await page.close();
+    });
+  }
+
+  it('reopens the same figure from the link "Copier le lien" makes', async () => {
+    const figure = 'A = POINT(-7 , 3)\nB = POINT(6 , -5)\nK = CERCLE(A, B)\n; é è à ç « » €';
+    const page = await open(figFragment(figure));
+    await page.click('#cmd-link');
+    await page.waitForFunction(() => document.getElementById('link').value !== '');
+    const link = await page.$eval('#link', (e) => e.value);
+    assert.match(link, /#z=[A-Za-z0-9_-]+$/);
+    const shot = await page.$eval('#figure', (c) => c.toDataURL());
+    const again = await open(link.slice(link.indexOf('#')));
+    assert.equal(await text(again), figure);
+    assert.equal(await again.$eval('#figure', (c) => c.toDataURL()), shot);
+    await page.close();
+    await again.close();
+  });
+
+  it('exports a PNG with the canvas pixels', async () => {
+    const page = await open(figFragment(dragFigure));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#cmd-png');
+    let name;
+    for (let waited = 0; !name && waited < 10000; waited += 50) {
+      name = readdirSync(downloads).find((f) => f.endsWith('.png'));
+      if (!name) await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.ok(name, 'no PNG was saved');
+    const png = readFileSync(join(downloads, name)).toString('base64');
+    const same = await page.evaluate(async (png) => {
+      const c = document.getElementById('figure');
+      const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + png)).blob());
+      if (image.width !== c.width || image.height !== c.height) return 'size';
+      const copy = new OffscreenCanvas(c.width, c.height).getContext('2d');
+      copy.drawImage(image, 0, 0);
+      const a = copy.getImageData(0, 0, c.width, c.height).data;
+      const b = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return `byte ${i}`;
+      return 'same';
+    }, png);
+    assert.equal(same, 'same');
+    await page.close();
+  });
+
+  it('works on a 360-pixel-wide screen with the text above the figure', async () => {
+    const page = await open(figFragment(dragFigure), { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const editor = await (await page.$('#editor')).boundingBox();
+    const figure = await (await page.$('#figure')).boundingBox();
+    assert.ok(editor.y + editor.height <= figure.y, 'the text is above the figure');
+    assert.ok(figure.width <= 360 && figure.height > 200);
+    // Drawn at the device pixel ratio.
+    assert.equal(await page.$eval('#figure', (c) => c.width), Math.round(figure.width * 2));
+    await page.close();
+  });
+});
+
+describe('speed', () => {
+  // 250 free points, each with a midpoint, a segment and a circle: 1,000 lines.
+  const big = [];
+  const at = (i) => [((i * 37) % 41 - 20) / 2, ((i * 53) % 31 - 15) / 2];
+  for (let i = 0; i < 250; ++i) big.push(`P${i} = POINT(${at(i)[0]} , ${at(i)[1]})`);
+  for (let i = 0; i < 250; ++i) {
+    big.push(`M${i} = MILIEU(P${i}, P${(i + 1) % 250})`);
+    big.push(`S${i} = SEGMENT(P${i}, M${i})`);
+    big.push(`K${i} = CERCLE(M${i}, P${i})`);
+  }
+
+  it('loads and shows a 1,000-line figure in under a second, and times its drag frames', async () => {
+    const page = await open(figFragment(big.join('\n')));
+    const shown = await page.evaluate(() => window.tramix.state.firstFrameAt);
+    const objects = await page.evaluate(() => window.tramix.state.lineOfObject.length);
+    assert.equal(objects, 1000);
+    const box = await (await page.$('#figure')).boundingBox();
+    const from = await pixelOf(page, ...at(249));
+    await page.evaluate(() => { window.tramix.state.frameTimes.length = 0; });
+    await page.mouse.move(box.x + from.x, box.y + from.y);
+    await page.mouse.down();
+    for (let k = 1; k <= 60; ++k) {
+      await page.mouse.move(box.x + from.x + k, box.y + from.y + k / 2);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+    }
+    await page.mouse.up();
+    const frames = await page.evaluate(() => window.tramix.state.frameTimes.slice());
+    frames.sort((a, b) => a - b);
+    const median = frames[frames.length >> 1];
+    console.log(`1,000-line figure shown ${shown.toFixed(0)} ms after navigation; ` +
+      `drag frame median ${median.toFixed(2)} ms, slowest ${frames[frames.length - 1].toFixed(2)} ms over ${frames.length} frames`);
+    assert.ok(frames.length >= 30, 'the drag drew its frames');
+    const now = (await text(page)).split('\n');
+    assert.equal(now.filter((line, i) => line !== big[i]).length, 1, 'the dragged point was written back');
+    assert.ok(shown < 1000, `shown after ${shown} ms`);
+    await page.close();
+  });
+});
