@@ -18,6 +18,10 @@ emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 cmake --build "$out/cmake" -j "$jobs"
 
+if ! command -v npm >/dev/null; then
+  echo "build-web.sh: npm is needed to install the page's packages" >&2
+  exit 1
+fi
 # The npm packages are installed beside the build, from the committed lock file,
 # and only again when it changes.
 mkdir -p "$out/npm"

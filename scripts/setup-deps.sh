@@ -12,6 +12,7 @@ packages=(
   qt6-documentation-tools
   xvfb xauth poppler-utils fonts-dejavu-core
   qt6-translations-l10n
+  emscripten chromium nodejs
 )
 
 missing=()

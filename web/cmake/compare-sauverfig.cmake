@@ -1,6 +1,7 @@
 # Runs the SAUVERFIG dump of the native engine and of the WebAssembly one over
-# the example figures and fails on the first file that differs.
-file(GLOB figures ${SOURCE}/examples/*.fig)
+# the example figures and the tests' own, and fails on the first file that
+# differs.
+file(GLOB figures ${SOURCE}/examples/*.fig ${SOURCE}/web/test/figures/*.fig)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/native ${OUT}/wasm)
 set(macros ${SOURCE}/examples/tramix.mac)
