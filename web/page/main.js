@@ -39,6 +39,7 @@ const state = {
   engine: null,
   lineOfObject: [],
   pan: { x: 0, y: 0 },
+  exactPan: { x: 0, y: 0 },
   width: 0,
   height: 0,
   dpr: 1,
@@ -137,9 +138,13 @@ function layout() {
   draw();
 }
 
+// The view keeps its place to a fraction of a pixel, so that the rounding of
+// many small moves and zooms does not add up; the engine gets whole pixels.
 function setPan(x, y) {
-  state.pan.x = Math.max(-MaxPan, Math.min(MaxPan, Math.round(x)));
-  state.pan.y = Math.max(-MaxPan, Math.min(MaxPan, Math.round(y)));
+  state.exactPan.x = Math.max(-MaxPan, Math.min(MaxPan, x));
+  state.exactPan.y = Math.max(-MaxPan, Math.min(MaxPan, y));
+  state.pan.x = Math.round(state.exactPan.x);
+  state.pan.y = Math.round(state.exactPan.y);
   updateArea();
 }
 
@@ -147,7 +152,7 @@ function setPan(x, y) {
 function zoomAt(cx, cy, factor) {
   const scale = state.engine.scale();
   const next = Math.max(MinScale, Math.min(MaxScale, scale * factor));
-  const ox = state.width / 2 + state.pan.x, oy = state.height / 2 + state.pan.y;
+  const ox = state.width / 2 + state.exactPan.x, oy = state.height / 2 + state.exactPan.y;
   const fx = (cx - ox) / scale, fy = (cy - oy) / scale;
   state.engine.setScale(next);
   setPan(cx - fx * next - state.width / 2, cy - fy * next - state.height / 2);
@@ -230,7 +235,7 @@ canvas.addEventListener('pointermove', (event) => {
   state.pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
   if (state.pinch && state.pointers.size >= 2) {
     const now = pinchOf();
-    setPan(state.pan.x + now.x - state.pinch.x, state.pan.y + now.y - state.pinch.y);
+    setPan(state.exactPan.x + now.x - state.pinch.x, state.exactPan.y + now.y - state.pinch.y);
     zoomAt(now.x, now.y, now.distance / state.pinch.distance);
     state.pinch = now;
   } else if (state.drag && state.drag.pointerId === event.pointerId) {
@@ -238,7 +243,7 @@ canvas.addEventListener('pointermove', (event) => {
     state.engine.move(at.x, at.y);
     scheduleDraw();
   } else if (state.panning && state.panning.pointerId === event.pointerId) {
-    setPan(state.pan.x + event.clientX - state.panning.x, state.pan.y + event.clientY - state.panning.y);
+    setPan(state.exactPan.x + event.clientX - state.panning.x, state.exactPan.y + event.clientY - state.panning.y);
     state.panning.x = event.clientX;
     state.panning.y = event.clientY;
     scheduleDraw();
@@ -265,7 +270,7 @@ canvas.addEventListener('keydown', (event) => {
   const step = 20;
   const moves = { ArrowLeft: [step, 0], ArrowRight: [-step, 0], ArrowUp: [0, step], ArrowDown: [0, -step] };
   if (moves[event.key]) {
-    setPan(state.pan.x + moves[event.key][0], state.pan.y + moves[event.key][1]);
+    setPan(state.exactPan.x + moves[event.key][0], state.exactPan.y + moves[event.key][1]);
     scheduleDraw();
   } else if (event.key === '+' || event.key === '=') {
     zoomCentre(1.25);

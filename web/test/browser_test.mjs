@@ -3,7 +3,7 @@
 // Usage: node browser_test.mjs OUTDIR   (OUTDIR as given to scripts/build-web.sh)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -22,10 +22,12 @@ const viewport = { width: 1000, height: 600, deviceScaleFactor: 1 };
 let browser;
 let profile;
 let downloads;
+let uploads;
 
 before(async () => {
   profile = mkdtempSync(join(tmpdir(), 'tramix-chromium-'));
   downloads = mkdtempSync(join(tmpdir(), 'tramix-downloads-'));
+  uploads = mkdtempSync(join(tmpdir(), 'tramix-uploads-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -36,6 +38,7 @@ after(async () => {
   await browser?.close();
   rmSync(profile, { recursive: true, force: true });
   rmSync(downloads, { recursive: true, force: true });
+  rmSync(uploads, { recursive: true, force: true });
 });
 
 async function open(fragment, size = viewport) {
@@ -88,6 +91,21 @@ async function assertCross(page, at, colour, { clear = true } = {}) {
 }
 
 const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString());
+const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+// Clicks the button and returns the bytes of the file the page saves.
+async function downloadOf(page, button) {
+  for (const f of readdirSync(downloads)) rmSync(join(downloads, f));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click(button);
+  for (let waited = 0; waited < 10000; waited += 50) {
+    const name = readdirSync(downloads).find((f) => !f.endsWith('.crdownload'));
+    if (name) return { name, bytes: readFileSync(join(downloads, name)) };
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('nothing was saved');
+}
 
 const dragFigure = [
   'a = point( 3,2 )  ; the one dragged',
@@ -153,16 +171,8 @@ describe('the page from file://', () => {
 
   it('exports a PNG with the canvas pixels', async () => {
     const page = await open(figFragment(dragFigure));
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-    await page.click('#cmd-png');
-    let name;
-    for (let waited = 0; !name && waited < 10000; waited += 50) {
-      name = readdirSync(downloads).find((f) => f.endsWith('.png'));
-      if (!name) await new Promise((r) => setTimeout(r, 50));
-    }
-    assert.ok(name, 'no PNG was saved');
-    const png = readFileSync(join(downloads, name)).toString('base64');
+    const { name, bytes } = await downloadOf(page, '#cmd-png');
+    assert.match(name, /\.png$/);
     const same = await page.evaluate(async (png) => {
       const c = document.getElementById('figure');
       const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + png)).blob());
@@ -173,8 +183,98 @@ describe('the page from file://', () => {
       const b = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
       for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return `byte ${i}`;
       return 'same';
-    }, png);
+    }, bytes.toString('base64'));
     assert.equal(same, 'same');
+    await page.close();
+  });
+
+  // Files as the disk holds them, the text the page shows, and what "Sauver"
+  // writes back: code page 850 whenever every character fits.
+  const cp850 = Buffer.from([0x3b, 0x20, 0x82, 0x85, 0x87, 0x0d, 0x0a, ...Buffer.from('A = POINT(1 , 2)\r\n')]);
+  for (const { file, bytes, shown, saved } of [
+    { file: 'oem.fig', bytes: cp850, shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
+    { file: 'utf8.fig', bytes: Buffer.from('; 5 € le point\r\nA = POINT(1 , 2)\r\n'), shown: '; 5 € le point\nA = POINT(1 , 2)' },
+    { file: 'fits.fig', bytes: Buffer.from('; éàç\nA = POINT(1 , 2)'), shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
+  ]) {
+    it(`opens ${file} and saves it back`, async () => {
+      const page = await open('');
+      const path = join(uploads, file);
+      writeFileSync(path, bytes);
+      await (await page.$('#open-input')).uploadFile(path);
+      await page.waitForFunction((t) => window.tramix.view.state.doc.toString() === t, {}, shown);
+      assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 1);
+      const back = await downloadOf(page, '#cmd-save');
+      assert.equal(back.name, file);
+      assert.deepEqual(back.bytes, saved ?? bytes);
+      rmSync(path);
+      await page.close();
+    });
+  }
+
+  it('keeps a macro file of its own between visits', async () => {
+    const figure = 'A = POINT(1 , 1)\nB = POINT(4 , 2)\nC = MIROIR(A, B)';
+    const page = await open(figFragment(figure));
+    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 2);
+    await page.click('#cmd-macros');
+    await page.$eval('#macro-text', (e) => { e.value = 'MACRO MIROIR(A,B)\nDEBUT\nRESULT = SYMETRIQUE(P1, P2)\nFIN\n'; });
+    await page.click('#macro-save');
+    await frame(page);
+    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 3);
+    const later = await open(figFragment(figure));
+    assert.equal(await later.evaluate(() => window.tramix.state.lineOfObject.length), 3);
+    await later.click('#cmd-macros');
+    await later.click('#macro-reset');
+    await frame(later);
+    assert.equal(await later.evaluate(() => window.tramix.state.lineOfObject.length), 2);
+    await page.close();
+    await later.close();
+  });
+
+  it('zooms about the pointer with the wheel and with a pinch, and from the keyboard', async () => {
+    const page = await open(figFragment(dragFigure));
+    const box = await (await page.$('#figure')).boundingBox();
+    const scale = () => page.evaluate(() => window.tramix.engine.scale());
+    const near = (a, b) => Math.abs(a.x - b.x) <= 1 && Math.abs(a.y - b.y) <= 1;
+
+    const a = await pixelOf(page, 3, 2);
+    await page.mouse.move(box.x + a.x, box.y + a.y);
+    await page.mouse.wheel({ deltaY: -300 });
+    await frame(page);
+    assert.ok((await scale()) > 10);
+    assert.ok(near(await pixelOf(page, 3, 2), a), 'the point under the wheel stays put');
+
+    // Two fingers 100 pixels apart spread to 200 about B's pixel.
+    const b = await pixelOf(page, -4, -1);
+    const before = await scale();
+    const cdp = await page.createCDPSession();
+    const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? [] : [
+        { x: box.x + b.x - spread, y: box.y + b.y, id: 1 },
+        { x: box.x + b.x + spread, y: box.y + b.y, id: 2 },
+      ],
+    });
+    await touch('touchStart', 50);
+    for (let spread = 60; spread <= 100; spread += 10) await touch('touchMove', spread);
+    await touch('touchEnd');
+    await frame(page);
+    assert.ok(Math.abs((await scale()) / before - 2) < 0.05, `pinch scale ${(await scale()) / before}`);
+    const after = await pixelOf(page, -4, -1);
+    assert.ok(near(after, b), `the point between the fingers stays put: ${JSON.stringify([b, after])}`);
+
+    await page.focus('#figure');
+    const s = await scale();
+    await page.keyboard.press('+');
+    assert.ok(Math.abs((await scale()) / s - 1.25) < 1e-9);
+    await page.keyboard.press('0');
+    await frame(page);
+    for (const [x, y] of [[3, 2], [-4, -1]]) {
+      const p = await pixelOf(page, x, y);
+      assert.ok(p.x >= 0 && p.y >= 0 && p.x < box.width && p.y < box.height, 'every point in view after "0"');
+    }
+    const pan = await page.evaluate(() => ({ ...window.tramix.state.pan }));
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.evaluate(() => window.tramix.state.pan.x), pan.x + 20);
     await page.close();
   });
 
