@@ -1,8 +1,8 @@
 // The page: the figure text in a code editor, the figure on a canvas beside it
 // (above it on a narrow screen), run live as the text changes.
-import { Annotation, EditorState } from '@codemirror/state';
+import { Annotation, EditorState, Transaction } from '@codemirror/state';
 import { EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirror/commands';
 import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { searchKeymap } from '@codemirror/search';
@@ -114,15 +114,29 @@ function scheduleRun() {
   });
 }
 
-function writeDragBack() {
-  const { index, line } = state.drag;
+// While the point moves its line follows without entering the undo history;
+// the drag's end records the whole change as one step, which undo takes back.
+function writeDragBack(final = false) {
+  const { index, line, original } = state.drag;
   if (line === undefined || line >= view.state.doc.lines) return;
   const statement = state.engine.statementOf(index);
   if (!statement) return;
   const target = view.state.doc.line(line + 1);
-  const text = writeBack(target.text, statement);
-  if (text === null || text === target.text) return;
-  view.dispatch({ changes: { from: target.from, to: target.to, insert: text }, annotations: fromDrag.of(true) });
+  const text = writeBack(original, statement);
+  if (text === null) return;
+  const replace = (insert, recorded) => {
+    const at = view.state.doc.line(line + 1);
+    view.dispatch({
+      changes: { from: at.from, to: at.to, insert },
+      annotations: [fromDrag.of(true), recorded ? isolateHistory.of('full') : Transaction.addToHistory.of(false)],
+    });
+  };
+  if (!final) {
+    if (text !== target.text) replace(text, false);
+  } else if (text !== original) {
+    if (target.text !== original) replace(original, false);
+    replace(text, true);
+  }
 }
 
 // ---- view: size, zoom, pan ----
@@ -192,7 +206,7 @@ function toArea(event) {
 
 function endDrag() {
   state.engine.deselect();
-  writeDragBack();
+  writeDragBack(true);
   state.drag = null;
   scheduleDraw();
 }
@@ -222,7 +236,8 @@ canvas.addEventListener('pointerdown', (event) => {
   const at = toArea(event);
   const hit = state.engine.select(at.x, at.y);
   if (hit) {
-    state.drag = { pointerId: event.pointerId, index: hit.index, line: state.lineOfObject[hit.index] };
+    const line = state.lineOfObject[hit.index];
+    state.drag = { pointerId: event.pointerId, index: hit.index, line, original: view.state.doc.line(line + 1).text };
     say(`Point ${hit.name}`);
     scheduleDraw();
   } else {
@@ -286,8 +301,9 @@ canvas.addEventListener('keydown', (event) => {
 
 // ---- files, examples, macros, pictures, links ----
 
+// A new text starts a new undo history.
 function setText(text, name) {
-  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+  view.setState(EditorState.create({ doc: text, extensions }));
   state.fileName = name || 'figure.fig';
   state.modified = false;
   setPan(0, 0);
@@ -440,28 +456,23 @@ window.addEventListener('beforeunload', (event) => {
 
 // ---- start ----
 
-const view = new EditorView({
-  parent: $('editor'),
-  state: EditorState.create({
-    doc: '',
-    extensions: [
-      lineNumbers(),
-      history(),
-      drawSelection(),
-      highlightActiveLine(),
-      lintGutter(),
-      figureLanguage,
-      syntaxHighlighting(defaultHighlightStyle),
-      keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap]),
-      EditorView.contentAttributes.of({ 'aria-label': 'Texte de la figure' }),
-      EditorView.updateListener.of((update) => {
-        if (!update.docChanged || !state.engine) return;
-        state.modified = true;
-        if (!update.transactions.some((t) => t.annotation(fromDrag))) scheduleRun();
-      }),
-    ],
+const extensions = [
+  lineNumbers(),
+  history(),
+  drawSelection(),
+  highlightActiveLine(),
+  lintGutter(),
+  figureLanguage,
+  syntaxHighlighting(defaultHighlightStyle),
+  keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap]),
+  EditorView.contentAttributes.of({ 'aria-label': 'Texte de la figure' }),
+  EditorView.updateListener.of((update) => {
+    if (!update.docChanged || !state.engine) return;
+    state.modified = true;
+    if (!update.transactions.some((t) => t.annotation(fromDrag))) scheduleRun();
   }),
-});
+];
+const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '', extensions }) });
 
 async function openFragment() {
   const text = await figureOfFragment(location.hash);
@@ -486,7 +497,7 @@ async function start() {
 }
 
 // What the browser tests read and drive.
-window.tramix = { state, view, run, showAll, zoomAt, get engine() { return state.engine; } };
+window.tramix = { state, view, run, draw, showAll, zoomAt, get engine() { return state.engine; } };
 
 start().catch((error) => {
   say('Le moteur de figures n’a pas pu démarrer.');

@@ -150,6 +150,14 @@ describe('the page from file://', () => {
       await assertCross(page, await pixelOf(page, 5, 3), Green);
       // The midpoint of a and B, now at (0.5, 1).
       await assertCross(page, await pixelOf(page, 0.5, 1), Black, { clear: false });
+      // The whole drag is one step of the text's undo, and the figure follows.
+      await page.click('.cm-content');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('z');
+      await page.keyboard.up('Control');
+      await frame(page);
+      assert.equal(await text(page), dragFigure);
+      await assertCross(page, await pixelOf(page, 3, 2), Green);
       await page.close();
     });
   }
@@ -291,36 +299,69 @@ describe('the page from file://', () => {
 });
 
 describe('speed', () => {
-  // 250 free points, each with a midpoint, a segment and a circle: 1,000 lines.
-  const big = [];
-  const at = (i) => [((i * 37) % 41 - 20) / 2, ((i * 53) % 31 - 15) / 2];
-  for (let i = 0; i < 250; ++i) big.push(`P${i} = POINT(${at(i)[0]} , ${at(i)[1]})`);
-  for (let i = 0; i < 250; ++i) {
-    big.push(`M${i} = MILIEU(P${i}, P${(i + 1) % 250})`);
-    big.push(`S${i} = SEGMENT(P${i}, M${i})`);
-    big.push(`K${i} = CERCLE(M${i}, P${i})`);
+  // The desktop drawing benchmark's recipe: blocks of three free points, a
+  // midpoint, a segment, a line, a circle, the crossing with the block before's
+  // line, and a measure every fifth block, spread over an 800 x 600 view; A0 at
+  // (1.5, 2.5), which the drag grabs.
+  function figureOf(objects) {
+    let seed = 12345;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    const between = (a, b) => (Math.round((a + (b - a) * random()) * 10) / 10).toString();
+    const lines = [];
+    const add = (line) => lines.length < objects && lines.push(line);
+    for (let k = 0; lines.length < objects; ++k) {
+      add(`A${k} = POINT(${k === 0 ? '1.5 , 2.5' : between(-38, 38) + ' , ' + between(-28, 28)})`);
+      add(`B${k} = POINT(${between(-38, 38)} , ${between(-28, 28)})`);
+      add(`C${k} = POINT(${between(-38, 38)} , ${between(-28, 28)})`);
+      add(`M${k} = MILIEU(A${k} , B${k})`);
+      add(`S${k} = SEGMENT(B${k} , C${k})`);
+      add(`D${k} = DROITE(A${k} , C${k})`);
+      add(`K${k} = CERCLE(M${k} , ${between(1, 4)})`);
+      if (k > 0) add(`I${k} = INTERSECTION(D${k} , D${k - 1})`);
+      if (k % 5 === 0) add(`MESURER(A${k} , B${k})`);
+    }
+    return lines;
   }
 
   it('loads and shows a 1,000-line figure in under a second, and times its drag frames', async () => {
-    const page = await open(figFragment(big.join('\n')));
+    const big = figureOf(1000);
+    const page = await open(figFragment(big.join('\n')), { width: 1700, height: 800, deviceScaleFactor: 1 });
     const shown = await page.evaluate(() => window.tramix.state.firstFrameAt);
-    const objects = await page.evaluate(() => window.tramix.state.lineOfObject.length);
-    assert.equal(objects, 1000);
+    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 1000);
+    await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '800px'; c.style.height = '600px'; });
+    await page.waitForFunction(() => window.tramix.state.width === 800 && window.tramix.state.height === 600);
     const box = await (await page.$('#figure')).boundingBox();
-    const from = await pixelOf(page, ...at(249));
+    const from = await pixelOf(page, 1.5, 2.5);
+
+    // Frames as a drag by the mouse makes them, one per animation frame.
     await page.evaluate(() => { window.tramix.state.frameTimes.length = 0; });
     await page.mouse.move(box.x + from.x, box.y + from.y);
     await page.mouse.down();
     for (let k = 1; k <= 60; ++k) {
-      await page.mouse.move(box.x + from.x + k, box.y + from.y + k / 2);
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+      await page.mouse.move(box.x + from.x + (k % 2 ? 3 : -3), box.y + from.y);
+      await frame(page);
     }
-    await page.mouse.up();
     const frames = await page.evaluate(() => window.tramix.state.frameTimes.slice());
-    frames.sort((a, b) => a - b);
-    const median = frames[frames.length >> 1];
-    console.log(`1,000-line figure shown ${shown.toFixed(0)} ms after navigation; ` +
-      `drag frame median ${median.toFixed(2)} ms, slowest ${frames[frames.length - 1].toFixed(2)} ms over ${frames.length} frames`);
+    // The same frames timed with the canvas's pixels made (reading one back
+    // waits for them), as the desktop's frame is timed with its picture made.
+    const flushed = await page.evaluate((x, y) => {
+      const { engine, draw } = window.tramix;
+      const c = document.getElementById('figure').getContext('2d');
+      const times = [];
+      for (let k = 0; k < 60; ++k) {
+        const started = performance.now();
+        engine.move(x + (k % 2 ? 3 : -3), y);
+        draw();
+        c.getImageData(0, 0, 1, 1);
+        times.push(performance.now() - started);
+      }
+      return times;
+    }, from.x, from.y);
+    await page.mouse.up();
+
+    const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+    console.log(`1,000-line figure shown ${shown.toFixed(0)} ms after navigation; drag frame median ` +
+      `${median(frames).toFixed(2)} ms over ${frames.length} frames, ${median(flushed).toFixed(2)} ms with its pixels made`);
     assert.ok(frames.length >= 30, 'the drag drew its frames');
     const now = (await text(page)).split('\n');
     assert.equal(now.filter((line, i) => line !== big[i]).length, 1, 'the dragged point was written back');
