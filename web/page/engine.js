@@ -64,8 +64,10 @@ export async function createEngine(makeModule, macroText) {
     fonts,
     module,
 
+    // The engine reads a macro line as UTF-8 when it is UTF-8, so the file is
+    // written so whatever it holds.
     setMacros(text) {
-      module.FS.writeFile(macroPath, encodeFigureFile(text, engine));
+      module.FS.writeFile(macroPath, new TextEncoder().encode(text.split('\n').map((l) => l + '\r\n').join('')));
       counted(macroPath, scratch);
       module._SETMACROPATH(handle, scratch);
     },
@@ -133,6 +135,16 @@ export async function createEngine(makeModule, macroText) {
   };
   engine.setMacros(macroText);
   return engine;
+}
+
+// A macro file's bytes as text: UTF-8 when they are, else Windows-1252, as the
+// engine reads its lines.
+export function decodeMacroFile(bytes, engine) {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes).replace(/\r\n?/g, '\n');
+  } catch {
+    return engine.decode1252(bytes).replace(/\r\n?/g, '\n');
+  }
 }
 
 // A figure file's bytes as the page's text: cut at Ctrl-Z; UTF-8 when the bytes

@@ -9,7 +9,7 @@ import { searchKeymap } from '@codemirror/search';
 import bundled from 'tramix:bundled';
 import { play } from './canvas.js';
 import { lineDiagnostics } from './diagnostics.js';
-import { createEngine, decodeFigureFile, encodeFigureFile } from './engine.js';
+import { createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
 import { compressedFragment, figureOfFragment } from './share.js';
 import { figureLanguage } from './tokens.js';
 import { writeBack } from './writeback.js';
@@ -384,7 +384,7 @@ $('examples').addEventListener('change', (event) => {
 });
 
 function bundledMacros() {
-  return decodeFigureFile(fromBase64(bundled.macros), state.engine).text;
+  return decodeMacroFile(fromBase64(bundled.macros), state.engine);
 }
 
 function ownMacros() {
