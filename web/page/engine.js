@@ -7,7 +7,7 @@ import { measureFont, setWindows1252 } from './canvas.js';
 // Longest statement line the engine takes, in bytes.
 export const MaxLineBytes = 255;
 
-export async function createEngine(makeModule, macroText) {
+export async function createEngine(makeModule) {
   const fonts = [];
   const module = await makeModule({
     measureFont(font, facePtr, length, height, advancesPtr, cellPtr) {
@@ -133,7 +133,6 @@ export async function createEngine(makeModule, macroText) {
     encodeCp850: (text) => encodeWith(to850, text),
     decodeCp850: (bytes) => Array.from(bytes, (b) => cp850[b]).join(''),
   };
-  engine.setMacros(macroText);
   return engine;
 }
 

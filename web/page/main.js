@@ -15,8 +15,9 @@ import { figureLanguage } from './tokens.js';
 import { writeBack } from './writeback.js';
 
 const MacroKey = 'tramix.macros';
-// The engine's drawing area is a 16-bit size: the view moves within this.
-const MaxPan = 15000;
+// The engine's drawing area grows with the pan, and its size is a 16-bit
+// number with device coordinates held within 32000.
+const MaxArea = 32000;
 const MinScale = 1e-3, MaxScale = 1e5;
 
 // Changes the page makes itself after a drag: the figure already shows them.
@@ -148,15 +149,16 @@ function layout() {
   state.dpr = window.devicePixelRatio || 1;
   canvas.width = Math.round(state.width * state.dpr);
   canvas.height = Math.round(state.height * state.dpr);
-  updateArea();
+  setPan(state.exactPan.x, state.exactPan.y);
   draw();
 }
 
 // The view keeps its place to a fraction of a pixel, so that the rounding of
 // many small moves and zooms does not add up; the engine gets whole pixels.
 function setPan(x, y) {
-  state.exactPan.x = Math.max(-MaxPan, Math.min(MaxPan, x));
-  state.exactPan.y = Math.max(-MaxPan, Math.min(MaxPan, y));
+  const limit = Math.max(0, Math.floor((MaxArea - Math.max(state.width, state.height)) / 2));
+  state.exactPan.x = Math.max(-limit, Math.min(limit, x));
+  state.exactPan.y = Math.max(-limit, Math.min(limit, y));
   state.pan.x = Math.round(state.exactPan.x);
   state.pan.y = Math.round(state.exactPan.y);
   updateArea();
@@ -277,8 +279,8 @@ canvas.addEventListener('pointercancel', pointerEnd);
 canvas.addEventListener('wheel', (event) => {
   event.preventDefault();
   const rect = canvas.getBoundingClientRect();
-  const lines = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? state.height : 1;
-  zoomAt(event.clientX - rect.left, event.clientY - rect.top, Math.exp(-event.deltaY * lines * 0.0015));
+  const unit = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? state.height : 1;
+  zoomAt(event.clientX - rect.left, event.clientY - rect.top, Math.exp(-event.deltaY * unit * 0.0015));
 }, { passive: false });
 
 canvas.addEventListener('keydown', (event) => {
@@ -482,7 +484,7 @@ async function openFragment() {
 }
 
 async function start() {
-  state.engine = await createEngine(window.TramixEngine, '');
+  state.engine = await createEngine(window.TramixEngine);
   state.engine.setMacros(ownMacros() ?? bundledMacros());
   new ResizeObserver(() => layout()).observe(canvas);
   layout();

@@ -283,6 +283,16 @@ describe('the page from file://', () => {
     const pan = await page.evaluate(() => ({ ...window.tramix.state.pan }));
     await page.keyboard.press('ArrowLeft');
     assert.equal(await page.evaluate(() => window.tramix.state.pan.x), pan.x + 20);
+
+    // Dragging the empty background carries the figure along.
+    const a0 = await pixelOf(page, 3, 2);
+    await page.mouse.move(box.x + 200, box.y + 5);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 170, box.y + 25);
+    await page.mouse.up();
+    await frame(page);
+    assert.deepEqual(await pixelOf(page, 3, 2), { x: a0.x - 30, y: a0.y + 20 });
+    await assertCross(page, { x: a0.x - 30, y: a0.y + 20 }, Green);
     await page.close();
   });
 
