@@ -34,6 +34,12 @@ CanvasSurface::CanvasSurface() {
 
 void CanvasSurface::Begin() {
   commands_.clear();
+  // The engine deletes what it makes within a call; starting each call from the
+  // surface's own objects alone keeps any object it did not from piling up.
+  pens_.resize(1);
+  brushes_.resize(1);
+  penFree_.clear();
+  brushFree_.clear();
   pen_ = brush_ = font_ = 0;
   sentPen_ = sentBrush_ = sentFont_ = -1;
   textColour_ = 0;

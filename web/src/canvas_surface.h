@@ -35,7 +35,7 @@ class CanvasSurface final : public TramixSurface {
  public:
   CanvasSurface();
 
-  // Starts a new frame: the list empties, keeping its memory, and the surface's
+  // Starts a new call: the list empties, keeping its memory, and the surface's
   // own objects (no pen, no fill, the default font) are current again.
   void Begin();
   const std::vector<int32_t> &Commands() const { return commands_; }

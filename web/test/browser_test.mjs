@@ -46,6 +46,10 @@ async function open(fragment, size = viewport) {
   await page.setViewport(size);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Nothing is fetched from anywhere but the page's own file.
+  page.on('request', (r) => {
+    if (!/^(file|data|blob):/.test(r.url())) errors.push(`request for ${r.url()}`);
+  });
   await page.goto(pageUrl + fragment);
   await page.waitForFunction(() => document.body.classList.contains('ready') && window.tramix.state.firstFrameAt > 0);
   page.errors = errors;
