@@ -181,6 +181,16 @@ describe('the page from file://', () => {
     await again.close();
   });
 
+  it('opens the example figure instead of a damaged link', async () => {
+    const example = readFileSync(new URL('../../examples/triangle.fig', import.meta.url), 'latin1').replace(/\r\n$/, '').split('\r\n').join('\n');
+    for (const fragment of ['#fig=%E0%A4%A', '#z=!!!', '#z=AAAA', '#z=' + 'A'.repeat(5000)]) {
+      const page = await open(fragment);
+      assert.equal(await text(page), example, fragment);
+      assert.deepEqual(page.errors, [], fragment);
+      await page.close();
+    }
+  });
+
   it('exports a PNG with the canvas pixels', async () => {
     const page = await open(figFragment(dragFigure));
     const { name, bytes } = await downloadOf(page, '#cmd-png');
