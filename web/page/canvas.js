@@ -9,8 +9,14 @@ const AlignCentreBaseline = 1;
 
 const measuring = document.createElement('canvas').getContext('2d');
 
+const colours = new Map();
 function css(colour) {
-  return '#' + (colour & 0xffffff).toString(16).padStart(6, '0');
+  let text = colours.get(colour);
+  if (text === undefined) {
+    text = '#' + (colour & 0xffffff).toString(16).padStart(6, '0');
+    if (colours.size < 4096) colours.set(colour, text);
+  }
+  return text;
 }
 
 function fontSpec(face, px) {

@@ -42,6 +42,7 @@ void CanvasSurface::Begin() {
   brushFree_.clear();
   pen_ = brush_ = font_ = 0;
   sentPen_ = sentBrush_ = sentFont_ = -1;
+  sent_ = {-2, -1, -1};
   textColour_ = 0;
   sentTextColour_ = -1;
   textBack_ = 0xFFFFFF;
@@ -123,11 +124,15 @@ void CanvasSurface::Delete(Object object) {
   if (type == TypeBrush && static_cast<std::size_t>(index) < brushes_.size()) brushFree_.push_back(index);
 }
 
+// Each object gets a pen of its own, mostly like the last one: only a pen that
+// draws differently is sent, so that the player can go on with the same path.
 void CanvasSurface::UsePen() {
   if (sentPen_ == pen_) return;
   const Pen &pen = pens_[static_cast<std::size_t>(pen_)];
-  Emit({OpPen, pen.style, pen.width, pen.colour});
   sentPen_ = pen_;
+  if (pen.style == sent_.style && pen.width == sent_.width && pen.colour == sent_.colour) return;
+  Emit({OpPen, pen.style, pen.width, pen.colour});
+  sent_ = pen;
 }
 
 void CanvasSurface::UseBrush() {

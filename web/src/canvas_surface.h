@@ -88,6 +88,7 @@ class CanvasSurface final : public TramixSurface {
   int pen_ = 0, brush_ = 0, font_ = 0;
   // What the player holds, so that each state is sent only when it changes.
   int sentPen_ = -1, sentBrush_ = -1, sentFont_ = -1;
+  Pen sent_{-2, -1, -1};
   int32_t textColour_ = 0, sentTextColour_ = -1;
   int32_t textBack_ = 0xFFFFFF, sentTextBack_ = -2;
   bool transparent_ = false;
