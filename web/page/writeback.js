@@ -36,12 +36,20 @@ export function numbersIn(text, from = 0, to = text.length) {
   return found;
 }
 
+// The statement's keyword, folded as the language folds words: the word after
+// "=", or the first word of a statement without a name.
+function keywordOf(text) {
+  const m = /^\s*(?:[^=(]*=)?\s*([^\s(=]+)/.exec(text);
+  return m ? m[1].normalize('NFD').replace(/[\u0300-\u036f]/g, '').toUpperCase() : '';
+}
+
 // The line with the statement's numbers in place of its own, or null when the
-// two do not match up. A line without arguments (a point placed at random)
-// gets the statement's arguments after its text.
+// two do not match up (another keyword, such as a macro call that made the
+// point, or other numbers). A line without arguments (a point placed at
+// random) gets the statement's arguments after its text.
 export function writeBack(line, statement) {
   const target = argumentSpan(statement);
-  if (!target) return null;
+  if (!target || keywordOf(line) !== keywordOf(statement)) return null;
   const fresh = numbersIn(statement, target.from, target.to);
   const span = argumentSpan(line);
   if (!span) {
