@@ -166,6 +166,25 @@ describe('the page from file://', () => {
     });
   }
 
+  it('writes a dragged point on a line back as its new parameter', async () => {
+    const figure = 'A = POINT(-10 , 0)\nB = POINT(10 , 0)\nD = DROITE(A, B)\nM = POINTSUR(D, T=0.5)';
+    const page = await open(figFragment(figure));
+    const box = await (await page.$('#figure')).boundingBox();
+    const from = await pixelOf(page, 0, 0);
+    await page.mouse.move(box.x + from.x, box.y + from.y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + from.x + 50, box.y + from.y + 7);
+    await page.mouse.up();
+    await frame(page);
+    const lines = (await text(page)).split('\n');
+    assert.deepEqual(lines.slice(0, 3), figure.split('\n').slice(0, 3));
+    assert.match(lines[3], /^M = POINTSUR\(D, T=[\d.]+\)$/);
+    assert.notEqual(lines[3], 'M = POINTSUR(D, T=0.5)');
+    // The point stays on its line, where the mouse left it.
+    await assertCross(page, await pixelOf(page, 5, 0), Green, { clear: false });
+    await page.close();
+  });
+
   it('reopens the same figure from the link "Copier le lien" makes', async () => {
     const figure = 'A = POINT(-7 , 3)\nB = POINT(6 , -5)\nK = CERCLE(A, B)\n; é è à ç « » €';
     const page = await open(figFragment(figure));
