@@ -19,7 +19,7 @@ function css(colour) {
   return text;
 }
 
-function fontSpec(face, px) {
+function fontCss(face, px) {
   const family = face ? `"${face.replace(/["\\]/g, '')}", sans-serif` : 'sans-serif';
   return `${px}px ${family}`;
 }
@@ -33,7 +33,7 @@ export function measureFont(face, height, f32, advancesAt, i32, cellAt) {
   let px = wanted;
   let metrics;
   const measure = () => {
-    measuring.font = fontSpec(face, px);
+    measuring.font = fontCss(face, px);
     metrics = measuring.measureText('Hg');
     return Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent);
   };
@@ -46,8 +46,8 @@ export function measureFont(face, height, f32, advancesAt, i32, cellAt) {
       cell = measure();
     }
   }
-  const font = { spec: fontSpec(face, px), ascent: Math.round(metrics.fontBoundingBoxAscent), cell };
-  measuring.font = font.spec;
+  const font = { css: fontCss(face, px), ascent: Math.round(metrics.fontBoundingBoxAscent), cell };
+  measuring.font = font.css;
   for (let b = 0; b < 256; ++b) {
     const ch = b < 32 ? '' : win1252Char(b);
     f32[advancesAt + b] = ch ? measuring.measureText(ch).width : 0;
@@ -120,7 +120,7 @@ export function play(ctx, words, fonts, decode) {
         break;
       case OpFont:
         font = fonts[words[i + 1]] || null;
-        if (font) ctx.font = font.spec;
+        if (font) ctx.font = font.css;
         i += 2;
         break;
       case OpRectangle: {
