@@ -135,6 +135,17 @@ describe('the page from file://', () => {
       for (let k = 1; k <= 5; ++k) await page.mouse.move(from.x + ((to.x - from.x) * k) / 5, from.y + ((to.y - from.y) * k) / 5);
       await page.mouse.up();
     }],
+    ['pen', async (page, from, to) => {
+      const cdp = await page.createCDPSession();
+      const pen = (type, at, buttons) => cdp.send('Input.dispatchMouseEvent', {
+        type, x: at.x, y: at.y, button: 'left', buttons, clickCount: 1, pointerType: 'pen',
+      });
+      await pen('mousePressed', from, 1);
+      for (let k = 1; k <= 5; ++k) {
+        await pen('mouseMoved', { x: from.x + ((to.x - from.x) * k) / 5, y: from.y + ((to.y - from.y) * k) / 5 }, 1);
+      }
+      await pen('mouseReleased', to, 0);
+    }],
     ['touch', async (page, from, to) => {
       await page.touchscreen.touchStart(from.x, from.y);
       for (let k = 1; k <= 5; ++k) await page.touchscreen.touchMove(from.x + ((to.x - from.x) * k) / 5, from.y + ((to.y - from.y) * k) / 5);
