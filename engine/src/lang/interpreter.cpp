@@ -8,6 +8,7 @@
 #include "lang/lexer.h"
 #include "lang/macros.h"
 #include "lang/styles.h"
+#include "lang/writer.h"
 #include "objects/circles.h"
 #include "objects/intersections.h"
 #include "objects/lines.h"
@@ -131,6 +132,16 @@ class TStatement {
     if (!d_ || d_->Problem != TRAMIX_PROBLEM_NONE) return;
     BlameArgument(*d_, c_, reader_.Text(), args_[index < MaxArgs ? index : MaxArgs - 1], expect);
   }
+  // A point name that made no point: refused when it could not be written.
+  void BlameImplicit(int index, const std::string &token) {
+    if (!d_ || d_->Problem != TRAMIX_PROBLEM_NONE) return;
+    if (token.empty() || IsWritableName(token)) {
+      Blame(index, TExpect::Point);
+      return;
+    }
+    SetProblem(*d_, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_ERROR, SpanAt(reader_.Text(), args_[index]),
+               "nom refus\xE9 pour un point cr\xE9\xE9 d'office : il ne se relirait pas tel quel");
+  }
   void Diagnose(const std::string &keyword, int keywordAt, int keywordEnd, std::size_t before, bool nameCut);
 
   static constexpr int MaxArgs = 4;
@@ -149,7 +160,7 @@ TGeoPoint *CreateImplicitPoint(std::string_view name, TConstruction &constructio
 
 TGeoPoint *TStatement::PointOrImplicit(const std::string &token) {
   TGeoPoint *point = PointNamed(token);
-  if (!point && !token.empty()) point = CreateImplicitPoint(token, c_);
+  if (!point && !token.empty() && IsWritableName(token)) point = CreateImplicitPoint(token, c_);
   return point;
 }
 
@@ -175,6 +186,12 @@ void TStatement::Run() {
     }
     named = true;
     name_ = token.substr(0, MaxNameLength);
+    if (!IsWritableName(name_)) {
+      if (d_)
+        SetProblem(*d_, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_ERROR, SpanAt(reader_.Text(), 0),
+                   "nom refus\xE9 : un saut de ligne ou un Ctrl-Z ne peut pas s'enregistrer dans un nom");
+      return;
+    }
   }
   const bool nameCut = named && token.size() > MaxNameLength;
   const int keywordAt = named ? reader_.Position() : 0;
@@ -250,7 +267,11 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
     }
     return;
   }
-  if (d.Problem != TRAMIX_PROBLEM_NONE) return;
+  if (d.Problem != TRAMIX_PROBLEM_NONE) {
+    // A cut that left nothing made is an error like any other.
+    if (d.Outcome == TRAMIX_OUTCOME_NOTHING) d.Severity = TRAMIX_SEVERITY_ERROR;
+    return;
+  }
   if (nameCut) {
     TSpan span = SpanAt(reader_.Text(), 0);
     SetProblem(d, TRAMIX_PROBLEM_NAME_CUT, TRAMIX_SEVERITY_WARNING, span,
@@ -307,10 +328,12 @@ std::unique_ptr<TGeoObject> TStatement::Symmetric() {
 }
 
 std::unique_ptr<TGeoObject> TStatement::ThroughTwoPoints(uint8_t kind) {
-  TGeoPoint *a = PointOrImplicit(Arg(0));
-  TGeoPoint *b = PointOrImplicit(Arg(1));
+  const std::string first = Arg(0);
+  TGeoPoint *a = PointOrImplicit(first);
+  const std::string second = Arg(1);
+  TGeoPoint *b = PointOrImplicit(second);
   if (!a || !b) {
-    Blame(a ? 1 : 0, TExpect::Point);
+    BlameImplicit(a ? 1 : 0, a ? second : first);
     return nullptr;
   }
   return std::make_unique<TLine>(name_, kind, a, b);
@@ -456,9 +479,10 @@ std::unique_ptr<TGeoObject> TStatement::PointOn() {
 }
 
 void TStatement::Polygon() {
-  TGeoPoint *first = PointOrImplicit(Arg(0));
+  const std::string token = Arg(0);
+  TGeoPoint *first = PointOrImplicit(token);
   if (!first) {
-    Blame(0, TExpect::Point);
+    BlameImplicit(0, token);
     return;
   }
   TGeoPoint *previous = first;
