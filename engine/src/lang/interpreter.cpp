@@ -241,6 +241,13 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
       return;
     }
   }
+  // A result that could not take its name is told on the name.
+  if (d.Problem == TRAMIX_PROBLEM_NAME_REFUSED && !d.Placed) {
+    const TSpan span = SpanAt(reader_.Text(), 0);
+    d.First = static_cast<int16_t>(span.First);
+    d.Last = static_cast<int16_t>(span.Last);
+    d.Placed = true;
+  }
   // A macro call's problems and a line that worked are told on the keyword;
   // this runs for every line, so the keyword's ends are found without
   // reading it again.

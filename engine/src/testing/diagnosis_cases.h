@@ -25,6 +25,14 @@ inline constexpr std::string_view Macros =
     "DEBUT\r\n"
     "AUX1 = MILIEU(P1, P2)\r\n"
     "RESULT = MILIEU(P1)\r\n"
+    "FIN\r\n"
+    "MACRO BOUCLE(A)\r\n"
+    "DEBUT\r\n"
+    "BOUCLE(P1)\r\n"
+    "FIN\r\n"
+    "MACRO MILPT(A,B)\r\n"
+    "DEBUT\r\n"
+    "RESULT = MILIEU(P1, P2)\r\n"
     "FIN\r\n";
 
 struct TDiagnosisCase {
@@ -76,6 +84,13 @@ inline constexpr TDiagnosisCase DiagnosisCases[] = {
      "nom coup\xE9 \xE0 8 caract\xE8res : MILIEUDE"},
     {"M = CASSEE(A, B)", false, TRAMIX_PROBLEM_IN_MACRO, TRAMIX_SEVERITY_ERROR, 4, 10,
      "CASSEE, ligne 2 : argument manquant : un point est attendu ici", TRAMIX_PROBLEM_TOO_FEW_ARGUMENTS, 2},
+    {"BOUCLE(A)", false, TRAMIX_PROBLEM_MACRO_LIMIT, TRAMIX_SEVERITY_ERROR, 0, 6,
+     "BOUCLE : appel r\xE9" "cursif refus\xE9, cette macro est d\xE9j\xE0 en cours"},
+    {"2 = MILPT(A, B)", false, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_WARNING, 0, 1,
+     "MILPT : le nom donn\xE9 est refus\xE9, la figure enregistr\xE9" "e ne se relirait pas ; le r\xE9sultat garde "
+     "le nom RESULT"},
+    {"G = SEGMENT(A, COULEURX)", false, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_ERROR, 15, 23,
+     "nom refus\xE9 pour un point cr\xE9\xE9 d'office : il ne se relirait pas tel quel"},
     {"I = INTERSECTION(D, D2)", false, TRAMIX_PROBLEM_UNDEFINED, TRAMIX_SEVERITY_WARNING, 4, 16,
      "I n'est pas d\xE9" "fini : les droites sont parall\xE8les"},
     {"I = INTERSECTION(K, D2, 1)", false, TRAMIX_PROBLEM_UNDEFINED, TRAMIX_SEVERITY_WARNING, 4, 16,
