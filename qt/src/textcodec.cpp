@@ -1,6 +1,8 @@
 #include "tramix_qt.h"
 #include "tramix_text.hpp"
 
+#include <QStringDecoder>
+
 namespace tramix {
 
 namespace {
@@ -59,7 +61,9 @@ FigureFileText DecodeFigureFile(const QByteArray &bytes) {
   if (IsUtf8WithNonAscii(data)) {
     result.utf8 = true;
     if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
-    raw = QString::fromUtf8(data);
+    // Only the one mark that opens the file goes; a second is text, as the
+    // renderer's reader takes it.
+    raw = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(data);
   } else {
     raw.resize(data.size());
     QChar *out = raw.data();
@@ -137,6 +141,7 @@ std::optional<std::string_view> EngineLines::Next() {
   const qsizetype n = data_.size();
   qsizetype i = position_;
   std::size_t length = 0;
+  cut_ = false;
   while (i < n && data_[i] != '\n' && data_[i] != '\r') {
     const auto b = static_cast<unsigned char>(data_[i]);
     char out;
@@ -153,6 +158,7 @@ std::optional<std::string_view> EngineLines::Next() {
       out = w < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(w);
     }
     if (length < line_.size()) line_[length++] = out;
+    else cut_ = true;
   }
   if (i < n) {
     if (data_[i] == '\r' && i + 1 < n && data_[i + 1] == '\n') ++i;

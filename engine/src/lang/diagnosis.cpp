@@ -85,6 +85,7 @@ void SetProblem(TDiagnosis &d, int16_t problem, int16_t severity, const TSpan &s
   d.Severity = severity;
   d.First = static_cast<int16_t>(span.First);
   d.Last = static_cast<int16_t>(span.Last);
+  d.Placed = true;
   d.Message = std::move(message);
 }
 
@@ -130,6 +131,50 @@ void BlameArgument(TDiagnosis &d, const TConstruction &construction, std::string
              Shown(span.Folded) + " : aucun objet de ce nom");
 }
 
+void TakeCreated(TDiagnosis &d, const TConstruction &construction) {
+  if (!d.CreatedAny || d.Created >= construction.Objects().size()) return;
+  const TGeoObject &last = *construction.Objects()[d.Created];
+  d.Outcome = TRAMIX_OUTCOME_CREATED;
+  d.Kind = last.Kind;
+  d.Name = last.Name;
+}
+
+void PlaceOnKeyword(TDiagnosis &d, std::string_view line) {
+  if (d.Placed) return;
+  // The keyword's ends, found without reading it again.
+  int first = std::max(d.KeywordAt, 0);
+  int last = std::min(d.KeywordEnd, static_cast<int>(line.size()) + 1) - 1;
+  while (first < last && line[static_cast<std::size_t>(first)] == ' ') ++first;
+  while (last > first && line[static_cast<std::size_t>(last - 1)] == ' ') --last;
+  d.First = static_cast<int16_t>(first);
+  d.Last = static_cast<int16_t>(std::max(first, last));
+}
+
+void FinishLine(TDiagnosis &d, std::string_view line, const TConstruction &construction) {
+  d.Pending = false;
+  TakeCreated(d, construction);
+  PlaceOnKeyword(d, line);
+  if (d.NameCut) {
+    const TSpan name = SpanAt(line, 0);
+    SetProblem(d, TRAMIX_PROBLEM_NAME_CUT, TRAMIX_SEVERITY_WARNING, name,
+               "nom coup\xE9 \xE0 8 caract\xE8res : " + name.Folded.substr(0, MaxNameLength));
+    return;
+  }
+  if (line.ends_with(')')) return;
+  const std::size_t open = line.find('(');
+  if (open != std::string_view::npos && line.find(')', open) == std::string_view::npos) {
+    TSpan end;
+    end.First = end.Last = static_cast<int>(line.size());
+    SetProblem(d, TRAMIX_PROBLEM_PARENTHESIS, TRAMIX_SEVERITY_WARNING, end, "parenth\xE8se fermante manquante");
+  }
+}
+
+void MarkLineCut(TDiagnosis &d) {
+  TSpan end;
+  end.First = end.Last = static_cast<int>(text::MaxLineBytes);
+  SetProblem(d, TRAMIX_PROBLEM_LINE_CUT, TRAMIX_SEVERITY_WARNING, end, std::string(text::LineCutMessage));
+}
+
 std::string_view OneEditAway(std::string_view word, const std::vector<std::string_view> &candidates) {
   if (word.size() > text::MaxKeywordLength) word = word.substr(0, text::MaxKeywordLength);
   for (std::string_view candidate : candidates) {
@@ -149,28 +194,45 @@ void BlameUnknownWord(TDiagnosis &d, const TSpan &span, const std::vector<std::s
   SetProblem(d, TRAMIX_PROBLEM_UNKNOWN_WORD, TRAMIX_SEVERITY_ERROR, span, std::move(message));
 }
 
-void TDiagnosisLog::Clear(bool fileLines) {
-  fileLines_ = fileLines;
-  records_.clear();
-  records_.shrink_to_fit();
-  details_.clear();
-  details_.shrink_to_fit();
-  messages_.clear();
-  messages_.shrink_to_fit();
+void TDiagnosisLog::Clear(uint32_t generation) {
+  single_ = false;
+  generation_ = generation;
+  records_ = {};
+  details_ = {};
+  messages_ = {};
+}
+
+void TDiagnosisLog::SetLine(TDiagnosis &&diagnosis, uint32_t generation) {
+  if (!single_) Clear(generation);
+  single_ = true;
+  generation_ = generation;
+  line_ = std::move(diagnosis);
+}
+
+bool TDiagnosisLog::CreatedAt(std::size_t index, std::size_t &object) const {
+  if (single_) {
+    object = line_.Created;
+    return index == 0 && line_.CreatedAny;
+  }
+  if (index >= records_.size() || records_[index].Created == NoObject) return false;
+  object = records_[index].Created;
+  return true;
 }
 
 void TDiagnosisLog::Add(const TDiagnosis &d) {
   TRecord r{};
-  const std::size_t nameLength = std::min(d.Name.size(), MaxStoredName);
-  if (nameLength != 0) std::memcpy(r.Name, d.Name.data(), nameLength);
+  const std::size_t nameLength = std::min(d.Name.View().size(), MaxStoredName);
+  if (nameLength != 0) std::memcpy(r.Name, d.Name.View().data(), nameLength);
   r.NameLength = static_cast<uint8_t>(nameLength);
   r.Outcome = static_cast<uint8_t>(d.Outcome & 3);
   r.Severity = static_cast<uint8_t>(d.Severity & 3);
+  r.OwnLine = d.OwnLine && d.CreatedAny ? 1 : 0;
   r.Kind = static_cast<uint8_t>(d.Kind);
   r.Problem = static_cast<uint8_t>(d.Problem);
   r.InnerProblem = static_cast<uint8_t>(d.InnerProblem);
   r.First = static_cast<uint8_t>(std::clamp<int>(d.First, 0, 255));
   r.Last = static_cast<uint8_t>(std::clamp<int>(d.Last, 0, 255));
+  r.Created = d.CreatedAny && d.Created < NoObject ? static_cast<uint32_t>(d.Created) : NoObject;
   if (d.Problem != TRAMIX_PROBLEM_NONE || d.MacroLine != 0) {
     const std::string_view message = std::string_view(d.Message).substr(0, MaxMessage);
     const auto begin = static_cast<uint32_t>(messages_.size());
@@ -182,8 +244,25 @@ void TDiagnosisLog::Add(const TDiagnosis &d) {
 }
 
 void TDiagnosisLog::Expand(std::size_t index, TramixDiagnostic &out) const {
-  const TRecord &r = records_[index];
   out = TramixDiagnostic{};
+  if (single_) {
+    out.Outcome = line_.Outcome;
+    out.Severity = line_.Severity;
+    out.Problem = line_.Problem;
+    out.InnerProblem = line_.InnerProblem;
+    out.Kind = line_.Kind;
+    out.First = line_.First;
+    out.Last = line_.Last;
+    out.MacroLine = static_cast<int16_t>(std::clamp<int32_t>(line_.MacroLine, 0, INT16_MAX));
+    const std::string_view name = line_.Name.View();
+    out.Name[0] = static_cast<unsigned char>(name.size());
+    if (!name.empty()) std::memcpy(out.Name + 1, name.data(), name.size());
+    const std::size_t length = std::min(line_.Message.size(), MaxMessage);
+    out.Message[0] = static_cast<unsigned char>(length);
+    if (length != 0) std::memcpy(out.Message + 1, line_.Message.data(), length);
+    return;
+  }
+  const TRecord &r = records_[index];
   out.Outcome = r.Outcome;
   out.Severity = r.Severity;
   out.Problem = r.Problem;
@@ -191,7 +270,7 @@ void TDiagnosisLog::Expand(std::size_t index, TramixDiagnostic &out) const {
   out.Kind = r.Kind;
   out.First = r.First;
   out.Last = r.Last;
-  out.Line = fileLines_ ? static_cast<int32_t>(std::min<std::size_t>(index + 1, INT32_MAX)) : 0;
+  out.Line = static_cast<int32_t>(std::min<std::size_t>(index + 1, INT32_MAX));
   out.Name[0] = r.NameLength;
   if (r.NameLength != 0) std::memcpy(out.Name + 1, r.Name, r.NameLength);
   const auto detail = std::lower_bound(details_.begin(), details_.end(), index,

@@ -1,5 +1,6 @@
 #include "lang/interpreter.h"
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "lang/lexer.h"
 #include "lang/macros.h"
 #include "lang/styles.h"
+#include "lang/writer.h"
 #include "objects/circles.h"
 #include "objects/intersections.h"
 #include "objects/lines.h"
@@ -130,7 +132,17 @@ class TStatement {
     if (!d_ || d_->Problem != TRAMIX_PROBLEM_NONE) return;
     BlameArgument(*d_, c_, reader_.Text(), args_[index < MaxArgs ? index : MaxArgs - 1], expect);
   }
-  void Diagnose(const std::string &keyword, int keywordAt, std::size_t before, bool nameCut);
+  // A point name that made no point: refused when it could not be written.
+  void BlameImplicit(int index, const std::string &token) {
+    if (!d_ || d_->Problem != TRAMIX_PROBLEM_NONE) return;
+    if (token.empty() || IsWritableName(token)) {
+      Blame(index, TExpect::Point);
+      return;
+    }
+    SetProblem(*d_, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_ERROR, SpanAt(reader_.Text(), args_[index]),
+               "nom refus\xE9 pour un point cr\xE9\xE9 d'office : il ne se relirait pas tel quel");
+  }
+  void Diagnose(const std::string &keyword, int keywordAt, int keywordEnd, std::size_t before, bool nameCut);
 
   static constexpr int MaxArgs = 4;
   TLineReader reader_;
@@ -148,7 +160,7 @@ TGeoPoint *CreateImplicitPoint(std::string_view name, TConstruction &constructio
 
 TGeoPoint *TStatement::PointOrImplicit(const std::string &token) {
   TGeoPoint *point = PointNamed(token);
-  if (!point && !token.empty()) point = CreateImplicitPoint(token, c_);
+  if (!point && !token.empty() && IsWritableName(token)) point = CreateImplicitPoint(token, c_);
   return point;
 }
 
@@ -174,13 +186,21 @@ void TStatement::Run() {
     }
     named = true;
     name_ = token.substr(0, MaxNameLength);
+    if (!IsWritableName(name_)) {
+      if (d_)
+        SetProblem(*d_, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_ERROR, SpanAt(reader_.Text(), 0),
+                   "nom refus\xE9 : un saut de ligne ou un Ctrl-Z ne peut pas s'enregistrer dans un nom");
+      return;
+    }
   }
   const bool nameCut = named && token.size() > MaxNameLength;
   const int keywordAt = named ? reader_.Position() : 0;
   if (named) token = reader_.NextToken();
+  const int keywordEnd = reader_.Position();
   const std::size_t before = c_.Objects().size();
   if (const int keyword = text::LookupWord(token, text::ConstructionKeywords)) {
-    c_.Append((this->*Builders[keyword - 1])());
+    const bool made = c_.Append((this->*Builders[keyword - 1])()) != nullptr;
+    if (d_) d_->OwnLine = made;
   } else if (const auto command = static_cast<text::TCommand>(text::LookupWord(token, text::CommandKeywords))) {
     if (command == text::CmdPolygone) {
       Polygon();
@@ -195,21 +215,47 @@ void TStatement::Run() {
   } else {
     ExecuteMacroCall(token, reader_, name_, c_, d_);
   }
-  if (d_) Diagnose(token, keywordAt, before, nameCut);
+  if (d_) Diagnose(token, keywordAt, keywordEnd, before, nameCut);
 }
 
 // What the line did, once it ran: the object it created, or why it created
 // none when no builder said so, then the warnings of a line that worked.
-void TStatement::Diagnose(const std::string &keyword, int keywordAt, std::size_t before, bool nameCut) {
+void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keywordEnd, std::size_t before,
+                          bool nameCut) {
   TDiagnosis &d = *d_;
   const auto &objects = c_.Objects();
+  d.KeywordAt = keywordAt;
+  d.KeywordEnd = keywordEnd;
+  d.NameCut = nameCut;
   if (objects.size() > before) {
-    const TGeoObject &last = *objects.back();
-    d.Outcome = TRAMIX_OUTCOME_CREATED;
-    d.Kind = last.Kind;
-    d.Name = last.Name.View();
     d.Created = objects.size() - 1;
     d.CreatedAny = true;
+    if (d.Problem == TRAMIX_PROBLEM_NONE) {
+      // Most lines: the rest can wait until someone asks.
+      if (d.MayDefer) {
+        d.Pending = true;
+        return;
+      }
+      FinishLine(d, reader_.Text(), c_);
+      return;
+    }
+    TakeCreated(d, c_);
+  }
+  // Without a macro file, a word one edit from a keyword is far more likely
+  // a typo than a macro call.
+  if (d.Problem == TRAMIX_PROBLEM_MACRO_FILE) {
+    const TSpan span = SpanAt(reader_.Text(), keywordAt);
+    if (!OneEditAway(span.Folded, KnownWords({})).empty()) {
+      BlameUnknownWord(d, span, KnownWords({}));
+      return;
+    }
+  }
+  // A result that could not take its name is told on the name.
+  if (d.Problem == TRAMIX_PROBLEM_NAME_REFUSED && !d.Placed) {
+    const TSpan span = SpanAt(reader_.Text(), 0);
+    d.First = static_cast<int16_t>(span.First);
+    d.Last = static_cast<int16_t>(span.Last);
+    d.Placed = true;
   }
   if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING) {
     const TSpan span = SpanAt(reader_.Text(), keywordAt);
@@ -225,20 +271,14 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, std::size_t
     }
     return;
   }
-  if (d.Problem != TRAMIX_PROBLEM_NONE) return;
-  if (nameCut) {
-    TSpan span = SpanAt(reader_.Text(), 0);
-    SetProblem(d, TRAMIX_PROBLEM_NAME_CUT, TRAMIX_SEVERITY_WARNING, span,
-               "nom coup\xE9 \xE0 8 caract\xE8res : " + name_);
+  if (d.Problem != TRAMIX_PROBLEM_NONE) {
+    PlaceOnKeyword(d, reader_.Text());
+    // A cut that left nothing made is an error like any other.
+    if (d.Outcome == TRAMIX_OUTCOME_NOTHING) d.Severity = TRAMIX_SEVERITY_ERROR;
     return;
   }
-  const std::string_view line = reader_.Text();
-  const std::size_t open = line.find('(');
-  if (open != std::string_view::npos && line.find(')', open) == std::string_view::npos) {
-    TSpan span;
-    span.First = span.Last = static_cast<int>(line.size());
-    SetProblem(d, TRAMIX_PROBLEM_PARENTHESIS, TRAMIX_SEVERITY_WARNING, span, "parenth\xE8se fermante manquante");
-  }
+  // A macro call that ran and made nothing.
+  FinishLine(d, reader_.Text(), c_);
 }
 
 std::unique_ptr<TGeoObject> TStatement::Point() {
@@ -281,10 +321,12 @@ std::unique_ptr<TGeoObject> TStatement::Symmetric() {
 }
 
 std::unique_ptr<TGeoObject> TStatement::ThroughTwoPoints(uint8_t kind) {
-  TGeoPoint *a = PointOrImplicit(Arg(0));
-  TGeoPoint *b = PointOrImplicit(Arg(1));
+  const std::string first = Arg(0);
+  TGeoPoint *a = PointOrImplicit(first);
+  const std::string second = Arg(1);
+  TGeoPoint *b = PointOrImplicit(second);
   if (!a || !b) {
-    Blame(a ? 1 : 0, TExpect::Point);
+    BlameImplicit(a ? 1 : 0, a ? second : first);
     return nullptr;
   }
   return std::make_unique<TLine>(name_, kind, a, b);
@@ -430,9 +472,10 @@ std::unique_ptr<TGeoObject> TStatement::PointOn() {
 }
 
 void TStatement::Polygon() {
-  TGeoPoint *first = PointOrImplicit(Arg(0));
+  const std::string token = Arg(0);
+  TGeoPoint *first = PointOrImplicit(token);
   if (!first) {
-    Blame(0, TExpect::Point);
+    BlameImplicit(0, token);
     return;
   }
   TGeoPoint *previous = first;
