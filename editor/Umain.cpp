@@ -478,19 +478,25 @@ void TForm1::FormShow() {
   // framed the window, when FitFrame takes the frame off.
   move(normalFrame_.topLeft());
   resize(normalFrame_.size());
-  if (settings.WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
-  if (QWindow *window = windowHandle()) window->installEventFilter(this);
+  if (QWindow *window = windowHandle()) {
+    // A widget's move places the client area until the frame is known; the
+    // window is asked for its frame's place, which the desktop honours.
+    window->setFramePosition(normalFrame_.topLeft());
+    window->installEventFilter(this);
+  }
 }
 
 // The stored size is the framed one, and a desktop frames the window only as
 // it maps it. The size is fitted once, when the window first shows on the
 // screen and before the user can touch it: fitting later would undo a
-// maximise or a move the user has just made.
+// maximise or a move the user has just made. A window closed maximised is
+// maximised only then, so that it keeps its fitted size to come back to.
 void TForm1::FitFrame() {
   frameFitted_ = true;
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   const QSize frame = frameGeometry().size() - geometry().size();
   if (!frame.isNull() && geometry().size() == normalFrame_.size()) resize(normalFrame_.size() - frame);
+  if (EditorSettings().WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::moveEvent(QMoveEvent *event) {
