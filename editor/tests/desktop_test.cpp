@@ -20,12 +20,14 @@
 
 #include <memory>
 
+#include "About.h"
 #include "OMemo.h"
 #include "UOptions.h"
 #include "Umain.h"
 #include "editor_test_support.h"
 #include "filewatcher.h"
 #include "findreplace.h"
+#include "helpwindow.h"
 #include "settings.h"
 #include "windowplace.h"
 
@@ -423,6 +425,35 @@ class DesktopTest : public QObject {
     QCOMPARE(form.PageCount(), 3);
     QTest::keyClick(form.CurrentMemo(), Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(form.FindDialog()->isVisible());
+  }
+
+  // Dialogs open over the main window wherever it is, kept on the screen;
+  // the help window is never larger than the screen.
+  void dialogsOverTheWindow_data() {
+    QTest::addColumn<QPoint>("window");
+    QTest::newRow("near the top left") << QPoint(40, 30);
+    QTest::newRow("to the right") << QPoint(300, 150);
+  }
+
+  void dialogsOverTheWindow() {
+    QFETCH(QPoint, window);
+    TForm1 &form = Start();
+    form.resize(400, 300);
+    form.move(window);
+    QTRY_COMPARE(form.frameGeometry().topLeft(), window);
+    TAboutBox about(&form);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QRect area = form.screen()->availableGeometry();
+    QVERIFY(area.contains(about.frameGeometry()));
+    const QPoint offset = about.frameGeometry().center() - form.frameGeometry().center();
+    if (area.contains(QRect(QPoint(), about.frameGeometry().size()).translated(form.frameGeometry().center() -
+                                                                              about.rect().center()))) {
+      QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1 %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    tramix::HelpWindow help({});
+    QVERIFY(help.width() <= area.width() && help.height() <= area.height());
   }
 
   // The page's right-click menu has its own editing items and the program's.
