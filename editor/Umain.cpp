@@ -65,6 +65,15 @@ bool TakenPress(const QMouseEvent *event) {
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
+// Keys in order, each once; a desktop may bind a standard key to one already listed.
+QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
+  QList<QKeySequence> distinct;
+  for (const QKeySequence &key : keys) {
+    if (!key.isEmpty() && !distinct.contains(key)) distinct.append(key);
+  }
+  return distinct;
+}
+
 }  // namespace
 
 TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
@@ -1000,19 +1009,15 @@ void TForm1::CreateModernActions() {
   // Each command keeps its own key first; the usual ones of the desktop follow.
   auto addKeys = [this](const char *command, const QList<QKeySequence> &extra) {
     QAction *action = Command(command);
-    QList<QKeySequence> keys = action->shortcuts();
-    for (const QKeySequence &key : extra) {
-      if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
-    }
-    action->setShortcuts(keys);
+    action->setShortcuts(Distinct(action->shortcuts() + extra));
   };
   addKeys("Nouveau1", QKeySequence::keyBindings(QKeySequence::New));
   addKeys("Ouvrir1", QKeySequence::keyBindings(QKeySequence::Open));
   addKeys("Sauver1", QKeySequence::keyBindings(QKeySequence::Save));
-  addKeys("Sauversous1", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
-  addKeys("Fermer1", {QKeySequence(Qt::CTRL | Qt::Key_W)});
+  addKeys("Sauversous1", QKeySequence::keyBindings(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  addKeys("Fermer1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} + QKeySequence::keyBindings(QKeySequence::Close));
   addKeys("Imprimer1", QKeySequence::keyBindings(QKeySequence::Print));
-  addKeys("Quitter1", {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  addKeys("Quitter1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} + QKeySequence::keyBindings(QKeySequence::Quit));
   addKeys("Zoom1", {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 
   struct Entry {
@@ -1025,11 +1030,15 @@ void TForm1::CreateModernActions() {
       {"Annuler1", QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::Annuler1Click},
       {"Retablir1", QStringLiteral("&R\u00e9tablir"),
        QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::Retablir1Click},
-      {"Rechercher1", QStringLiteral("&Rechercher..."), {QKeySequence(Qt::CTRL | Qt::Key_F)}, &TForm1::Rechercher1Click},
+      {"Rechercher1", QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
+       &TForm1::Rechercher1Click},
+      // F3 alone: the desktop's other key for it, Ctrl+G, goes to a line here.
       {"Suivant1", QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TForm1::Suivant1Click},
       {"Precedent1", QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
        &TForm1::Precedent1Click},
-      {"Remplacer1", QStringLiteral("Rempla&cer..."), {QKeySequence(Qt::CTRL | Qt::Key_H)}, &TForm1::Remplacer1Click},
+      {"Remplacer1", QStringLiteral("Rempla&cer..."),
+       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_H)} + QKeySequence::keyBindings(QKeySequence::Replace),
+       &TForm1::Remplacer1Click},
       {"Allerligne1", QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
        &TForm1::Allerligne1Click},
       {"Apercu1", QStringLiteral("Aper\u00e7u avant impression"), {}, &TForm1::Apercu1Click},
@@ -1042,7 +1051,7 @@ void TForm1::CreateModernActions() {
   for (const Entry &entry : entries) {
     auto *action = new QAction(entry.text, this);
     action->setObjectName(QLatin1String(entry.name));
-    action->setShortcuts(entry.keys);
+    action->setShortcuts(Distinct(entry.keys));
     connect(action, &QAction::triggered, this, entry.run);
   }
   // Moving between pages has no menu item; the window takes its keys.

@@ -93,7 +93,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("new") << "Nouveau1" << "&Nouveau" << "Ctrl+N" << "SpeedButton1" << "Nouveau fichier";
     QTest::newRow("open") << "Ouvrir1" << "&Ouvrir... " << "Ctrl+O" << "SpeedButton2" << "Ouvrir un fichier";
     QTest::newRow("save") << "Sauver1" << "&Sauver" << "Ctrl+S" << "SpeedButton3" << "Sauver le fichier";
-    QTest::newRow("close") << "Fermer1" << "F&ermer page" << "Ctrl+W" << "SpeedButton4" << "Fermer le fichier";
+    QTest::newRow("close") << "Fermer1" << "F&ermer page" << "Ctrl+W; Ctrl+F4" << "SpeedButton4" << "Fermer le fichier";
     QTest::newRow("redraw") << "Dessiner1" << "Redessiner" << "F9" << "SpeedButton5" << "Dessiner la figure";
     QTest::newRow("help") << "Indexdelaide1" << "&Index de l'aide" << "" << "SpeedButton6" << "Aide Tramix";
     QTest::newRow("about") << "Apropos1" << "&A propos..." << "" << "SpeedButton7" << "A propos...";
