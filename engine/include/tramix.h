@@ -109,8 +109,9 @@ TRAMIX_API void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc);
 TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
 
 /* 8. Fills the TRAMIX_INFO_SIZE-byte record info37 for the first object named
- * name (a counted text, compared exactly, so in upper case) that is not a
- * measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
+ * name (a counted text, compared exactly over its whole length, so in upper
+ * case; a name longer than 8 bytes or holding a NUL byte names nothing) that is
+ * not a measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
  * and offset 11 the flags as 16-bit little-endian integers, offsets 13, 19, 25 and
  * 31 four values as 6-byte reals. Returns false, leaving the record untouched,
  * when the handle is invalid or no such object exists. */
@@ -140,9 +141,17 @@ TRAMIX_API void RESETFIG(FigureHandle h);
 TRAMIX_API double GETUNIT(FigureHandle h);
 
 /* 14. Writes the construction as it now stands, as statement lines ended by CR LF
- * in code page 850, to the file fileName (a counted text). The file is written
- * beside its target under a temporary name and renamed over it once complete, so
- * a failure leaves any earlier file of that name whole. Returns true on success. */
+ * in code page 850 (in UTF-8 when code page 850 cannot hold its names, or when
+ * its code page 850 bytes would read as UTF-8), to the file fileName (a counted
+ * text); CHARGEFICHIER reads the file back into the same construction. A
+ * symbolic link is followed to the file it names. An existing file is replaced
+ * only when it is a regular file the caller could open for writing, and keeps
+ * its permission bits (and, where the caller may give them, its owner and
+ * group). The text is written in the file's directory, unnamed while it is
+ * written (or, where the file system cannot, under a hidden name beginning
+ * with a dot and ending with ".tmp", within the file-name limit) and renamed
+ * over the file once complete, so a failure, a full disk included, leaves any
+ * earlier file whole and no temporary file behind. Returns true on success. */
 TRAMIX_API bool SAUVERFIG(FigureHandle h, const unsigned char *fileName);
 
 /* 15. Sets the macro file of the figure to the first 80 characters of path (a
@@ -180,6 +189,19 @@ TRAMIX_API void GETFONTNAME(FigureHandle h, unsigned char *result256);
 
 /* 25. The library's exit procedure; it does no work. */
 TRAMIX_API void WEP(void);
+
+/* Extensions for devices whose pixels are finer than a screen's. */
+
+/* 28. Sets how many device pixels stand for one screen pixel in the marks and
+ * pens the figure is drawn with, for a printed page or another fine device
+ * (a 600-dpi page: 600 / 96 = 6.25). Point and trace crosses grow by the factor
+ * and pen widths are multiplied by it (rounded to whole pixels); the mapping
+ * between figure units and pixels, the label font and the trace pixels stay
+ * as they are. The default, 1, draws exactly as without this call. A factor
+ * that is not a number between 1 and TRAMIX_MAX_DEVICE_SCALE leaves the
+ * setting unchanged. */
+#define TRAMIX_MAX_DEVICE_SCALE 64.0
+TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
 
 #ifdef __cplusplus
 } /* extern "C" */
