@@ -260,9 +260,10 @@ class DesktopTest : public QObject {
     const double fontSize = GETFONTSIZE(figure);
     int pages = -1;
     dialogs_->handlers << [&](QDialog &dialog) {
-      QPrintPreviewWidget &widget = Find<QPrintPreviewWidget>(dialog, nullptr);
-      widget.updatePreview();
-      pages = widget.pageCount();
+      auto *widget = dialog.findChild<QPrintPreviewWidget *>();
+      if (!widget) return int(QDialog::Rejected);
+      widget->updatePreview();
+      pages = widget->pageCount();
       return int(QDialog::Rejected);
     };
     form.Apercu1Click();
