@@ -25,4 +25,7 @@ until [ -e "$dir/ready" ]; do
   [ $waited -ge 100 ] && { cat "$dir/openbox.log"; exit 1; }
   sleep 0.1; waited=$((waited + 1))
 done
+# A leak checker, when the program has one, leaves out the desktop bus's own.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/xcb-leaks.supp"
+export LSAN_OPTIONS
 QT_QPA_PLATFORM=xcb "$@"
