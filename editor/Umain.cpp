@@ -8,16 +8,15 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QWindow>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -25,6 +24,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
