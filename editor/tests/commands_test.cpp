@@ -306,12 +306,15 @@ class CommandsTest : public QObject {
     QFETCH(int, filter);
     QFETCH(QString, written);
     TForm1 &form = Start();
+    // The page was just saved under its name, which the page dialog keeps.
+    dialogs_->saves << dir_.filePath(QStringLiteral("figure.fig"));
+    QVERIFY(form.Sauversous1Click());
     const QByteArray figure = ReadAll(dir_.filePath(QStringLiteral("figure.fig")));
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
     dialogs_->saves << dir_.filePath(typed);
     if (filter >= 0) dialogs_->saveFilters << filter;
     form.SauverBMP1Click();
-    QVERIFY(!dialogs_->saveStates.constLast().fileName.endsWith(QStringLiteral(".fig")));
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, dir_.filePath(QStringLiteral("figure.bmp")));
     QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("figure.fig"))), figure);
     if (written.isEmpty()) {
       QCOMPARE(dialogs_->messages.size(), 1);
