@@ -1042,10 +1042,13 @@ void TForm1::CreateModernActions() {
       {"Allerligne1", QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
        &TForm1::Allerligne1Click},
       {"Apercu1", QStringLiteral("Aper\u00e7u avant impression"), {}, &TForm1::Apercu1Click},
-      {"PageSuivante1", QStringLiteral("Page suivante"), {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+      {"PageSuivante1", QStringLiteral("Page suivante"),
+       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)} + QKeySequence::keyBindings(QKeySequence::NextChild),
        &TForm1::PageSuivante1Click},
       {"PagePrecedente1", QStringLiteral("Page pr\u00e9c\u00e9dente"),
-       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)} +
+           QKeySequence::keyBindings(QKeySequence::PreviousChild),
        &TForm1::PagePrecedente1Click},
   };
   for (const Entry &entry : entries) {
