@@ -45,7 +45,8 @@ TEST_P(DiagnosisCaseTest, TellsTheProblemOnItsToken) {
   EXPECT_EQ(d.Line, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProblem, DiagnosisCaseTest, ::testing::ValuesIn(DiagnosisCases));
+INSTANTIATE_TEST_SUITE_P(EveryProblem, DiagnosisCaseTest, ::testing::ValuesIn(DiagnosisCases),
+                         CaseName<::testing::TestParamInfo<TDiagnosisCase>>);
 
 TEST_F(DiagnosisTest, OutcomesOfLinesThatWork) {
   struct {
