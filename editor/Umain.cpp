@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "About.h"
@@ -70,6 +71,15 @@ bool TakenPress(const QMouseEvent *event) {
 }
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
+
+// The values of the object information of the first object named name (its
+// place, for a point), or nothing when there is no such object.
+QByteArray PlaceOf(FigureHandle figure, const QByteArray &name) {
+  constexpr int FirstValue = 13;
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  if (name.isEmpty() || !GETINFO(figure, Counted(name).data(), info.data())) return {};
+  return QByteArray(reinterpret_cast<const char *>(info.data()) + FirstValue, TRAMIX_INFO_SIZE - FirstValue);
+}
 
 // Keys in order, each once; a desktop may bind a standard key to one already listed.
 QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
@@ -626,7 +636,7 @@ void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
     const std::string name = tramix::SelectPoint(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), surface);
     selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
                          .left(MaxSelectedName);
-    dragStatement_ = name.empty() ? std::string() : tramix::StatementOf(memo->FigHandle, name);
+    dragPlace_ = PlaceOf(memo->FigHandle, QByteArray::fromStdString(name));
   });
 }
 
@@ -1088,8 +1098,7 @@ void TForm1::ShowStatus(const QString &text) { statusBar()->showMessage(text); }
 
 void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
   const QByteArray engineName = tramix::ToWindows1252(name);
-  const std::string statement = tramix::StatementOf(memo->FigHandle, engineName.toStdString());
-  if (!statement.empty() && statement == dragStatement_) {
+  if (PlaceOf(memo->FigHandle, engineName) == dragPlace_) {
     // Moved or not, the first point of that name kept its place: the one
     // dragged, if any, is another of the same name, which no line tells apart.
     const auto named = memo->LastRun().definitions.constFind(engineName);
@@ -1117,10 +1126,19 @@ void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
     DESTROYFIG(&scratch);
     run = &fresh;
   }
+  // No line reports making the point when it was made on the way: in a
+  // macro body, or named by a line that makes something else.
   const auto found = run->definitions.constFind(engineName);
   const QTextBlock block =
       found == run->definitions.cend() ? QTextBlock() : memo->document()->findBlockByNumber(found->line);
-  if (statement.empty() || !block.isValid() || !PlacesAPoint(block.text())) {
+  if (!block.isValid()) {
+    ShowStatus(QStringLiteral("%1 n'a pas de ligne \u00e0 lui (cr\u00e9\u00e9 dans le corps d'une macro ou en passant "
+                              "par une autre ligne) : le texte reste tel quel.")
+                   .arg(name));
+    return;
+  }
+  const std::string statement = tramix::StatementOf(memo->FigHandle, engineName.toStdString());
+  if (statement.empty() || !PlacesAPoint(block.text())) {
     ShowStatus(QStringLiteral("%1 est cr\u00e9\u00e9 dans le corps d'une macro et n'a pas de ligne \u00e0 lui : "
                               "le texte reste tel quel.")
                    .arg(name));

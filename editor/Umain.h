@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include <tramix_qt.h>
 #include <tramix_qt_files.h>
@@ -249,8 +248,8 @@ class TForm1 final : public QMainWindow {
   int16_t pageCounter_ = 0;
   int16_t textPercent_ = 50;
   QString selectedPoint_;
-  // The dragged point's statement when the drag began.
-  std::string dragStatement_;
+  // Where the first point of the dragged point's name stood when the drag began.
+  QByteArray dragPlace_;
   bool splitDragging_ = false;
   bool shown_ = false;
   bool frameFitted_ = false;
