@@ -1101,8 +1101,7 @@ void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
   if (PlaceOf(memo->FigHandle, engineName) == dragPlace_) {
     // Moved or not, the first point of that name kept its place: the one
     // dragged, if any, is another of the same name, which no line tells apart.
-    const auto named = memo->LastRun().definitions.constFind(engineName);
-    if (named != memo->LastRun().definitions.cend() && named->lines > 1) {
+    if (const std::optional<TDefinition> named = memo->LastRun().DefinitionOf(engineName); named && named->lines > 1) {
       ShowStatus(QStringLiteral("Plusieurs objets s'appellent %1 : seul le premier peut \u00eatre r\u00e9\u00e9crit, "
                                 "le texte reste tel quel.")
                      .arg(name));
@@ -1128,9 +1127,8 @@ void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
   }
   // No line reports making the point when it was made on the way: in a
   // macro body, or named by a line that makes something else.
-  const auto found = run->definitions.constFind(engineName);
-  const QTextBlock block =
-      found == run->definitions.cend() ? QTextBlock() : memo->document()->findBlockByNumber(found->line);
+  const std::optional<TDefinition> found = run->DefinitionOf(engineName);
+  const QTextBlock block = found ? memo->document()->findBlockByNumber(found->line) : QTextBlock();
   if (!block.isValid()) {
     ShowStatus(QStringLiteral("%1 n'a pas de ligne \u00e0 lui (cr\u00e9\u00e9 dans le corps d'une macro ou en passant "
                               "par une autre ligne) : le texte reste tel quel.")

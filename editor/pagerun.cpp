@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <tramix_qt.h>
 
 #include "OMemo.h"
@@ -17,6 +19,16 @@ QByteArray CountedBytes(const unsigned char *counted) {
 
 }  // namespace
 
+std::optional<TDefinition> TPageRun::DefinitionOf(QByteArrayView name) const {
+  std::optional<TDefinition> definition;
+  for (const TMadeName &made : this->made) {
+    if (QByteArrayView(made.name.data(), made.length) != name) continue;
+    if (!definition) definition = TDefinition{made.line, 0};
+    ++definition->lines;
+  }
+  return definition;
+}
+
 TPageRun RunLines(FigureHandle h, const QStringList &lines) {
   TPageRun run;
   run.lines = lines.size();
@@ -29,8 +41,11 @@ TPageRun RunLines(FigureHandle h, const QStringList &lines) {
     if (DIAGNOSTIC(h, 0, &diagnosis) < 1) continue;
     const int lineIndex = static_cast<int>(i);
     if (diagnosis.Outcome == TRAMIX_OUTCOME_CREATED && diagnosis.Name[0] > 0) {
-      TDefinition &definition = run.definitions[CountedBytes(diagnosis.Name)];
-      if (definition.lines++ == 0) definition.line = lineIndex;
+      TMadeName made{};
+      made.length = static_cast<uint8_t>(std::min<std::size_t>(diagnosis.Name[0], made.name.size()));
+      std::copy_n(diagnosis.Name + 1, made.length, made.name.begin());
+      made.line = lineIndex;
+      run.made.push_back(made);
     }
     if (diagnosis.Severity == TRAMIX_SEVERITY_NONE) continue;
     TRunProblem problem;

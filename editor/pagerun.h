@@ -4,16 +4,20 @@
 #define TRAMIXW_PAGERUN_H
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <tramix.h>
 
 #include "problems.h"
+#include "tramix_text.hpp"
 
 namespace tramixw {
 
@@ -32,14 +36,25 @@ struct TDefinition {
   int lines = 0;  // lines that made an object of that name
 };
 
+// A line that made a named object, the name as the engine holds it.
+struct TMadeName {
+  std::array<char, tramix::text::MaxNameLength> name;
+  uint8_t length;
+  int line;
+};
+
 struct TPageRun {
   QList<TRunProblem> problems;
   int errors = 0;
   int warnings = 0;
-  // By the name as the engine holds it, in Windows-1252.
-  QHash<QByteArray, TDefinition> definitions;
+  // In the order of the lines: kept flat, as a long page makes many.
+  std::vector<TMadeName> made;
   qint64 nanoseconds = 0;
   qsizetype lines = 0;
+
+  // The lines that made an object of name (Windows-1252, as the engine holds
+  // it), or nothing when none did.
+  std::optional<TDefinition> DefinitionOf(QByteArrayView name) const;
 };
 
 // Executes the lines on the figure in order, as they are (the figure is not
