@@ -340,7 +340,10 @@ class DiagnosticsTest : public QObject {
     form_->Dessiner1Click();
     QCOMPARE(Statement("P"), dragged);
 
-    Memo().undo();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    Memo().setFocus();
+    QTest::keyClick(&Memo(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Memo().toPlainText(), typed);
     form_->Dessiner1Click();
     QVERIFY(Statement("P") != dragged);
