@@ -49,10 +49,7 @@ bool EngineCanName(const QString &path) {
   return bytes.size() <= MaxLineLength && tramix::FromWindows1252(bytes) == path;
 }
 
-bool TakenPress(const QMouseEvent *event) {
-  const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-  return event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton && !(event->modifiers() & keys);
-}
+bool TakenPress(const QMouseEvent *event) { return PlainLeftPress(event); }
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
@@ -162,6 +159,8 @@ void TForm1::CreateActions() {
       {"Sauversous2", QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
       {"Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
       {"Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
+      {"ToutVoir1", QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
+       [this] { paintBox1_->ShowWholeFigure(); }},
       {"SauverBMP1", QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
       {"CopierBMP1", QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
       {"Imprimer1", QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
@@ -257,6 +256,7 @@ void TForm1::CreateMenus() {
   add(dessin, "Sauversous2");
   add(dessin, "Zoom1");
   add(dessin, "Zoom2");
+  add(dessin, "ToutVoir1");
   dessin->addSeparator();
   add(dessin, "SauverBMP1");
   add(dessin, "CopierBMP1");
@@ -521,7 +521,8 @@ void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
   const QPoint at = PanePosition(event);
   paintBox1_->PaintOver([&](TramixSurface *surface) {
     if (!selectedPoint_.isEmpty()) DESELECTIONPOINT(memo->FigHandle, surface);
-    const std::string name = tramix::SelectPoint(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), surface);
+    const std::string name =
+        tramix::SelectPointNear(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), PaneReach, surface);
     selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
                          .left(MaxSelectedName);
   });

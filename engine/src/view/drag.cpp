@@ -1,5 +1,6 @@
 #include "view/drag.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "objects/geoobject.h"
@@ -31,18 +32,23 @@ TFreePoint *ThresholdHit(const TView &figure, TFigurePosition at) {
   return static_cast<TFreePoint *>(hit);
 }
 
-// The nearest movable free point within reach; of points at the same distance
-// the later, drawn on top.
-TFreePoint *NearestWithin(const TView &figure, TFigurePosition at, long double reach) {
+// The nearest movable free point within reach pixels, a point exactly at the
+// reach included; of points at the same distance the later, drawn on top.
+TFreePoint *NearestWithin(const TView &figure, TFigurePosition at, int reach) {
+  constexpr long double Slack = 1e-9L;
   TFreePoint *nearest = nullptr;
-  long double best = reach;
+  long double best = reach + Slack;
   for (const auto &object : figure.Construction->Objects()) {
     TGeoObject *candidate = object.get();
-    if (candidate == nullptr || candidate->Kind != KindFreePoint || !IsMovable(candidate) || !IsVisible(candidate) || !IsUsable(candidate))
+    if (candidate == nullptr || candidate->Kind != KindFreePoint || !IsMovable(candidate) || !IsVisible(candidate) ||
+        !IsUsable(candidate))
       continue;
     const long double d = candidate->Distance(at.X, at.Y);
-    if (d >= 0 && d <= best) {
-      best = d;
+    if (d < 0) continue;
+    const long double pixels = d * figure.ScaleX;
+    if (pixels <= best) {
+      // Points at one distance, to the rounding of its pixels, go to the later.
+      best = std::min(pixels + Slack, reach + Slack);
       nearest = static_cast<TFreePoint *>(candidate);
     }
   }
@@ -69,9 +75,8 @@ TFreePoint *PointAt(const TView &figure, int16_t px, int16_t py, int reach) {
   if (TFreePoint *hit = ThresholdHit(figure, at)) return hit;
   if (reach <= 0) return nullptr;
   if (reach > MaxReachPixels) reach = MaxReachPixels;
-  const long double units = reach / static_cast<long double>(figure.ScaleX);
-  if (!std::isfinite(at.X) || !std::isfinite(at.Y) || !std::isfinite(units)) return nullptr;
-  return NearestWithin(figure, at, units);
+  if (!std::isfinite(at.X) || !std::isfinite(at.Y)) return nullptr;
+  return NearestWithin(figure, at, reach);
 }
 
 std::string_view SelectPointNear(TView &figure, int16_t px, int16_t py, int reach, TramixSurface *surface) {

@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"threshold rule first, later over nearer", {"A = POINT(0,0)", "B = POINT(0.15,0)"}, 6, "B"},
         ReachCase{"five pixels off within six", {"A = POINT(0.3,0.4)"}, 6, "A"},
         ReachCase{"five pixels off beyond four", {"A = POINT(0.3,0.4)"}, 4, ""},
+        ReachCase{"exactly at the reach", {"A = POINT(0,-0.6)"}, 6, "A"},
         ReachCase{"no reach is the plain grab", {"A = POINT(0.3,0.4)"}, 0, ""},
         ReachCase{"negative reach is none", {"A = POINT(0.3,0.4)"}, -6, ""},
         ReachCase{"nearest within reach, not last", {"A = POINT(0.3,0)", "B = POINT(-0.5,0)"}, 6, "A"},
