@@ -29,6 +29,7 @@
 #include "helpwindow.h"
 #include "pixels.h"
 #include "settings.h"
+#include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 #include "wordatcaret.h"
 
@@ -62,6 +63,7 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
       help_(setup.help ? *setup.help : *ownHelp_),
       settingsFile_(setup.settingsFile),
       macroFile_(setup.macroFile) {
+  tramix::AddVectorPictureFormats();
   setObjectName(QStringLiteral("Form1"));
   setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
   openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}};
@@ -764,7 +766,10 @@ tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
     painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
     painter.setFont(paintBox1_->font());
   };
-  if (memo) picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
+  if (memo) {
+    picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
+    picture.figure = memo->FigHandle;
+  }
   return picture;
 }
 
@@ -781,9 +786,10 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
 tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
   const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
   if (!format) format = tramix::PictureFormatNamed(QStringLiteral("bmp"));
-  if (!tramix::WritePicture(path, *format, PaneFigure(memo))) {
-    return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
-  }
+  const tramix::FileResult written = tramix::WritePicture(path, *format, PaneFigure(memo));
+  // The vector pictures size the figure to themselves.
+  if (memo) SizeFigure(memo, PaneWidth(), PaneHeight());
+  if (!written) return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   return {};
 }
 

@@ -15,6 +15,7 @@
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
+#include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 
 namespace {
@@ -30,14 +31,17 @@ constexpr auto MaxMacroPath = static_cast<qsizetype>(tramix::text::MaxMacroPath)
 constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
 
 const char *const HelpText =
-    "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf) [options]\n"
+    "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf|tex) [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
     "\n"
     "The figure file is read as UTF-8 when it is valid UTF-8 holding non-ASCII\n"
     "bytes, otherwise as code page 850. The output type follows the extension of\n"
-    "OUT: PNG and BMP are pixel images, SVG and PDF hold lines and text.\n"
+    "OUT: PNG and BMP are pixel images, SVG and PDF hold lines and text, and TEX\n"
+    "is a TikZ picture in figure units to \\input into a LaTeX document (which\n"
+    "needs \\usepackage{tikz}). SVG labels are text, each object a group named\n"
+    "after it.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT        the picture to write (required); it is replaced only\n"
@@ -47,6 +51,8 @@ const char *const HelpText =
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
     "                          program, else in the installed data folder)\n"
     "  --bw                    draw in black and white\n"
+    "  --standalone            with .tex: write a whole LaTeX document of the\n"
+    "                          picture's size, which compiles on its own\n"
     "  -h, --help              show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad\n"
@@ -80,6 +86,7 @@ struct Options {
   QString macros;
   bool macrosGiven = false;
   bool blackAndWhite = false;
+  bool standalone = false;
   bool help = false;
 };
 
@@ -104,8 +111,9 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("PIXELS"));
   const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
+  const QCommandLineOption standalone(QStringLiteral("standalone"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, bw, help});
+  parser.addOptions({output, size, scale, macros, bw, standalone, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
@@ -126,10 +134,14 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   // Only the picture kinds the help text names; the editor's fallback to BMP
   // would hide a mistyped extension here.
   const QString suffix = QFileInfo(options.output).suffix().toLower();
-  if (suffix == u"png" || suffix == u"bmp" || suffix == u"svg" || suffix == u"pdf")
+  if (suffix == u"png" || suffix == u"bmp" || suffix == u"svg" || suffix == u"pdf" || suffix == u"tex")
     options.format = tramix::PictureFormatNamed(suffix);
   if (!options.format)
-    return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg or .pdf").arg(Quoted(options.output))};
+    return Failure{ExitUsage,
+                   QStringLiteral("unknown output type of %1: use .png, .bmp, .svg, .pdf or .tex").arg(Quoted(options.output))};
+  options.standalone = parser.isSet(standalone);
+  if (options.standalone && suffix != u"tex")
+    return Failure{ExitUsage, QStringLiteral("--standalone is for a .tex output, not %1").arg(Quoted(options.output))};
 
   if (parser.isSet(size))
     if (auto failure = ParseSize(parser.value(size), options)) return failure;
@@ -216,12 +228,15 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
   picture.description = QStringLiteral("Drawn by tramix-render");
   picture.creator = QStringLiteral("tramix-render");
   picture.draw = [handle](TramixSurface &surface) { DRAWFIG(handle, &surface); };
+  picture.figure = handle;
+  picture.standalone = options.standalone;
   if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
     return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(options.output), result.Reason())};
   return std::nullopt;
 }
 
 int Run(const QStringList &arguments) {
+  tramix::AddVectorPictureFormats();
   Options options;
   if (auto failure = ParseArguments(arguments, options)) {
     Report(*failure);

@@ -232,6 +232,30 @@ class PaneTest : public QObject {
     QVERIFY(qAbs((topLeft + bottomRight).y() / 2 - Pane()->height() / 2.0) < 1e-6);
   }
 
+  // The pane's picture as SVG with real text and as TikZ, of the view as it
+  // is panned; the pane keeps its size and mapping afterwards.
+  void exportsVectorPicturesOfTheView() {
+    Start();
+    QTest::mousePress(Pane(), Qt::LeftButton, {}, Pixel(QPointF(-5, 5)));
+    QTest::mouseMove(Pane(), Pixel(QPointF(-5, 5)) + QPoint(20, 0));
+    QTest::mouseRelease(Pane(), Qt::LeftButton, {}, Pixel(QPointF(-5, 5)) + QPoint(20, 0));
+    const QString svg = dir_.filePath(QStringLiteral("pane.svg"));
+    const QString tex = dir_.filePath(QStringLiteral("pane.tex"));
+    dialogs_->saves << svg << tex;
+    form_->SauverBMP1Click();
+    form_->SauverBMP1Click();
+    QVERIFY(dialogs_->messages.isEmpty());
+    const QByteArray svgBytes = ReadAll(svg);
+    QVERIFY(svgBytes.contains("<g id=\"B\">"));
+    QVERIFY(svgBytes.contains(">B</text>"));
+    const QByteArray tikz = ReadAll(tex);
+    QVERIFY2(tikz.contains("] at (4,2) {B};"), tikz.constData());
+    QVERIFY(tikz.contains("(0,0) circle[radius=1]"));
+    QTest::mousePress(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));
+    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QTest::mouseRelease(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));
+  }
+
   // Without a page, the pane does nothing at all with the mouse.
   void noPageNoPointing() {
     Start();
