@@ -1,8 +1,11 @@
 // Drawing a whole figure through the Qt surface, against the same primitives
-// drawn straight with QPainter, and one drag frame as the editor makes it.
+// drawn straight with QPainter, and one drag frame as the editor makes it; each
+// in the crisp and the smooth mode (the first argument: 0 crisp, 1 smooth).
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include <benchmark/benchmark.h>
 
@@ -63,9 +66,12 @@ FigureHandle MakeFigure(int objects) {
   return h;
 }
 
+tramix::QtSurface::Drawing DrawingOf(int64_t mode) { return mode ? tramix::QtSurface::Smooth : tramix::QtSurface::Crisp; }
+
 // What DRAWFIG asks for, kept so that it can be drawn again straight with
 // QPainter. Text extents come from a real surface, so that the labels land
-// where DRAWFIG puts them.
+// where DRAWFIG puts them; texts become glyph runs once, so that drawing them
+// shapes nothing.
 class Recorder final : public TramixSurface {
  public:
   enum Kind { OpFill, OpLine, OpEllipse, OpPixel, OpText };
@@ -75,7 +81,7 @@ class Recorder final : public TramixSurface {
     QRect box;
     QPoint a, b;
     QColor colour;
-    QString text;
+    QGlyphRun run;
     QPen textPen;
   };
 
@@ -83,7 +89,6 @@ class Recorder final : public TramixSurface {
 
   std::vector<Op> ops;
   std::vector<QPen> pens;
-  QFont font;
 
   Object CreatePen(PenStyle style, int width, uint32_t colour) override {
     const Qt::PenStyle qt = style == PenDotted ? Qt::DotLine : style == PenDashDot ? Qt::DashDotLine : Qt::SolidLine;
@@ -142,13 +147,23 @@ class Recorder final : public TramixSurface {
   void TextOut(int x, int y, const char *text, int length) override {
     int w = 0, h = 0;
     measure_.TextExtent(text, length, &w, &h);
-    font = painter_.font();
+    if (!raw_.isValid()) raw_ = QRawFont::fromFont(painter_.font());
     const int ascent = painter_.fontMetrics().ascent();
     const QPoint at = align_ == AlignLeftTop ? QPoint(x, y + ascent) : QPoint(x - w / 2, y);
     Op &op = ops.emplace_back();
     op.kind = OpText;
     op.a = at;
-    op.text = tramix::FromWindows1252(QByteArrayView(text, length));
+    const QList<quint32> glyphs = raw_.glyphIndexesForString(tramix::FromWindows1252(QByteArrayView(text, length)));
+    QList<QPointF> positions = raw_.advancesForGlyphIndexes(glyphs);
+    qreal advance = 0;
+    for (QPointF &p : positions) {
+      const qreal next = advance + p.x();
+      p = QPointF(advance, 0);
+      advance = next;
+    }
+    op.run.setRawFont(raw_);
+    op.run.setGlyphIndexes(glyphs);
+    op.run.setPositions(positions);
     op.textPen = QPen(text_, 0);
   }
   void SetTextColour(uint32_t colour) override { text_ = QColor::fromRgb(0xFF000000u | colour); }
@@ -159,6 +174,7 @@ class Recorder final : public TramixSurface {
  private:
   QImage scratch_;
   QPainter painter_;
+  QRawFont raw_;
   tramix::QtSurface measure_;
   Object pen_ = 1;
   QColor brush_;
@@ -168,11 +184,16 @@ class Recorder final : public TramixSurface {
 };
 
 // The floor: the recorded primitives with QPainter alone, with the pens and
-// texts made beforehand.
-void DrawStraight(QPainter &p, const Recorder &r) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setFont(r.font);
+// glyph runs made beforehand; smooth strokes sit on pixel centres as the
+// surface puts them.
+void DrawStraight(QPainter &p, const Recorder &r, bool smooth) {
+  p.setRenderHint(QPainter::Antialiasing, smooth);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
   const QPen frame(Qt::black, 0);
+  auto centre = [&](const QPen &pen) {
+    const bool odd = pen.widthF() <= 1 || static_cast<int>(pen.widthF()) % 2 == 1;
+    return smooth && odd ? QPointF(0.5, 0.5) : QPointF();
+  };
   for (const Recorder::Op &op : r.ops) {
     switch (op.kind) {
       case Recorder::OpFill:
@@ -180,20 +201,27 @@ void DrawStraight(QPainter &p, const Recorder &r) {
         p.setPen(frame);
         p.drawRect(op.box.adjusted(0, 0, -1, -1));
         break;
-      case Recorder::OpLine:
-        p.setPen(r.pens[op.pen]);
-        p.drawLine(op.a, op.b);
+      case Recorder::OpLine: {
+        const QPen &pen = r.pens[op.pen];
+        p.setPen(pen);
+        if (smooth)
+          p.drawLine(QPointF(op.a) + centre(pen), QPointF(op.b) + centre(pen));
+        else
+          p.drawLine(op.a, op.b);
         break;
-      case Recorder::OpEllipse:
-        p.setPen(r.pens[op.pen]);
-        p.drawEllipse(op.box);
+      }
+      case Recorder::OpEllipse: {
+        const QPen &pen = r.pens[op.pen];
+        p.setPen(pen);
+        p.drawEllipse(QRectF(op.box).translated(centre(pen)));
         break;
+      }
       case Recorder::OpPixel:
         p.fillRect(QRect(op.a, QSize(1, 1)), op.colour);
         break;
       case Recorder::OpText:
         p.setPen(op.textPen);
-        p.drawText(op.a, op.text);
+        p.drawGlyphRun(op.a, op.run);
         break;
     }
   }
@@ -214,55 +242,50 @@ FigureHandle FigureOf(int objects) {
 }
 
 void BM_DrawFig(benchmark::State &state) {
-  const FigureHandle h = FigureOf(static_cast<int>(state.range(0)));
+  const FigureHandle h = FigureOf(static_cast<int>(state.range(1)));
   QImage image(Width, Height, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter painter(&image);
-    tramix::QtSurface surface(painter);
+    tramix::QtSurface surface(painter, DrawingOf(state.range(0)));
     DRAWFIG(h, &surface);
   }
   state.counters["per_object"] =
-      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+      benchmark::Counter(static_cast<double>(state.range(1)), benchmark::Counter::kIsIterationInvariantRate |
                                                                    benchmark::Counter::kInvert);
 }
 
-void BM_QPainterFloor(benchmark::State &state) {
-  const FigureHandle h = FigureOf(static_cast<int>(state.range(0)));
+// The baseline of a frame: the primitives of the figure straight with QPainter
+// on one thread, into an image and painter kept from frame to frame.
+void BM_RawFrame(benchmark::State &state) {
+  const FigureHandle h = FigureOf(static_cast<int>(state.range(1)));
+  const bool smooth = state.range(0) != 0;
   Recorder recorder;
   DRAWFIG(h, &recorder);
   QImage image(Width, Height, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter painter(&image);
-    DrawStraight(painter, recorder);
-  }
+  QPainter painter(&image);
+  for (auto _ : state) DrawStraight(painter, recorder, smooth);
   state.counters["primitives"] = static_cast<double>(recorder.ops.size());
-  state.counters["per_object"] =
-      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
 }
 
-// A mouse move while a point is held: move it, repaint the whole figure into a
-// fresh off-screen image and copy that to the window's picture.
+// A mouse move while a point is held, as the editor's pane makes it: move the
+// point and repaint the whole figure through one surface kept on the pane's
+// image (the third argument: the threads it draws with).
 void BM_DragFrame(benchmark::State &state) {
-  const FigureHandle h = FigureOf(static_cast<int>(state.range(0)));
+  const FigureHandle h = FigureOf(static_cast<int>(state.range(1)));
   const int16_t px = 415, py = 275;
   DRAWFIG(h, nullptr);
   if (tramix::SelectPoint(h, px, py, nullptr).empty()) {
     state.SkipWithError("no point under the mouse");
     return;
   }
-  QImage window(Width, Height, QImage::Format_RGB32);
+  QImage image(Width, Height, QImage::Format_RGB32);
+  QPainter painter(&image);
+  tramix::QtSurface surface(painter, DrawingOf(state.range(0)), static_cast<int>(state.range(2)));
   int frame = 0;
   for (auto _ : state) {
     MOVESELECT(h, static_cast<int16_t>(px + (frame++ % 2 ? 3 : -3)), py);
-    QImage offscreen(Width, Height, QImage::Format_RGB32);
-    {
-      QPainter painter(&offscreen);
-      tramix::QtSurface surface(painter);
-      DRAWFIG(h, &surface);
-    }
-    QPainter screen(&window);
-    screen.drawImage(0, 0, offscreen);
+    DRAWFIG(h, &surface);
+    surface.Finish();
   }
   // Back where it was, for the next run of this case.
   MOVESELECT(h, px, py);
@@ -273,9 +296,18 @@ void BM_DragFrame(benchmark::State &state) {
 // fastest run is the one to compare.
 double Fastest(const std::vector<double> &runs) { return *std::min_element(runs.begin(), runs.end()); }
 
-BENCHMARK(BM_DrawFig)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_QPainterFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_DragFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DrawFig)
+    ->ArgsProduct({{0, 1}, {100, 1000, 10000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RawFrame)
+    ->ArgsProduct({{0, 1}, {100, 1000, 10000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DragFrame)
+    ->ArgsProduct({{0, 1}, {100, 1000, 10000}, {1, 4, 8}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

@@ -38,7 +38,7 @@ void BM_Png(benchmark::State &state) {
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      tramix::QtSurface surface(painter);
+      tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
       DRAWFIG(h, &surface);
     }
     QByteArray png;

@@ -778,7 +778,7 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
   QImage picture(figure.size, QImage::Format_RGB32);
   QPainter painter(&picture);
   figure.prepare(painter);
-  tramix::QtSurface surface(painter);
+  tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
   if (figure.draw) figure.draw(surface);
   return picture;
 }

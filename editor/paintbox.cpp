@@ -56,7 +56,7 @@ bool TPaintBox::PreparePicture() {
   painter_->setFont(font());
   painter_->setPen(Qt::black);
   painter_->setBrush(palette().window());
-  surface_ = std::make_unique<tramix::QtSurface>(*painter_);
+  surface_ = std::make_unique<tramix::QtSurface>(*painter_, tramix::QtSurface::Crisp);
   return true;
 }
 

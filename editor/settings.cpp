@@ -122,7 +122,14 @@ std::optional<QByteArray> TProfileFile::Value(QByteArrayView section, QByteArray
 }
 
 void TProfileFile::SetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
-  const QByteArray line = key.toByteArray() + '=' + value.toByteArray();
+  // Value() takes off surrounding blanks and one pair of quotes, and reading
+  // the file a CR before the line end: a value that would lose some goes
+  // between quotes of its own.
+  const bool quoted = !value.isEmpty() && (Trimmed(value).size() != value.size() || value.back() == '\r' ||
+                                           (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                                            value.back() == value.front()));
+  const QByteArray line =
+      key.toByteArray() + '=' + (quoted ? '"' + value.toByteArray() + '"' : value.toByteArray());
   qsizetype header = FindSection(section);
   if (header < 0) {
     if (!lines_.isEmpty() && !Trimmed(lines_.back()).isEmpty()) lines_.append(QByteArray());
@@ -261,8 +268,14 @@ tramix::FileResult SaveSettings(const QString &path) {
   profile.SetValue(SectionPrinting, KeyUnit, QByteArray::number(settings.PrintUnitMm));
   profile.SetValue(SectionText, "fonte", tramix::ToWindows1252(settings.TextFontName.left(MaxFontNameLength)));
   profile.SetValue(SectionText, "taille", QByteArray::number(settings.TextFontSize));
-  for (int i = 0; i < std::min<int>(MaxRecentFiles, settings.RecentFiles.size()); ++i) {
+  const int recent = std::min<int>(MaxRecentFiles, settings.RecentFiles.size());
+  for (int i = 0; i < recent; ++i) {
     profile.SetValue(SectionRecent, RecentKey(i), settings.RecentFiles[i].toUtf8());
+  }
+  // Entries past the list, which a file with gaps in its numbering leaves,
+  // would otherwise come back as more recent files.
+  for (int i = recent; i < MaxRecentFiles; ++i) {
+    if (profile.Value(SectionRecent, RecentKey(i))) profile.SetValue(SectionRecent, RecentKey(i), "");
   }
   QDir().mkpath(QFileInfo(path).path());
   if (!profile.Save(path)) return tramix::FileResult::Failure(QStringLiteral("Ne peut \u00e9crire dans %1").arg(path));

@@ -240,8 +240,14 @@ inline void ApplyOptions(FigureHandle h, uint8_t scaleByte, uint8_t optionByte) 
 // editor, and a release. With no control bytes left the grab lands on A, the
 // point at (1, 1), and the moves run to a few fixed places and the device limit.
 inline void DragAndDraw(FigureHandle h, TControls &controls) {
-  DrawAndCheck(h);
   TAuditSurface surface;
+  // The recording keeps every call, which for a figure that macros grew to a
+  // hundred thousand objects would take the fuzzer's time and memory.
+  const TFigure *figure = FigureOf(h);
+  if (figure && figure->Construction->Objects().size() <= 5000)
+    DrawAndCheck(h);
+  else
+    DRAWFIG(h, &surface);
   const bool fixed = controls.Left() < 4;
   int16_t x = fixed ? 210 : controls.Pixel();
   int16_t y = fixed ? 140 : controls.Pixel();
@@ -267,10 +273,7 @@ inline void DragAndDraw(FigureHandle h, TControls &controls) {
 inline void ReadBack(FigureHandle h) {
   std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
   for (std::string_view name : Names) tramix::GetInfo(h, name, info);
-  if (const TFigure *figure = FigureOf(h)) {
-    const std::string text = ConstructionText(*figure->Construction);
-    if (text.size() < 4) std::abort();
-  }
+  if (const TFigure *figure = FigureOf(h)) ConstructionText(*figure->Construction);
 }
 
 }  // namespace tramix::fuzz

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "batch.h"
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
@@ -32,9 +33,16 @@ constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
 
 const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf|tex) [options]\n"
+    "       tramix-render FIGURE.fig... -o FOLDER/ [--format png|bmp|svg|pdf|tex] [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
+    "\n"
+    "With a folder as output (ending in /, or an existing folder when several\n"
+    "figures are given) each figure becomes FOLDER/NAME.EXT, NAME being the\n"
+    "figure's name without its extension and EXT the format's (png unless\n"
+    "--format says otherwise); the figures are drawn at the same time on the\n"
+    "available processors, and each comes out as it would alone.\n"
     "\n"
     "The figure file is read as UTF-8 when it is valid UTF-8 holding non-ASCII\n"
     "bytes, otherwise as code page 850. The output type follows the extension of\n"
@@ -46,6 +54,8 @@ const char *const HelpText =
     "Options:\n"
     "  -o, --output OUT        the picture to write (required); it is replaced only\n"
     "                          once it has been written in full\n"
+    "  --format TYPE           png, bmp, svg or pdf: the pictures written into a\n"
+    "                          folder; for a single file it must agree with OUT\n"
     "  --size WxH              the drawing area in pixels (default 800x600)\n"
     "  --scale PIXELS          pixels per figure unit (default: the engine's, 10)\n"
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
@@ -55,8 +65,9 @@ const char *const HelpText =
     "                          picture's size, which compiles on its own\n"
     "  -h, --help              show this text\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad\n"
-    "options.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written (in a\n"
+    "folder: when any of them cannot, each reported on a line of its own, the\n"
+    "others still drawn), 2 for bad options.\n";
 
 // A failure to report on one line, with the exit status it calls for.
 struct Failure {
@@ -79,6 +90,8 @@ QString Quoted(const QString &path) { return u'\'' + path + u'\''; }
 struct Options {
   QString figure;
   QString output;
+  // The figures of the batch form, whose output is a folder.
+  QStringList figures;
   const tramix::PictureFormat *format = nullptr;
   int width = DefaultWidth;
   int height = DefaultHeight;
@@ -89,6 +102,15 @@ struct Options {
   bool standalone = false;
   bool help = false;
 };
+
+// Only the picture kinds the help text names; the editor's fallback to BMP
+// would hide a mistyped extension here.
+const tramix::PictureFormat *FormatNamed(const QString &name) {
+  const QString lower = name.toLower();
+  if (lower == u"png" || lower == u"bmp" || lower == u"svg" || lower == u"pdf" || lower == u"tex")
+    return tramix::PictureFormatNamed(lower);
+  return nullptr;
+}
 
 std::optional<Failure> ParseSize(const QString &text, Options &options) {
   static const QRegularExpression pattern(QStringLiteral("^(\\d{1,6})[xX](\\d{1,6})$"));
@@ -110,37 +132,46 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
   const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("PIXELS"));
   const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("TYPE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
   const QCommandLineOption standalone(QStringLiteral("standalone"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, bw, standalone, help});
+  parser.addOptions({output, size, scale, macros, format, bw, standalone, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
     return std::nullopt;
   }
-  for (const QCommandLineOption &single : {output, size, scale, macros})
+  for (const QCommandLineOption &single : {output, size, scale, macros, format})
     if (parser.values(single).size() > 1)
       return Failure{ExitUsage, QStringLiteral("--%1 given more than once").arg(single.names().constLast())};
 
   const QStringList positional = parser.positionalArguments();
   if (positional.isEmpty()) return Failure{ExitUsage, QStringLiteral("no figure file given (see --help)")};
-  if (positional.size() > 1)
-    return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
-  options.figure = positional[0];
+  const tramix::PictureFormat *asked = nullptr;
+  if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
+    return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg, pdf or tex").arg(Quoted(parser.value(format)))};
 
-  if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
-  options.output = parser.value(output);
-  // Only the picture kinds the help text names; the editor's fallback to BMP
-  // would hide a mistyped extension here.
-  const QString suffix = QFileInfo(options.output).suffix().toLower();
-  if (suffix == u"png" || suffix == u"bmp" || suffix == u"svg" || suffix == u"pdf" || suffix == u"tex")
-    options.format = tramix::PictureFormatNamed(suffix);
-  if (!options.format)
-    return Failure{ExitUsage,
-                   QStringLiteral("unknown output type of %1: use .png, .bmp, .svg, .pdf or .tex").arg(Quoted(options.output))};
+  if (parser.isSet(output) && tramix::render::IsFolderOutput(parser.value(output), positional.size())) {
+    options.output = parser.value(output);
+    options.figures = positional;
+    options.format = asked ? asked : tramix::PictureFormatNamed(QStringLiteral("png"));
+  } else {
+    if (positional.size() > 1)
+      return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
+    options.figure = positional[0];
+
+    if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
+    options.output = parser.value(output);
+    options.format = FormatNamed(QFileInfo(options.output).suffix());
+    if (!options.format)
+      return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg, .pdf or .tex").arg(Quoted(options.output))};
+    if (asked && asked != options.format)
+      return Failure{ExitUsage, QStringLiteral("--format %1 does not agree with %2").arg(parser.value(format), Quoted(options.output))};
+  }
+
   options.standalone = parser.isSet(standalone);
-  if (options.standalone && suffix != u"tex")
+  if (options.standalone && options.format->suffix != u"tex")
     return Failure{ExitUsage, QStringLiteral("--standalone is for a .tex output, not %1").arg(Quoted(options.output))};
 
   if (parser.isSet(size))
@@ -235,6 +266,44 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
   return std::nullopt;
 }
 
+std::optional<Failure> RenderFigure(Options options) {
+  QByteArray bytes;
+  if (auto failure = ReadFigure(options.figure, bytes)) return failure;
+  // Relative output names keep meaning what they meant at the start, whatever
+  // directory the macro file makes current.
+  options.output = QFileInfo(options.output).absoluteFilePath();
+  FigureHandle handle = 0;
+  std::optional<Failure> failure = BuildFigure(options, bytes, handle);
+  // The figure holds all it needs of the file now.
+  bytes = QByteArray();
+  if (!failure) failure = WritePicture(options, handle);
+  DESTROYFIG(&handle);
+  return failure;
+}
+
+int RenderFolder(const Options &options) {
+  if (!QFileInfo(options.output).isDir()) {
+    Report(Failure{ExitFailure, QStringLiteral("cannot write into %1: no such folder").arg(Quoted(options.output))});
+    return ExitFailure;
+  }
+  using tramix::render::BatchItem;
+  const QStringList failures = tramix::render::RunBatch(
+      tramix::render::BatchItems(options.figures, options.output, options.format->suffix),
+      [&options](const BatchItem &item) {
+        Options one = options;
+        one.figure = item.figure;
+        one.output = item.output;
+        const std::optional<Failure> failure = RenderFigure(one);
+        return failure ? failure->message : QString();
+      },
+      // A pixel picture is held whole, and about once more while it is encoded.
+      tramix::render::BatchJobs(options.format->suffix == u"png" || options.format->suffix == u"bmp"
+                                    ? 2 * 4 * qint64(options.width) * options.height
+                                    : 0));
+  for (const QString &failure : failures) Report(Failure{ExitFailure, failure});
+  return failures.isEmpty() ? 0 : ExitFailure;
+}
+
 int Run(const QStringList &arguments) {
   tramix::AddVectorPictureFormats();
   Options options;
@@ -246,21 +315,8 @@ int Run(const QStringList &arguments) {
     std::fputs(HelpText, stdout);
     return 0;
   }
-  QByteArray bytes;
-  if (auto failure = ReadFigure(options.figure, bytes)) {
-    Report(*failure);
-    return failure->status;
-  }
-  // Relative output names keep meaning what they meant at the start, whatever
-  // directory the macro file makes current.
-  options.output = QFileInfo(options.output).absoluteFilePath();
-  FigureHandle handle = 0;
-  std::optional<Failure> failure = BuildFigure(options, bytes, handle);
-  // The figure holds all it needs of the file now.
-  bytes = QByteArray();
-  if (!failure) failure = WritePicture(options, handle);
-  DESTROYFIG(&handle);
-  if (failure) {
+  if (!options.figures.isEmpty()) return RenderFolder(options);
+  if (auto failure = RenderFigure(options)) {
     Report(*failure);
     return failure->status;
   }
@@ -274,5 +330,8 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietMessages);
   QGuiApplication app(argc, argv);
+  // With the platform loaded no more plugins are wanted: PNG and BMP are built
+  // in, yet writing one would first load every image plugin to ask it.
+  QCoreApplication::setLibraryPaths({});
   return Run(QCoreApplication::arguments());
 }

@@ -65,6 +65,15 @@ class SettingsTest : public QObject {
                                           << QVariant(0) << QByteArray("unit\xE9=0");
     QTest::newRow("fifty-character font name") << QByteArray("[TEXTE]\nfonte=" + fifty + "\n") << "TextFontName"
                                                << QVariant(QString(40, u'F')) << QByteArray("fonte=" + fifty.left(40));
+    QTest::newRow("quotes that are part of the name") << QByteArray("[TEXTE]\r\nfonte=\"'Mono'\"\r\n")
+                                                      << "TextFontName" << QVariant(QStringLiteral("'Mono'"))
+                                                      << QByteArray("fonte=\"'Mono'\"");
+    QTest::newRow("a name cut before a blank")
+        << QByteArray("[TEXTE]\r\nfonte=" + QByteArray(39, 'F') + " G\r\n") << "TextFontName"
+        << QVariant(QString(39, u'F') + u' ') << QByteArray("fonte=\"" + QByteArray(39, 'F') + " \"");
+    QTest::newRow("a CR the line end does not take") << QByteArray("[TEXTE]\nfonte=A\r\r\n") << "TextFontName"
+                                                      << QVariant(QStringLiteral("A\r"))
+                                                      << QByteArray("fonte=\"A\r\"");
     QTest::newRow("font name in Windows-1252") << QByteArray("[TEXTE]\r\nfonte=Caf\xE9\r\n") << "TextFontName"
                                                << QVariant(QStringLiteral("Caf\u00e9"))
                                                << QByteArray("fonte=Caf\xE9");
@@ -105,6 +114,18 @@ class SettingsTest : public QObject {
              QByteArray("; written by hand\r\n[Autre]\r\nclef=valeur\r\n\r\n[POSITION]\r\n; la fen\xEAtre\r\n"
                         "gauche=5\r\nhaut=20\r\nlargeur=600\r\nhauteur=400\r\n\r\n[TEXTE]\r\nfonte=Courier New\r\n"
                         "taille=8\r\n\r\n[IMPRESSION]\r\ncouleur=0\r\nunit\xE9=5\r\n"));
+  }
+
+  // A list of recent files with a gap in its numbering is written back closed
+  // up, and reads back as the same list.
+  void recentFilesWithAGapReadBackTheSame() {
+    WriteAll(path_, "[RECENTS]\r\nfichier2=/a.fig\r\nfichier4=/b.fig\r\n");
+    LoadSettings(path_);
+    const QStringList read = EditorSettings().RecentFiles;
+    QCOMPARE(read, QStringList({QStringLiteral("/a.fig"), QStringLiteral("/b.fig")}));
+    QVERIFY(SaveSettings(path_));
+    LoadSettings(path_);
+    QCOMPARE(EditorSettings().RecentFiles, read);
   }
 
   void wholeNumbers_data() {

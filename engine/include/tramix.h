@@ -109,8 +109,9 @@ TRAMIX_API void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc);
 TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
 
 /* 8. Fills the TRAMIX_INFO_SIZE-byte record info37 for the first object named
- * name (a counted text, compared exactly, so in upper case) that is not a
- * measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
+ * name (a counted text, compared exactly over its whole length, so in upper
+ * case; a name longer than 8 bytes or holding a NUL byte names nothing) that is
+ * not a measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
  * and offset 11 the flags as 16-bit little-endian integers, offsets 13, 19, 25 and
  * 31 four values as 6-byte reals. Returns false, leaving the record untouched,
  * when the handle is invalid or no such object exists. */
@@ -140,9 +141,17 @@ TRAMIX_API void RESETFIG(FigureHandle h);
 TRAMIX_API double GETUNIT(FigureHandle h);
 
 /* 14. Writes the construction as it now stands, as statement lines ended by CR LF
- * in code page 850, to the file fileName (a counted text). The file is written
- * beside its target under a temporary name and renamed over it once complete, so
- * a failure leaves any earlier file of that name whole. Returns true on success. */
+ * in code page 850 (in UTF-8 when code page 850 cannot hold its names, or when
+ * its code page 850 bytes would read as UTF-8), to the file fileName (a counted
+ * text); CHARGEFICHIER reads the file back into the same construction. A
+ * symbolic link is followed to the file it names. An existing file is replaced
+ * only when it is a regular file the caller could open for writing, and keeps
+ * its permission bits (and, where the caller may give them, its owner and
+ * group). The text is written in the file's directory, unnamed while it is
+ * written (or, where the file system cannot, under a hidden name beginning
+ * with a dot and ending with ".tmp", within the file-name limit) and renamed
+ * over the file once complete, so a failure, a full disk included, leaves any
+ * earlier file whole and no temporary file behind. Returns true on success. */
 TRAMIX_API bool SAUVERFIG(FigureHandle h, const unsigned char *fileName);
 
 /* 15. Sets the macro file of the figure to the first 80 characters of path (a
@@ -181,6 +190,19 @@ TRAMIX_API void GETFONTNAME(FigureHandle h, unsigned char *result256);
 /* 25. The library's exit procedure; it does no work. */
 TRAMIX_API void WEP(void);
 
+/* Extensions for devices whose pixels are finer than a screen's. */
+
+/* 28. Sets how many device pixels stand for one screen pixel in the marks and
+ * pens the figure is drawn with, for a printed page or another fine device
+ * (a 600-dpi page: 600 / 96 = 6.25). Point and trace crosses grow by the factor
+ * and pen widths are multiplied by it (rounded to whole pixels); the mapping
+ * between figure units and pixels, the label font and the trace pixels stay
+ * as they are. The default, 1, draws exactly as without this call. A factor
+ * that is not a number between 1 and TRAMIX_MAX_DEVICE_SCALE leaves the
+ * setting unchanged. */
+#define TRAMIX_MAX_DEVICE_SCALE 64.0
+TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
+
 /* ---- Extensions: a view to point at, pan and fit ----------------------------
  *
  * The view may be panned: the figure point at the centre of the drawing area
@@ -188,12 +210,12 @@ TRAMIX_API void WEP(void);
  * kept through SETDIM, ECHELLE, RESETFIG and CHARGEFICHIER, so zooming with
  * ECHELLE stays about the area's centre and a resized area stays centred on
  * the same point. While the centre is the origin every mapping between figure
- * units and pixels is exactly that of the 25 exports above. */
+ * units and pixels is exactly as it was before these extensions. */
 
 /* Reaches beyond this many pixels are taken as this many. */
 #define TRAMIX_MAX_REACH 1000
 
-/* 28. Tells, without grabbing anything, which point SELECTIONPROCHE with the
+/* 29. Tells, without grabbing anything, which point SELECTIONPROCHE with the
  * same arguments would grab: the movable free point SELECTIONPOINT grabs at
  * device pixel (x, y); failing that (nothing there, or a fixed point on top),
  * the visible movable free point nearest to (x, y) within reach device pixels
@@ -204,33 +226,33 @@ TRAMIX_API void WEP(void);
  * drawing and moves. */
 TRAMIX_API bool CHERCHEPOINT(FigureHandle h, int16_t x, int16_t y, int16_t reach, unsigned char *result256);
 
-/* 29. Grabs the point CHERCHEPOINT finds, exactly as SELECTIONPOINT grabs its
+/* 30. Grabs the point CHERCHEPOINT finds, exactly as SELECTIONPOINT grabs its
  * point: a point already held is released first, the grabbed one is chosen
  * and repainted on dc (which may be null), and its name is written into
  * result256, or the empty text when nothing was grabbed. */
 TRAMIX_API void SELECTIONPROCHE(FigureHandle h, int16_t x, int16_t y, int16_t reach, TramixSurface *dc,
                                 unsigned char *result256);
 
-/* 30. Puts the figure point (x, y), in figure units, at the centre of the
+/* 31. Puts the figure point (x, y), in figure units, at the centre of the
  * drawing area; the scale is kept. A point that is not finite, or one whose
  * window edges would not be finite numbers, leaves the view unchanged. */
 TRAMIX_API void CENTREVUE(FigureHandle h, double x, double y);
 
-/* 31. Writes the figure point at the centre of the drawing area into *x and
+/* 32. Writes the figure point at the centre of the drawing area into *x and
  * *y (either may be null); 0, 0 for an invalid handle. */
 TRAMIX_API void GETCENTRE(FigureHandle h, double *x, double *y);
 
-/* 32. Pans: moves the picture by dx pixels to the right and dy pixels down,
+/* 33. Pans: moves the picture by dx pixels to the right and dy pixels down,
  * as a hand dragging the drawing would; the scale is kept. */
 TRAMIX_API void DECALERVUE(FigureHandle h, int16_t dx, int16_t dy);
 
-/* 33. Sets the scale as ECHELLE does, but keeps the figure point under device
+/* 34. Sets the scale as ECHELLE does, but keeps the figure point under device
  * pixel (x, y) under it (zooming about the mouse) instead of the one at the
  * centre. A scale ECHELLE would refuse, or one that leaves no finite window,
  * leaves the view unchanged. */
 TRAMIX_API void ECHELLEAUTOUR(FigureHandle h, double scale, int16_t x, int16_t y);
 
-/* 34. Recomputes every object, as DRAWFIG does without a surface, and writes
+/* 35. Recomputes every object, as DRAWFIG does without a surface, and writes
  * the smallest box in figure units that holds what a drawing shows: every
  * visible usable point, segment and circle, the anchor of every measure text,
  * the origin and second point of half-lines, the points lines are drawn

@@ -194,8 +194,13 @@ TEST_F(PicturesTest, CirclesFarBeyondTheFrame) {
     EXPECT_LE(std::fabs(x), 0.1 + 1e-9);
     EXPECT_NEAR(std::hypot(x, y + 10), 10, 1.0 / 2000);
   }
+  // The engine hands over only the visible arcs of K, as short strokes, and
+  // nothing of the circles that do not show.
   const std::string svg = Svg();
-  EXPECT_EQ(Count(svg, "<circle"), 1) << "only the circle that shows";
+  EXPECT_EQ(Count(svg, "<circle"), 0);
+  const std::size_t k = svg.find("<g id=\"K\">");
+  ASSERT_NE(k, std::string::npos) << svg;
+  EXPECT_NE(svg.substr(k, svg.find("</g>", k) - k).find("<path"), std::string::npos) << svg;
 }
 
 TEST_F(PicturesTest, TikzEscapesTextAndStandsAlone) {

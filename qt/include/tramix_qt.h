@@ -12,6 +12,9 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
 #include <QList>
 #include <QPen>
 #include <QPoint>
@@ -30,8 +33,6 @@
 #include "tramix.h"
 #include "tramix_text.hpp"
 
-class QPainter;
-
 namespace tramix {
 
 // The drawing surface over a QPainter that is active for the surface's whole
@@ -49,12 +50,29 @@ namespace tramix {
 // pen, no brush, the device's default font). They can be selected back but are
 // never deleted: Delete ignores them.
 //
-// Pixels. Shapes are drawn without antialiasing, so that a one-pixel pen sets
-// whole pixels as the engine expects: LineTo leaves its end pixel unset whatever
-// the direction, and Rectangle and Ellipse cover their box with its right and
-// bottom edges excluded. Text keeps the painter's text antialiasing hint.
+// Drawing. Smooth (the default) antialiases lines, circles and text, with
+// strokes centred on pixel centres so that level and upright lines stay sharp.
+// Crisp draws without antialiasing, so that a one-pixel pen sets whole pixels
+// as the engine expects: LineTo leaves its end pixel unset whatever the
+// direction, and Rectangle and Ellipse cover their box with its right and
+// bottom edges excluded; text keeps the painter's text antialiasing hint. Both
+// cover the same pixels, up to the partly covered ones at the edges.
 // Pens wider than one pixel get round ends, so that joined strokes meet
 // without notches; dotted and dash-dot pens scale their pattern with the width.
+//
+// Device scale. Coordinates are the painter's: on a device with a pixel ratio
+// (a high-density screen, a QImage with a devicePixelRatio) the figure keeps
+// its size in logical pixels, wider pens grow with the ratio and one-pixel
+// pens stay one device pixel thin. The exact pixel rule of the crisp mode only
+// holds on a device without a ratio.
+//
+// Threads. With more than one thread, on a painter that draws on a QImage
+// without clipping, the surface records what it is asked to draw and puts it
+// on the image in horizontal bands, one thread per band, at Finish (and when it
+// is destroyed): the same pixels in a fraction of the time. Until then the
+// image is unchanged, so the caller finishes before drawing on the painter
+// itself or reading the image; each frame in bands makes a few small
+// allocations for the threads. Any other painter is drawn on straight away.
 //
 // Text. A positive font height is the height of the character cell (ascent
 // plus descent), a negative one the size of the characters, 0 the default size
@@ -72,7 +90,9 @@ namespace tramix {
 // the sum of its characters.
 class QtSurface final : public TramixSurface {
  public:
-  explicit QtSurface(QPainter &painter);
+  enum Drawing { Smooth, Crisp };
+
+  explicit QtSurface(QPainter &painter, Drawing drawing = Smooth, int threads = 1);
   ~QtSurface() override;
   QtSurface(const QtSurface &) = delete;
   QtSurface &operator=(const QtSurface &) = delete;
@@ -94,6 +114,10 @@ class QtSurface final : public TramixSurface {
   void SetTransparentBackground() override;
   void SetTextAlign(TextAlign align) override;
 
+  // Draws what was recorded since the last call; nothing to do for a surface
+  // that draws straight away.
+  void Finish();
+
  private:
   enum Type { TypePen = 1, TypeBrush = 2, TypeFont = 3 };
 
@@ -102,6 +126,12 @@ class QtSurface final : public TramixSurface {
     int width = 0;
     uint32_t colour = 0;
     QPen pen;
+    // Where strokes of this pen are drawn from, relative to the coordinates
+    // given: a pixel centre when the pen is an odd number of device pixels wide.
+    QPointF offset;
+    // Its place in opPens_, valid in the frame recorded as opFrame.
+    int opIndex = 0;
+    uint32_t opFrame = 0;
   };
   struct BrushSlot {
     uint32_t colour = 0;
@@ -137,10 +167,48 @@ class QtSurface final : public TramixSurface {
     int slot = 0;
     uint32_t generation = 0;
   };
+  // A drawing kept for the bands.
+  struct Op {
+    enum Kind : uint8_t { FillColour, FillBrush, Outline, Ellipse, PixelLine, Line, Glyphs, Text };
+    Kind kind = FillColour;
+    // Beyond these nothing of the drawing shows; null where that is not known.
+    QRectF bounds;
+    QRectF box;
+    QPointF a, b;
+    // In opPens_, and in opFonts_ for texts: a drawing holds no Qt object of
+    // its own, so that recording one costs no reference counting.
+    int pen = 0;
+    int font = 0;
+    QColor colour;
+    // Glyphs: the run's place in the glyph and position lists; Text: the
+    // place of the text in opTexts_; FillBrush: the brush's in opBrushes_.
+    int first = 0;
+    int count = 0;
+  };
+  struct Band {
+    uchar *bits;
+    int width;
+    int height;
+    qsizetype bytesPerLine;
+    QImage::Format format;
+    QTransform transform;
+    QPainter::RenderHints hints;
+  };
+  void DrawBand(const Band &band, int top, int bottom) const;
+  void PaintFill(const QRect &box, const QColor &colour);
+  void PaintFill(const QRect &box, const QBrush &brush);
+  void PaintOutline(Op::Kind kind, const QRectF &box);
+  void PaintLine(QPoint from, QPoint to);
+  void PaintLine(QPointF from, QPointF to);
+  int OpPen(const QPen &pen, int &opIndex, uint32_t &opFrame);
+  int OpFont(const QFont &font);
+
   struct TextPen {
     uint32_t colour = 0;
     QPen pen;
     bool valid = false;
+    int opIndex = 0;
+    uint32_t opFrame = 0;
   };
 
   template <typename T, typename Match, typename Assign>
@@ -149,14 +217,33 @@ class QtSurface final : public TramixSurface {
   void Release(std::vector<Slot<T>> &pool, int index);
 
   void ApplyPen();
-  void ApplyTextPen();
+  QPointF StrokeOffset(const QPen &pen) const;
+  TextPen &ApplyTextPen();
   void ApplyFont();
   const QFontMetrics &Metrics();
   int Advance(const char *text, int length);
   const QString &Text(const char *text, int length);
-  bool DrawGlyphs(QPointF origin, const char *text, int length);
+  bool DrawGlyphs(QPointF origin, const char *text, int length, TextPen &textPen);
 
   QPainter &painter_;
+  // The image drawn on in bands, or null when drawing straight away.
+  QImage *bands_ = nullptr;
+  int threads_ = 1;
+  std::vector<Op> ops_;
+  // The pens of the recorded drawings, each once.
+  std::vector<QPen> opPens_;
+  // Counts the frames recorded; 0 is never one.
+  uint32_t opFrame_ = 1;
+  std::vector<QFont> opFonts_;
+  std::vector<QBrush> opBrushes_;
+  std::vector<quint32> opGlyphs_;
+  std::vector<QPointF> opPositions_;
+  std::vector<QString> opTexts_;
+  const bool smooth_;
+  // Device pixels per painter unit.
+  const qreal deviceScale_;
+  // The painter's units are the device's pixels and the crisp mode is on.
+  const bool exactPixels_;
   std::vector<Slot<PenSlot>> pens_;
   std::vector<Slot<BrushSlot>> brushes_;
   std::vector<Slot<FontSlot>> fonts_;

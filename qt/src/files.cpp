@@ -12,11 +12,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "png.h"
 #include "tramix_qt.h"
 
 namespace tramix {
@@ -55,7 +57,8 @@ constexpr int VectorDpi = 96;
 
 void PaintFigure(QPainter &painter, const Picture &picture) {
   if (picture.prepare) picture.prepare(painter);
-  QtSurface surface(painter);
+  // Exact pixels until the smooth drawing has its option.
+  QtSurface surface(painter, QtSurface::Crisp);
   if (picture.draw) picture.draw(surface);
 }
 
@@ -73,7 +76,7 @@ std::optional<QByteArray> EncodeRaster(const Picture &picture, const char *forma
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format)) {
+  if (!(std::string_view(format) == "PNG" ? WritePng(image, buffer) : image.save(&buffer, format))) {
     reason = QStringLiteral("encoding failed");
     return std::nullopt;
   }

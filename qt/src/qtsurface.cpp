@@ -1,4 +1,6 @@
 #include <QPainter>
+#include <QThreadPool>
+#include <QTransform>
 #include <QRect>
 #include <QRectF>
 
@@ -6,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 
 #include "tramix_qt.h"
 #include "tramix_text.hpp"
@@ -91,9 +94,24 @@ bool NormaliseBox(int &left, int &top, int &right, int &bottom) {
 
 }  // namespace
 
-QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
+QtSurface::QtSurface(QPainter &painter, Drawing drawing, int threads)
+    : painter_(painter),
+      smooth_(drawing != Crisp),
+      deviceScale_(std::max<qreal>(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-6)),
+      exactPixels_(!smooth_ && painter.deviceTransform().type() <= QTransform::TxTranslate) {
+  // The bands draw on the image's memory through painters of their own, which
+  // know nothing of a clip, and must write where the painter does.
+  QPaintDevice *device = painter_.device();
+  if (threads > 1 && device != nullptr && device->devType() == QInternal::Image && !painter_.hasClipping()) {
+    auto *image = static_cast<QImage *>(device);
+    if (image->depth() == 32 && image->isDetached()) {
+      bands_ = image;
+      threads_ = threads;
+    }
+  }
   painter_.save();
-  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::Antialiasing, smooth_);
+  if (smooth_) painter_.setRenderHint(QPainter::TextAntialiasing, true);
   pens_.reserve(PoolKeep);
   brushes_.reserve(PoolKeep);
   fonts_.reserve(PoolKeep);
@@ -103,6 +121,7 @@ QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
   pen.value.pen = painter_.pen();
   // A thin line leaves its end pixel only with flat ends.
   if (pen.value.pen.widthF() <= 1) pen.value.pen.setCapStyle(Qt::FlatCap);
+  pen.value.offset = StrokeOffset(pen.value.pen);
   painter_.setPen(pen.value.pen);
   Slot<BrushSlot> &brush = brushes_.emplace_back();
   brush.used = true;
@@ -121,7 +140,10 @@ QtSurface::QtSurface(QPainter &painter) : painter_(painter) {
   runPositions_.reserve(256);
 }
 
-QtSurface::~QtSurface() { painter_.restore(); }
+QtSurface::~QtSurface() {
+  Finish();
+  painter_.restore();
+}
 
 template <typename T, typename Match, typename Assign>
 TramixSurface::Object QtSurface::Acquire(std::vector<Slot<T>> &pool, Type type, Match match, Assign assign) {
@@ -169,6 +191,8 @@ TramixSurface::Object QtSurface::CreatePen(PenStyle style, int width, uint32_t c
         p.width = width;
         p.colour = colour;
         p.pen = MakePen(style, width, colour);
+        p.offset = StrokeOffset(p.pen);
+        p.opFrame = 0;
       });
 }
 
@@ -249,7 +273,218 @@ void QtSurface::Delete(Object object) {
 // drew on the painter in between.
 void QtSurface::ApplyPen() { painter_.setPen(pens_[pen_].value.pen); }
 
-void QtSurface::ApplyTextPen() {
+// An antialiased stroke centred on a pixel edge would share its ink between two
+// rows; centred on pixel centres it covers the rows the crisp mode sets.
+QPointF QtSurface::StrokeOffset(const QPen &pen) const {
+  if (!smooth_) return QPointF();
+  const qreal width = pen.isCosmetic() || pen.widthF() == 0 ? 1 : std::round(pen.widthF() * deviceScale_);
+  const qreal half = std::fmod(width, 2) == 1 ? 0.5 / deviceScale_ : 0;
+  return QPointF(half, half);
+}
+
+void QtSurface::PaintFill(const QRect &box, const QColor &colour) {
+  if (bands_ == nullptr) {
+    painter_.fillRect(box, colour);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::FillColour;
+  op.box = box;
+  op.colour = colour;
+}
+
+void QtSurface::PaintFill(const QRect &box, const QBrush &brush) {
+  if (bands_ == nullptr) {
+    painter_.fillRect(box, brush);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::FillBrush;
+  op.box = box;
+  op.first = static_cast<int>(opBrushes_.size());
+  opBrushes_.push_back(brush);
+}
+
+void QtSurface::PaintOutline(Op::Kind kind, const QRectF &box) {
+  if (bands_ == nullptr) {
+    ApplyPen();
+    painter_.setBrush(Qt::NoBrush);
+    if (kind == Op::Ellipse)
+      painter_.drawEllipse(box);
+    else
+      painter_.drawRect(box);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = kind;
+  op.box = box;
+  PenSlot &slot = pens_[pen_].value;
+  const QPen &pen = slot.pen;
+  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
+  const qreal reach = pen.widthF() + 1;
+  op.bounds = box.normalized().adjusted(-reach, -reach, reach, reach);
+}
+
+int QtSurface::OpFont(const QFont &font) {
+  for (std::size_t i = opFonts_.size(); i-- > 0;)
+    if (opFonts_[i].isCopyOf(font) || opFonts_[i] == font) return static_cast<int>(i);
+  opFonts_.push_back(font);
+  return static_cast<int>(opFonts_.size() - 1);
+}
+
+// Each pen goes to the list once a frame, found again by where it is kept.
+int QtSurface::OpPen(const QPen &pen, int &opIndex, uint32_t &opFrame) {
+  if (opFrame != opFrame_) {
+    opFrame = opFrame_;
+    opIndex = static_cast<int>(opPens_.size());
+    opPens_.push_back(pen);
+  }
+  return opIndex;
+}
+
+// Whole-pixel ends go to Qt's integer line drawing, which is what sets the
+// crisp mode's exact pixels.
+void QtSurface::PaintLine(QPoint from, QPoint to) {
+  if (bands_ == nullptr) {
+    ApplyPen();
+    painter_.drawLine(from, to);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::PixelLine;
+  op.a = from;
+  op.b = to;
+  PenSlot &slot = pens_[pen_].value;
+  const QPen &pen = slot.pen;
+  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
+  const qreal reach = pen.widthF() + 1;
+  op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
+}
+
+void QtSurface::PaintLine(QPointF from, QPointF to) {
+  if (bands_ == nullptr) {
+    ApplyPen();
+    painter_.drawLine(from, to);
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::Line;
+  op.a = from;
+  op.b = to;
+  PenSlot &slot = pens_[pen_].value;
+  const QPen &pen = slot.pen;
+  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
+  const qreal reach = pen.widthF() + 1;
+  op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
+}
+
+// Rows per band below which a thread costs more than it saves.
+constexpr int MinBandRows = 16;
+
+void QtSurface::Finish() {
+  if (bands_ == nullptr || ops_.empty()) return;
+  const int height = bands_->height();
+  const int count = std::clamp(height / MinBandRows, 1, threads_);
+  Band band{bands_->bits(),          bands_->width(),       height, bands_->bytesPerLine(), bands_->format(),
+            painter_.deviceTransform(), painter_.renderHints()};
+  std::latch done(count - 1);
+  for (int i = 1; i < count; ++i) {
+    QThreadPool::globalInstance()->start([this, &band, &done, i, count, height] {
+      DrawBand(band, height * i / count, height * (i + 1) / count);
+      done.count_down();
+    });
+  }
+  DrawBand(band, 0, height / count);
+  done.wait();
+  ops_.clear();
+  opGlyphs_.clear();
+  opPositions_.clear();
+  opTexts_.clear();
+  opPens_.clear();
+  ++opFrame_;
+  if (opFrame_ == 0) ++opFrame_;
+  opFonts_.clear();
+  opBrushes_.clear();
+}
+
+void QtSurface::DrawBand(const Band &band, int top, int bottom) const {
+  if (bottom <= top) return;
+  // The whole image, clipped to the band: the strokes keep the coordinates
+  // they have on the painter, and so their exact pixels.
+  QImage whole(band.bits, band.width, band.height, band.bytesPerLine, band.format);
+  QPainter painter(&whole);
+  painter.setClipRect(QRect(0, top, band.width, bottom - top));
+  painter.setRenderHints(band.hints);
+  painter.setTransform(band.transform);
+  painter.setBrush(Qt::NoBrush);
+  const QRectF view = band.transform.isInvertible()
+                          ? band.transform.inverted().mapRect(QRectF(0, top, band.width, bottom - top))
+                          : QRectF();
+  // Pens of the band's own, so that the threads do not share reference counts.
+  std::vector<QPen> pens;
+  pens.reserve(opPens_.size());
+  for (const QPen &pen : opPens_) {
+    QPen own(QBrush(pen.color()), pen.widthF(), pen.style(), pen.capStyle(), pen.joinStyle());
+    own.setCosmetic(pen.isCosmetic());
+    own.setMiterLimit(pen.miterLimit());
+    own.setDashOffset(pen.dashOffset());
+    if (pen.style() == Qt::CustomDashLine) own.setDashPattern(pen.dashPattern());
+    pens.push_back(own);
+  }
+  // Raw fonts are made in the thread that draws with them: font engines are
+  // not shared between threads.
+  std::vector<QRawFont> raws(opFonts_.size());
+  int current = -1;
+  auto setPen = [&](int pen) {
+    if (pen == current) return;
+    current = pen;
+    painter.setPen(pens[static_cast<std::size_t>(pen)]);
+  };
+  QGlyphRun run;
+  for (const Op &op : ops_) {
+    if (!view.isNull() && !op.bounds.isNull() && !op.bounds.intersects(view)) continue;
+    switch (op.kind) {
+      case Op::FillColour:
+        painter.fillRect(op.box.toRect(), op.colour);
+        break;
+      case Op::FillBrush:
+        painter.fillRect(op.box.toRect(), opBrushes_[static_cast<std::size_t>(op.first)]);
+        break;
+      case Op::Outline:
+        setPen(op.pen);
+        painter.drawRect(op.box);
+        break;
+      case Op::Ellipse:
+        setPen(op.pen);
+        painter.drawEllipse(op.box);
+        break;
+      case Op::PixelLine:
+        setPen(op.pen);
+        painter.drawLine(op.a.toPoint(), op.b.toPoint());
+        break;
+      case Op::Line:
+        setPen(op.pen);
+        painter.drawLine(op.a, op.b);
+        break;
+      case Op::Glyphs: {
+        QRawFont &raw = raws[static_cast<std::size_t>(op.font)];
+        if (!raw.isValid()) raw = QRawFont::fromFont(opFonts_[static_cast<std::size_t>(op.font)]);
+        run.setRawFont(raw);
+        run.setRawData(opGlyphs_.data() + op.first, opPositions_.data() + op.first, op.count);
+        setPen(op.pen);
+        painter.drawGlyphRun(op.a, run);
+        break;
+      }
+      case Op::Text:
+        setPen(op.pen);
+        painter.setFont(opFonts_[static_cast<std::size_t>(op.font)]);
+        painter.drawText(op.a, opTexts_[static_cast<std::size_t>(op.first)]);
+        break;
+    }
+  }
+}
+
+QtSurface::TextPen &QtSurface::ApplyTextPen() {
   TextPen *found = nullptr;
   for (TextPen &p : textPens_) {
     if (p.valid && p.colour == textColour_) {
@@ -263,8 +498,10 @@ void QtSurface::ApplyTextPen() {
     found->colour = textColour_;
     found->pen = MakePen(PenSolid, 0, textColour_);
     found->valid = true;
+    found->opFrame = 0;
   }
-  painter_.setPen(found->pen);
+  if (bands_ == nullptr) painter_.setPen(found->pen);
+  return *found;
 }
 
 // Setting a font makes QPainter resolve it afresh, so it is done only when the
@@ -319,7 +556,7 @@ const QString &QtSurface::Text(const char *text, int length) {
 // would give for a font without kerning, at a fraction of the cost. Anything
 // else (control and invisible characters, characters the font lacks) is left
 // to the painter's text drawing.
-bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
+bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, TextPen &textPen) {
   FontSlot &font = fonts_[font_].value;
   if (!font.raw) {
     font.raw.emplace(QRawFont::fromFont(painter_.font()));
@@ -350,6 +587,21 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
     runPositions_[i] = QPointF(x, 0);
     x += font.advances[static_cast<unsigned char>(text[i])];
   }
+  if (bands_ != nullptr) {
+    Op &op = ops_.emplace_back();
+    op.kind = Op::Glyphs;
+    op.a = origin;
+    op.pen = OpPen(textPen.pen, textPen.opIndex, textPen.opFrame);
+    op.font = OpFont(painter_.font());
+    // A glyph may reach beyond its cell and its advance, though not by a cell.
+    const qreal cell = Metrics().height();
+    op.bounds = QRectF(origin.x() - cell, origin.y() - 2 * cell, runPositions_.back().x() + 3 * cell, 4 * cell);
+    op.first = static_cast<int>(opGlyphs_.size());
+    op.count = length;
+    opGlyphs_.insert(opGlyphs_.end(), runGlyphs_.begin(), runGlyphs_.end());
+    opPositions_.insert(opPositions_.end(), runPositions_.begin(), runPositions_.end());
+    return true;
+  }
   run_.setRawFont(*font.raw);
   run_.setGlyphIndexes(runGlyphs_);
   run_.setPositions(runPositions_);
@@ -363,11 +615,10 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length) {
 void QtSurface::Rectangle(int left, int top, int right, int bottom) {
   if (!NormaliseBox(left, top, right, bottom)) return;
   const QBrush &brush = brushes_[brush_].value.brush;
-  if (brush.style() != Qt::NoBrush) painter_.fillRect(QRect(left, top, right - left, bottom - top), brush);
-  ApplyPen();
-  painter_.setBrush(Qt::NoBrush);
+  if (brush.style() != Qt::NoBrush) PaintFill(QRect(left, top, right - left, bottom - top), brush);
   // Qt's outline of a w-wide rectangle covers w + 1 pixels.
-  painter_.drawRect(QRectF(left, top, right - left - 1, bottom - top - 1));
+  PaintOutline(Op::Outline,
+               QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::MoveTo(int x, int y) { position_ = QPoint(Clamp(x), Clamp(y)); }
@@ -377,8 +628,12 @@ void QtSurface::LineTo(int x, int y) {
   const QPoint to(Clamp(x), Clamp(y));
   position_ = to;
   if (from == to) return;
-  ApplyPen();
   const QPen &pen = pens_[pen_].value.pen;
+  if (!exactPixels_) {
+    const QPointF offset = pens_[pen_].value.offset;
+    PaintLine(QPointF(from) + offset, QPointF(to) + offset);
+    return;
+  }
   const long long dx = static_cast<long long>(to.x()) - from.x();
   const long long dy = static_cast<long long>(to.y()) - from.y();
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -389,7 +644,7 @@ void QtSurface::LineTo(int x, int y) {
   // line is drawn from the pixel just after its end up to its start, and the
   // start pixel is set on its own.
   if (major > 0 || pen.style() == Qt::NoPen || pen.widthF() > 1) {
-    painter_.drawLine(from, to);
+    PaintLine(from, to);
     return;
   }
   const double step = 1.0 / static_cast<double>(-major);
@@ -402,23 +657,22 @@ void QtSurface::LineTo(int x, int y) {
     const QPoint rest = from - afterEnd;
     if (!xMajor && std::abs(rest.x()) == std::abs(rest.y()) && rest.x() < 0) {
       const QPoint back(-1, 1);
-      painter_.drawLine(afterEnd - back, from - back);
+      PaintLine(afterEnd - back, from - back);
     } else {
-      painter_.drawLine(afterEnd, from);
+      PaintLine(afterEnd, from);
     }
   }
-  painter_.fillRect(QRect(from.x(), from.y(), 1, 1), pen.color());
+  PaintFill(QRect(from.x(), from.y(), 1, 1), pen.color());
 }
 
 void QtSurface::Ellipse(int left, int top, int right, int bottom) {
   if (!NormaliseBox(left, top, right, bottom)) return;
-  ApplyPen();
-  painter_.setBrush(Qt::NoBrush);
-  painter_.drawEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
+  PaintOutline(Op::Ellipse,
+               QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::SetPixel(int x, int y, uint32_t colour) {
-  painter_.fillRect(QRect(Clamp(x), Clamp(y), 1, 1), ColourOf(colour));
+  PaintFill(QRect(Clamp(x), Clamp(y), 1, 1), ColourOf(colour));
 }
 
 void QtSurface::TextExtent(const char *text, int length, int *width, int *height) {
@@ -441,10 +695,21 @@ void QtSurface::TextOut(int x, int y, const char *text, int length) {
       left = x - width / 2;
       baseline = y;
     }
-    if (!transparent_) painter_.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
+    if (!transparent_) PaintFill(QRect(left, baseline - metrics.ascent(), width, metrics.height()), textBackground_);
   }
-  ApplyTextPen();
-  if (!DrawGlyphs(QPointF(left, baseline), text, length)) painter_.drawText(QPoint(left, baseline), Text(text, length));
+  TextPen &textPen = ApplyTextPen();
+  if (DrawGlyphs(QPointF(left, baseline), text, length, textPen)) return;
+  if (bands_ == nullptr) {
+    painter_.drawText(QPoint(left, baseline), Text(text, length));
+    return;
+  }
+  Op &op = ops_.emplace_back();
+  op.kind = Op::Text;
+  op.a = QPointF(left, baseline);
+  op.pen = OpPen(textPen.pen, textPen.opIndex, textPen.opFrame);
+  op.font = OpFont(painter_.font());
+  op.first = static_cast<int>(opTexts_.size());
+  opTexts_.push_back(Text(text, length));
 }
 
 void QtSurface::SetTextColour(uint32_t colour) { textColour_ = colour & 0xFFFFFF; }

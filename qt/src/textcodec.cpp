@@ -1,6 +1,8 @@
 #include "tramix_qt.h"
 #include "tramix_text.hpp"
 
+#include <QStringDecoder>
+
 namespace tramix {
 
 namespace {
@@ -59,7 +61,9 @@ FigureFileText DecodeFigureFile(const QByteArray &bytes) {
   if (IsUtf8WithNonAscii(data)) {
     result.utf8 = true;
     if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
-    raw = QString::fromUtf8(data);
+    // Only the one mark that opens the file goes; a second is text, as the
+    // renderer's reader takes it.
+    raw = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(data);
   } else {
     raw.resize(data.size());
     QChar *out = raw.data();

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <string>
 
+#include "tramix.hpp"
 #include "tramix_qt.h"
 
 namespace {
@@ -30,13 +32,16 @@ constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Black = 0xFF000000;
 constexpr QRgb Red = 0xFFFF0000;
 
-// A white image with a painter and a surface on it.
+// A white image with a painter and a surface on it; crisp unless asked, so
+// that pixels can be told exactly.
 class Canvas {
  public:
-  explicit Canvas(int size = 40) : image_(size, size, QImage::Format_RGB32) {
+  explicit Canvas(int size = 40, QtSurface::Drawing drawing = QtSurface::Crisp, qreal ratio = 1, int threads = 1)
+      : image_(QSize(size, size) * ratio, QImage::Format_RGB32) {
+    image_.setDevicePixelRatio(ratio);
     image_.fill(White);
     painter_.begin(&image_);
-    surface_.emplace(painter_);
+    surface_.emplace(painter_, drawing, threads);
   }
   QtSurface &surface() { return *surface_; }
   QPainter &painter() { return painter_; }
@@ -381,6 +386,113 @@ TEST_F(QtSurfaceText, AlignmentPlacesTheCell) {
     else
       EXPECT_EQ(background, 0);
   }
+}
+
+bool Grey(QRgb pixel) { return pixel != White && pixel != Black; }
+
+QRect InkBounds(const QImage &image) {
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != White) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+// The smooth mode shades the edges of slanted lines and curves where the crisp
+// one sets whole pixels, and both put the ink in the same place.
+TEST(QtSurfaceDrawing, SmoothShadesWhatCrispSetsWhole) {
+  const struct {
+    const char *shape;
+    void (*draw)(QtSurface &);
+  } shapes[] = {
+      {"slanted line", [](QtSurface &s) { s.MoveTo(5, 8); s.LineTo(33, 30); }},
+      {"circle", [](QtSurface &s) { s.Ellipse(6, 6, 34, 34); }},
+  };
+  for (const auto &shape : shapes) {
+    Canvas crisp(40, QtSurface::Crisp), smooth(40, QtSurface::Smooth);
+    shape.draw(crisp.surface());
+    shape.draw(smooth.surface());
+    const QImage &exact = crisp.Image();
+    const QImage &shaded = smooth.Image();
+    int crispGrey = 0, smoothGrey = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        crispGrey += Grey(exact.pixel(x, y));
+        smoothGrey += Grey(shaded.pixel(x, y));
+      }
+    EXPECT_EQ(crispGrey, 0) << shape.shape;
+    EXPECT_GT(smoothGrey, 10) << shape.shape;
+    const QRect a = InkBounds(exact), b = InkBounds(shaded);
+    EXPECT_LE(std::abs(a.left() - b.left()) + std::abs(a.top() - b.top()), 2) << shape.shape;
+    EXPECT_LE(std::abs(a.right() - b.right()) + std::abs(a.bottom() - b.bottom()), 2) << shape.shape;
+  }
+}
+
+// Level lines are as sharp as in the crisp mode, and on a device with a pixel
+// ratio keep their logical length: one-pixel pens one device pixel thin,
+// wider pens grown with the ratio.
+TEST(QtSurfaceDrawing, LevelLinesStaySharpAtEveryPixelRatio) {
+  for (QtSurface::Drawing drawing : {QtSurface::Crisp, QtSurface::Smooth})
+    for (int ratio : {1, 2})
+      for (int width : {1, 2}) {
+        Canvas canvas(40, drawing, ratio);
+        QtSurface &s = canvas.surface();
+        const auto pen = s.CreatePen(TramixSurface::PenSolid, width, 0x000000);
+        const auto stock = s.Select(pen);
+        s.MoveTo(5, 10);
+        s.LineTo(35, 10);
+        s.Select(stock);
+        s.Delete(pen);
+        const QImage &image = canvas.Image();
+        const std::string where = "mode " + std::to_string(drawing) + " ratio " + std::to_string(ratio) +
+                                  " width " + std::to_string(width);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+          const QRgb p = image.pixel(20 * ratio, y);
+          EXPECT_FALSE(Grey(p)) << where << " row " << y;
+          rows += p == Black;
+        }
+        EXPECT_EQ(rows, width == 1 ? 1 : width * ratio) << where;
+        const QRect ink = InkBounds(image);
+        // Round ends of the wide pen reach out by half its width.
+        const int reach = width == 1 ? 1 : width * ratio / 2 + 1;
+        EXPECT_NEAR(ink.left(), 5 * ratio, reach) << where;
+        EXPECT_NEAR(ink.right(), 35 * ratio - 1, reach) << where;
+      }
+}
+
+// Drawing in bands on several threads gives the very pixels of drawing straight
+// away, for a figure with every kind of stroke and text crossing the bands'
+// edges, in both modes and at both pixel ratios.
+TEST(QtSurfaceThreads, BandsGiveTheSamePixels) {
+  FigureHandle h = CREATEFIG(300, 200);
+  for (const char *line :
+       {"A = POINT(-12,7)", "B = POINT(11,-6)", "C = POINT(3,8.5)", "S = SEGMENT(A,B)", "D = DROITE(B,C)",
+        "R = DEMIDROITE(C,A)", "K = CERCLE(C,A)", "L = CERCLE(B,2.2)", "M = MILIEU(A,B)", "EPAIS(S)", "POINTILLE(D)",
+        "MIXTE(L)", "MESURER(A,B)", "MESURER(A,C,B)", "COULEURFOND = JAUNE", "FIXER(B)", "CHOISIR(C)"})
+    tramix::Exec(h, line);
+  for (QtSurface::Drawing drawing : {QtSurface::Crisp, QtSurface::Smooth})
+    for (int ratio : {1, 2}) {
+      QImage pictures[2];
+      for (int threads : {1, 6}) {
+        QImage image(QSize(300, 200) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(White);
+        QPainter painter(&image);
+        {
+          QtSurface surface(painter, drawing, threads);
+          // Two frames on one surface, as the editor's pane makes them.
+          DRAWFIG(h, &surface);
+          surface.Finish();
+          DRAWFIG(h, &surface);
+        }
+        painter.end();
+        pictures[threads > 1] = image;
+      }
+      EXPECT_GT(InkCount(pictures[0]), 1000);
+      EXPECT_TRUE(pictures[0] == pictures[1]) << "mode " << drawing << " ratio " << ratio;
+    }
+  DESTROYFIG(&h);
 }
 
 }  // namespace

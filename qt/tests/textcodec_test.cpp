@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Bytes("a\rb\nc\r\nd\n\re"), Bytes("a\r\n\r\n"), Bytes("a\r"), Bytes("a\r\n\x1a\xc3\xa9 never read"),
                     Bytes("\x1a"), Bytes("a\0b\r\n\0", 7), Bytes("\x82t\x82 \x85 \x87\xb0\xdb\x9e"),
                     Bytes("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xc5\x92 \xc4\x81 \xf0\x9f\x98\x80\r\n\xef\xbb\xbfx"),
-                    Bytes("\xef\xbb\xbf"), Bytes("\xef\xbb\xbf" "A\xc3\xa9\r\n"), Bytes("\xc3\xa9\xc3"), Bytes("\xc0\x80"),
+                    Bytes("\xef\xbb\xbf"), Bytes("\xef\xbb\xbf" "A\xc3\xa9\r\n"), Bytes("\xef\xbb\xbf\xef\xbb\xbfT"), Bytes("\xc3\xa9\xc3"), Bytes("\xc0\x80"),
                     Bytes("\xed\xa0\x80"), Bytes("\xf4\x90\x80\x80"), Repeated("x", 300) + "\r\n" + Repeated("y", 255),
                     Repeated("\xc3\xa9", 300) + "\n" + Repeated("\xf0\x9f\x98\x80", 300) + "\rz",
                     Repeated("\x82", 400)));

@@ -294,6 +294,85 @@ TEST_P(RenderFullDisk, FailsAndKeepsTheOlderPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RenderFullDisk, testing::Values("png", "pdf", "svg", "bmp"));
 
+// A figure whose two end points are random: drawn after another such figure
+// by the same engine, it would come out different from a run of its own.
+const char *const RandomFigure = "S = SEGMENT(P , Q)\r\n";
+
+struct BatchCase {
+  const char *name;
+  QStringList figures;   // in the test directory; missing.fig is never written
+  QStringList options;   // after -o FOLDER
+  const char *folder;    // the -o value, relative to the test directory
+  int status;
+  QStringList pictures;  // what the folder out/ holds afterwards
+  QStringList messages;  // the start of each error line, in order
+};
+
+void PrintTo(const BatchCase &c, std::ostream *os) { *os << c.name; }
+
+class RenderBatch : public Render, public testing::WithParamInterface<BatchCase> {};
+
+// Each figure's picture is the one a run of its own makes, whatever else the
+// batch holds; failures are one line per file and stop only their own file.
+TEST_P(RenderBatch, PicturesAndFailures) {
+  const BatchCase &c = GetParam();
+  ASSERT_TRUE(QDir().mkpath(Path("out")));
+  ASSERT_TRUE(QDir().mkpath(Path("sub")));
+  Write("a.fig", Figure);
+  Write("b.fig", RandomFigure);
+  Write("c.fig", RandomFigure);
+  Write("sub/a.fig", RandomFigure);
+  QStringList arguments;
+  for (const QString &figure : c.figures) arguments << Path(figure);
+  arguments << "-o" << Path(c.folder) << c.options;
+  const Result result = Run(arguments);
+  EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+  EXPECT_TRUE(result.out.isEmpty());
+
+  QStringList lines = result.err.split('\n');
+  EXPECT_EQ(lines.takeLast(), QString());
+  ASSERT_EQ(lines.size(), c.messages.size()) << result.err.toStdString();
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(lines[i].startsWith("tramix-render: " + c.messages[i])) << lines[i].toStdString();
+
+  const QDir out(Path("out"));
+  EXPECT_EQ(out.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), c.pictures);
+  for (const QString &picture : c.pictures) {
+    const QString alone = Path("alone." + QFileInfo(picture).suffix());
+    const QString figure = Path(QFileInfo(picture).completeBaseName() + ".fig");
+    QStringList options = c.options;
+    if (const qsizetype format = options.indexOf("--format"); format >= 0) options.remove(format, 2);
+    ASSERT_EQ(Run(QStringList{figure, "-o", alone} + options).status, 0);
+    QFile batch(out.filePath(picture)), single(alone);
+    ASSERT_TRUE(batch.open(QIODevice::ReadOnly) && single.open(QIODevice::ReadOnly));
+    if (picture.endsWith(".png") || picture.endsWith(".bmp"))
+      EXPECT_EQ(batch.readAll(), single.readAll()) << picture.toStdString();
+    else  // vector files carry their own name
+      EXPECT_FALSE(batch.readAll().isEmpty()) << picture.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderBatch,
+    testing::Values(
+        BatchCase{"all_good", {"a.fig", "b.fig", "c.fig"}, {"--size", "200x100"}, "out/", 0, {"a.png", "b.png", "c.png"}, {}},
+        BatchCase{"one_missing", {"a.fig", "missing.fig", "b.fig"}, {"--size", "200x100"}, "out/", 1, {"a.png", "b.png"}, {"cannot read"}},
+        BatchCase{"format_decides_the_extension", {"a.fig", "b.fig"}, {"--format", "BMP", "--size", "200x100"}, "out", 0, {"a.bmp", "b.bmp"}, {}},
+        BatchCase{"one_figure_vector_format", {"a.fig"}, {"--format", "svg"}, "out/", 0, {"a.svg"}, {}},
+        BatchCase{"folder_missing", {"a.fig", "b.fig"}, {}, "none/", 1, {}, {"cannot write into"}},
+        BatchCase{"same_name_twice", {"a.fig", "sub/a.fig", "b.fig"}, {"--size", "200x100"}, "out/", 1, {"a.png", "b.png"}, {"cannot write"}},
+        BatchCase{"bad_format", {"a.fig"}, {"--format", "gif"}, "out/", 2, {}, {"bad --format"}}),
+    [](const testing::TestParamInfo<BatchCase> &info) { return std::string(info.param.name); });
+
+// A single file keeps its extension's type; --format may only repeat it.
+TEST_F(Render, FormatMustAgreeWithTheFile) {
+  EXPECT_EQ(Run({figure_, "-o", Path("one.png"), "--format", "png"}).status, 0);
+  const Result result = Run({figure_, "-o", Path("two.png"), "--format", "svg"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.err.startsWith("tramix-render: --format svg does not agree")) << result.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Path("two.png")));
+}
+
 // Every example figure renders, with its macros from the macro file beside the
 // program, to a picture that shows more than its background.
 TEST_F(Render, EveryExample) {

@@ -157,7 +157,8 @@ bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37) {
   return Guarded(false, [&] {
     const std::string text(Counted(name));
     const TFigure *figure = FigureOf(h);
-    if (!figure || !info37) return false;
+    // No object's name is longer; the store would otherwise find the one it starts with.
+    if (!figure || !info37 || text.size() > MaxNameLength) return false;
     return GetObjectInfo(*figure, text, info37);
   });
 }
@@ -249,6 +250,11 @@ void GETFONTNAME(FigureHandle h, unsigned char *result256) {
 }
 
 void WEP(void) {}
+
+void SETDEVICESCALE(FigureHandle h, double factor) {
+  if (!(factor >= 1 && factor <= TRAMIX_MAX_DEVICE_SCALE)) return;
+  if (TFigure *figure = FigureOf(h)) figure->DeviceScale = factor;
+}
 
 bool CHERCHEPOINT(FigureHandle h, int16_t x, int16_t y, int16_t reach, unsigned char *result256) {
   return Guarded(false, [&] {

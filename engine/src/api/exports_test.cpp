@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "tramix.h"
 #include "tramix.hpp"
@@ -55,6 +56,7 @@ TEST(Handles, InvalidHandlesGiveEmptyResults) {
     LIEUPOINTS(h);
     LIEUCROIX(h);
     SETFONTSIZE(h, 3);
+    SETDEVICESCALE(h, 2);
     EXPECT_EQ(tramix::PointAt(h, 1, 1, 6), "");
     EXPECT_EQ(tramix::SelectPointNear(h, 1, 1, 6, nullptr), "");
     CENTREVUE(h, 1, 1);
@@ -87,3 +89,19 @@ TEST(Handles, SettersKeepTheirLimits) {
 }
 
 }  // namespace
+
+// A counted name is compared as a whole: bytes after a NUL are part of it, so
+// "A\0" and "A\0B" are other names than A, which no statement can make; and a
+// name longer than any object's is no object's, not the one it starts with.
+TEST(Names, CountedNamesCompareByTheirWholeLength) {
+  FigureHandle h = CREATEFIG(10, 10);
+  tramix::Exec(h, "A = POINT(1, 1)");
+  tramix::Exec(h, "ABCDEFGH = POINT(2, 2)");
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  EXPECT_TRUE(tramix::GetInfo(h, "A", info));
+  EXPECT_TRUE(tramix::GetInfo(h, "ABCDEFGH", info));
+  for (std::string_view name : {std::string_view("A\0", 2), std::string_view("A\0B", 3), std::string_view("\0A", 2),
+                                std::string_view("ABCDEFGHI", 9)})
+    EXPECT_FALSE(tramix::GetInfo(h, name, info)) << name.size();
+  DESTROYFIG(&h);
+}

@@ -6,6 +6,7 @@
 #include "lang/lexer.h"
 #include "lang/macros.h"
 #include "lang/styles.h"
+#include "lang/writer.h"
 #include "objects/circles.h"
 #include "objects/intersections.h"
 #include "objects/lines.h"
@@ -81,7 +82,7 @@ TGeoPoint *CreateImplicitPoint(std::string_view name, TConstruction &constructio
 
 TGeoPoint *TStatement::PointOrImplicit(const std::string &token) {
   TGeoPoint *point = PointNamed(token);
-  if (!point && !token.empty()) point = CreateImplicitPoint(token, c_);
+  if (!point && !token.empty() && IsWritableName(token)) point = CreateImplicitPoint(token, c_);
   return point;
 }
 
@@ -103,6 +104,7 @@ void TStatement::Run() {
       return;
     }
     name_ = token.substr(0, MaxNameLength);
+    if (!IsWritableName(name_)) return;
     token = reader_.NextToken();
   }
   if (const int keyword = text::LookupWord(token, text::ConstructionKeywords)) {

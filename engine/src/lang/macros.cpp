@@ -1,5 +1,6 @@
 #include "lang/macros.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +18,6 @@ constexpr int MaxParameters = 9;
 constexpr std::size_t MaxParameterLength = 10;
 
 int Depth = 0;
-long LinesLeft = MaxMacroLines;
 
 // Trailing spaces removed, then folded: how start, end and body lines are read.
 std::string Normalised(std::string line) {
@@ -56,6 +56,9 @@ class TMacroFile {
     text_.append(line);
     ends_.push_back(text_.size());
   }
+  // Indexes the headers once every line is in, so that a call costs the same
+  // however large the file and however many names a figure calls.
+  void Finish();
   std::size_t Count() const { return ends_.size(); }
   std::string_view Line(std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
@@ -67,8 +70,11 @@ class TMacroFile {
     const std::string key(name);
     if (auto known = bodies_.find(key); known != bodies_.end()) return known->second;
     if (bodies_.size() >= MaxRememberedNames) bodies_.clear();
-    return bodies_[key] = Search("MACRO " + key);
+    return bodies_[key] = Search(name);
   }
+  // Whether the body that starts at that line is running now.
+  bool Running(std::size_t body) const { return running_[body]; }
+  void SetRunning(std::size_t body, bool running) { running_[body] = running; }
 
   const TFileStamp Stamp;
   // Read long enough after its last change that any later change shows in
@@ -81,24 +87,79 @@ class TMacroFile {
   // full of words that name no macro starts again from an empty memory.
   static constexpr std::size_t MaxRememberedNames = 4096;
 
-  std::size_t Search(const std::string &header) const {
-    std::size_t i = 0;
-    while (i < Count() && !IsHeaderOf(Line(i), header)) ++i;
-    if (i == Count()) return NoBody;
-    for (++i; i < Count(); ++i) {
-      if (Line(i) == "DEBUT") return i + 1;
+  // The first header, in file order, in which "MACRO " is directly followed by
+  // the name: among the texts after each "MACRO " of every header, sorted,
+  // those the name begins form one run, and the tree of minima gives its
+  // earliest header.
+  std::size_t Search(std::string_view name) const {
+    const auto begin = std::lower_bound(
+        tails_.begin(), tails_.end(), name, [](const TTail &tail, std::string_view n) { return tail.Text < n; });
+    auto end = begin;
+    {
+      // The run ends at the first text that no longer begins with the name.
+      auto low = begin;
+      auto high = tails_.end();
+      while (low < high) {
+        const auto mid = low + (high - low) / 2;
+        if (mid->Text.starts_with(name))
+          low = mid + 1;
+        else
+          high = mid;
+      }
+      end = low;
     }
-    return NoBody;
+    if (begin == end) return NoBody;
+    const std::size_t header = EarliestHeader(static_cast<std::size_t>(begin - tails_.begin()),
+                                              static_cast<std::size_t>(end - tails_.begin()));
+    const auto debut = std::upper_bound(debuts_.begin(), debuts_.end(), header);
+    return debut == debuts_.end() ? NoBody : *debut + 1;
+  }
+  // The smallest header line among tails_[from, to), climbing the tree of
+  // minima from both ends.
+  std::size_t EarliestHeader(std::size_t from, std::size_t to) const {
+    std::size_t earliest = NoBody;
+    for (from += tails_.size(), to += tails_.size(); from < to; from /= 2, to /= 2) {
+      if (from % 2 == 1) earliest = std::min(earliest, minima_[from++]);
+      if (to % 2 == 1) earliest = std::min(earliest, minima_[--to]);
+    }
+    return earliest;
   }
 
+  struct TTail {
+    std::string_view Text;  // what follows one "MACRO " of a header line
+    std::size_t Header;     // that line's index
+  };
+  std::vector<TTail> tails_;
+  // A tree of minima over tails_: the leaves, from minima_[n] on, hold each
+  // tail's header, and minima_[i] the smaller of minima_[2i] and minima_[2i + 1].
+  std::vector<std::size_t> minima_;
+  std::vector<std::size_t> debuts_;
+  std::vector<bool> running_;
   std::string text_;
   std::vector<std::size_t> ends_;
   std::unordered_map<std::string, std::size_t> bodies_;
 };
 
-// Larger files are read from the disk at each call, as they always were, rather
-// than held in memory.
-constexpr off_t MaxKeptFileBytes = 1 << 20;
+void TMacroFile::Finish() {
+  constexpr std::string_view Marker = "MACRO ";
+  for (std::size_t i = 0; i < Count(); ++i) {
+    const std::string_view line = Line(i);
+    if (line == "DEBUT") debuts_.push_back(i);
+    if (line.empty() || line[0] != 'M') continue;
+    for (std::size_t at = line.find(Marker); at != std::string_view::npos; at = line.find(Marker, at + 1))
+      tails_.push_back({line.substr(at + Marker.size()), i});
+  }
+  std::sort(tails_.begin(), tails_.end(), [](const TTail &a, const TTail &b) { return a.Text < b.Text; });
+  const std::size_t n = tails_.size();
+  minima_.assign(2 * n, NoBody);
+  for (std::size_t i = 0; i < n; ++i) minima_[n + i] = tails_[i].Header;
+  for (std::size_t i = n; i-- > 1;) minima_[i] = std::min(minima_[2 * i], minima_[2 * i + 1]);
+  running_.assign(Count() + 1, false);
+}
+
+// Larger files are read from the disk at each call rather than held in memory:
+// far beyond any macro file a person writes, they are not worth the memory.
+constexpr off_t MaxKeptFileBytes = off_t{64} << 20;
 // Figures with different macro files each keep theirs.
 constexpr std::size_t MaxKeptFiles = 8;
 
@@ -145,6 +206,7 @@ void OpenMacroFile(const std::string &fileName, TMacroSource &source) {
   auto file = std::make_shared<TMacroFile>(stamp, Settled(stamp, readAt));
   std::string line;
   while (ReadMacroLine(source.Stream, line)) file->Add(line);
+  file->Finish();
   if (slot == kept.end() && kept.size() >= MaxKeptFiles) kept.clear();
   kept[fileName] = file;
   source.Kept = std::move(file);
@@ -164,17 +226,36 @@ bool FindMacro(TTextReader &file, std::string_view name) {
 }
 
 // Runs the body whose lines nextLine hands out, normalised, up to FIN.
+// A body cut by the work bound records it; the calls around it then stop too.
 template <class NextLine>
-void RunMacroBody(NextLine nextLine, std::string_view argumentList, TConstruction &construction) {
+void RunMacroBody(NextLine nextLine, std::string_view macroName, std::string_view argumentList,
+                  TConstruction &construction) {
   int maxAux = 0;
   std::string line;
-  while (LinesLeft > 0 && nextLine(line)) {
+  while (nextLine(line)) {
     if (line == "FIN") break;
-    --LinesLeft;
+    if (construction.MacroWork >= MaxMacroWork) {
+      RecordMacroCut(construction, TMacroCut::Work, macroName);
+      break;
+    }
+    // A nested call charges its own lines and objects; this line adds only the
+    // objects it made itself.
+    const std::size_t before = construction.Objects().size();
+    const uint32_t workBefore = construction.MacroWork;
     SubstituteParameters(line, argumentList, construction.AuxCounter, maxAux);
     ExecuteStatement(line, construction);
+    const std::size_t made = construction.Objects().size() - before;
+    const uint32_t charged = construction.MacroWork - workBefore;
+    construction.MacroWork += 1 + (made > charged ? static_cast<uint32_t>(made - charged) : 0);
   }
   construction.AuxCounter = static_cast<int16_t>(construction.AuxCounter + maxAux);
+}
+
+// The macros running now that were read from the disk, by name, for files too
+// large to keep (those kept mark their running bodies themselves).
+std::vector<std::string> &StreamedRunning() {
+  static auto *names = new std::vector<std::string>();
+  return *names;
 }
 
 // The call's arguments: "(" and every further non-blank character up to and
@@ -224,20 +305,66 @@ void SubstituteParameters(std::string &line, std::string_view argumentList, int 
   }
 }
 
+namespace {
+
+// Whether the figure still reads back the same once the result takes the name.
+// A written figure names each object where it stands, and every name in it
+// finds the first object of that name: a result that took the name of an
+// object after it, or of any other while objects after the result (which may
+// name it) exist, would on reading back take the place of the other or give
+// way to it. A point named like a number would read as a radius in the
+// circle through it.
+bool RenameReadsBack(const TConstruction &construction, const TGeoObject &result, std::string_view name) {
+  name = name.substr(0, MaxNameLength);
+  if ((result.Kind & MaskPoints) != 0 && ParseNumber(name)) return false;
+  const TGeoObject *last = construction.LastByName(name, 127);
+  if (!last) return true;
+  return last->Sequence < result.Sequence && result.Sequence + 1 == construction.Objects().size();
+}
+
+}  // namespace
+
+// The figure's diagnostics will record the cut here.
+void RecordMacroCut(TConstruction &, TMacroCut, std::string_view) {}
+
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,
                       TConstruction &construction) {
-  if (macroName.empty() || Depth >= MaxMacroDepth) return;
-  if (Depth == 0) LinesLeft = MaxMacroLines;
-  if (LinesLeft <= 0) return;
-  TMacroSource source;
-  OpenMacroFile(std::string(CurrentMacroFile), source);
-  if (!source.Open) return;
-  std::size_t next = 0;
-  if (source.Kept) {
-    next = source.Kept->BodyOf(macroName);
-    if (next == TMacroFile::NoBody) return;
-  } else if (!FindMacro(source.Stream, macroName)) {
+  if (macroName.empty()) return;
+  if (Depth >= MaxMacroDepth) {
+    RecordMacroCut(construction, TMacroCut::Depth, macroName);
     return;
+  }
+  if (Depth == 0) construction.MacroWork -= std::min(construction.MacroWork, MacroWorkPerCall);
+  if (construction.MacroWork >= MaxMacroWork) {
+    RecordMacroCut(construction, TMacroCut::Work, macroName);
+    return;
+  }
+  // The calls nested in one statement read the copy its outermost call read:
+  // a file just written is otherwise read again at every call, and a macro
+  // that calls another many times would read it as many times.
+  static TMacroFile *outer = nullptr;
+  TMacroSource source;
+  TMacroFile *kept = Depth > 0 ? outer : nullptr;
+  if (!kept) {
+    OpenMacroFile(std::string(CurrentMacroFile), source);
+    if (!source.Open) return;
+    kept = source.Kept.get();
+  }
+  std::size_t next = 0;
+  auto &streamed = StreamedRunning();
+  if (kept) {
+    next = kept->BodyOf(macroName);
+    if (next == TMacroFile::NoBody) return;
+    if (kept->Running(next)) {
+      RecordMacroCut(construction, TMacroCut::Recursion, macroName);
+      return;
+    }
+  } else {
+    if (!FindMacro(source.Stream, macroName)) return;
+    if (std::find(streamed.begin(), streamed.end(), macroName) != streamed.end()) {
+      RecordMacroCut(construction, TMacroCut::Recursion, macroName);
+      return;
+    }
   }
   const std::string argumentList = ArgumentList(reader);
   {
@@ -245,25 +372,49 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
       TNesting() { ++Depth; }
       ~TNesting() { --Depth; }
     } nesting;
-    if (source.Kept) {
-      // The copy stays alive for the whole body, even when a nested call finds
-      // the file changed and reads it again.
-      const TMacroFile &file = *source.Kept;
+    if (kept) {
+      // The copy stays alive for the whole statement, even when the file
+      // changes and a later statement reads it again.
+      TMacroFile &file = *kept;
+      const std::size_t body = next;
+      struct TRunning {
+        TMacroFile &File;
+        std::size_t Body;
+        TMacroFile *Outer;
+        TRunning(TMacroFile &file, std::size_t b) : File(file), Body(b), Outer(outer) {
+          File.SetRunning(Body, true);
+          outer = &File;
+        }
+        ~TRunning() {
+          File.SetRunning(Body, false);
+          outer = Outer;
+        }
+      } running(file, body);
       RunMacroBody(
           [&](std::string &line) {
             if (next >= file.Count()) return false;
             line.assign(file.Line(next++));
             return true;
           },
-          argumentList, construction);
+          macroName, argumentList, construction);
     } else {
-      RunMacroBody([&](std::string &line) { return ReadMacroLine(source.Stream, line); }, argumentList,
-                   construction);
+      streamed.emplace_back(macroName);
+      struct TRunning {
+        std::vector<std::string> &Names;
+        ~TRunning() { Names.pop_back(); }
+      } running{streamed};
+      RunMacroBody([&](std::string &line) { return ReadMacroLine(source.Stream, line); }, macroName,
+                   argumentList, construction);
     }
   }
   if (resultName.empty()) return;
-  if (TGeoObject *result = construction.FindByName("RESULT", MaskAnyButMeasures))
-    construction.Rename(result, resultName);
+  TGeoObject *result = construction.FindByName("RESULT", MaskAnyButMeasures);
+  if (!result) return;
+  if (!RenameReadsBack(construction, *result, resultName)) {
+    RecordMacroCut(construction, TMacroCut::Rename, macroName);
+    return;
+  }
+  construction.Rename(result, resultName);
 }
 
 }  // namespace tramix

@@ -12,12 +12,33 @@
 
 namespace tramix {
 
-// Macro calls nested deeper than this do nothing, so a macro that calls itself
-// ends.
-constexpr int MaxMacroDepth = 32;
-// Body lines one top-level statement may run through macros, however they nest,
-// so that a file of mutually calling macros cannot keep the engine busy for ever.
-constexpr long MaxMacroLines = 10000;
+// A call of a macro whose body is already running is refused: the language has
+// no condition to end a recursion, so every one would run until cut. Without
+// recursion, nesting is bounded by the macros the file holds; this bound keeps
+// the stack small whatever the file.
+constexpr int MaxMacroDepth = 256;
+// Work all macro calls of a construction may do between two resets, counted as
+// one per body line run plus one per object it made: MaxMacroWork, and
+// MacroWorkPerCall more for every call the figure makes itself, so that a
+// figure of many calls of long macros runs whole. No recursion remains, so
+// only a file whose macros call each other many times over at every level (an
+// expansion that grows exponentially with the nesting) comes near it: the
+// bound stands far above the figures people build, of a few hundred objects,
+// and keeps a figure and a macro file of a megabyte together within two
+// seconds and a few hundred megabytes, however they were written.
+constexpr uint32_t MaxMacroWork = 100000;
+constexpr uint32_t MacroWorkPerCall = 16;
+
+// Why an expansion was cut short or its result left unnamed.
+enum class TMacroCut {
+  Recursion,  // a call of a macro already running was refused
+  Depth,      // a call nested deeper than MaxMacroDepth was refused
+  Work,       // MaxMacroWork was reached; the body stopped there
+  Rename,     // the result kept its name, as the name given would not read back
+};
+// Where every cut of an expansion is recorded, with the name of the macro
+// called; the figure's diagnostics take it from here.
+void RecordMacroCut(TConstruction &construction, TMacroCut cut, std::string_view macroName);
 
 // The macro file macro calls open. The exports point it at the calling figure's
 // own for the length of each call; the text it views must outlive that.

@@ -139,7 +139,7 @@ TEST_F(MacroFileChanges, AnOldFileIsReadAgainOnceChanged) {
   EXPECT_EQ(Call(), 4);
 }
 
-TEST_F(MacroFileChanges, LargeFilesAreReadFromTheDisk) {
+TEST_F(MacroFileChanges, LargeFilesFollowChangesToo) {
   const std::string filler = std::string(70, 'x') + "\r\n";
   std::string text;
   while (text.size() < (3u << 19)) text += filler;
@@ -149,6 +149,93 @@ TEST_F(MacroFileChanges, LargeFilesAreReadFromTheDisk) {
   WriteBytes(path, text + Macro(6));
   Age();
   EXPECT_EQ(Call(), 6);
+}
+
+// A file of generated macros, aged so that it is kept between statements.
+class MacroExpansion : public MacroFileChanges {
+ protected:
+  static std::string Body(std::string_view name, const std::string &lines) {
+    return "MACRO " + std::string(name) + "\r\nDEBUT\r\n" + lines + "FIN\r\n";
+  }
+  static std::string Repeat(std::string_view line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text.append(line).append("\r\n");
+    return text;
+  }
+  void Use(const std::string &text) {
+    WriteBytes(path, text);
+    Age();
+  }
+};
+
+// Expansion of any size is run whole as long as no macro calls itself; a macro
+// entering itself again, directly, through another or through a shorter name
+// that finds the same header, is refused at once.
+TEST_F(MacroExpansion, RunsWhatDoesNotRecurAndRefusesWhatDoes) {
+  struct Case {
+    const char *what;
+    std::string file;
+    const char *call;
+    int calls;
+    std::size_t objectsPerCall;
+  } cases[] = {
+      {"a flat body of 10,050 lines", Body("PLAT", Repeat("P = POINT(1, 2)", 10050)), "PLAT", 1, 10050},
+      {"150 calls of a 100-line macro",
+       Body("CENT", Repeat("P = POINT(1, 2)", 100)) + Body("APPELS", Repeat("CENT", 150)), "APPELS", 2, 15000},
+      {"20,000 calls of a 6-line macro", Body("SIX", Repeat("P = POINT(1, 2)", 6)), "SIX", 20000, 6},
+      {"a two-way recursion", Body("DEUX", "P = POINT(1, 2)\r\nDEUX\r\nDEUX\r\n"), "DEUX", 1000, 1},
+      {"a recursion through another macro",
+       Body("PING", "P = POINT(1, 2)\r\nPONG\r\n") + Body("PONG", "Q = POINT(1, 2)\r\nPING\r\nPING\r\n"),
+       "PING", 1000, 2},
+      {"a recursion through a shorter name", Body("LONGNOM", "P = POINT(1, 2)\r\nLONG\r\nLONGNOM\r\n"),
+       "LONGNOM", 1000, 1},
+  };
+  for (const Case &c : cases) {
+    RESETFIG(handle);
+    Use(c.file);
+    for (int call = 0; call < c.calls; ++call) tramix::Exec(handle, c.call);
+    EXPECT_EQ(Count(), static_cast<std::size_t>(c.calls) * c.objectsPerCall) << c.what;
+  }
+}
+
+// A call runs the body after the first header in which "MACRO " is followed
+// by the name, and the first DEBUT after that header, whatever else the
+// headers hold.
+TEST_F(MacroExpansion, FindsTheFirstHeaderHoldingTheName) {
+  Use("MACRO BX\r\nDEBUT\r\nRESULT = POINT(1, 0)\r\nFIN\r\n"
+      "MACRO B\r\nDEBUT\r\nRESULT = POINT(2, 0)\r\nFIN\r\n"
+      "MACRO AB MACRO B2\r\nno start line here\r\n"
+      "MACRO Z\r\nDEBUT\r\nRESULT = POINT(3, 0)\r\nFIN\r\n"
+      "MACRO A\r\nDEBUT\r\nRESULT = POINT(4, 0)\r\nFIN\r\n"
+      "not a header: MACRO Q\r\nDEBUT\r\nRESULT = POINT(5, 0)\r\nFIN\r\n");
+  const struct {
+    const char *name;
+    double x;
+  } cases[] = {{"B", 1}, {"BX", 1}, {"B2", 3}, {"A", 3}, {"AB", 3}, {"Z", 3}, {"Q", -1}, {"C", -1}, {"BXY", -1}};
+  for (const auto &c : cases) {
+    RESETFIG(handle);
+    tramix::Exec(handle, std::string("V = ") + c.name);
+    const TGeoPoint *p = Pt("V");
+    EXPECT_EQ(p ? p->X : -1, c.x) << c.name;
+  }
+}
+
+// Each macro calling the next twice doubles the work at every level: the
+// construction's expansion stops at its bound, and a reset grants it afresh.
+TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
+  std::string file = Body("M0", "P = POINT(1, 2)\r\n");
+  for (int level = 1; level <= 30; ++level)
+    file += Body("M" + std::to_string(level), Repeat("M" + std::to_string(level - 1), 2));
+  Use(file);
+  for (int round = 0; round < 2; ++round) {
+    RESETFIG(handle);
+    tramix::Exec(handle, "M30");
+    tramix::Exec(handle, "M30");
+    EXPECT_GT(Count(), MaxMacroWork / 4);
+    EXPECT_LE(Count(), MaxMacroWork);
+    tramix::Exec(handle, "Z = POINT(1, 1)");
+    EXPECT_NE(Pt("Z"), nullptr) << "statements of their own still run";
+  }
 }
 
 TEST(SubstituteParameters, RewritesMarkers) {

@@ -12,9 +12,15 @@ namespace tramix {
 // The statement lines that rebuild the construction, each ended by CR LF, in
 // Windows-1252.
 std::string ConstructionText(const TConstruction &construction);
-// Writes ConstructionText in code page 850 to the file (a Windows-1252 name)
-// through a temporary file beside it; true when everything was written.
+// Writes ConstructionText in code page 850 (UTF-8 when code page 850 cannot
+// hold the text faithfully) to the file, a Windows-1252 name, and the file a
+// symbolic link stands for: an existing regular file the caller may write is
+// replaced whole, keeping its permissions; anything else is refused. True
+// when everything was written.
 bool WriteConstruction(std::string_view fileName, const TConstruction &construction);
+// Whether a name can be written so that it reads back as itself; the
+// interpreter refuses to create objects of other names.
+bool IsWritableName(std::string_view name);
 // Empties the construction (colours stay) and executes every line of the file.
 void LoadFigureFile(std::string_view fileName, TConstruction &construction);
 

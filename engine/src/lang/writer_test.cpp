@@ -1,8 +1,17 @@
 #include "lang/writer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -108,7 +117,9 @@ TEST(ConstructionText, ChosenAndHiddenCollections) {
   EXPECT_TRUE(TextOf({{"", true, true}, {"A", false, false}}).ends_with("A = POINT(1 , 2)\r\n"));
 }
 
-TEST(ConstructionText, CollectionsHold255Bytes) {
+// A collection longer than a line goes on as many lines as it needs, each
+// whole, so that every hidden or chosen object is hidden or chosen again.
+TEST(ConstructionText, CollectionsTakeAsManyLinesAsTheyNeed) {
   TConstruction construction;
   std::string names;
   for (int i = 0; i < 40; ++i) {
@@ -118,9 +129,12 @@ TEST(ConstructionText, CollectionsHold255Bytes) {
     Hide(o);
     names += (i ? "," : "") + name;
   }
+  construction.Append(std::make_unique<TCoordPoint>("", 0, 0))->Flags &= ~FlagVisible;
   const std::string text = ConstructionText(construction);
-  EXPECT_TRUE(text.ends_with("\r\n" + ("CHOISIR(" + names).substr(0, 255) + "\r\n" +
-                             ("CACHER(" + names).substr(0, 255) + "\r\n"));
+  const std::string first27 = names.substr(0, 27 * 9 - 1), rest = names.substr(27 * 9);
+  EXPECT_TRUE(text.ends_with("\r\nCHOISIR(" + first27 + ")\r\nCHOISIR(" + rest + ")\r\nCACHER(" + first27 +
+                             ")\r\nCACHER(" + rest + ",)\r\n"))
+      << text.substr(text.size() - 600);
 
   TConstruction fits;
   for (int i = 0; i < 27; ++i)
@@ -155,6 +169,120 @@ TEST_F(WriterTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_NE(Saved(figure_), before);
 }
 
+// Saving replaces what a name stands for as a user would expect of an editor:
+// through links, with the file's permissions, and never a file the caller
+// could not write or something that is no file.
+TEST_F(WriterTest, ReplacesTheFileANameStandsFor) {
+  figure_.Run({"A = POINT(1, 2)"});
+  const std::string text = Saved(figure_);
+  namespace fs = std::filesystem;
+
+  WriteBytes(dir_.Path("linked.fig"), "old");
+  fs::create_directory(dir_.Path("links"));
+  fs::create_symlink("../linked.fig", dir_.Path("links/relative.fig"));
+  fs::create_symlink(dir_.Path("links/relative.fig"), dir_.Path("absolute.fig"));
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), dir_.Path("absolute.fig")));
+  EXPECT_EQ(ReadBytes(dir_.Path("linked.fig")), text);
+  EXPECT_TRUE(fs::is_symlink(dir_.Path("absolute.fig")));
+  EXPECT_TRUE(fs::is_symlink(dir_.Path("links/relative.fig")));
+  fs::create_symlink("made.fig", dir_.Path("dangling.fig"));
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), dir_.Path("dangling.fig")));
+  EXPECT_EQ(ReadBytes(dir_.Path("made.fig")), text) << "a link to nothing yet makes its file";
+  fs::create_symlink("loop.fig", dir_.Path("loop.fig"));
+  EXPECT_FALSE(SaveFigure(figure_.Handle(), dir_.Path("loop.fig")));
+
+  WriteBytes(dir_.Path("private.fig"), "old");
+  ASSERT_EQ(::chmod(dir_.Path("private.fig").c_str(), 0600), 0);
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), dir_.Path("private.fig")));
+  struct stat info {};
+  ASSERT_EQ(::stat(dir_.Path("private.fig").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(::mkfifo(dir_.Path("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(SaveFigure(figure_.Handle(), dir_.Path("pipe")));
+  EXPECT_TRUE(fs::is_fifo(dir_.Path("pipe")));
+
+  // A name of 250 bytes, given relative to the working directory, as a
+  // counted text holds at most 255 bytes.
+  const std::string longName = std::string(246, 'n') + ".fig";
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_.Root());
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), longName));
+  EXPECT_TRUE(SaveFigure(figure_.Handle(), longName)) << "replacing it too";
+  fs::current_path(previous);
+  EXPECT_EQ(ReadBytes(dir_.Path(longName)), text);
+  for (const std::string &entry : Entries()) EXPECT_EQ(entry.find("tramix-"), std::string::npos) << entry;
+}
+
+// A write-protected file stays as it is for a caller who could not write it;
+// run as such a caller in a child process when the tests run as root.
+TEST_F(WriterTest, RefusesAFileTheCallerCouldNotWrite) {
+  const std::string path = dir_.Path("protected.fig");
+  WriteBytes(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(SaveFigure(figure_.Handle(), path));
+  } else {
+    constexpr uid_t Nobody = 65534;
+    ASSERT_EQ(::chown(path.c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(dir_.Root().c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(2);
+      ::_exit(SaveFigure(figure_.Handle(), path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"protected.fig"});
+}
+
+// A full file system fails the save and keeps the old file whole, for a
+// figure smaller than a page as for one far larger: a small tmpfs, filled,
+// mounted by a child process (as root, or in a user namespace of its own).
+TEST(FullDisk, SavingFailsAndKeepsTheOldFile) {
+  TTempDir dir;
+  ASSERT_TRUE(dir.Made());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string root = dir.Root().string();
+    if (::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+          ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0)
+        ::_exit(77);
+    }
+    int failures = 0;
+    const std::string path = root + "/page.fig";
+    const std::string old(54, 'x');
+    WriteBytes(path, old);
+    {
+      std::ofstream filler(root + "/filler", std::ios::binary);
+      const std::string block(1024, '\0');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    for (int points : {1, 2000}) {
+      Figure figure;
+      for (int i = 0; i < points; ++i) figure.Run({"P" + std::to_string(i) + " = POINT(1, 2)"});
+      if (SaveFigure(figure.Handle(), path)) ++failures;
+      if (ReadBytes(path) != old) ++failures;
+      for (const auto &entry : std::filesystem::directory_iterator(root))
+        if (entry.path().filename() != "page.fig" && entry.path().filename() != "filler") ++failures;
+    }
+    ::umount2(root.c_str(), MNT_DETACH);
+    ::_exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs could be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(WriterTest, ReadsBackTheSameConstruction) {
   figure_.Run({"COULEURFOND = JAUNE", "COULEURCHOISI = BLEUCLAIR", "COULEURTEXTE = ROUGE",
                "A = POINT(1.234, -5.678)", "B = POINT(3, 4)", "C = POINT(-2, 1)", "S = SEGMENT(A,B)",
@@ -182,6 +310,63 @@ TEST_F(WriterTest, ReadsBackTheSameConstruction) {
   ASSERT_NE(fresh.Find("B"), nullptr);
   EXPECT_TRUE(IsMovable(fresh.Find("B")));
   EXPECT_FALSE(fresh.Find("I")->Flags & FlagTraced);
+}
+
+// What reading a written figure back must give again: every object's name,
+// kind and state, and its values to the precision they are written with.
+std::string Fingerprint(FigureHandle h) {
+  DRAWFIG(h, nullptr);
+  std::string print;
+  char values[96];
+  for (const auto &object : FigureOf(h)->Construction->Objects()) {
+    print += std::string(object->Name.View()) + " " + std::to_string(object->Kind) + " " +
+             std::to_string(object->Flags & (FlagDefined | FlagVisible | FlagChosen)) + " ";
+    if (const auto *point = dynamic_cast<const TGeoPoint *>(object.get())) {
+      std::snprintf(values, sizeof values, "%.12g %.12g", point->X, point->Y);
+      print += values;
+    }
+    print += "\n";
+  }
+  return print;
+}
+
+// Save and load give back the figure, whatever its names and numbers; names
+// that no line could give back are refused when they would be made.
+TEST_F(WriterTest, SavingThenLoadingGivesTheFigureBack) {
+  const std::string macros = dir_.Path("m.mac");
+  WriteBytes(macros, "MACRO PT\r\nDEBUT\r\nRESULT = POINT(1, 1)\r\nFIN\r\n");
+  std::string manyHidden;
+  for (int i = 0; i < 1000; ++i) manyHidden += "A" + std::to_string(i) + " = POINT(1, 1)\n";
+  struct Case {
+    const char *what;
+    std::vector<std::string> lines;
+    std::size_t objects;
+  } cases[] = {
+      {"an implicit point named like a colour", {"B = POINT(1, 1)", "S = SEGMENT(COULEURA, B)"}, 1},
+      {"a name opening with a quote", {" 'A = POINT(1, 2)", "B = MILIEU('A, 'A)", "CACHER('A)"}, 2},
+      {"the largest reals", {"A = POINT(1.7976931348623157e308, -1.7976931348623157e308)"}, 1},
+      {"characters code page 850 lacks", {"E\x80 = POINT(1, 2)", "\x8A = POINT(3, 4)"}, 2},
+      {"code page 850 bytes that form UTF-8", {"\xC3\xC7 = POINT(1, 2)"}, 1},
+      {"a point named like a number", {"O = POINT(0, 0)", "PT", "K = CERCLE(O, RESULT)", "2 = PT"}, 4},
+      {"a result taking the name of a later object", {"PT", "N = POINT(5, 5)", "M = MILIEU(N, N)", "N = PT"}, 4},
+      {"line ends in names", {"A\rB = POINT(1, 2)", "C\x1A = POINT(1, 2)", "S = SEGMENT(X\nY, X\nY)"}, 0},
+      {"a thousand hidden points", {}, 1000},
+  };
+  for (int i = 0; i < 1000; ++i) {
+    cases[8].lines.push_back("A" + std::to_string(i) + " = POINT(1, 1)");
+    cases[8].lines.push_back("CACHER(A" + std::to_string(i) + ")");
+  }
+  for (const Case &c : cases) {
+    Figure figure;
+    SetMacroPath(figure.Handle(), macros);
+    for (const std::string &line : c.lines) Exec(figure.Handle(), line);
+    EXPECT_EQ(figure.Construction().Objects().size(), c.objects) << c.what;
+    const std::string before = Fingerprint(figure.Handle());
+    ASSERT_TRUE(SaveFigure(figure.Handle(), dir_.Path("round.fig"))) << c.what;
+    Figure again;
+    LoadFile(again.Handle(), dir_.Path("round.fig"));
+    EXPECT_EQ(Fingerprint(again.Handle()), before) << c.what;
+  }
 }
 
 TEST_F(WriterTest, LoadingEmptiesTheFigureButKeepsColours) {

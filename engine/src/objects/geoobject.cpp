@@ -1,5 +1,6 @@
 #include "objects/geoobject.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -122,11 +123,25 @@ namespace {
 
 // Scientific form: sign or blank, one digit, the point, `digits` digits, E, the
 // exponent's sign and four exponent digits.
+// Digits that round up past the largest finite real would not read back, so
+// such a value is cut toward zero instead.
 std::string Scientific(double v, int digits) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*E", digits, std::fabs(v));
   const char *e = std::strchr(buffer, 'E');
   const int exponent = std::atoi(e + 1);
+  if (exponent == 308) {
+    long double written = 0;
+    for (const char *c = buffer; c < e; ++c)
+      if (*c >= '0' && *c <= '9') written = written * 10 + (*c - '0');
+    if (written * std::pow(10.0L, 308 - digits) > static_cast<long double>(DBL_MAX)) {
+      char longer[64];
+      std::snprintf(longer, sizeof longer, "%.*E", digits + 8, std::fabs(v));
+      std::memcpy(buffer, longer, static_cast<std::size_t>(digits) + 2);
+      std::strcpy(buffer + digits + 2, "E+308");
+      e = buffer + digits + 2;
+    }
+  }
   std::string text(1, v < 0 ? '-' : ' ');
   text.append(buffer, static_cast<std::size_t>(e - buffer));
   char tail[16];

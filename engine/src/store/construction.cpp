@@ -8,7 +8,8 @@ namespace {
 
 // Names pack their bytes into the key, so names that differ in one letter
 // differ in a few bits only; mixing spreads them over the whole table.
-std::size_t Mix(uint64_t key) {
+std::size_t Mix(uint64_t key, uint8_t kind) {
+  key ^= static_cast<uint64_t>(kind) * 0x9E3779B97F4A7C15ULL;
   key ^= key >> 33;
   key *= 0xFF51AFD7ED558CCDULL;
   key ^= key >> 33;
@@ -28,6 +29,7 @@ void TConstruction::Clear() {
   nameCount_ = 0;
   objects_.clear();
   AuxCounter = 0;
+  MacroWork = 0;
 }
 
 void TConstruction::RestoreDefaults() {
@@ -48,29 +50,29 @@ TGeoObject *TConstruction::Append(std::unique_ptr<TGeoObject> object) {
   return raw;
 }
 
-TConstruction::TNameChain &TConstruction::SlotOf(uint64_t key) {
+TConstruction::TNameChain &TConstruction::SlotOf(uint64_t key, uint8_t kind) {
   const std::size_t mask = names_.size() - 1;
-  for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = Mix(key, kind) & mask;; i = (i + 1) & mask) {
     TNameChain &slot = names_[i];
-    if (slot.First == nullptr || slot.Key == key) return slot;
+    if (slot.First == nullptr || (slot.Key == key && slot.Kind == kind)) return slot;
   }
 }
 
-const TConstruction::TNameChain *TConstruction::Chain(uint64_t key) const {
+const TConstruction::TNameChain *TConstruction::Chain(uint64_t key, uint8_t kind) const {
   if (names_.empty()) return nullptr;
   const std::size_t mask = names_.size() - 1;
-  for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = Mix(key, kind) & mask;; i = (i + 1) & mask) {
     const TNameChain &slot = names_[i];
     if (slot.First == nullptr) return nullptr;
-    if (slot.Key == key) return &slot;
+    if (slot.Key == key && slot.Kind == kind) return &slot;
   }
 }
 
 void TConstruction::Grow() {
   const std::vector<TNameChain> old = std::move(names_);
-  names_.assign(old.empty() ? FirstTableSize : 2 * old.size(), TNameChain{0, nullptr, nullptr});
+  names_.assign(old.empty() ? FirstTableSize : 2 * old.size(), TNameChain{0, 0, nullptr, nullptr});
   for (const TNameChain &chain : old) {
-    if (chain.First != nullptr) SlotOf(chain.Key) = chain;
+    if (chain.First != nullptr) SlotOf(chain.Key, chain.Kind) = chain;
   }
 }
 
@@ -80,7 +82,7 @@ void TConstruction::Erase(TNameChain &chain) {
   const std::size_t mask = names_.size() - 1;
   std::size_t gap = static_cast<std::size_t>(&chain - names_.data());
   for (std::size_t i = (gap + 1) & mask; names_[i].First != nullptr; i = (i + 1) & mask) {
-    const std::size_t home = Mix(names_[i].Key) & mask;
+    const std::size_t home = Mix(names_[i].Key, names_[i].Kind) & mask;
     // The chain at i may fill the gap when its home slot does not lie in the
     // cyclic range (gap, i].
     const bool homeBetween = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
@@ -88,7 +90,7 @@ void TConstruction::Erase(TNameChain &chain) {
     names_[gap] = names_[i];
     gap = i;
   }
-  names_[gap] = TNameChain{0, nullptr, nullptr};
+  names_[gap] = TNameChain{0, 0, nullptr, nullptr};
   --nameCount_;
 }
 
@@ -99,9 +101,9 @@ void TConstruction::Index(TGeoObject *object) {
   if (object->Name.Empty()) return;
   if (4 * (nameCount_ + 1) > 3 * names_.size()) Grow();
   const uint64_t key = object->Name.Key();
-  TNameChain &chain = SlotOf(key);
+  TNameChain &chain = SlotOf(key, object->Kind);
   if (chain.First == nullptr) {
-    chain = TNameChain{key, object, object};
+    chain = TNameChain{key, object->Kind, object, object};
     ++nameCount_;
     return;
   }
@@ -118,7 +120,7 @@ void TConstruction::Index(TGeoObject *object) {
 
 void TConstruction::Unindex(TGeoObject *object) {
   if (object->Name.Empty() || names_.empty()) return;
-  TNameChain &chain = SlotOf(object->Name.Key());
+  TNameChain &chain = SlotOf(object->Name.Key(), object->Kind);
   if (chain.First == nullptr) return;
   TGeoObject *previous = nullptr;
   TGeoObject *current = chain.First;
@@ -143,14 +145,36 @@ void TConstruction::Rename(TGeoObject *object, std::string_view name) {
   Index(object);
 }
 
+// The earliest of the heads of the chains of the mask's kinds is the first
+// object in list order with that name and one of those kinds.
 TGeoObject *TConstruction::FindByName(std::string_view name, uint8_t mask) const {
   if (name.empty()) return nullptr;
-  const TNameChain *chain = Chain(TName::KeyOf(name));
-  if (!chain) return nullptr;
-  for (TGeoObject *object = chain->First; object; object = object->NextSameName) {
-    if ((object->Kind & mask) != 0) return object;
+  name = name.substr(0, MaxNameLength);
+  // No name holds a NUL byte, so a counted name with one names nothing, rather
+  // than the shorter name its key would otherwise share.
+  if (name.find('\0') != std::string_view::npos) return nullptr;
+  const uint64_t key = TName::KeyOf(name);
+  TGeoObject *first = nullptr;
+  for (unsigned kind = 1; kind <= KindMeasure; kind <<= 1) {
+    if ((mask & kind) == 0) continue;
+    const TNameChain *chain = Chain(key, static_cast<uint8_t>(kind));
+    if (chain && (!first || chain->First->Sequence < first->Sequence)) first = chain->First;
   }
-  return nullptr;
+  return first;
+}
+
+TGeoObject *TConstruction::LastByName(std::string_view name, uint8_t mask) const {
+  if (name.empty()) return nullptr;
+  name = name.substr(0, MaxNameLength);
+  if (name.find('\0') != std::string_view::npos) return nullptr;
+  const uint64_t key = TName::KeyOf(name);
+  TGeoObject *last = nullptr;
+  for (unsigned kind = 1; kind <= KindMeasure; kind <<= 1) {
+    if ((mask & kind) == 0) continue;
+    const TNameChain *chain = Chain(key, static_cast<uint8_t>(kind));
+    if (chain && (!last || chain->Last->Sequence > last->Sequence)) last = chain->Last;
+  }
+  return last;
 }
 
 void TConstruction::RecomputeAll() {

@@ -41,6 +41,9 @@ class TConstruction {
   // The first object in list order with that name (cut to 8 bytes) whose kind
   // shares a bit with the mask; an empty name finds nothing.
   TGeoObject *FindByName(std::string_view name, uint8_t mask) const;
+  // The last object in list order with that name whose kind shares a bit with
+  // the mask.
+  TGeoObject *LastByName(std::string_view name, uint8_t mask) const;
   // Gives an object of the list a new name, keeping lookups in list order.
   void Rename(TGeoObject *object, std::string_view name);
   // Runs every object's Compute in list order.
@@ -62,6 +65,9 @@ class TConstruction {
   int8_t BackgroundColour = DefaultBackgroundColour;
   int8_t ChosenColour = DefaultChosenColour;
   int16_t AuxCounter = 0;
+  // Work macro expansion has done since the last Clear, in body lines and the
+  // objects they made; macros.cpp bounds it.
+  uint32_t MacroWork = 0;
 
  private:
   void Index(TGeoObject *object);
@@ -69,19 +75,23 @@ class TConstruction {
 
   std::vector<std::unique_ptr<TGeoObject>> objects_;
   std::unique_ptr<std::array<TTracePoint, MaxTracePoints>> trace_;
-  // The objects of each name in list order, chained through NextSameName; the
-  // last is kept so that appending stays cheap however often a name recurs.
+  // The objects of each name and kind in list order, chained through
+  // NextSameName; the last is kept so that appending stays cheap however often
+  // a name recurs. A lookup reads the head of one chain per kind of its mask,
+  // so a name defined a hundred thousand times as a point costs a search for a
+  // segment no more than a name defined once.
   // The chains sit in an open-addressed table (linear probing, a power of two
   // in size, at most three quarters full): a figure of a hundred thousand
   // names spends its lookups in one array instead of chasing a node per name.
   struct TNameChain {
     uint64_t Key;
+    uint8_t Kind;
     TGeoObject *First;  // none marks a free slot
     TGeoObject *Last;
   };
-  // The chain of that key, or the free slot where it would go.
-  TNameChain &SlotOf(uint64_t key);
-  const TNameChain *Chain(uint64_t key) const;
+  // The chain of that key and kind, or the free slot where it would go.
+  TNameChain &SlotOf(uint64_t key, uint8_t kind);
+  const TNameChain *Chain(uint64_t key, uint8_t kind) const;
   void Grow();
   void Erase(TNameChain &chain);
   std::vector<TNameChain> names_;

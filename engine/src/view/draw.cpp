@@ -1,5 +1,7 @@
 #include "view/draw.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,10 +36,16 @@ bool IsLineLike(const TGeoObject *object) {
   return object != nullptr && (object->Kind & MaskLineLike) != 0;
 }
 
+// A width in screen pixels as device pixels; a one-pixel pen stays at least
+// one device pixel wide.
+int DeviceWidth(const TView &figure, int width) {
+  return static_cast<int>(std::lround(std::max(width, 1) * figure.DeviceScale));
+}
+
 TramixSurface::Object MakeObjectPen(const TView &figure, TramixSurface &surface,
                                     const TGeoObject *object) {
   const uint32_t colour = InkOf(figure, object);
-  const int width = figure.PenWidth;
+  const int width = figure.DeviceScale == 1 ? figure.PenWidth : DeviceWidth(figure, figure.PenWidth);
   if (IsLineLike(object)) {
     switch (static_cast<const TLine *>(object)->LineStyle) {
       case StyleDotted:
@@ -67,11 +75,151 @@ void StrokeLine(TramixSurface &surface, TDevicePoint from, TDevicePoint to) {
   surface.LineTo(to.X, to.Y);
 }
 
-void DrawCross(TramixSurface &surface, TDevicePoint p) {
-  surface.MoveTo(p.X - 2, p.Y);
-  surface.LineTo(p.X + 2, p.Y);
-  surface.MoveTo(p.X, p.Y - 2);
-  surface.LineTo(p.X, p.Y + 2);
+// Device coordinates are held to +-DeviceLimit one by one, which bends a
+// stroke whose ends lie beyond. Such a stroke is cut, in figure units before
+// mapping, to the drawing area widened by a margin that keeps the ends of thick
+// pens out of sight, so that what remains runs exactly where the object does.
+constexpr long double DeviceLimit = 32000;
+constexpr int ClipMarginPixels = 16;
+constexpr int MaxClipMarginPixels = 1000;
+
+struct TClipBox {
+  long double Left, Right, Bottom, Top;
+};
+
+// False when the view has no usable box (an empty or reversed area, a scale
+// that makes its edges non-numbers); the limit alone then holds.
+bool MakeClipBox(const TView &figure, TClipBox &box) {
+  const int margin = std::min(ClipMarginPixels + 2 * DeviceWidth(figure, std::abs(static_cast<int>(figure.PenWidth))),
+                              MaxClipMarginPixels);
+  const long double mx = margin / static_cast<long double>(figure.ScaleX);
+  const long double my = margin / static_cast<long double>(figure.ScaleY);
+  box = TClipBox{figure.Left - mx, figure.Right + mx, figure.Bottom - my, figure.Top + my};
+  return std::isfinite(box.Left) && std::isfinite(box.Right) && std::isfinite(box.Bottom) && std::isfinite(box.Top) &&
+         box.Left < box.Right && box.Bottom < box.Top;
+}
+
+bool WithinDeviceLimit(const TView &figure, long double x, long double y) {
+  const long double vx = figure.ScaleX * (x - figure.Left);
+  const long double vy = figure.ScaleY * (figure.Top - y);
+  return std::fabs(vx) < DeviceLimit && std::fabs(vy) < DeviceLimit;
+}
+
+// Narrows [t0, t1] to the part of (x + t dx, y + t dy) inside the box; false
+// when no part of it is inside.
+bool ClipToBox(const TClipBox &box, long double x, long double y, long double dx, long double dy, long double &t0,
+               long double &t1) {
+  const long double p[4] = {-dx, dx, -dy, dy};
+  const long double q[4] = {x - box.Left, box.Right - x, y - box.Bottom, box.Top - y};
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isfinite(p[i]) || !std::isfinite(q[i])) return false;
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const long double r = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+  }
+  return t0 <= t1;
+}
+
+void StrokeLine(TramixSurface &surface, const TView &figure, long double x0, long double y0, long double x1,
+                long double y1) {
+  StrokeLine(surface, FigureToDevice(figure, static_cast<double>(x0), static_cast<double>(y0)),
+             FigureToDevice(figure, static_cast<double>(x1), static_cast<double>(y1)));
+}
+
+// Strokes from (x0, y0) to (x1, y1) in figure units, cut to the clip box when
+// an end lies beyond the device limit.
+void StrokeClipped(const TView &figure, TramixSurface &surface, long double x0, long double y0, long double x1,
+                   long double y1) {
+  TClipBox box;
+  if ((WithinDeviceLimit(figure, x0, y0) && WithinDeviceLimit(figure, x1, y1)) || !MakeClipBox(figure, box)) {
+    StrokeLine(surface, figure, x0, y0, x1, y1);
+    return;
+  }
+  const long double dx = x1 - x0;
+  const long double dy = y1 - y0;
+  long double t0 = 0;
+  long double t1 = 1;
+  if (!ClipToBox(box, x0, y0, dx, dy, t0, t1)) return;
+  StrokeLine(surface, figure, x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy);
+}
+
+// A circle too large for the device limit is drawn as the arcs inside the clip
+// box, as chords short enough to stay within a fraction of a pixel of it.
+constexpr long double ArcTolerancePixels = 0.25L;
+constexpr int MaxArcChords = 4096;
+
+bool InBox(const TClipBox &box, long double x, long double y) {
+  return x >= box.Left && x <= box.Right && y >= box.Bottom && y <= box.Top;
+}
+
+void DrawVisibleArcs(const TView &figure, TramixSurface &surface, const TClipBox &box, long double cx,
+                     long double cy, long double r) {
+  constexpr long double Pi = 3.141592653589793238462643383279502884L;
+  // Where the circle crosses the box's edges: at most two per edge.
+  std::array<long double, 9> angles{};
+  std::size_t count = 0;
+  auto crossVertical = [&](long double x) {
+    const long double u = x - cx;
+    const long double v2 = r * r - u * u;
+    if (!(v2 >= 0)) return;
+    const long double v = std::sqrt(v2);
+    angles[count++] = std::atan2(v, u);
+    angles[count++] = std::atan2(-v, u);
+  };
+  auto crossHorizontal = [&](long double y) {
+    const long double v = y - cy;
+    const long double u2 = r * r - v * v;
+    if (!(u2 >= 0)) return;
+    const long double u = std::sqrt(u2);
+    angles[count++] = std::atan2(v, u);
+    angles[count++] = std::atan2(v, -u);
+  };
+  crossVertical(box.Left);
+  crossVertical(box.Right);
+  crossHorizontal(box.Bottom);
+  crossHorizontal(box.Top);
+  if (count == 0) {
+    // Wholly inside the box, or wholly outside it (or around it).
+    if (!InBox(box, cx + r, cy)) return;
+    angles[count++] = -Pi;
+  }
+  std::sort(angles.begin(), angles.begin() + static_cast<std::ptrdiff_t>(count));
+  angles[count] = angles[0] + 2 * Pi;
+  const long double pixels = r * figure.ScaleX;
+  const long double step = 2 * std::acos(1 - ArcTolerancePixels / pixels);
+  if (!std::isfinite(step) || step <= 0) return;
+  int budget = MaxArcChords;
+  for (std::size_t i = 0; i < count && budget > 0; ++i) {
+    const long double from = angles[i];
+    const long double to = angles[i + 1];
+    if (!(to > from)) continue;
+    const long double middle = (from + to) / 2;
+    if (!InBox(box, cx + r * std::cos(middle), cy + r * std::sin(middle))) continue;
+    const int chords = static_cast<int>(std::min<long double>(std::ceil((to - from) / step), budget));
+    budget -= chords;
+    TDevicePoint p = FigureToDevice(figure, static_cast<double>(cx + r * std::cos(from)),
+                                    static_cast<double>(cy + r * std::sin(from)));
+    surface.MoveTo(p.X, p.Y);
+    for (int k = 1; k <= chords; ++k) {
+      const long double a = k == chords ? to : from + (to - from) * k / chords;
+      p = FigureToDevice(figure, static_cast<double>(cx + r * std::cos(a)), static_cast<double>(cy + r * std::sin(a)));
+      surface.LineTo(p.X, p.Y);
+    }
+  }
+}
+
+void DrawCross(const TView &figure, TramixSurface &surface, TDevicePoint p) {
+  const int arm = figure.DeviceScale == 1 ? 2 : static_cast<int>(std::lround(2 * figure.DeviceScale));
+  surface.MoveTo(p.X - arm, p.Y);
+  surface.LineTo(p.X + arm, p.Y);
+  surface.MoveTo(p.X, p.Y - arm);
+  surface.LineTo(p.X, p.Y + arm);
 }
 
 void PaintBackground(const TView &figure, TramixSurface &surface) {
@@ -90,11 +238,10 @@ void DrawSegment(const TView &figure, TramixSurface &surface, const TLine &segme
   const TGeoPoint *b = SecondPoint(segment);
   if (a == nullptr || b == nullptr) return;
   TSelection pen(surface, MakeObjectPen(figure, surface, &segment));
-  StrokeLine(surface, FigureToDevice(figure, a->X, a->Y), FigureToDevice(figure, b->X, b->Y));
+  StrokeClipped(figure, surface, a->X, a->Y, b->X, b->Y);
 }
 
-// Runs from edge to edge of the drawing area; the far ends may land well
-// outside it and are then held at the device limit.
+// Runs from edge to edge of the drawing area along its major direction.
 void DrawLine(const TView &figure, TramixSurface &surface, const TLine &line) {
   const int w = figure.Width;
   const int h = figure.Height;
@@ -131,11 +278,12 @@ void DrawLine(const TView &figure, TramixSurface &surface, const TLine &line) {
     x0 = static_cast<double>((-c - b * y0) / a);
     x1 = static_cast<double>((-c - b * y1) / a);
   }
-  StrokeLine(surface, FigureToDevice(figure, x0, y0), FigureToDevice(figure, x1, y1));
+  StrokeClipped(figure, surface, x0, y0, x1, y1);
 }
 
 // The far end sits at +-W/2 or +-H/2 figure units: the area's pixel size read
-// as figure units, which is beyond the window at any scale above one pixel.
+// as figure units, which is beyond the window at any scale above one pixel;
+// below that, the ray is carried on to the edge of the clip box.
 void DrawRay(const TView &figure, TramixSurface &surface, const TLine &ray) {
   const int w = figure.Width;
   const int h = figure.Height;
@@ -164,12 +312,34 @@ void DrawRay(const TView &figure, TramixSurface &surface, const TLine &ray) {
       fy = static_cast<double>(y1 + (fx - x1) * m);
     }
   }
+  long double farX = fx;
+  long double farY = fy;
+  TClipBox box;
+  if (MakeClipBox(figure, box)) {
+    const long double dx = farX - x1;
+    const long double dy = farY - y1;
+    long double t0 = 0;
+    long double t1 = std::numeric_limits<long double>::infinity();
+    if (ClipToBox(box, x1, y1, dx, dy, t0, t1) && t1 > 1 && std::isfinite(t1)) {
+      farX = x1 + t1 * dx;
+      farY = y1 + t1 * dy;
+    }
+  }
   TSelection pen(surface, MakeObjectPen(figure, surface, &ray));
-  StrokeLine(surface, FigureToDevice(figure, origin->X, origin->Y), FigureToDevice(figure, fx, fy));
+  StrokeClipped(figure, surface, x1, y1, farX, farY);
 }
 
 void DrawCircle(const TView &figure, TramixSurface &surface, const TCircle &circle) {
   TSelection pen(surface, MakeObjectPen(figure, surface, &circle));
+  const long double cx = circle.CentreX;
+  const long double cy = circle.CentreY;
+  const long double radius = circle.Radius;
+  TClipBox box;
+  if (!(WithinDeviceLimit(figure, cx - radius, cy + radius) && WithinDeviceLimit(figure, cx + radius, cy - radius)) &&
+      MakeClipBox(figure, box)) {
+    DrawVisibleArcs(figure, surface, box, cx, cy, radius);
+    return;
+  }
   const TDevicePoint centre = FigureToDevice(figure, circle.CentreX, circle.CentreY);
   const double r = static_cast<double>(static_cast<long double>(circle.Radius) * figure.ScaleX);
   const int rp = r > 32000 ? 32000 : ToDeviceCoordinate(r);
@@ -195,7 +365,7 @@ void DrawTrace(const TView &figure, TramixSurface &surface) {
   if (count > MaxTracePoints) count = MaxTracePoints;
   if (figure.TraceMark == 1) {
     TSelection pen(surface, MakeObjectPen(figure, surface, nullptr));
-    for (int i = 0; i < count; ++i) DrawCross(surface, FigureToDevice(figure, points[i].X, points[i].Y));
+    for (int i = 0; i < count; ++i) DrawCross(figure, surface, FigureToDevice(figure, points[i].X, points[i].Y));
     return;
   }
   const uint32_t colour = InkOf(figure, nullptr);
@@ -241,7 +411,7 @@ void DrawPoint(TView &figure, TramixSurface &surface, const TGeoPoint &point) {
   const TDevicePoint p = FigureToDevice(figure, point.X, point.Y);
   {
     TSelection pen(surface, MakeObjectPen(figure, surface, &point));
-    DrawCross(surface, p);
+    DrawCross(figure, surface, p);
   }
   if (!point.Name.Empty()) {
     const bool colour = figure.ColourMode;

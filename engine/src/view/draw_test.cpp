@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,18 +183,45 @@ TEST_F(DrawTest, EmptyAreaSkipsLinesAndRays) {
   }
 }
 
-TEST_F(DrawTest, CircleRadiusInPixelsIsClamped) {
-  Run({"O = POINT(1,0)", "C = CERCLE(O,2.5)", "K = CERCLE(O,5000)"});
+TEST_F(DrawTest, CircleBeyondTheDeviceLimitDrawsOnlyWhatIsSeen) {
+  // K's 50,000-pixel radius leaves the whole area inside it: nothing of it shows.
+  Run({"O = POINT(1,0)", "C = CERCLE(O,2.5)", "K = CERCLE(O,5000)", "CACHER(O)"});
   RecordingSurface s = Draw();
   const auto ellipses = s.Of(Op::Ellipse);
-  ASSERT_EQ(ellipses.size(), 2u);
+  ASSERT_EQ(ellipses.size(), 1u);
   EXPECT_EQ(ellipses[0].x1, 185);
   EXPECT_EQ(ellipses[0].y1, 125);
   EXPECT_EQ(ellipses[0].x2, 235);
   EXPECT_EQ(ellipses[0].y2, 175);
-  EXPECT_EQ(ellipses[1].x1, 210 - 32000);
-  EXPECT_EQ(ellipses[1].y2, 150 + 32000);
-  EXPECT_EQ(ellipses[1].pen.width, 1);
+  EXPECT_TRUE(s.Of(Op::Line).empty());
+}
+
+// A 600-dpi page: crosses and pens grow, positions stay; factors out of range
+// keep the one set before.
+TEST_F(DrawTest, DeviceScaleGrowsMarksAndPensOnly) {
+  Run({"A = POINT(-10,7)", "B = POINT(0,0)", "S = SEGMENT(A,B)", "T = SEGMENT(B,A)", "EPAIS(T)"});
+  struct Case {
+    double factor;
+    int arm, thin, thick;
+  };
+  for (const Case &c : {Case{1, 2, 1, 2}, Case{6.25, 13, 6, 12}, Case{0, 13, 6, 12}, Case{0.5, 13, 6, 12},
+                        Case{NAN, 13, 6, 12}, Case{INFINITY, 13, 6, 12}, Case{65, 13, 6, 12}, Case{2, 4, 2, 4}}) {
+    SETDEVICESCALE(handle, c.factor);
+    RecordingSurface s = Draw();
+    const Call *cross = LineFrom(s, 100 - c.arm, 80, 100 + c.arm, 80);
+    ASSERT_NE(cross, nullptr) << c.factor;
+    EXPECT_EQ(cross->pen.width, c.thin) << c.factor;
+    const Call *segment = LineFrom(s, 100, 80, 200, 150);
+    ASSERT_NE(segment, nullptr) << c.factor;
+    EXPECT_EQ(segment->pen.width, c.thin) << c.factor;
+    const Call *thick = LineFrom(s, 200, 150, 100, 80);
+    ASSERT_NE(thick, nullptr) << c.factor;
+    EXPECT_EQ(thick->pen.width, c.thick) << c.factor;
+    const Call *label = TextCall(s, "A");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->x1, 92);
+    EXPECT_EQ(label->y1, 64);
+  }
 }
 
 TEST_F(DrawTest, TraceKeepsFirst500PositionsAndMarksThem) {
@@ -258,6 +288,124 @@ TEST_F(DrawTest, DegenerateViewsStaySafe) {
     EXPECT_TRUE(Clean(grab));
   }
 }
+
+// Lines, segments, half-lines and circles against their true geometry at
+// scales where their ends fall far beyond the device limit, on a pane and on
+// a 600-dpi A4 page.
+struct ClipView {
+  double scale;
+  int16_t width, height;
+};
+
+void PrintTo(const ClipView &v, std::ostream *out) { *out << "scale " << v.scale << " on " << v.width << "x" << v.height; }
+
+class ClipTest : public FigureTest, public ::testing::WithParamInterface<ClipView> {
+ protected:
+  // Draws one object of the statements, their points hidden so that only the
+  // object's own strokes are recorded.
+  RecordingSurface DrawOnly(std::initializer_list<std::string_view> lines) {
+    RESETFIG(handle);
+    Run(lines);
+    SETDIM(handle, GetParam().width, GetParam().height);
+    ECHELLE(handle, GetParam().scale);
+    return Draw();
+  }
+  // Device pixel of a figure position, unrounded.
+  double PixelX(double x) { return (x - Figure().Left) * Figure().ScaleX; }
+  double PixelY(double y) { return (Figure().Top - y) * Figure().ScaleY; }
+  bool StrictlyInside(double px, double py) {
+    return px > 1 && py > 1 && px < Figure().Width - 1 && py < Figure().Height - 1;
+  }
+
+  // The strokes lie on the line through (x, y) along (dx, dy), between the
+  // parameters tMin and tMax, within a pixel; each drawn end is a true end or
+  // lies outside the area, so that the whole visible part is drawn.
+  void ExpectStraight(const RecordingSurface &s, double x, double y, double dx, double dy, double tMin, double tMax) {
+    const auto lines = s.Of(Op::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    const Call &c = lines[0];
+    const double ox = PixelX(x), oy = PixelY(y);
+    const double ux = dx * Figure().ScaleX, uy = -dy * Figure().ScaleY;
+    const double length = std::hypot(ux, uy);
+    for (auto [ex, ey] : {std::pair<int, int>{c.x1, c.y1}, {c.x2, c.y2}}) {
+      EXPECT_LT(std::abs(ex), 32000);
+      EXPECT_LT(std::abs(ey), 32000);
+      const double offLine = std::abs((ex - ox) * uy - (ey - oy) * ux) / length;
+      EXPECT_LE(offLine, 1.0) << "end (" << ex << ", " << ey << ")";
+      const double t = ((ex - ox) * ux + (ey - oy) * uy) / (length * length);
+      const double pixel = 1 / length;
+      EXPECT_GE(t, tMin - pixel);
+      EXPECT_LE(t, tMax + pixel);
+      const bool trueEnd = std::abs(t - tMin) <= pixel || std::abs(t - tMax) <= pixel;
+      EXPECT_TRUE(trueEnd || !StrictlyInside(ex, ey)) << "end (" << ex << ", " << ey << ") stops inside the area";
+    }
+  }
+};
+
+TEST_P(ClipTest, SegmentKeepsItsSlope) {
+  RecordingSurface s = DrawOnly({"A = POINT(0,0)", "B = POINT(40,10)", "S = SEGMENT(A,B)", "CACHER(A,B)"});
+  ExpectStraight(s, 0, 0, 40, 10, 0, 1);
+  const Call c = s.Of(Op::Line)[0];
+  EXPECT_NEAR(double(c.y2 - c.y1) / (c.x2 - c.x1), -0.25, 2.0 / std::abs(c.x2 - c.x1));
+}
+
+TEST_P(ClipTest, HalfLineKeepsItsDirection) {
+  RecordingSurface s =
+      DrawOnly({"A = POINT(-0.05,0.02)", "B = POINT(3,1)", "R = DEMIDROITE(A,B)", "CACHER(A,B)"});
+  ExpectStraight(s, -0.05, 0.02, 3.05, 0.98, 0, std::numeric_limits<double>::infinity());
+  RecordingSurface steep =
+      DrawOnly({"A = POINT(0.01,-0.02)", "B = POINT(-1,-5)", "R = DEMIDROITE(A,B)", "CACHER(A,B)"});
+  ExpectStraight(steep, 0.01, -0.02, -1.01, -4.98, 0, std::numeric_limits<double>::infinity());
+}
+
+TEST_P(ClipTest, LinesCrossTheWholeArea) {
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  RecordingSurface line = DrawOnly({"A = POINT(0.01,0.01)", "B = POINT(1,3)", "D = DROITE(A,B)", "CACHER(A,B)"});
+  ExpectStraight(line, 0.01, 0.01, 0.99, 2.99, -Inf, Inf);
+  // Perpendicular to A(0,0)B(40,10) through A: direction (-10, 40).
+  RecordingSurface perpendicular = DrawOnly(
+      {"A = POINT(0,0)", "B = POINT(40,10)", "S = SEGMENT(A,B)", "P = PERPENDICULAIRE(S,A)", "CACHER(A,B,S)"});
+  ExpectStraight(perpendicular, 0, 0, -10, 40, -Inf, Inf);
+}
+
+// A circle through M, its centre far below the area: M's pixel lies on what
+// is drawn, and every drawn point lies on the true circle.
+TEST_P(ClipTest, CircleGoesThroughItsPoint) {
+  RecordingSurface s = DrawOnly({"O = POINT(0,-40)", "M = POINT(0.01,0.005)", "K = CERCLE(O,M)", "CACHER(O,M)"});
+  const double radius = std::hypot(0.01, 40.005) * Figure().ScaleX;
+  const double cx = PixelX(0), cy = PixelY(-40), mx = PixelX(0.01), my = PixelY(0.005);
+  const auto ellipses = s.Of(Op::Ellipse);
+  if (radius < 32000) {
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_NEAR((ellipses[0].x1 + ellipses[0].x2) / 2.0, cx, 1);
+    EXPECT_NEAR((ellipses[0].x2 - ellipses[0].x1) / 2.0, radius, 1);
+    return;
+  }
+  EXPECT_TRUE(ellipses.empty());
+  const auto chords = s.Of(Op::Line);
+  ASSERT_FALSE(chords.empty());
+  ASSERT_LE(chords.size(), 4096u);
+  double nearest = 1e300;
+  for (const Call &c : chords) {
+    for (auto [x, y] : {std::pair<int, int>{c.x1, c.y1}, {c.x2, c.y2}}) {
+      EXPECT_LT(std::abs(x), 32000);
+      EXPECT_NEAR(std::hypot(x - cx, y - cy), radius, 1.0);
+    }
+    // Distance from M's pixel to the chord.
+    const double vx = c.x2 - c.x1, vy = c.y2 - c.y1;
+    const double t = std::clamp(((mx - c.x1) * vx + (my - c.y1) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+    nearest = std::min(nearest, std::hypot(c.x1 + t * vx - mx, c.y1 + t * vy - my));
+  }
+  EXPECT_LE(nearest, 1.0);
+  EXPECT_FALSE(StrictlyInside(chords.front().x1, chords.front().y1));
+  EXPECT_FALSE(StrictlyInside(chords.back().x2, chords.back().y2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ClipTest,
+                         ::testing::Values(ClipView{0.25, 400, 300}, ClipView{1, 400, 300}, ClipView{10, 400, 300},
+                                           ClipView{38, 400, 300}, ClipView{1000, 400, 300},
+                                           ClipView{2000, 400, 300}, ClipView{38, 4960, 7016},
+                                           ClipView{1000, 4960, 7016}, ClipView{2000, 4960, 7016}));
 
 }  // namespace
 }  // namespace tramix::testing

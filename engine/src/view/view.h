@@ -38,6 +38,8 @@ struct TView {
   bool ColourMode = true;
   int8_t TraceMark = 0;
   int16_t PenWidth = 1;
+  // Device pixels per screen pixel for marks and pens.
+  double DeviceScale = 1;
   std::string FontName = "Arial";
   int16_t FontSize = 16;
 };
