@@ -766,6 +766,7 @@ tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
     painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
     painter.setFont(paintBox1_->font());
   };
+  picture.crisp = EditorSettings().CrispDrawing;
   if (memo) {
     picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
     picture.figure = memo->FigHandle;
@@ -778,6 +779,7 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
   QImage picture(figure.size, QImage::Format_RGB32);
   QPainter painter(&picture);
   figure.prepare(painter);
+  // The clipboard's bitmap keeps exact pixels, as a bitmap file does.
   tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
   if (figure.draw) figure.draw(surface);
   return picture;
@@ -851,6 +853,10 @@ void TForm1::Options1Click() {
   if (TMemoFig *memo = CurrentMemo()) memo->ApplyTextFont();
   if (choices->printUnitMm) settings.PrintUnitMm = *choices->printUnitMm;
   settings.PrintInColour = choices->printInColour;
+  if (settings.CrispDrawing != choices->crispDrawing) {
+    settings.CrispDrawing = choices->crispDrawing;
+    paintBox1_->DrawingChanged();
+  }
 }
 
 void TForm1::Indexdelaide1Click() { help_.ShowIndex(); }

@@ -10,6 +10,7 @@
 #include "OMemo.h"
 #include "Umain.h"
 #include "pixels.h"
+#include "settings.h"
 
 namespace tramixw {
 
@@ -56,12 +57,16 @@ bool TPaintBox::PreparePicture() {
   painter_->setFont(font());
   painter_->setPen(Qt::black);
   painter_->setBrush(palette().window());
-  surface_ = std::make_unique<tramix::QtSurface>(*painter_, tramix::QtSurface::Crisp);
+  surface_ = std::make_unique<tramix::QtSurface>(
+      *painter_, EditorSettings().CrispDrawing ? tramix::QtSurface::Crisp : tramix::QtSurface::Smooth);
   return true;
 }
 
-void TPaintBox::BringUpToDate() {
-  if (stale_ || picture_.size() != size() * devicePixelRatioF()) form_.PaintBox1Paint();
+void TPaintBox::Repaint() { form_.PaintBox1Paint(); }
+
+void TPaintBox::DrawingChanged() {
+  surface_.reset();
+  Invalidate();
 }
 
 void TPaintBox::Shown() {

@@ -46,7 +46,9 @@ class TPaintBox final : public QWidget {
   // then shows it.
   template <class Draw>
   void Paint(Draw &&draw);
-  // The same for drawing over the figure, which is brought up to date first.
+  // Lets draw change how the figure looks (a point grabbed or let go), then
+  // shows the whole figure drawn afresh. draw gets no surface: painted over
+  // the picture, smooth text would take a second coat and thicken.
   template <class Draw>
   void PaintOver(Draw &&draw);
   // Shows the pane's bare background colour.
@@ -54,6 +56,8 @@ class TPaintBox final : public QWidget {
   // The picture is drawn again before the pane is next shown.
   void Invalidate();
   const QImage &Picture() const { return picture_; }
+  // The drawing option changed: the figure is drawn again with it.
+  void DrawingChanged();
   // Fits the view to every object the current figure shows, with a margin.
   void ShowWholeFigure();
   // True while the view follows the mouse.
@@ -71,8 +75,8 @@ class TPaintBox final : public QWidget {
 
  private:
   bool PreparePicture();
-  // Draws the figure afresh unless the picture already shows it.
-  void BringUpToDate();
+  // Draws the whole figure of the current page into the picture and shows it.
+  void Repaint();
   void Shown();
   // The figure of the current page, or 0.
   FigureHandle Figure() const;
@@ -103,8 +107,8 @@ void TPaintBox::Paint(Draw &&draw) {
 
 template <class Draw>
 void TPaintBox::PaintOver(Draw &&draw) {
-  BringUpToDate();
-  Paint(std::forward<Draw>(draw));
+  draw(static_cast<TramixSurface *>(nullptr));
+  Repaint();
 }
 
 }  // namespace tramixw

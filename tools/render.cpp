@@ -61,6 +61,9 @@ const char *const HelpText =
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
     "                          program, else in the installed data folder)\n"
     "  --bw                    draw in black and white\n"
+    "  --crisp                 exact pixels, without the smoothing of lines, circles\n"
+    "                          and text that PNG, SVG and PDF otherwise get (BMP\n"
+    "                          always has exact pixels)\n"
     "  --standalone            with .tex: write a whole LaTeX document of the\n"
     "                          picture's size, which compiles on its own\n"
     "  -h, --help              show this text\n"
@@ -100,6 +103,7 @@ struct Options {
   bool macrosGiven = false;
   bool blackAndWhite = false;
   bool standalone = false;
+  bool crisp = false;
   bool help = false;
 };
 
@@ -135,8 +139,9 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("TYPE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
   const QCommandLineOption standalone(QStringLiteral("standalone"));
+  const QCommandLineOption crisp(QStringLiteral("crisp"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, format, bw, standalone, help});
+  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
@@ -171,6 +176,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   }
 
   options.standalone = parser.isSet(standalone);
+  options.crisp = parser.isSet(crisp);
   if (options.standalone && options.format->suffix != u"tex")
     return Failure{ExitUsage, QStringLiteral("--standalone is for a .tex output, not %1").arg(Quoted(options.output))};
 
@@ -261,6 +267,7 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
   picture.draw = [handle](TramixSurface &surface) { DRAWFIG(handle, &surface); };
   picture.figure = handle;
   picture.standalone = options.standalone;
+  picture.crisp = options.crisp;
   if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
     return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(options.output), result.Reason())};
   return std::nullopt;

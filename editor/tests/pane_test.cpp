@@ -1,10 +1,12 @@
 // The drawing pane under the real mouse: the cursor over points, presses
 // that reach a point, the wheel, panning and "Tout voir".
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -14,6 +16,7 @@
 #include "OMemo.h"
 #include "Umain.h"
 #include "editor_test_support.h"
+#include "settings.h"
 
 using namespace tramixw;
 
@@ -254,6 +257,55 @@ class PaneTest : public QObject {
     QTest::mousePress(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));
     QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
     QTest::mouseRelease(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));
+  }
+
+  // Grabbing a point and letting it go where it was gives back the very
+  // picture: the point is drawn again with the whole figure, not over it,
+  // where its smooth label would take a second coat.
+  void grabAndReleaseLeaveThePictureAsItWas() {
+    Start();
+    const QImage before = Pane()->Picture().copy();
+    const QPoint b = Pixel(QPointF(4, 2));
+    QTest::mousePress(Pane(), Qt::LeftButton, {}, b);
+    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QVERIFY(Pane()->Picture() != before);  // B shows in the chosen colour
+    QTest::mouseRelease(Pane(), Qt::LeftButton, {}, b);
+    QCOMPARE(Pane()->Picture(), before);
+  }
+
+  // "Dessin net (pixels exacts)" in the options: the pane changes at once
+  // from smooth to exact pixels, and the choice is kept in the settings file.
+  void crispDrawingOption() {
+    // A circle alone: exact pixels are either the background or the ink.
+    Start("A = POINT(0 , 0)\r\nK = CERCLE(A, 5)\r\nCACHER(A)\r\n");
+    auto colours = [this] {
+      const QImage picture = Pane()->Picture().convertToFormat(QImage::Format_RGB32);
+      QSet<QRgb> seen;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) seen.insert(picture.pixel(x, y));
+      return seen;
+    };
+    QVERIFY(colours().size() > 2);
+    dialogs_->handlers << [](QDialog &dialog) {
+      QCheckBox &crisp = Find<QCheckBox>(dialog, "CheckBoxNet");
+      if (crisp.isChecked() || crisp.text() != QStringLiteral("Dessin net (pixels exacts)")) return int(QDialog::Rejected);
+      crisp.setChecked(true);
+      return int(QDialog::Accepted);
+    };
+    form_->Options1Click();
+    QVERIFY(EditorSettings().CrispDrawing);
+    form_->PaintBox1Paint();
+    QCOMPARE(colours(), (QSet<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}));
+
+    const QString settings = dir_.filePath(QStringLiteral("tramixw.ini"));
+    QVERIFY(SaveSettings(settings));
+    QVERIFY(ReadAll(settings).contains("[DESSIN]\r\nnet=1\r\n"));
+    EditorSettings().CrispDrawing = false;
+    LoadSettings(settings);
+    QVERIFY(EditorSettings().CrispDrawing);
+    EditorSettings().CrispDrawing = false;
+    QVERIFY(SaveSettings(settings));
+    QVERIFY(ReadAll(settings).contains("[DESSIN]\r\nnet=0\r\n"));
   }
 
   // Without a page, the pane does nothing at all with the mouse.

@@ -63,6 +63,9 @@ struct Picture {
   // drawing area to the picture's size and leave it so. 0 when there is none;
   // those formats then draw as the others do.
   FigureHandle figure = 0;
+  // Exact pixels (QtSurface::Crisp) instead of smooth drawing; BMP pictures
+  // always have them.
+  bool crisp = false;
   // TikZ: a LaTeX document that compiles on its own rather than a picture to
   // \input into one.
   bool standalone = false;

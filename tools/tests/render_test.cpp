@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,10 +60,10 @@ class Render : public testing::Test {
     return result;
   }
 
-  // Renders the test figure to a PNG and loads it.
+  // Renders the test figure to a PNG with exact pixels and loads it.
   QImage Picture(const QStringList &extra = {}, const QString &size = "200x100") {
     const QString out = Path("out.png");
-    const Result result = Run(QStringList{figure_, "-o", out, "--size", size} + extra);
+    const Result result = Run(QStringList{figure_, "-o", out, "--size", size, "--crisp"} + extra);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     return QImage(out);
   }
@@ -110,6 +111,25 @@ TEST_F(Render, ScaleSizeAndBlackAndWhite) {
   EXPECT_TRUE(NearPixel(image, 130, 80, Black));
 }
 
+// PNG pictures are smooth unless --crisp asks for exact pixels; a BMP always
+// has them. Only the circle is drawn, so exact pixels are background or ink.
+TEST_F(Render, SmoothUnlessCrispAndBmpAlwaysExact) {
+  const QString circle = Write("circle.fig", QByteArray(Figure) + "CACHER(A, B)\r\n");
+  auto colours = [&](const QString &name, const QStringList &extra) {
+    const QString out = Path(name);
+    const Result result = Run(QStringList{circle, "-o", out, "--size", "200x100"} + extra);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y));
+    return seen;
+  };
+  EXPECT_GT(colours("smooth.png", {}).size(), 2);
+  EXPECT_EQ(colours("crisp.png", {"--crisp"}), (QSet<QRgb>{Yellow, Black}));
+  EXPECT_EQ(colours("exact.bmp", {}), (QSet<QRgb>{Yellow, Black}));
+}
+
 TEST_F(Render, DefaultSize) {
   const QString out = Path("default.png");
   ASSERT_EQ(Run({figure_, "-o", out}).status, 0);
@@ -121,10 +141,10 @@ TEST_F(Render, MacroFile) {
                                "MACRO ANNEAU(A,B)\r\nDEBUT\r\nRESULT = CERCLE(P1, P2)\r\nFIN\r\n");
   const QString figure = Write("ring.fig", "A = POINT(2 , 1)\r\nB = POINT(5 , 1)\r\nC = ANNEAU(A , B)\r\n");
   const QString out = Path("ring.png");
-  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--macros", macros}).status, 0);
+  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--crisp", "--macros", macros}).status, 0);
   EXPECT_TRUE(NearPixel(QImage(out), 90, 40, Black));
   // Without the macro file nothing but the points is drawn.
-  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--macros", Write("empty.mac", "")}).status, 0);
+  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--crisp", "--macros", Write("empty.mac", "")}).status, 0);
   EXPECT_FALSE(NearPixel(QImage(out), 90, 40, Black));
 }
 
@@ -198,6 +218,7 @@ TEST_F(Render, Help) {
   EXPECT_TRUE(result.out.startsWith("Usage: tramix-render FIGURE.fig -o OUT."));
   EXPECT_TRUE(result.out.contains("--macros FILE"));
   EXPECT_TRUE(result.out.contains("--standalone"));
+  EXPECT_TRUE(result.out.contains("--crisp"));
   EXPECT_TRUE(result.out.contains("|tex)"));
 }
 
