@@ -11,7 +11,7 @@ seconds=${1:-${FUZZ_SECONDS:-60}}
 jobs=${JOBS:-$(nproc)}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTRAMIX_FUZZERS=ON -DTRAMIX_WITH_QT=OFF >/dev/null
+  -DTRAMIX_FUZZERS=ON -DTRAMIX_WITH_QT=OFF -DTRAMIX_WEB=OFF -DBUILD_TESTING=OFF >/dev/null
 # Every target the configuration has: the Qt ones only when Qt is installed.
 cmake --build "$build" -j "$jobs"
 

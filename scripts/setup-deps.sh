@@ -13,6 +13,7 @@ packages=(
   zlib1g-dev xvfb xauth poppler-utils fonts-dejavu-core
   qt6-translations-l10n
   texlive-latex-base texlive-pictures texlive-latex-recommended
+  emscripten chromium nodejs
 )
 
 missing=()

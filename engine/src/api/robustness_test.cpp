@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 #include <string>
 
 #include "testing/support.h"
@@ -42,12 +41,7 @@ class Robustness : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / ("tramix-robust-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    EngineTest::TearDown();
+    ASSERT_TRUE(scratch.Made());
   }
   void ExpectStillWorks() {
     RESETFIG(handle);
@@ -56,7 +50,10 @@ class Robustness : public EngineTest {
     ASSERT_EQ(Count(), 3u);
     EXPECT_TRUE(IsUsable(Object(2)));
   }
-  std::filesystem::path dir;
+  // A directory of its own for each test, even where every process has the
+  // same id (the WebAssembly build runs two of these tests at once).
+  TTempDir scratch;
+  const std::filesystem::path &dir = scratch.Root();
 };
 
 TEST_F(Robustness, ThousandsOfRandomLines) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sched.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/mount.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -240,6 +242,8 @@ TEST_F(WriterTest, RefusesAFileTheCallerCouldNotWrite) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"protected.fig"});
 }
 
+// The WebAssembly build runs on a file system with nothing to mount.
+#ifndef __EMSCRIPTEN__
 // A full file system fails the save and keeps the old file whole, for a
 // figure smaller than a page as for one far larger: a small tmpfs, filled,
 // mounted by a child process (as root, or in a user namespace of its own).
@@ -282,6 +286,7 @@ TEST(FullDisk, SavingFailsAndKeepsTheOldFile) {
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs could be mounted here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 TEST_F(WriterTest, ReadsBackTheSameConstruction) {
   figure_.Run({"COULEURFOND = JAUNE", "COULEURCHOISI = BLEUCLAIR", "COULEURTEXTE = ROUGE",

@@ -1,0 +1,25 @@
+# Runs the SAUVERFIG dump of the native engine and of the WebAssembly one over
+# the example figures and the tests' own, and fails on the first file that
+# differs.
+file(GLOB figures ${SOURCE}/examples/*.fig ${SOURCE}/web/test/figures/*.fig)
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/native ${OUT}/wasm)
+set(macros ${SOURCE}/examples/tramix.mac)
+execute_process(COMMAND ${NATIVE} ${macros} ${OUT}/native ${figures} RESULT_VARIABLE native_result)
+execute_process(COMMAND node ${WASM} ${macros} ${OUT}/wasm ${figures} RESULT_VARIABLE wasm_result)
+if(NOT native_result EQUAL 0 OR NOT wasm_result EQUAL 0)
+  message(FATAL_ERROR "dump failed: native ${native_result}, WebAssembly ${wasm_result}")
+endif()
+file(GLOB written RELATIVE ${OUT}/native ${OUT}/native/*)
+list(LENGTH written count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "the native dump wrote nothing")
+endif()
+foreach(name IN LISTS written)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/native/${name} ${OUT}/wasm/${name}
+    RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "SAUVERFIG differs between the builds for ${name}")
+  endif()
+endforeach()
+message(STATUS "${count} files written alike by both builds")

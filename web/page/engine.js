@@ -1,0 +1,180 @@
+// The engine module as the page uses it: one figure, its runs and frames, the
+// drag, and the conversions between the page's Unicode text and the engine's
+// Windows-1252 lines, made with the engine's own code page tables.
+
+import { measureFont, setWindows1252 } from './canvas.js';
+
+// Longest statement line the engine takes, in bytes.
+export const MaxLineBytes = 255;
+
+export async function createEngine(makeModule) {
+  const fonts = [];
+  const module = await makeModule({
+    measureFont(font, facePtr, length, height, advancesPtr, cellPtr) {
+      const face = decode1252(module.HEAPU8.subarray(facePtr, facePtr + length));
+      fonts[font] = measureFont(face, height, module.HEAPF32, advancesPtr >> 2, module.HEAP32, cellPtr >> 2);
+    },
+  });
+  const tables = new Uint16Array(module.HEAPU16.buffer, module._tramix_web_code_pages(), 512).slice();
+  const cp850 = Array.from(tables.subarray(0, 256), (c) => String.fromCharCode(c));
+  const win1252 = Array.from(tables.subarray(256, 512), (c) => String.fromCharCode(c));
+  const to850 = new Map(cp850.map((c, b) => [c, b]));
+  const to1252 = new Map(win1252.map((c, b) => [c, b]));
+  setWindows1252((bytes) => decode1252(bytes));
+
+  function decode1252(bytes) {
+    let s = '';
+    for (const b of bytes) s += win1252[b];
+    return s;
+  }
+
+  // Characters the code page lacks become '?', as in the editor.
+  function encodeWith(map, text) {
+    const out = [];
+    for (const ch of text) {
+      const b = map.get(ch);
+      out.push(b === undefined ? 0x3f : b);
+    }
+    return out;
+  }
+
+  const scratch = module._malloc(256);
+  const box = module._malloc(32);
+  let runBuffer = 0;
+  let runBufferSize = 0;
+  let countsBuffer = 0;
+  let countsSize = 0;
+
+  function counted(text, at) {
+    const bytes = encodeWith(to1252, text).slice(0, MaxLineBytes);
+    module.HEAPU8[at] = bytes.length;
+    module.HEAPU8.set(bytes, at + 1);
+    return 1 + bytes.length;
+  }
+
+  function readCounted(at) {
+    return decode1252(module.HEAPU8.subarray(at + 1, at + 1 + module.HEAPU8[at]));
+  }
+
+  const handle = module._CREATEFIG(10, 10);
+  const macroPath = '/tramix.mac';
+
+  const engine = {
+    handle,
+    fonts,
+    module,
+
+    // The engine reads a macro line as UTF-8 when it is UTF-8, so the file is
+    // written so whatever it holds.
+    setMacros(text) {
+      module.FS.writeFile(macroPath, new TextEncoder().encode(text.split('\n').map((l) => l + '\r\n').join('')));
+      counted(macroPath, scratch);
+      module._SETMACROPATH(handle, scratch);
+    },
+
+    // Runs every line; returns, for each object, the index of the line that
+    // made it.
+    run(lines) {
+      const need = lines.length * 256 + 1;
+      if (need > runBufferSize) {
+        if (runBuffer) module._free(runBuffer);
+        runBufferSize = need * 2;
+        runBuffer = module._malloc(runBufferSize);
+      }
+      if (lines.length * 4 > countsSize) {
+        if (countsBuffer) module._free(countsBuffer);
+        countsSize = lines.length * 8 + 8;
+        countsBuffer = module._malloc(countsSize);
+      }
+      let at = runBuffer;
+      for (const line of lines) at += counted(line, at);
+      module._tramix_web_run(handle, runBuffer, lines.length, countsBuffer);
+      const counts = new Int32Array(module.HEAP32.buffer, countsBuffer, lines.length);
+      const lineOfObject = [];
+      for (let i = 0, made = 0; i < lines.length; ++i) {
+        for (; made < counts[i]; ++made) lineOfObject.push(i);
+      }
+      return lineOfObject;
+    },
+
+    setSize(width, height) { module._SETDIM(handle, width, height); },
+    setScale(scale) { module._ECHELLE(handle, scale); },
+    scale() { return module._GETUNIT(handle); },
+
+    // Draws a frame into the command list; returns the words to play.
+    draw() {
+      const length = module._tramix_web_draw(handle);
+      return new Int32Array(module.HEAP32.buffer, module._tramix_web_commands(), length);
+    },
+
+    // The grabbed point as { name, index } (index: its place in the
+    // construction), or null.
+    select(x, y) {
+      const index = module._tramix_web_select(handle, x, y, scratch);
+      return index < 0 ? null : { name: readCounted(scratch), index };
+    },
+    move(x, y) { module._MOVESELECT(handle, x, y); },
+    deselect() { module._tramix_web_deselect(handle); },
+
+    // The statement that writes the object as it now stands.
+    statementOf(index) {
+      return module._tramix_web_statement(handle, index, scratch) ? readCounted(scratch) : null;
+    },
+
+    // { left, bottom, right, top } around the drawn points and circles, or null.
+    extent() {
+      if (!module._tramix_web_extent(handle, box)) return null;
+      const [left, bottom, right, top] = new Float64Array(module.HEAPF64.buffer, box, 4);
+      return { left, bottom, right, top };
+    },
+
+    decode1252,
+    fitsCp850: (text) => [...text].every((ch) => ch === '\n' || to850.has(ch)),
+    encodeCp850: (text) => encodeWith(to850, text),
+    decodeCp850: (bytes) => Array.from(bytes, (b) => cp850[b]).join(''),
+  };
+  return engine;
+}
+
+// A macro file's bytes as text: UTF-8 when they are, else Windows-1252, as the
+// engine reads its lines.
+export function decodeMacroFile(bytes, engine) {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes).replace(/\r\n?/g, '\n');
+  } catch {
+    return engine.decode1252(bytes).replace(/\r\n?/g, '\n');
+  }
+}
+
+// A figure file's bytes as the page's text: cut at Ctrl-Z; UTF-8 when the bytes
+// are well-formed UTF-8 with some non-ASCII character, else code page 850; CR
+// LF, CR and LF all end a line, NUL reads as a space, lines keep at most 255
+// characters. Returns { text, utf8 }.
+export function decodeFigureFile(bytes, engine) {
+  let end = bytes.indexOf(0x1a);
+  if (end < 0) end = bytes.length;
+  let data = bytes.subarray(0, end);
+  let raw = null;
+  let utf8 = false;
+  if (data.some((b) => b >= 0x80)) {
+    try {
+      const start = data[0] === 0xef && data[1] === 0xbb && data[2] === 0xbf ? 3 : 0;
+      raw = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(data.subarray(start));
+      utf8 = true;
+    } catch {
+      raw = null;
+    }
+  }
+  if (raw === null) raw = engine.decodeCp850(data);
+  const lines = raw.replace(/\0/g, ' ').split(/\r\n|\r|\n/);
+  if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
+  return { text: lines.map((l) => [...l].slice(0, MaxLineBytes).join('')).join('\n'), utf8 };
+}
+
+// The text as a figure file: lines ended by CR LF, in code page 850 when every
+// character has a place in it, else in UTF-8.
+export function encodeFigureFile(text, engine) {
+  const body = text.split('\n').map((l) => l + '\r\n').join('');
+  if (engine.fitsCp850(text)) return Uint8Array.from(engine.encodeCp850(body));
+  return new TextEncoder().encode(body);
+}

@@ -1,0 +1,101 @@
+// A drawing surface that records the engine's calls as a list of 32-bit words,
+// which the page reads straight out of the module's memory after the call and
+// plays onto an HTML canvas. A whole frame thus crosses to JavaScript once, and
+// the only call the other way is the measuring of a font the first time it is
+// met.
+#ifndef TRAMIX_WEB_CANVAS_SURFACE_H
+#define TRAMIX_WEB_CANVAS_SURFACE_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tramix.h"
+
+namespace tramix::web {
+
+// The words of the command list: an opcode followed by its operands. The page's
+// player (web/page/canvas.js) reads the same numbers.
+enum Op : int32_t {
+  OpPen = 1,         // style, width, colour: the pen later strokes use
+  OpBrush = 2,       // colour, or -1 for no fill: the brush rectangles fill with
+  OpFont = 3,        // font number (see FontFace): the font later texts use
+  OpRectangle = 4,   // left, top, right, bottom
+  OpLine = 5,        // x0, y0, x1, y1
+  OpEllipse = 6,     // left, top, right, bottom
+  OpPixel = 7,       // x, y, colour
+  OpTextColour = 8,  // colour
+  OpTextBack = 9,    // colour, or -1 for transparent
+  OpTextAlign = 10,  // TramixSurface::TextAlign
+  OpText = 11,       // x, y, length, then the Windows-1252 bytes packed four to a word
+};
+
+class CanvasSurface final : public TramixSurface {
+ public:
+  CanvasSurface();
+
+  // Starts a new call: the list empties, keeping its memory, and the surface's
+  // own objects (no pen, no fill, the default font) are current again.
+  void Begin();
+  const std::vector<int32_t> &Commands() const { return commands_; }
+
+  Object CreatePen(PenStyle style, int width, uint32_t colour) override;
+  Object CreateSolidBrush(uint32_t colour) override;
+  Object CreateFont(const char *faceName, int height) override;
+  Object Select(Object object) override;
+  void Delete(Object object) override;
+  void Rectangle(int left, int top, int right, int bottom) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Ellipse(int left, int top, int right, int bottom) override;
+  void SetPixel(int x, int y, uint32_t colour) override;
+  void TextExtent(const char *text, int length, int *width, int *height) override;
+  void TextOut(int x, int y, const char *text, int length) override;
+  void SetTextColour(uint32_t colour) override;
+  void SetTextBackground(uint32_t colour) override;
+  void SetTransparentBackground() override;
+  void SetTextAlign(TextAlign align) override;
+
+ private:
+  struct Pen {
+    int32_t style, width, colour;
+  };
+  // Fonts are kept across frames with their measured advances: a face and
+  // height is measured by the page once per run of the page.
+  struct Font {
+    std::string face;
+    int height = 0;
+    std::array<float, 256> advances{};
+    int cell = 0;
+  };
+  // Objects live in small tables reused from frame to frame; an object's number
+  // is its type in the low bits and its index above them.
+  enum Type { TypePen = 1, TypeBrush = 2, TypeFont = 3 };
+
+  static int32_t Colour(uint32_t colour) { return static_cast<int32_t>(colour & 0xFFFFFF); }
+  void Emit(std::initializer_list<int32_t> words) { commands_.insert(commands_.end(), words); }
+  void UsePen();
+  void UseBrush();
+  void UseFont();
+  const Font &CurrentFont();
+
+  std::vector<int32_t> commands_;
+  std::vector<Pen> pens_;
+  std::vector<int32_t> brushes_;
+  std::vector<int> penFree_, brushFree_;
+  std::vector<Font> fonts_;
+  int pen_ = 0, brush_ = 0, font_ = 0;
+  // What the player holds, so that each state is sent only when it changes.
+  int sentPen_ = -1, sentBrush_ = -1, sentFont_ = -1;
+  Pen sent_{-2, -1, -1};
+  int32_t textColour_ = 0, sentTextColour_ = -1;
+  int32_t textBack_ = 0xFFFFFF, sentTextBack_ = -2;
+  bool transparent_ = false;
+  int32_t align_ = AlignLeftTop, sentAlign_ = -1;
+  int x_ = 0, y_ = 0;
+};
+
+}  // namespace tramix::web
+
+#endif

@@ -1,0 +1,425 @@
+// The page in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core, the page opened from the disk.
+// Usage: node browser_test.mjs OUTDIR   (OUTDIR as given to scripts/build-web.sh)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const out = resolve(process.argv[2] || 'build-web');
+const puppeteer = createRequire(join(out, 'npm', 'node_modules', 'x'))('puppeteer-core');
+const pageUrl = pathToFileURL(join(out, 'tramix.html')).href;
+const chromium = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+
+const Green = [0x00, 0x80, 0x00];
+const Black = [0, 0, 0];
+const viewport = { width: 1000, height: 600, deviceScaleFactor: 1 };
+
+let browser;
+let profile;
+let downloads;
+let uploads;
+
+before(async () => {
+  profile = mkdtempSync(join(tmpdir(), 'tramix-chromium-'));
+  downloads = mkdtempSync(join(tmpdir(), 'tramix-downloads-'));
+  uploads = mkdtempSync(join(tmpdir(), 'tramix-uploads-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: viewport });
+});
+
+after(async () => {
+  await browser?.close();
+  rmSync(profile, { recursive: true, force: true });
+  rmSync(downloads, { recursive: true, force: true });
+  rmSync(uploads, { recursive: true, force: true });
+});
+
+async function open(fragment, size = viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(size);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  // Nothing is fetched from anywhere but the page's own file.
+  page.on('request', (r) => {
+    if (!/^(file|data|blob):/.test(r.url())) errors.push(`request for ${r.url()}`);
+  });
+  await page.goto(pageUrl + fragment);
+  await page.waitForFunction(() => document.body.classList.contains('ready') && window.tramix.state.firstFrameAt > 0);
+  page.errors = errors;
+  return page;
+}
+
+const figFragment = (text) => '#fig=' + encodeURIComponent(text);
+
+// The canvas pixel where the engine puts a figure point: its origin sits at the
+// centre of its drawing area, device value scale * (x - left) rounded half to even.
+async function pixelOf(page, x, y) {
+  return page.evaluate((x, y) => {
+    const { state, engine } = window.tramix;
+    const even = (v) => {
+      const r = Math.round(v);
+      return Math.abs(v - Math.trunc(v)) === 0.5 && r % 2 !== 0 ? r - 1 : r;
+    };
+    const s = engine.scale();
+    const w = state.width + 2 * Math.abs(state.pan.x), h = state.height + 2 * Math.abs(state.pan.y);
+    const left = -(w / 2) / s, top = (h / 2) / s;
+    const ox = Math.abs(state.pan.x) - state.pan.x, oy = Math.abs(state.pan.y) - state.pan.y;
+    return { x: even(s * (x - left)) - ox, y: even(s * (top - y)) - oy };
+  }, x, y);
+}
+
+async function pixels(page, points) {
+  return page.evaluate((points) => {
+    const c = document.getElementById('figure');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    return points.map(({ x, y }) => Array.from(d.data.subarray((y * c.width + x) * 4, (y * c.width + x) * 4 + 3)));
+  }, points);
+}
+
+// The two strokes of a point's cross, from two pixels before the point up to
+// the one after it, and (unless something else is drawn there) not its
+// diagonal neighbours on the side away from its label.
+async function assertCross(page, at, colour, { clear = true } = {}) {
+  const arms = [[0, 0], [-2, 0], [-1, 0], [1, 0], [0, -2], [0, -1], [0, 1]].map(([dx, dy]) => ({ x: at.x + dx, y: at.y + dy }));
+  for (const [i, p] of (await pixels(page, arms)).entries()) assert.deepEqual(p, colour, `cross pixel ${JSON.stringify(arms[i])}`);
+  if (!clear) return;
+  const corners = [[1, 1], [1, -1], [-1, 1]].map(([dx, dy]) => ({ x: at.x + dx, y: at.y + dy }));
+  for (const p of await pixels(page, corners)) assert.notDeepEqual(p, colour);
+}
+
+const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString());
+const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+// Clicks the button and returns the bytes of the file the page saves.
+async function downloadOf(page, button) {
+  for (const f of readdirSync(downloads)) rmSync(join(downloads, f));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click(button);
+  for (let waited = 0; waited < 10000; waited += 50) {
+    const name = readdirSync(downloads).find((f) => !f.endsWith('.crdownload'));
+    if (name) return { name, bytes: readFileSync(join(downloads, name)) };
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('nothing was saved');
+}
+
+const dragFigure = [
+  'a = point( 3,2 )  ; the one dragged',
+  'B = POINT(-4 , -1)',
+  'M = MILIEU(a, B)',
+  'S = SEGMENT(M, B)',
+].join('\n');
+
+describe('the page from file://', () => {
+  it('draws the figure of a #fig= link, its point crosses where the view maps them', async () => {
+    const page = await open(figFragment(dragFigure));
+    assert.equal(await text(page), dragFigure);
+    await assertCross(page, await pixelOf(page, 3, 2), Green);
+    await assertCross(page, await pixelOf(page, -0.5, 0.5), Black, { clear: false });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  for (const [device, gesture] of [
+    ['mouse', async (page, from, to) => {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      for (let k = 1; k <= 5; ++k) await page.mouse.move(from.x + ((to.x - from.x) * k) / 5, from.y + ((to.y - from.y) * k) / 5);
+      await page.mouse.up();
+    }],
+    ['pen', async (page, from, to) => {
+      const cdp = await page.createCDPSession();
+      const pen = (type, at, buttons) => cdp.send('Input.dispatchMouseEvent', {
+        type, x: at.x, y: at.y, button: 'left', buttons, clickCount: 1, pointerType: 'pen',
+      });
+      await pen('mousePressed', from, 1);
+      for (let k = 1; k <= 5; ++k) {
+        await pen('mouseMoved', { x: from.x + ((to.x - from.x) * k) / 5, y: from.y + ((to.y - from.y) * k) / 5 }, 1);
+      }
+      await pen('mouseReleased', to, 0);
+    }],
+    ['touch', async (page, from, to) => {
+      await page.touchscreen.touchStart(from.x, from.y);
+      for (let k = 1; k <= 5; ++k) await page.touchscreen.touchMove(from.x + ((to.x - from.x) * k) / 5, from.y + ((to.y - from.y) * k) / 5);
+      await page.touchscreen.touchEnd();
+    }],
+  ]) {
+    it(`drags a point by ${device}: dependants follow and only the line's numbers change`, async () => {
+      const page = await open(figFragment(dragFigure));
+      const box = await (await page.$('#figure')).boundingBox();
+      const from = await pixelOf(page, 3, 2);
+      const to = await pixelOf(page, 5, 3);
+      await gesture(page, { x: box.x + from.x, y: box.y + from.y }, { x: box.x + to.x, y: box.y + to.y });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const lines = (await text(page)).split('\n');
+      assert.equal(lines[0], 'a = point( 5,3 )  ; the one dragged');
+      assert.deepEqual(lines.slice(1), dragFigure.split('\n').slice(1));
+      await assertCross(page, await pixelOf(page, 5, 3), Green);
+      // The midpoint of a and B, now at (0.5, 1).
+      await assertCross(page, await pixelOf(page, 0.5, 1), Black, { clear: false });
+      // The whole drag is one step of the text's undo, and the figure follows.
+      await page.click('.cm-content');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('z');
+      await page.keyboard.up('Control');
+      await frame(page);
+      assert.equal(await text(page), dragFigure);
+      await assertCross(page, await pixelOf(page, 3, 2), Green);
+      await page.close();
+    });
+  }
+
+  it('writes a dragged point on a line back as its new parameter', async () => {
+    const figure = 'A = POINT(-10 , 0)\nB = POINT(10 , 0)\nD = DROITE(A, B)\nM = POINTSUR(D, T=0.5)';
+    const page = await open(figFragment(figure));
+    const box = await (await page.$('#figure')).boundingBox();
+    const from = await pixelOf(page, 0, 0);
+    await page.mouse.move(box.x + from.x, box.y + from.y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + from.x + 50, box.y + from.y + 7);
+    await page.mouse.up();
+    await frame(page);
+    const lines = (await text(page)).split('\n');
+    assert.deepEqual(lines.slice(0, 3), figure.split('\n').slice(0, 3));
+    assert.match(lines[3], /^M = POINTSUR\(D, T=[\d.]+\)$/);
+    assert.notEqual(lines[3], 'M = POINTSUR(D, T=0.5)');
+    // The point stays on its line, where the mouse left it.
+    await assertCross(page, await pixelOf(page, 5, 0), Green, { clear: false });
+    await page.close();
+  });
+
+  it('reopens the same figure from the link "Copier le lien" makes', async () => {
+    const figure = 'A = POINT(-7 , 3)\nB = POINT(6 , -5)\nK = CERCLE(A, B)\n; é è à ç « » €';
+    const page = await open(figFragment(figure));
+    await page.click('#cmd-link');
+    await page.waitForFunction(() => document.getElementById('link').value !== '');
+    const link = await page.$eval('#link', (e) => e.value);
+    assert.match(link, /#z=[A-Za-z0-9_-]+$/);
+    const shot = await page.$eval('#figure', (c) => c.toDataURL());
+    const again = await open(link.slice(link.indexOf('#')));
+    assert.equal(await text(again), figure);
+    assert.equal(await again.$eval('#figure', (c) => c.toDataURL()), shot);
+    await page.close();
+    await again.close();
+  });
+
+  it('opens the example figure instead of a damaged link', async () => {
+    const example = readFileSync(new URL('../../examples/triangle.fig', import.meta.url), 'latin1').replace(/\r\n$/, '').split('\r\n').join('\n');
+    for (const fragment of ['#fig=%E0%A4%A', '#z=!!!', '#z=AAAA', '#z=' + 'A'.repeat(5000)]) {
+      const page = await open(fragment);
+      assert.equal(await text(page), example, fragment);
+      assert.deepEqual(page.errors, [], fragment);
+      await page.close();
+    }
+  });
+
+  it('exports a PNG with the canvas pixels', async () => {
+    const page = await open(figFragment(dragFigure));
+    const { name, bytes } = await downloadOf(page, '#cmd-png');
+    assert.match(name, /\.png$/);
+    const same = await page.evaluate(async (png) => {
+      const c = document.getElementById('figure');
+      const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + png)).blob());
+      if (image.width !== c.width || image.height !== c.height) return 'size';
+      const copy = new OffscreenCanvas(c.width, c.height).getContext('2d');
+      copy.drawImage(image, 0, 0);
+      const a = copy.getImageData(0, 0, c.width, c.height).data;
+      const b = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return `byte ${i}`;
+      return 'same';
+    }, bytes.toString('base64'));
+    assert.equal(same, 'same');
+    await page.close();
+  });
+
+  // Files as the disk holds them, the text the page shows, and what "Sauver"
+  // writes back: code page 850 whenever every character fits.
+  const cp850 = Buffer.from([0x3b, 0x20, 0x82, 0x85, 0x87, 0x0d, 0x0a, ...Buffer.from('A = POINT(1 , 2)\r\n')]);
+  for (const { file, bytes, shown, saved } of [
+    { file: 'oem.fig', bytes: cp850, shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
+    { file: 'utf8.fig', bytes: Buffer.from('; 5 € le point\r\nA = POINT(1 , 2)\r\n'), shown: '; 5 € le point\nA = POINT(1 , 2)' },
+    { file: 'fits.fig', bytes: Buffer.from('; éàç\nA = POINT(1 , 2)'), shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
+  ]) {
+    it(`opens ${file} and saves it back`, async () => {
+      const page = await open('');
+      const path = join(uploads, file);
+      writeFileSync(path, bytes);
+      await (await page.$('#open-input')).uploadFile(path);
+      await page.waitForFunction((t) => window.tramix.view.state.doc.toString() === t, {}, shown);
+      assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 1);
+      const back = await downloadOf(page, '#cmd-save');
+      assert.equal(back.name, file);
+      assert.deepEqual(back.bytes, saved ?? bytes);
+      rmSync(path);
+      await page.close();
+    });
+  }
+
+  it('keeps a macro file of its own between visits', async () => {
+    const figure = 'A = POINT(1 , 1)\nB = POINT(4 , 2)\nC = MIROIR(A, B)';
+    const page = await open(figFragment(figure));
+    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 2);
+    await page.click('#cmd-macros');
+    await page.$eval('#macro-text', (e) => { e.value = 'MACRO MIROIR(A,B)\nDEBUT\nRESULT = SYMETRIQUE(P1, P2)\nFIN\n'; });
+    await page.click('#macro-save');
+    await frame(page);
+    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 3);
+    const later = await open(figFragment(figure));
+    assert.equal(await later.evaluate(() => window.tramix.state.lineOfObject.length), 3);
+    await later.click('#cmd-macros');
+    await later.click('#macro-reset');
+    await frame(later);
+    assert.equal(await later.evaluate(() => window.tramix.state.lineOfObject.length), 2);
+    await page.close();
+    await later.close();
+  });
+
+  it('zooms about the pointer with the wheel and with a pinch, and from the keyboard', async () => {
+    const page = await open(figFragment(dragFigure));
+    const box = await (await page.$('#figure')).boundingBox();
+    const scale = () => page.evaluate(() => window.tramix.engine.scale());
+    const near = (a, b) => Math.abs(a.x - b.x) <= 1 && Math.abs(a.y - b.y) <= 1;
+
+    const a = await pixelOf(page, 3, 2);
+    await page.mouse.move(box.x + a.x, box.y + a.y);
+    await page.mouse.wheel({ deltaY: -300 });
+    await frame(page);
+    assert.ok((await scale()) > 10);
+    assert.ok(near(await pixelOf(page, 3, 2), a), 'the point under the wheel stays put');
+
+    // Two fingers 100 pixels apart spread to 200 about B's pixel.
+    const b = await pixelOf(page, -4, -1);
+    const before = await scale();
+    const cdp = await page.createCDPSession();
+    const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? [] : [
+        { x: box.x + b.x - spread, y: box.y + b.y, id: 1 },
+        { x: box.x + b.x + spread, y: box.y + b.y, id: 2 },
+      ],
+    });
+    await touch('touchStart', 50);
+    for (let spread = 60; spread <= 100; spread += 10) await touch('touchMove', spread);
+    await touch('touchEnd');
+    await frame(page);
+    assert.ok(Math.abs((await scale()) / before - 2) < 0.05, `pinch scale ${(await scale()) / before}`);
+    const after = await pixelOf(page, -4, -1);
+    assert.ok(near(after, b), `the point between the fingers stays put: ${JSON.stringify([b, after])}`);
+
+    await page.focus('#figure');
+    const s = await scale();
+    await page.keyboard.press('+');
+    assert.ok(Math.abs((await scale()) / s - 1.25) < 1e-9);
+    await page.keyboard.press('0');
+    await frame(page);
+    for (const [x, y] of [[3, 2], [-4, -1]]) {
+      const p = await pixelOf(page, x, y);
+      assert.ok(p.x >= 0 && p.y >= 0 && p.x < box.width && p.y < box.height, 'every point in view after "0"');
+    }
+    const pan = await page.evaluate(() => ({ ...window.tramix.state.pan }));
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.evaluate(() => window.tramix.state.pan.x), pan.x + 20);
+
+    // Dragging the empty background carries the figure along.
+    const a0 = await pixelOf(page, 3, 2);
+    await page.mouse.move(box.x + 200, box.y + 5);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 170, box.y + 25);
+    await page.mouse.up();
+    await frame(page);
+    assert.deepEqual(await pixelOf(page, 3, 2), { x: a0.x - 30, y: a0.y + 20 });
+    await assertCross(page, { x: a0.x - 30, y: a0.y + 20 }, Green);
+    await page.close();
+  });
+
+  it('works on a 360-pixel-wide screen with the text above the figure', async () => {
+    const page = await open(figFragment(dragFigure), { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const editor = await (await page.$('#editor')).boundingBox();
+    const figure = await (await page.$('#figure')).boundingBox();
+    assert.ok(editor.y + editor.height <= figure.y, 'the text is above the figure');
+    assert.ok(figure.width <= 360 && figure.height > 200);
+    // Drawn at the device pixel ratio.
+    assert.equal(await page.$eval('#figure', (c) => c.width), Math.round(figure.width * 2));
+    await page.close();
+  });
+});
+
+describe('speed', () => {
+  // The desktop drawing benchmark's recipe: blocks of three free points, a
+  // midpoint, a segment, a line, a circle, the crossing with the block before's
+  // line, and a measure every fifth block, spread over an 800 x 600 view; A0 at
+  // (1.5, 2.5), which the drag grabs.
+  function figureOf(objects) {
+    let seed = 12345;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    const between = (a, b) => (Math.round((a + (b - a) * random()) * 10) / 10).toString();
+    const lines = [];
+    const add = (line) => lines.length < objects && lines.push(line);
+    for (let k = 0; lines.length < objects; ++k) {
+      add(`A${k} = POINT(${k === 0 ? '1.5 , 2.5' : between(-38, 38) + ' , ' + between(-28, 28)})`);
+      add(`B${k} = POINT(${between(-38, 38)} , ${between(-28, 28)})`);
+      add(`C${k} = POINT(${between(-38, 38)} , ${between(-28, 28)})`);
+      add(`M${k} = MILIEU(A${k} , B${k})`);
+      add(`S${k} = SEGMENT(B${k} , C${k})`);
+      add(`D${k} = DROITE(A${k} , C${k})`);
+      add(`K${k} = CERCLE(M${k} , ${between(1, 4)})`);
+      if (k > 0) add(`I${k} = INTERSECTION(D${k} , D${k - 1})`);
+      if (k % 5 === 0) add(`MESURER(A${k} , B${k})`);
+    }
+    return lines;
+  }
+
+  it('loads and shows a 1,000-line figure in under a second, and times its drag frames', async () => {
+    const big = figureOf(1000);
+    const page = await open(figFragment(big.join('\n')), { width: 1700, height: 800, deviceScaleFactor: 1 });
+    const shown = await page.evaluate(() => window.tramix.state.firstFrameAt);
+    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 1000);
+    await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '800px'; c.style.height = '600px'; });
+    await page.waitForFunction(() => window.tramix.state.width === 800 && window.tramix.state.height === 600);
+    const box = await (await page.$('#figure')).boundingBox();
+    const from = await pixelOf(page, 1.5, 2.5);
+
+    // Frames as a drag by the mouse makes them, one per animation frame.
+    await page.evaluate(() => { window.tramix.state.frameTimes.length = 0; });
+    await page.mouse.move(box.x + from.x, box.y + from.y);
+    await page.mouse.down();
+    for (let k = 1; k <= 60; ++k) {
+      await page.mouse.move(box.x + from.x + (k % 2 ? 3 : -3), box.y + from.y);
+      await frame(page);
+    }
+    const frames = await page.evaluate(() => window.tramix.state.frameTimes.slice());
+    // The same frames timed with the canvas's pixels made (reading one back
+    // waits for them), as the desktop's frame is timed with its picture made.
+    const flushed = await page.evaluate((x, y) => {
+      const { engine, draw } = window.tramix;
+      const c = document.getElementById('figure').getContext('2d');
+      const times = [];
+      for (let k = 0; k < 60; ++k) {
+        const started = performance.now();
+        engine.move(x + (k % 2 ? 3 : -3), y);
+        draw();
+        c.getImageData(0, 0, 1, 1);
+        times.push(performance.now() - started);
+      }
+      return times;
+    }, from.x, from.y);
+    await page.mouse.up();
+
+    const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+    console.log(`1,000-line figure shown ${shown.toFixed(0)} ms after navigation; drag frame median ` +
+      `${median(frames).toFixed(2)} ms over ${frames.length} frames, ${median(flushed).toFixed(2)} ms with its pixels made`);
+    assert.ok(frames.length >= 30, 'the drag drew its frames');
+    const now = (await text(page)).split('\n');
+    assert.equal(now.filter((line, i) => line !== big[i]).length, 1, 'the dragged point was written back');
+    assert.ok(shown < 1000, `shown after ${shown} ms`);
+    await page.close();
+  });
+});
