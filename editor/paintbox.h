@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include <cstdint>
-
 #include <memory>
 #include <utility>
 
