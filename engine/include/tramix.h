@@ -118,7 +118,8 @@ TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
 TRAMIX_API bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37);
 
 /* 9. Sets the drawing area's size in device pixels; the scale is kept and the
- * figure's origin stays at the centre of the area. */
+ * figure point at the centre of the area (the origin unless the view was
+ * panned, see CENTREVUE) stays there. */
 TRAMIX_API void SETDIM(FigureHandle h, int16_t width, int16_t height);
 
 /* 10. Sets the scale in device pixels per figure unit; a negative scale is taken
