@@ -88,23 +88,25 @@ class PaneTest : public QObject {
 
   // The cursor says what a press would do: an open hand where it takes a
   // point, a closed one while it holds it, the arrow elsewhere.
+  // On a real display the pointer's moves come back through the window
+  // system, so the cursor is waited for.
   void cursorShowsWhatCanBeTaken() {
     Start();
     const QPoint b = Pixel(QPointF(4, 2));
     QTest::mouseMove(Pane(), b + QPoint(4, -3));
-    QCOMPARE(Cursor(), Qt::OpenHandCursor);
+    QTRY_COMPARE(Cursor(), Qt::OpenHandCursor);
     QTest::mouseMove(Pane(), b + QPoint(9, 0));
-    QCOMPARE(Cursor(), Qt::ArrowCursor);
+    QTRY_COMPARE(Cursor(), Qt::ArrowCursor);
     QTest::mouseMove(Pane(), Pixel(QPointF(1, 0)));  // on the circle, which cannot be dragged
-    QCOMPARE(Cursor(), Qt::ArrowCursor);
+    QTRY_COMPARE(Cursor(), Qt::ArrowCursor);
 
     QTest::mousePress(Pane(), Qt::LeftButton, {}, b);
     QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
-    QCOMPARE(Cursor(), Qt::ClosedHandCursor);
+    QTRY_COMPARE(Cursor(), Qt::ClosedHandCursor);
     QTest::mouseMove(Pane(), b + QPoint(30, 10));
-    QCOMPARE(Cursor(), Qt::ClosedHandCursor);
+    QTRY_COMPARE(Cursor(), Qt::ClosedHandCursor);
     QTest::mouseRelease(Pane(), Qt::LeftButton, {}, b + QPoint(30, 10));
-    QCOMPARE(Cursor(), Qt::OpenHandCursor);
+    QTRY_COMPARE(Cursor(), Qt::OpenHandCursor);
   }
 
   void pressReachesTheNearestPoint_data() {
