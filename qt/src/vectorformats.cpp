@@ -36,13 +36,13 @@ void AddVectorPictureFormats() {
   if (added) return;
   added = true;
   // Pictures that bring no figure of their own keep Qt's SVG.
-  const PictureFormat *qtSvg = PictureFormatNamed(QStringLiteral("svg"));
-  auto fallback = qtSvg ? qtSvg->encode : decltype(qtSvg->encode)();
-  AddPictureFormat({QStringLiteral("svg"),
-                    [fallback = std::move(fallback)](const Picture &picture, QString &reason) -> std::optional<QByteArray> {
-                      if (picture.figure == 0 && fallback) return fallback(picture, reason);
-                      return EncodeVector(WriteSvgPicture, picture, reason);
-                    }});
+  PictureFormat svg{QStringLiteral("svg"), {}};
+  if (const PictureFormat *qtSvg = PictureFormatNamed(svg.suffix)) svg.encode = qtSvg->encode;
+  svg.encode = [qtEncode = std::move(svg.encode)](const Picture &picture, QString &reason) -> std::optional<QByteArray> {
+    if (picture.figure == 0 && qtEncode) return qtEncode(picture, reason);
+    return EncodeVector(WriteSvgPicture, picture, reason);
+  };
+  AddPictureFormat(std::move(svg));
   AddPictureFormat({QStringLiteral("tex"), [](const Picture &picture, QString &reason) {
                       return EncodeVector(WriteTikzPicture, picture, reason);
                     }});
