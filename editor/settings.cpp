@@ -217,6 +217,8 @@ const QByteArray SectionPrinting = QByteArrayLiteral("IMPRESSION");
 const QByteArray KeyUnit = QByteArrayLiteral("unit\xE9");
 // Paths of recent files are kept as UTF-8: they need not fit Windows-1252.
 const QByteArray SectionRecent = QByteArrayLiteral("RECENTS");
+const QByteArray SectionDrawing = QByteArrayLiteral("DESSIN");
+const QByteArray KeyCrisp = QByteArrayLiteral("net");
 
 QByteArray RecentKey(int index) { return QByteArrayLiteral("fichier") + QByteArray::number(index + 1); }
 const QByteArray SectionSession = QByteArrayLiteral("SESSION");
@@ -253,6 +255,7 @@ void LoadSettings(const QString &path) {
   settings.WindowHeight = ReadInteger(profile, SectionPosition, "hauteur", defaults.WindowHeight);
   settings.PrintInColour = ReadInteger(profile, SectionPrinting, "couleur", 0) != 0;
   settings.PrintUnitMm = ReadInteger(profile, SectionPrinting, KeyUnit, defaults.PrintUnitMm);
+  settings.CrispDrawing = ReadInteger(profile, SectionDrawing, KeyCrisp, 0) != 0;
   settings.RecentFiles.clear();
   for (int i = 0; i < MaxRecentFiles; ++i) {
     const std::optional<QByteArray> path = profile.Value(SectionRecent, RecentKey(i));
@@ -279,6 +282,9 @@ tramix::FileResult SaveSettings(const QString &path) {
   profile.SetValue(SectionPosition, "hauteur", QByteArray::number(settings.WindowHeight));
   profile.SetValue(SectionPrinting, "couleur", settings.PrintInColour ? "1" : "0");
   profile.SetValue(SectionPrinting, KeyUnit, QByteArray::number(settings.PrintUnitMm));
+  // Smooth drawing, the default, adds nothing to a file that never chose.
+  if (settings.CrispDrawing || profile.Value(SectionDrawing, KeyCrisp))
+    profile.SetValue(SectionDrawing, KeyCrisp, settings.CrispDrawing ? "1" : "0");
   profile.SetValue(SectionText, "fonte", tramix::ToWindows1252(settings.TextFontName.left(MaxFontNameLength)));
   profile.SetValue(SectionText, "taille", QByteArray::number(settings.TextFontSize));
   const int recent = std::min<int>(MaxRecentFiles, settings.RecentFiles.size());

@@ -59,6 +59,8 @@ struct TEditorSettings {
   int16_t WindowHeight = 400;
   bool PrintInColour = false;
   int16_t PrintUnitMm = 5;
+  // The pane, PNG, SVG and PDF pictures with exact pixels instead of smooth lines.
+  bool CrispDrawing = false;
   // Files last opened or saved, the latest first; kept in a section of their own.
   QStringList RecentFiles;
   // The window was maximised at close; the place and size above are then
