@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ constexpr double WheelNotch = 120;
 // "Tout voir" leaves this much room around the figure, for labels, which
 // stand above and to the left of their points.
 constexpr int FitMargin = 32;
+constexpr int MaxDrawingThreads = 4;
 
 QPoint PositionOf(const QMouseEvent *event) { return event->position().toPoint(); }
 
@@ -57,8 +59,11 @@ bool TPaintBox::PreparePicture() {
   painter_->setFont(font());
   painter_->setPen(Qt::black);
   painter_->setBrush(palette().window());
+  // A drag redraws the whole figure at every move: it is put on the picture in
+  // bands on a few threads, beyond which they only get in each other's way.
+  const int threads = std::clamp(QThread::idealThreadCount(), 1, MaxDrawingThreads);
   surface_ = std::make_unique<tramix::QtSurface>(
-      *painter_, EditorSettings().CrispDrawing ? tramix::QtSurface::Crisp : tramix::QtSurface::Smooth);
+      *painter_, EditorSettings().CrispDrawing ? tramix::QtSurface::Crisp : tramix::QtSurface::Smooth, threads);
   return true;
 }
 

@@ -101,6 +101,7 @@ void TPaintBox::Paint(Draw &&draw) {
     return;
   }
   draw(static_cast<TramixSurface *>(surface_.get()));
+  surface_->Finish();
   Shown();
 }
 
