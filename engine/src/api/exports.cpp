@@ -1,4 +1,5 @@
 // The exported functions and the table of figures behind their handles.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -71,10 +72,38 @@ class TMacroFileScope {
   std::string_view saved_;
 };
 
+// The last line's diagnosis, complete: it may have left the rest until asked,
+// and must be finished before its objects go.
+void FinishLastLine(TFigure &figure) {
+  TDiagnosis *line = figure.Diagnoses.Line();
+  if (line && line->Pending && figure.Diagnoses.Generation() == figure.Generation)
+    FinishLine(*line, std::string_view(figure.LastLine.data(), figure.LastLineLength), *figure.Construction);
+}
+
 // The held point goes with the objects it belongs to.
 void ClearConstruction(TFigure &figure) {
+  FinishLastLine(figure);
   figure.Selected = nullptr;
+  figure.Trial.Forget(0);
+  ++figure.Generation;
+  figure.OwnLines.clear();
   figure.Construction->Clear();
+}
+
+// Records that diagnosis number index of the log made an object of its own.
+void NoteOwnLine(TFigure &figure, std::size_t index) {
+  std::size_t created = 0;
+  if (!figure.Diagnoses.OwnLine(index) || !figure.Diagnoses.CreatedAt(index, created)) return;
+  if (figure.OwnLines.size() <= created) figure.OwnLines.resize(std::max(created + 1, 2 * figure.OwnLines.size()));
+  figure.OwnLines[created] = true;
+}
+
+// The figure with the values its objects had before any diagnosis computed
+// them, for the exports that read those values.
+TFigure *SettledFigure(int16_t handle) {
+  TFigure *figure = FigureOf(handle);
+  if (figure) figure->Trial.Settle();
+  return figure;
 }
 
 }  // namespace
@@ -114,49 +143,62 @@ void DESTROYFIG(int16_t *handle) {
 
 bool EXECSTR(FigureHandle h, const unsigned char *line) {
   return Guarded(false, [&] {
-    // A copy on the stack: a line is at most MaxLineBytes long, and this runs
-    // for every line of every figure.
-    const std::string_view source = Counted(line);
-    char copy[MaxLineBytes];
-    if (!source.empty()) std::memcpy(copy, source.data(), source.size());
-    const std::string_view text(copy, source.size());
     TFigure *figure = FigureOf(h);
     if (!figure) return false;
+    // The figure's own copy: a line is at most MaxLineBytes long, this runs for
+    // every line of every figure, and the line's diagnosis is finished from it
+    // when asked for.
+    const std::string_view source = Counted(line);
+    if (!source.empty()) std::memcpy(figure->LastLine.data(), source.data(), source.size());
+    figure->LastLineLength = source.size();
+    const std::string_view text(figure->LastLine.data(), source.size());
     TMacroFileScope scope(*figure);
-    ExecuteStatement(text, *figure->Construction);
+    TDiagnosis diagnosis;
+    diagnosis.MayDefer = true;
+    ExecuteStatement(text, *figure->Construction, &diagnosis);
+    figure->Diagnoses.SetLine(std::move(diagnosis), figure->Generation);
+    NoteOwnLine(*figure, 0);
     return true;
   });
 }
 
 void DRAWFIG(FigureHandle h, TramixSurface *dc) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) DrawFigure(*figure, dc);
+    if (TFigure *figure = FigureOf(h)) {
+      // Every object is computed afresh, whatever a diagnosis left.
+      figure->Trial.Forget(0);
+      DrawFigure(*figure, dc);
+      figure->Trial.Forget(figure->Construction->Objects().size());
+    }
   });
 }
 
 void SELECTIONPOINT(FigureHandle h, int16_t x, int16_t y, TramixSurface *dc, unsigned char *result256) {
   Guarded([&] {
     WriteCounted(result256, std::string_view());
-    if (TFigure *figure = FigureOf(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
+    if (TFigure *figure = SettledFigure(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
   });
 }
 
 void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) DeselectPoint(*figure, dc);
+    if (TFigure *figure = SettledFigure(h)) DeselectPoint(*figure, dc);
   });
 }
 
 void MOVESELECT(FigureHandle h, int16_t x, int16_t y) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) MoveSelected(*figure, x, y);
+    if (TFigure *figure = SettledFigure(h)) {
+      if (figure->Selected) figure->Trial.Moved(figure->Selected->Sequence);
+      MoveSelected(*figure, x, y);
+    }
   });
 }
 
 bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37) {
   return Guarded(false, [&] {
     const std::string text(Counted(name));
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     // No object's name is longer; the store would otherwise find the one it starts with.
     if (!figure || !info37 || text.size() > MaxNameLength) return false;
     return GetObjectInfo(*figure, text, info37);
@@ -178,7 +220,12 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
     if (!figure) return;
     TMacroFileScope scope(*figure);
     figure->Selected = nullptr;
-    LoadFigureFile(name, *figure->Construction);
+    figure->Trial.Forget(0);
+    ++figure->Generation;
+    figure->OwnLines.clear();
+    figure->Diagnoses.Clear(figure->Generation);
+    LoadFigureFile(name, *figure->Construction, &figure->Diagnoses);
+    for (std::size_t i = 0; i < figure->Diagnoses.Count(); ++i) NoteOwnLine(*figure, i);
   });
 }
 
@@ -197,7 +244,7 @@ double GETUNIT(FigureHandle h) {
 bool SAUVERFIG(FigureHandle h, const unsigned char *fileName) {
   return Guarded(false, [&] {
     const std::string name(Counted(fileName));
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     if (!figure) return false;
     return WriteConstruction(name, *figure->Construction);
   });
@@ -251,6 +298,45 @@ void GETFONTNAME(FigureHandle h, unsigned char *result256) {
 
 void WEP(void) {}
 
+int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
+  return Guarded<int32_t>(0, [&]() -> int32_t {
+    TFigure *figure = FigureOf(h);
+    if (!figure) return 0;
+    const std::size_t count = figure->Diagnoses.Count();
+    if (!out || index < 0 || static_cast<std::size_t>(index) >= count) return static_cast<int32_t>(count);
+    const auto i = static_cast<std::size_t>(index);
+    FinishLastLine(*figure);
+    TramixDiagnostic d;
+    figure->Diagnoses.Expand(i, d);
+    std::size_t created = 0;
+    if (d.Severity == TRAMIX_SEVERITY_NONE && figure->Diagnoses.Generation() == figure->Generation &&
+        figure->Diagnoses.CreatedAt(i, created) &&
+        figure->Trial.UndefinedAtOnce(*figure->Construction, created)) {
+      const TGeoObject &object = *figure->Construction->Objects()[created];
+      std::string message(object.Name.Empty() ? std::string_view("l'objet") : object.Name.View());
+      message += " n'est pas d\xE9" "fini : ";
+      message += UndefinedReason(object);
+      d.Problem = TRAMIX_PROBLEM_UNDEFINED;
+      d.Severity = TRAMIX_SEVERITY_WARNING;
+      WriteCounted(d.Message, message);
+    }
+    *out = d;
+    return static_cast<int32_t>(count);
+  });
+}
+
+bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *result256) {
+  return Guarded(false, [&] {
+    const std::string_view text = Counted(name);
+    const TFigure *figure = SettledFigure(h);
+    if (!figure || text.empty() || text.size() > MaxNameLength) return false;
+    const TGeoObject *object = figure->Construction->FindByName(text, MaskAnyButMeasures);
+    if (!object || object->Sequence >= figure->OwnLines.size() || !figure->OwnLines[object->Sequence]) return false;
+    WriteCounted(result256, object->SourceText());
+    return true;
+  });
+}
+
 void SETDEVICESCALE(FigureHandle h, double factor) {
   if (!(factor >= 1 && factor <= TRAMIX_MAX_DEVICE_SCALE)) return;
   if (TFigure *figure = FigureOf(h)) figure->DeviceScale = factor;
@@ -259,7 +345,7 @@ void SETDEVICESCALE(FigureHandle h, double factor) {
 bool CHERCHEPOINT(FigureHandle h, int16_t x, int16_t y, int16_t reach, unsigned char *result256) {
   return Guarded(false, [&] {
     WriteCounted(result256, std::string_view());
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     if (!figure) return false;
     const TFreePoint *point = PointAt(*figure, x, y, reach);
     if (!point) return false;
@@ -272,7 +358,7 @@ void SELECTIONPROCHE(FigureHandle h, int16_t x, int16_t y, int16_t reach, Tramix
                      unsigned char *result256) {
   Guarded([&] {
     WriteCounted(result256, std::string_view());
-    if (TFigure *figure = FigureOf(h)) WriteCounted(result256, SelectPointNear(*figure, x, y, reach, dc));
+    if (TFigure *figure = SettledFigure(h)) WriteCounted(result256, SelectPointNear(*figure, x, y, reach, dc));
   });
 }
 
@@ -297,8 +383,13 @@ void ECHELLEAUTOUR(FigureHandle h, double scale, int16_t x, int16_t y) {
 bool LIMITESFIG(FigureHandle h, double *left, double *bottom, double *right, double *top) {
   return Guarded(false, [&] {
     TFigure *figure = FigureOf(h);
+    if (!figure) return false;
+    // Every object is computed afresh, as for a drawing, whatever a diagnosis left.
+    figure->Trial.Forget(0);
     TFigureBounds bounds{};
-    if (!figure || !FigureBounds(*figure, bounds)) return false;
+    const bool found = FigureBounds(*figure, bounds);
+    figure->Trial.Forget(figure->Construction->Objects().size());
+    if (!found) return false;
     if (left) *left = bounds.Left;
     if (bottom) *bottom = bounds.Bottom;
     if (right) *right = bounds.Right;

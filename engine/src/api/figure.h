@@ -2,11 +2,15 @@
 #ifndef TRAMIX_API_FIGURE_H
 #define TRAMIX_API_FIGURE_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "api/trial.h"
+#include "lang/diagnosis.h"
 #include "tramix_text.hpp"
 #include "view/view.h"
 
@@ -17,9 +21,21 @@ using text::MaxFontName;
 using text::MaxLineBytes;
 using text::MaxMacroPath;
 
-// A figure: what its view draws, and the macro file its statements call into.
+// A figure: what its view draws, the macro file its statements call into, and
+// what its last run of lines did.
 struct TFigure : TView {
   std::string MacroPath = "tramix.mac";
+  TDiagnosisLog Diagnoses;
+  TTrial Trial;
+  // Times the construction was emptied, so that a diagnosis never reaches
+  // for an object of an earlier construction.
+  uint32_t Generation = 0;
+  // By place in the construction: the object is the one its line's own
+  // statement made, so it has a statement line of its own.
+  std::vector<bool> OwnLines;
+  // The line EXECSTR ran last.
+  std::array<char, MaxLineBytes> LastLine;
+  std::size_t LastLineLength = 0;
 };
 
 // The figure a handle names, or null.
