@@ -22,7 +22,8 @@ TOptionsDialog::TOptionsDialog(QPrinter &printer, TDialogs &dialogs, QWidget *pa
   setObjectName(QStringLiteral("OptionsDialog"));
   setWindowTitle(QStringLiteral("Options TRAMIX"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(440, 179);
+  // Room below the two groups for the drawing's own choice.
+  setFixedSize(440, 207);
   QFont bold(QStringLiteral("MS Sans Serif"));
   bold.setPixelSize(11);
   bold.setBold(true);
@@ -84,11 +85,16 @@ TOptionsDialog::TOptionsDialog(QPrinter &printer, TDialogs &dialogs, QWidget *pa
   Button3->setGeometry(360, 52, 69, 21);
   Button3->setAutoDefault(false);
   connect(Button3, &QPushButton::clicked, this, &TOptionsDialog::Button3Click);
+
+  CheckBoxNet = new QCheckBox(QStringLiteral("Dessin net (pixels exacts)"), this);
+  CheckBoxNet->setObjectName(QStringLiteral("CheckBoxNet"));
+  CheckBoxNet->setGeometry(16, 176, 249, 17);
 }
 
 std::optional<TOptionChoices> TOptionsDialog::Ask(const TEditorSettings &settings) {
   EditImpUnit->setText(QString::number(settings.PrintUnitMm));
   CheckBox1->setChecked(settings.PrintInColour);
+  CheckBoxNet->setChecked(settings.CrispDrawing);
   ComboBox1->setEditText(settings.TextFontName);
   EditFontSize->setText(QString::number(settings.TextFontSize));
   CheckBoxLive->setChecked(settings.LiveFigure);
@@ -99,6 +105,7 @@ std::optional<TOptionChoices> TOptionsDialog::Ask(const TEditorSettings &setting
   choices.printUnitMm = ReadWholeNumber(tramix::ToWindows1252(EditImpUnit->text()));
   choices.printInColour = CheckBox1->isChecked();
   choices.liveFigure = CheckBoxLive->isChecked();
+  choices.crispDrawing = CheckBoxNet->isChecked();
   return choices;
 }
 

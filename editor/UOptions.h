@@ -30,6 +30,7 @@ struct TOptionChoices {
   std::optional<int16_t> printUnitMm;
   bool printInColour = false;
   bool liveFigure = true;
+  bool crispDrawing = false;
 };
 
 // The controls are named as the form designer named them, so that a test can
@@ -65,6 +66,7 @@ class TOptionsDialog final : public QDialog {
   QPushButton *Button1 = nullptr;
   QPushButton *Button2 = nullptr;
   QPushButton *Button3 = nullptr;
+  QCheckBox *CheckBoxNet = nullptr;
   QPrinter &printer_;
   TDialogs &dialogs_;
 };

@@ -43,6 +43,7 @@
 #include "pagerun.h"
 #include "pixels.h"
 #include "settings.h"
+#include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 #include "windowplace.h"
 #include "wordatcaret.h"
@@ -65,10 +66,7 @@ bool EngineCanName(const QString &path) {
   return bytes.size() <= MaxLineLength && tramix::FromWindows1252(bytes) == path;
 }
 
-bool TakenPress(const QMouseEvent *event) {
-  const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-  return event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton && !(event->modifiers() & keys);
-}
+bool TakenPress(const QMouseEvent *event) { return PlainLeftPress(event); }
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
@@ -99,6 +97,7 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
       help_(setup.help ? *setup.help : *ownHelp_),
       settingsFile_(setup.settingsFile),
       macroFile_(setup.macroFile) {
+  tramix::AddVectorPictureFormats();
   setObjectName(QStringLiteral("Form1"));
   setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
   openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}};
@@ -224,6 +223,8 @@ void TForm1::CreateActions() {
       {"Sauversous2", QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
       {"Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
       {"Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
+      {"ToutVoir1", QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
+       [this] { paintBox1_->ShowWholeFigure(); }},
       {"SauverBMP1", QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
       {"CopierBMP1", QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
       {"Imprimer1", QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
@@ -322,6 +323,7 @@ void TForm1::CreateMenus() {
   add(dessin, "Sauversous2");
   add(dessin, "Zoom1");
   add(dessin, "Zoom2");
+  add(dessin, "ToutVoir1");
   dessin->addSeparator();
   add(dessin, "SauverBMP1");
   add(dessin, "CopierBMP1");
@@ -633,7 +635,8 @@ void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
   const QPoint at = PanePosition(event);
   paintBox1_->PaintOver([&](TramixSurface *surface) {
     if (!selectedPoint_.isEmpty()) DESELECTIONPOINT(memo->FigHandle, surface);
-    const std::string name = tramix::SelectPoint(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), surface);
+    const std::string name =
+        tramix::SelectPointNear(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), PaneReach, surface);
     selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
                          .left(MaxSelectedName);
     dragPlace_ = PlaceOf(memo->FigHandle, QByteArray::fromStdString(name));
@@ -896,7 +899,11 @@ tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
     painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
     painter.setFont(paintBox1_->font());
   };
-  if (memo) picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
+  picture.crisp = EditorSettings().CrispDrawing;
+  if (memo) {
+    picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
+    picture.figure = memo->FigHandle;
+  }
   return picture;
 }
 
@@ -905,6 +912,7 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
   QImage picture(figure.size, QImage::Format_RGB32);
   QPainter painter(&picture);
   figure.prepare(painter);
+  // The clipboard's bitmap keeps exact pixels, as a bitmap file does.
   tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
   if (figure.draw) figure.draw(surface);
   return picture;
@@ -912,9 +920,11 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
 
 tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
   const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
-  if (!format || !tramix::WritePicture(path, *format, PaneFigure(memo))) {
-    return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
-  }
+  if (!format) return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
+  const tramix::FileResult written = tramix::WritePicture(path, *format, PaneFigure(memo));
+  // The vector pictures size the figure to themselves.
+  if (memo) SizeFigure(memo, PaneWidth(), PaneHeight());
+  if (!written) return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   return {};
 }
 
@@ -991,6 +1001,10 @@ void TForm1::Options1Click() {
   settings.LiveFigure = choices->liveFigure;
   if (!settings.LiveFigure) liveRun_->Cancel();
   UpdateRunStatus();
+  if (settings.CrispDrawing != choices->crispDrawing) {
+    settings.CrispDrawing = choices->crispDrawing;
+    paintBox1_->DrawingChanged();
+  }
 }
 
 void TForm1::Indexdelaide1Click() { help_.ShowIndex(); }

@@ -3,6 +3,11 @@
 // screen in one operation, so a drag never shows a half-drawn figure. The
 // picture, its painter and the engine's surface over it live until the pane
 // changes size, so a move of a drag makes nothing anew.
+//
+// The pane can be pointed at: the cursor is an open hand where a press would
+// grab a point and a closed one while something is dragged; the wheel zooms
+// about the mouse, and dragging the bare background (or anything with the
+// middle button) moves the view.
 #ifndef TRAMIXW_PAINTBOX_H
 #define TRAMIXW_PAINTBOX_H
 
@@ -10,14 +15,25 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
 #include <tramix_qt.h>
 
+class QMouseEvent;
+
 namespace tramixw {
 
 class TForm1;
+
+// How far from a movable point, in the pane's pixels, a press still takes it
+// when the engine's own hit rule finds nothing.
+constexpr int16_t PaneReach = 6;
+
+// A press of the left button alone, without Shift, Ctrl, Alt or Meta: the one
+// press that takes a point, or the view.
+bool PlainLeftPress(const QMouseEvent *event);
 
 class TPaintBox final : public QWidget {
   Q_OBJECT
@@ -29,7 +45,9 @@ class TPaintBox final : public QWidget {
   // then shows it.
   template <class Draw>
   void Paint(Draw &&draw);
-  // The same for drawing over the figure, which is brought up to date first.
+  // Lets draw change how the figure looks (a point grabbed or let go), then
+  // shows the whole figure drawn afresh. draw gets no surface: painted over
+  // the picture, smooth text would take a second coat and thicken.
   template <class Draw>
   void PaintOver(Draw &&draw);
   // Shows the pane's bare background colour.
@@ -37,6 +55,12 @@ class TPaintBox final : public QWidget {
   // The picture is drawn again before the pane is next shown.
   void Invalidate();
   const QImage &Picture() const { return picture_; }
+  // The drawing option changed: the figure is drawn again with it.
+  void DrawingChanged();
+  // Fits the view to every object the current figure shows, with a margin.
+  void ShowWholeFigure();
+  // True while the view follows the mouse.
+  bool Panning() const { return panning_; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -45,13 +69,20 @@ class TPaintBox final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
   bool PreparePicture();
-  // Draws the figure afresh unless the picture already shows it.
-  void BringUpToDate();
+  // Draws the whole figure of the current page into the picture and shows it.
+  void Repaint();
   void Shown();
+  // The figure of the current page, or 0.
+  FigureHandle Figure() const;
+  void StartPan(QPoint at);
+  void PanTo(QPoint at);
+  // The cursor for the mouse at rest at that place.
+  void UpdateCursor(QPoint at);
 
   TForm1 &form_;
   QImage picture_;
@@ -59,6 +90,8 @@ class TPaintBox final : public QWidget {
   std::unique_ptr<tramix::QtSurface> surface_;
   bool stale_ = true;
   bool inPaintEvent_ = false;
+  bool panning_ = false;
+  QPoint panFrom_;
 };
 
 template <class Draw>
@@ -68,13 +101,14 @@ void TPaintBox::Paint(Draw &&draw) {
     return;
   }
   draw(static_cast<TramixSurface *>(surface_.get()));
+  surface_->Finish();
   Shown();
 }
 
 template <class Draw>
 void TPaintBox::PaintOver(Draw &&draw) {
-  BringUpToDate();
-  Paint(std::forward<Draw>(draw));
+  draw(static_cast<TramixSurface *>(nullptr));
+  Repaint();
 }
 
 }  // namespace tramixw

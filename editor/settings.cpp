@@ -217,6 +217,7 @@ const QByteArray SectionPrinting = QByteArrayLiteral("IMPRESSION");
 const QByteArray KeyUnit = QByteArrayLiteral("unit\xE9");
 const QByteArray SectionDrawing = QByteArrayLiteral("DESSIN");
 const QByteArray KeyLive = QByteArrayLiteral("direct");
+const QByteArray KeyCrisp = QByteArrayLiteral("net");
 // Paths of recent files are kept as UTF-8: they need not fit Windows-1252.
 const QByteArray SectionRecent = QByteArrayLiteral("RECENTS");
 
@@ -256,6 +257,7 @@ void LoadSettings(const QString &path) {
   settings.PrintInColour = ReadInteger(profile, SectionPrinting, "couleur", 0) != 0;
   settings.PrintUnitMm = ReadInteger(profile, SectionPrinting, KeyUnit, defaults.PrintUnitMm);
   settings.LiveFigure = ReadInteger(profile, SectionDrawing, KeyLive, defaults.LiveFigure ? 1 : 0) != 0;
+  settings.CrispDrawing = ReadInteger(profile, SectionDrawing, KeyCrisp, 0) != 0;
   settings.RecentFiles.clear();
   for (int i = 0; i < MaxRecentFiles; ++i) {
     const std::optional<QByteArray> path = profile.Value(SectionRecent, RecentKey(i));
@@ -286,6 +288,9 @@ tramix::FileResult SaveSettings(const QString &path) {
   if (!settings.LiveFigure || profile.Value(SectionDrawing, KeyLive)) {
     profile.SetValue(SectionDrawing, KeyLive, settings.LiveFigure ? "1" : "0");
   }
+  // Smooth drawing, the default, adds nothing to a file that never chose.
+  if (settings.CrispDrawing || profile.Value(SectionDrawing, KeyCrisp))
+    profile.SetValue(SectionDrawing, KeyCrisp, settings.CrispDrawing ? "1" : "0");
   profile.SetValue(SectionText, "fonte", tramix::ToWindows1252(settings.TextFontName.left(MaxFontNameLength)));
   profile.SetValue(SectionText, "taille", QByteArray::number(settings.TextFontSize));
   const int recent = std::min<int>(MaxRecentFiles, settings.RecentFiles.size());

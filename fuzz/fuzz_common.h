@@ -234,6 +234,30 @@ inline void ApplyOptions(FigureHandle h, uint8_t scaleByte, uint8_t optionByte) 
   SETPENWIDTH(h, static_cast<int16_t>((optionByte >> 2) & 3));
   SETFONTSIZE(h, (optionByte & 16) ? 0 : 16);
   if (optionByte & 32) SETDIM(h, 1, 0); else SETDIM(h, 400, 300);
+  // The figure outlives one input; a view panned by the last one must not
+  // change what this one does.
+  CENTREVUE(h, 0, 0);
+}
+
+// The pane's pointing and view calls at the pixels left in the controls: a
+// look and a grab with a reach, a pan and a zoom about a pixel, each followed
+// by a drawing, and the figure's bounds.
+inline void PointAndView(FigureHandle h, TControls &controls, TramixSurface &surface) {
+  if (controls.Left() < 8) return;
+  const int16_t x = controls.Pixel();
+  const int16_t y = controls.Pixel();
+  const int16_t reach = controls.Pixel();
+  tramix::PointAt(h, x, y, reach);
+  tramix::SelectPointNear(h, x, y, reach, &surface);
+  MOVESELECT(h, y, x);
+  DESELECTIONPOINT(h, &surface);
+  DECALERVUE(h, x, y);
+  DRAWFIG(h, &surface);
+  ECHELLEAUTOUR(h, Scales[static_cast<uint16_t>(controls.Pixel()) % std::size(Scales)], x, y);
+  DRAWFIG(h, &surface);
+  double left = 0, bottom = 0, right = 0, top = 0;
+  if (LIMITESFIG(h, &left, &bottom, &right, &top)) CENTREVUE(h, (left + right) / 2, (bottom + top) / 2);
+  DRAWFIG(h, &surface);
 }
 
 // A drawing, then a grab, a few moves each followed by a drawing as in the
@@ -267,6 +291,7 @@ inline void DragAndDraw(FigureHandle h, TControls &controls) {
     DRAWFIG(h, &surface);
   }
   DESELECTIONPOINT(h, &surface);
+  PointAndView(h, controls, surface);
 }
 
 // Reads back what the figure now holds through every way out of the engine,

@@ -17,6 +17,7 @@
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
+#include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 
 namespace {
@@ -32,8 +33,8 @@ constexpr auto MaxMacroPath = static_cast<qsizetype>(tramix::text::MaxMacroPath)
 constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
 
 const char *const HelpText =
-    "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf) [options]\n"
-    "       tramix-render FIGURE.fig... -o FOLDER/ [--format png|bmp|svg|pdf] [options]\n"
+    "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf|tex) [options]\n"
+    "       tramix-render FIGURE.fig... -o FOLDER/ [--format png|bmp|svg|pdf|tex] [options]\n"
     "       tramix-render FIGURE.fig --check [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
@@ -47,7 +48,10 @@ const char *const HelpText =
     "\n"
     "The figure file is read as UTF-8 when it is valid UTF-8 holding non-ASCII\n"
     "bytes, otherwise as code page 850. The output type follows the extension of\n"
-    "OUT: PNG and BMP are pixel images, SVG and PDF hold lines and text.\n"
+    "OUT: PNG and BMP are pixel images, SVG and PDF hold lines and text, and TEX\n"
+    "is a TikZ picture in figure units to \\input into a LaTeX document (which\n"
+    "needs \\usepackage{tikz}). SVG labels are text, each object a group named\n"
+    "after it.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT        the picture to write (required); it is replaced only\n"
@@ -59,6 +63,11 @@ const char *const HelpText =
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
     "                          program, else in the installed data folder)\n"
     "  --bw                    draw in black and white\n"
+    "  --crisp                 exact pixels, without the smoothing of lines, circles\n"
+    "                          and text that PNG, SVG and PDF otherwise get (BMP\n"
+    "                          always has exact pixels)\n"
+    "  --standalone            with .tex: write a whole LaTeX document of the\n"
+    "                          picture's size, which compiles on its own\n"
     "  --check                 draw nothing: print every problem of the figure's\n"
     "                          lines on standard output, one per line, as\n"
     "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
@@ -100,6 +109,8 @@ struct Options {
   QString macros;
   bool macrosGiven = false;
   bool blackAndWhite = false;
+  bool standalone = false;
+  bool crisp = false;
   bool check = false;
   bool quiet = false;
   bool help = false;
@@ -109,7 +120,8 @@ struct Options {
 // would hide a mistyped extension here.
 const tramix::PictureFormat *FormatNamed(const QString &name) {
   const QString lower = name.toLower();
-  if (lower == u"png" || lower == u"bmp" || lower == u"svg" || lower == u"pdf") return tramix::PictureFormatNamed(lower);
+  if (lower == u"png" || lower == u"bmp" || lower == u"svg" || lower == u"pdf" || lower == u"tex")
+    return tramix::PictureFormatNamed(lower);
   return nullptr;
 }
 
@@ -135,10 +147,12 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
   const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("TYPE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
+  const QCommandLineOption standalone(QStringLiteral("standalone"));
+  const QCommandLineOption crisp(QStringLiteral("crisp"));
   const QCommandLineOption check(QStringLiteral("check"));
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, format, bw, check, quiet, help});
+  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, check, quiet, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
@@ -152,7 +166,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   if (positional.isEmpty()) return Failure{ExitUsage, QStringLiteral("no figure file given (see --help)")};
   const tramix::PictureFormat *asked = nullptr;
   if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
-    return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg or pdf").arg(Quoted(parser.value(format)))};
+    return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg, pdf or tex").arg(Quoted(parser.value(format)))};
 
   options.check = parser.isSet(check);
   options.quiet = parser.isSet(quiet);
@@ -175,10 +189,15 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
     options.output = parser.value(output);
     options.format = FormatNamed(QFileInfo(options.output).suffix());
     if (!options.format)
-      return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg or .pdf").arg(Quoted(options.output))};
+      return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg, .pdf or .tex").arg(Quoted(options.output))};
     if (asked && asked != options.format)
       return Failure{ExitUsage, QStringLiteral("--format %1 does not agree with %2").arg(parser.value(format), Quoted(options.output))};
   }
+
+  options.standalone = parser.isSet(standalone);
+  options.crisp = parser.isSet(crisp);
+  if (options.standalone && options.format->suffix != u"tex")
+    return Failure{ExitUsage, QStringLiteral("--standalone is for a .tex output, not %1").arg(Quoted(options.output))};
 
   if (parser.isSet(size))
     if (auto failure = ParseSize(parser.value(size), options)) return failure;
@@ -271,6 +290,9 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
   picture.description = QStringLiteral("Drawn by tramix-render");
   picture.creator = QStringLiteral("tramix-render");
   picture.draw = [handle](TramixSurface &surface) { DRAWFIG(handle, &surface); };
+  picture.figure = handle;
+  picture.standalone = options.standalone;
+  picture.crisp = options.crisp;
   if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
     return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(options.output), result.Reason())};
   return std::nullopt;
@@ -332,6 +354,7 @@ int RenderFolder(const Options &options) {
 }
 
 int Run(const QStringList &arguments) {
+  tramix::AddVectorPictureFormats();
   Options options;
   if (auto failure = ParseArguments(arguments, options)) {
     Report(*failure);

@@ -45,7 +45,8 @@ const QByteArray Traced =
 const QByteArray Measured = "COULEURDESSIN = ROUGE\r\nA = POINT(-10 , 0)\r\nB = POINT(10 , 0)\r\nS = SEGMENT(A, B)\r\n";
 
 // The kinds of picture the export offers, in the order the picture writer has them.
-const QStringList PictureFilters{"Fichier PNG|*.png", "Fichier BMP|*.bmp", "Fichier SVG|*.svg", "Fichier PDF|*.pdf"};
+const QStringList PictureFilters{"Fichier PNG|*.png", "Fichier BMP|*.bmp", "Fichier SVG|*.svg", "Fichier PDF|*.pdf",
+                                 "Fichier TEX|*.tex"};
 
 bool BlackOrWhite(QRgb pixel) { return pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 255, 255); }
 
@@ -140,6 +141,17 @@ class CommandsTest : public QObject {
     return form_->PaintBox1()->Picture().copy();
   }
 
+  // The pane as it looks with the option of exact pixels, which bitmaps keep
+  // whatever the pane shows.
+  QImage ExactPanePicture() {
+    EditorSettings().CrispDrawing = true;
+    form_->PaintBox1()->DrawingChanged();
+    const QImage exact = PanePicture();
+    EditorSettings().CrispDrawing = false;
+    form_->PaintBox1()->DrawingChanged();
+    return exact;
+  }
+
   QPoint PanePixel(QPointF at) const {
     const TPaintBox *pane = form_->PaintBox1();
     const double unit = GETUNIT(form_->CurrentMemo()->FigHandle);
@@ -223,6 +235,7 @@ class CommandsTest : public QObject {
     QFETCH(QByteArray, signature);
     TForm1 &form = Start(Traced);
     EditorSettings().PrintInColour = false;
+    const QImage exact = ExactPanePicture();
     const QImage pane = PanePicture();
     const QString path = dir_.filePath(name);
     dialogs_->saves << path;
@@ -256,7 +269,7 @@ class CommandsTest : public QObject {
       QCOMPARE(written.size(), (QSizeF(points) / 0.75).toSize());
     } else {
       written = QImage(path);
-      QCOMPARE(written.convertToFormat(QImage::Format_RGB32), pane);
+      QCOMPARE(written.convertToFormat(QImage::Format_RGB32), signature == "BM" ? exact : pane);
     }
     // In colour whatever printing is set to: the yellow background and the red segment.
     const QPoint middle = PanePixel(QPointF(1, 0));
@@ -324,7 +337,7 @@ class CommandsTest : public QObject {
       QCOMPARE(dialogs_->messages.size(), 1);
       QVERIFY2(dialogs_->messages.constFirst().text.contains(u'.' + QFileInfo(typed).suffix()),
                qPrintable(dialogs_->messages.constFirst().text));
-      QVERIFY(dialogs_->messages.constFirst().text.contains(QStringLiteral("PNG, BMP, SVG ou PDF")));
+      QVERIFY(dialogs_->messages.constFirst().text.contains(QStringLiteral("PNG, BMP, SVG, PDF ou TEX")));
       QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
       return;
     }
@@ -346,12 +359,13 @@ class CommandsTest : public QObject {
     QFETCH(bool, inColour);
     TForm1 &form = Start(Traced);
     EditorSettings().PrintInColour = inColour;
+    const QImage exact = ExactPanePicture();
     const QImage pane = PanePicture();
     form.CopierBMP1Click();
     const QImage copied = QApplication::clipboard()->image();
     QCOMPARE(copied.size(), pane.size());
     if (inColour) {
-      QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), pane);
+      QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), exact);
     } else {
       QCOMPARE(copied.depth(), 1);
       const QImage pixels = copied.convertToFormat(QImage::Format_RGB32);
@@ -622,7 +636,8 @@ class CommandsTest : public QObject {
     TForm1 &form = Start();
     const TOptionsDialog &options = *form.OptionsDialog();
     QCOMPARE(options.windowTitle(), QStringLiteral("Options TRAMIX"));
-    QCOMPARE(options.size(), QSize(440, 179));
+    QCOMPARE(options.size(), QSize(440, 207));
+    QCOMPARE(Find<QCheckBox>(options, "CheckBoxNet").text(), QStringLiteral("Dessin net (pixels exacts)"));
     QCOMPARE(Find<QGroupBox>(options, "GroupBox2").title(), QStringLiteral("&Texte"));
     QCOMPARE(Find<QGroupBox>(options, "GroupBox1").title(), QStringLiteral("&Impression"));
     QCOMPARE(Find<QLabel>(options, "Label2").text(), QStringLiteral("&Unit\u00e9 en mm :"));

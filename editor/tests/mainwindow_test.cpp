@@ -497,12 +497,13 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QPointF>("pressAt");  // figure position of the press
     QTest::addColumn<bool>("drags");
-    QTest::newRow("plain left press on B") << int(Qt::LeftButton) << 0 << QPointF(2, 0) << true;
-    QTest::newRow("shift held") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << QPointF(2, 0) << false;
-    QTest::newRow("ctrl held") << int(Qt::LeftButton) << int(Qt::ControlModifier) << QPointF(2, 0) << false;
-    QTest::newRow("alt held") << int(Qt::LeftButton) << int(Qt::AltModifier) << QPointF(2, 0) << false;
-    QTest::newRow("right button") << int(Qt::RightButton) << 0 << QPointF(2, 0) << false;
-    QTest::newRow("empty space") << int(Qt::LeftButton) << 0 << QPointF(5, 5) << false;
+    QTest::addColumn<bool>("pans");  // the view follows the mouse instead
+    QTest::newRow("plain left press on B") << int(Qt::LeftButton) << 0 << QPointF(2, 0) << true << false;
+    QTest::newRow("shift held") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << QPointF(2, 0) << false << false;
+    QTest::newRow("ctrl held") << int(Qt::LeftButton) << int(Qt::ControlModifier) << QPointF(2, 0) << false << false;
+    QTest::newRow("alt held") << int(Qt::LeftButton) << int(Qt::AltModifier) << QPointF(2, 0) << false << false;
+    QTest::newRow("right button") << int(Qt::RightButton) << 0 << QPointF(2, 0) << false << false;
+    QTest::newRow("empty space") << int(Qt::LeftButton) << 0 << QPointF(5, 5) << false << true;
   }
 
   // A drag through mouse events moves B; the figure file written afterwards and
@@ -512,6 +513,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QPointF, pressAt);
     QFETCH(bool, drags);
+    QFETCH(bool, pans);
     const QString path = Figure(QStringLiteral("segment.fig"));
     TForm1 &form = Start({path});
     TPaintBox *pane = form.PaintBox1();
@@ -523,7 +525,7 @@ class MainWindowTest : public QObject {
     QTest::mouseMove(pane, drop);
     QTest::mouseRelease(pane, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), drop);
     QVERIFY(form.SelectedPoint().isEmpty());
-    QCOMPARE(pane->Picture() != before, drags);
+    QCOMPARE(pane->Picture() != before, drags || pans);
 
     const QPointF b = SavedPoint(QStringLiteral("B"));
     QVERIFY2(Near(b, drags ? QPointF(5, 2) : QPointF(2, 0)), qPrintable(QStringLiteral("%1 %2").arg(b.x()).arg(b.y())));

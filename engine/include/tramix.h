@@ -118,7 +118,8 @@ TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
 TRAMIX_API bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37);
 
 /* 9. Sets the drawing area's size in device pixels; the scale is kept and the
- * figure's origin stays at the centre of the area. */
+ * figure point at the centre of the area (the origin unless the view was
+ * panned, see CENTREVUE) stays there. */
 TRAMIX_API void SETDIM(FigureHandle h, int16_t width, int16_t height);
 
 /* 10. Sets the scale in device pixels per figure unit; a negative scale is taken
@@ -276,6 +277,64 @@ TRAMIX_API bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned 
  * setting unchanged. */
 #define TRAMIX_MAX_DEVICE_SCALE 64.0
 TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
+
+/* ---- Extensions: a view to point at, pan and fit ----------------------------
+ *
+ * The view may be panned: the figure point at the centre of the drawing area
+ * (the origin until one of CENTREVUE, DECALERVUE or ECHELLEAUTOUR moves it) is
+ * kept through SETDIM, ECHELLE, RESETFIG and CHARGEFICHIER, so zooming with
+ * ECHELLE stays about the area's centre and a resized area stays centred on
+ * the same point. While the centre is the origin every mapping between figure
+ * units and pixels is exactly as it was before these extensions. */
+
+/* Reaches beyond this many pixels are taken as this many. */
+#define TRAMIX_MAX_REACH 1000
+
+/* 29. Tells, without grabbing anything, which point SELECTIONPROCHE with the
+ * same arguments would grab: the movable free point SELECTIONPOINT grabs at
+ * device pixel (x, y); failing that (nothing there, or a fixed point on top),
+ * the visible movable free point nearest to (x, y) within reach device pixels
+ * (0 to TRAMIX_MAX_REACH; 0 or less reaches no further than SELECTIONPOINT),
+ * the later one in list order between points at the same distance. Writes its
+ * name into result256 (the empty text when there is none) and returns whether
+ * there is one. Nothing is recomputed: positions are those of the last
+ * drawing and moves. */
+TRAMIX_API bool CHERCHEPOINT(FigureHandle h, int16_t x, int16_t y, int16_t reach, unsigned char *result256);
+
+/* 30. Grabs the point CHERCHEPOINT finds, exactly as SELECTIONPOINT grabs its
+ * point: a point already held is released first, the grabbed one is chosen
+ * and repainted on dc (which may be null), and its name is written into
+ * result256, or the empty text when nothing was grabbed. */
+TRAMIX_API void SELECTIONPROCHE(FigureHandle h, int16_t x, int16_t y, int16_t reach, TramixSurface *dc,
+                                unsigned char *result256);
+
+/* 31. Puts the figure point (x, y), in figure units, at the centre of the
+ * drawing area; the scale is kept. A point that is not finite, or one whose
+ * window edges would not be finite numbers, leaves the view unchanged. */
+TRAMIX_API void CENTREVUE(FigureHandle h, double x, double y);
+
+/* 32. Writes the figure point at the centre of the drawing area into *x and
+ * *y (either may be null); 0, 0 for an invalid handle. */
+TRAMIX_API void GETCENTRE(FigureHandle h, double *x, double *y);
+
+/* 33. Pans: moves the picture by dx pixels to the right and dy pixels down,
+ * as a hand dragging the drawing would; the scale is kept. */
+TRAMIX_API void DECALERVUE(FigureHandle h, int16_t dx, int16_t dy);
+
+/* 34. Sets the scale as ECHELLE does, but keeps the figure point under device
+ * pixel (x, y) under it (zooming about the mouse) instead of the one at the
+ * centre. A scale ECHELLE would refuse, or one that leaves no finite window,
+ * leaves the view unchanged. */
+TRAMIX_API void ECHELLEAUTOUR(FigureHandle h, double scale, int16_t x, int16_t y);
+
+/* 35. Recomputes every object, as DRAWFIG does without a surface, and writes
+ * the smallest box in figure units that holds what a drawing shows: every
+ * visible usable point, segment and circle, the anchor of every measure text,
+ * the origin and second point of half-lines, the points lines are drawn
+ * through, and the recorded trace. Labels are not included: their size is in
+ * pixels of the surface. Returns false, writing nothing, when the figure shows
+ * none of these; any output pointer may be null. */
+TRAMIX_API bool LIMITESFIG(FigureHandle h, double *left, double *bottom, double *right, double *top);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -71,6 +71,19 @@ inline std::string FontName(FigureHandle h) {
   return FromCounted(result.data());
 }
 
+// The name of the point a press at (x, y) would grab with that reach, or "".
+inline std::string PointAt(FigureHandle h, int16_t x, int16_t y, int16_t reach) {
+  std::array<unsigned char, 256> result{};
+  CHERCHEPOINT(h, x, y, reach, result.data());
+  return FromCounted(result.data());
+}
+
+inline std::string SelectPointNear(FigureHandle h, int16_t x, int16_t y, int16_t reach, TramixSurface *dc) {
+  std::array<unsigned char, 256> result{};
+  SELECTIONPROCHE(h, x, y, reach, dc, result.data());
+  return FromCounted(result.data());
+}
+
 // The statement text of the object named name, or the empty text when it has
 // none (see STATEMENTOF).
 inline std::string StatementOf(FigureHandle h, std::string_view name) {

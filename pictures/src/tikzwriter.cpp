@@ -23,6 +23,11 @@ constexpr double PointsPerPixel = 0.75;
 constexpr double MaxOffset = 20000;
 // The largest page TeX can make, in pixels.
 constexpr int MaxPagePixels = 21000;
+// A view panned away from the origin is written in the figure's own units as
+// long as its centre lies within this many pixels of the origin, which keeps
+// every coordinate inside TeX's lengths; beyond, coordinates count from the
+// frame's centre.
+constexpr double MaxCentrePixels = 16383 / PointsPerPixel - MaxOffset - 1;
 
 bool EscapeLatex(char32_t c, std::string &out) {
   switch (c) {
@@ -54,8 +59,12 @@ void AppendColourName(std::string &out, uint32_t colour) {
 
 class TikzSurface final : public VectorSurface {
  public:
-  TikzSurface(int width, int height, double scale, TextMetrics &metrics)
+  TikzSurface(int width, int height, double scale, double centreX, double centreY, TextMetrics &metrics)
       : VectorSurface(width, height, metrics), scale_(scale) {
+    if (std::fabs(centreX * scale_) <= MaxCentrePixels && std::fabs(centreY * scale_) <= MaxCentrePixels) {
+      centreX_ = centreX;
+      centreY_ = centreY;
+    }
     // Enough decimals to tell neighbouring pixels apart, and no more.
     decimals_ = std::clamp(static_cast<int>(std::ceil(std::log10(scale_))) + 1, 1, 6);
     body_ += "\\clip ";
@@ -215,12 +224,12 @@ class TikzSurface final : public VectorSurface {
     pathOpen_ = false;
   }
 
-  // A device pixel position in figure units, the origin at the frame's centre.
+  // A device pixel position in figure units.
   void AppendPoint(double x, double y) {
     body_ += '(';
-    AppendNumber(body_, (x - width_ / 2.0) / scale_, decimals_);
+    AppendNumber(body_, centreX_ + (x - width_ / 2.0) / scale_, decimals_);
     body_ += ',';
-    AppendNumber(body_, (height_ / 2.0 - y) / scale_, decimals_);
+    AppendNumber(body_, centreY_ + (height_ / 2.0 - y) / scale_, decimals_);
     body_ += ')';
   }
 
@@ -270,6 +279,9 @@ class TikzSurface final : public VectorSurface {
   }
 
   double scale_;
+  // The figure point at the frame's centre, as far as TeX can take it.
+  double centreX_ = 0;
+  double centreY_ = 0;
   int decimals_ = 2;
   std::string body_;
   // Colours used so far; a picture has a handful.
@@ -293,7 +305,9 @@ PictureResult WriteTikzPicture(FigureHandle figure, const PictureOptions &option
     result.error = *error;
     return result;
   }
-  pictures::TikzSurface surface(options.width, options.height, GETUNIT(figure),
+  double centreX = 0, centreY = 0;
+  GETCENTRE(figure, &centreX, &centreY);
+  pictures::TikzSurface surface(options.width, options.height, GETUNIT(figure), centreX, centreY,
                                 options.metrics ? *options.metrics : approximate);
   DRAWFIG(figure, &surface);
   result.bytes = surface.Finish(options.standalone);

@@ -117,6 +117,19 @@ TEST_F(PicturesTest, SvgIdsAreValidAndUnique) {
   for (const std::string &each : ids) EXPECT_TRUE(std::regex_match(each, std::regex("[A-Za-z_][A-Za-z0-9_.-]*"))) << each;
 }
 
+// A panned view keeps the figure's own coordinates, unless its centre is so
+// far out that TeX could not hold them; they then count from the frame.
+TEST_F(PicturesTest, TikzOfAPannedViewKeepsFigureUnits) {
+  Run({"A = POINT(5, 3)"});
+  CENTREVUE(handle, 5, 3);
+  std::string tikz = Tikz();
+  EXPECT_NE(tikz.find("\\clip (-15,-12) rectangle (25,18);"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("] at (5,3) {A};"), std::string::npos) << tikz;
+  CENTREVUE(handle, 1e6, 0);
+  tikz = Tikz();
+  EXPECT_NE(tikz.find("\\clip (-20,-15) rectangle (20,15);"), std::string::npos) << tikz;
+}
+
 TEST_F(PicturesTest, TikzReadsInFigureUnits) {
   Run({"A = POINT(-6, -4)", "B = POINT(7, -3)", "M = MILIEU(A, B)", "K = CERCLE(A, 2.5)", "S = SEGMENT(A, B)",
        "T = SEGMENT(B, M)", "POINTILLE(S)", "EPAIS(T)", "MESURER(A, B)", "COULEURDESSIN = ROUGE"});

@@ -59,6 +59,17 @@ struct Picture {
   std::function<void(QPainter &)> prepare;
   // Draws the figure on the picture's surface.
   std::function<void(TramixSurface &)> draw;
+  // The figure itself, for the formats that have the engine draw it on a
+  // surface of their own (SVG, TikZ, see tramix_qt_pictures.h): they set its
+  // drawing area to the picture's size and leave it so. 0 when there is none;
+  // those formats then draw as the others do.
+  FigureHandle figure = 0;
+  // Exact pixels (QtSurface::Crisp) instead of smooth drawing; BMP pictures
+  // always have them.
+  bool crisp = false;
+  // TikZ: a LaTeX document that compiles on its own rather than a picture to
+  // \input into one.
+  bool standalone = false;
 };
 
 // One kind of picture file: the extension (lower case, without the dot) that

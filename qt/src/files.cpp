@@ -55,14 +55,13 @@ namespace {
 // their own.
 constexpr int VectorDpi = 96;
 
-void PaintFigure(QPainter &painter, const Picture &picture) {
+void PaintFigure(QPainter &painter, const Picture &picture, bool crisp) {
   if (picture.prepare) picture.prepare(painter);
-  // Exact pixels until the smooth drawing has its option.
-  QtSurface surface(painter, QtSurface::Crisp);
+  QtSurface surface(painter, crisp ? QtSurface::Crisp : QtSurface::Smooth);
   if (picture.draw) picture.draw(surface);
 }
 
-std::optional<QByteArray> EncodeRaster(const Picture &picture, const char *format, QString &reason) {
+std::optional<QByteArray> EncodeRaster(const Picture &picture, const char *format, bool crisp, QString &reason) {
   QImage image(picture.size, QImage::Format_RGB32);
   if (image.isNull()) {
     reason = QStringLiteral("not enough memory for a picture of that size");
@@ -71,7 +70,7 @@ std::optional<QByteArray> EncodeRaster(const Picture &picture, const char *forma
   image.fill(Qt::white);
   {
     QPainter painter(&image);
-    PaintFigure(painter, picture);
+    PaintFigure(painter, picture, crisp);
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -99,7 +98,7 @@ std::optional<QByteArray> EncodeSvg(const Picture &picture, QString &reason) {
     reason = QStringLiteral("cannot start the SVG picture");
     return std::nullopt;
   }
-  PaintFigure(painter, picture);
+  PaintFigure(painter, picture, picture.crisp);
   if (!painter.end()) {
     reason = QStringLiteral("the picture could not be finished");
     return std::nullopt;
@@ -123,7 +122,7 @@ std::optional<QByteArray> EncodePdf(const Picture &picture, QString &reason) {
     reason = QStringLiteral("cannot start the PDF document");
     return std::nullopt;
   }
-  PaintFigure(painter, picture);
+  PaintFigure(painter, picture, picture.crisp);
   if (!painter.end()) {
     reason = QStringLiteral("the picture could not be finished");
     return std::nullopt;
@@ -133,8 +132,9 @@ std::optional<QByteArray> EncodePdf(const Picture &picture, QString &reason) {
 
 std::vector<PictureFormat> &Formats() {
   static std::vector<PictureFormat> formats{
-      {QStringLiteral("png"), [](const Picture &p, QString &reason) { return EncodeRaster(p, "PNG", reason); }},
-      {QStringLiteral("bmp"), [](const Picture &p, QString &reason) { return EncodeRaster(p, "BMP", reason); }},
+      {QStringLiteral("png"), [](const Picture &p, QString &reason) { return EncodeRaster(p, "PNG", p.crisp, reason); }},
+      // A bitmap has the pane's very pixels.
+      {QStringLiteral("bmp"), [](const Picture &p, QString &reason) { return EncodeRaster(p, "BMP", true, reason); }},
       {QStringLiteral("svg"), EncodeSvg},
       {QStringLiteral("pdf"), EncodePdf},
   };

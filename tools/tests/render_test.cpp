@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,10 +60,10 @@ class Render : public testing::Test {
     return result;
   }
 
-  // Renders the test figure to a PNG and loads it.
+  // Renders the test figure to a PNG with exact pixels and loads it.
   QImage Picture(const QStringList &extra = {}, const QString &size = "200x100") {
     const QString out = Path("out.png");
-    const Result result = Run(QStringList{figure_, "-o", out, "--size", size} + extra);
+    const Result result = Run(QStringList{figure_, "-o", out, "--size", size, "--crisp"} + extra);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     return QImage(out);
   }
@@ -110,6 +111,25 @@ TEST_F(Render, ScaleSizeAndBlackAndWhite) {
   EXPECT_TRUE(NearPixel(image, 130, 80, Black));
 }
 
+// PNG pictures are smooth unless --crisp asks for exact pixels; a BMP always
+// has them. Only the circle is drawn, so exact pixels are background or ink.
+TEST_F(Render, SmoothUnlessCrispAndBmpAlwaysExact) {
+  const QString circle = Write("circle.fig", QByteArray(Figure) + "CACHER(A, B)\r\n");
+  auto colours = [&](const QString &name, const QStringList &extra) {
+    const QString out = Path(name);
+    const Result result = Run(QStringList{circle, "-o", out, "--size", "200x100"} + extra);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y));
+    return seen;
+  };
+  EXPECT_GT(colours("smooth.png", {}).size(), 2);
+  EXPECT_EQ(colours("crisp.png", {"--crisp"}), (QSet<QRgb>{Yellow, Black}));
+  EXPECT_EQ(colours("exact.bmp", {}), (QSet<QRgb>{Yellow, Black}));
+}
+
 TEST_F(Render, DefaultSize) {
   const QString out = Path("default.png");
   ASSERT_EQ(Run({figure_, "-o", out}).status, 0);
@@ -121,15 +141,15 @@ TEST_F(Render, MacroFile) {
                                "MACRO ANNEAU(A,B)\r\nDEBUT\r\nRESULT = CERCLE(P1, P2)\r\nFIN\r\n");
   const QString figure = Write("ring.fig", "A = POINT(2 , 1)\r\nB = POINT(5 , 1)\r\nC = ANNEAU(A , B)\r\n");
   const QString out = Path("ring.png");
-  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--macros", macros}).status, 0);
+  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--crisp", "--macros", macros}).status, 0);
   EXPECT_TRUE(NearPixel(QImage(out), 90, 40, Black));
   // Without the macro file nothing but the points is drawn.
-  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--macros", Write("empty.mac", "")}).status, 0);
+  ASSERT_EQ(Run({figure, "-o", out, "--size", "200x100", "--crisp", "--macros", Write("empty.mac", "")}).status, 0);
   EXPECT_FALSE(NearPixel(QImage(out), 90, 40, Black));
 }
 
 TEST_F(Render, VectorOutputs) {
-  for (const char *name : {"out.svg", "out.pdf", "out.BMP"}) {
+  for (const char *name : {"out.svg", "out.pdf", "out.BMP", "out.tex"}) {
     const QString out = Path(name);
     const Result result = Run({figure_, "-o", out});
     EXPECT_EQ(result.status, 0) << name << ": " << result.err.toStdString();
@@ -138,6 +158,8 @@ TEST_F(Render, VectorOutputs) {
     const QByteArray head = file.read(4096);
     if (out.endsWith(".svg"))
       EXPECT_TRUE(head.contains("<svg")) << name;
+    else if (out.endsWith(".tex"))
+      EXPECT_TRUE(head.startsWith("\\begin{tikzpicture}") || head.contains("\n\\begin{tikzpicture}")) << name;
     else if (out.endsWith(".pdf"))
       EXPECT_TRUE(head.startsWith("%PDF-")) << name;
     else
@@ -145,11 +167,59 @@ TEST_F(Render, VectorOutputs) {
   }
 }
 
+// Labels are text a drawing program can edit, each object a group by its name.
+TEST_F(Render, SvgLabelsAreTextInNamedGroups) {
+  const QString out = Path("labels.svg");
+  const Result result = Run({figure_, "-o", out, "--size", "200x100"});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svg = file.readAll();
+  for (const char *id : {"A", "B", "C"}) EXPECT_TRUE(svg.contains(QByteArray("<g id=\"") + id + '"')) << id;
+  EXPECT_TRUE(svg.contains(">A</text>"));
+  EXPECT_TRUE(svg.contains(">B</text>"));
+}
+
+// A .tex is a picture to \input, with --standalone a document of its own that
+// pdflatex makes into one page.
+TEST_F(Render, TikzPictureAndStandaloneDocument) {
+  const QString picture = Path("figure.tex");
+  ASSERT_EQ(Run({figure_, "-o", picture, "--size", "200x100"}).status, 0);
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray tikz = file.readAll();
+  EXPECT_TRUE(tikz.contains("\\begin{tikzpicture}"));
+  EXPECT_FALSE(tikz.contains("\\documentclass"));
+  // The circle about A (2, 1) through B, in figure units.
+  EXPECT_TRUE(tikz.contains("circle")) << tikz.toStdString();
+  EXPECT_TRUE(tikz.contains("(2,1)")) << tikz.toStdString();
+
+  const QString document = Path("document.tex");
+  const Result result = Run({figure_, "-o", document, "--size", "200x100", "--standalone"});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  QFile whole(document);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray text = whole.readAll();
+  EXPECT_TRUE(text.contains("\\documentclass"));
+  EXPECT_TRUE(text.contains("\\end{document}"));
+#ifdef TRAMIX_PDFLATEX
+  QProcess latex;
+  latex.setWorkingDirectory(dir_.path());
+  latex.start(QStringLiteral(TRAMIX_PDFLATEX), {"-interaction=nonstopmode", "-halt-on-error", "document.tex"});
+  ASSERT_TRUE(latex.waitForFinished(120000));
+  EXPECT_EQ(latex.exitCode(), 0) << latex.readAllStandardOutput().toStdString();
+  EXPECT_TRUE(QFileInfo(Path("document.pdf")).size() > 0);
+#endif
+}
+
 TEST_F(Render, Help) {
   const Result result = Run({"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.startsWith("Usage: tramix-render FIGURE.fig -o OUT."));
   EXPECT_TRUE(result.out.contains("--macros FILE"));
+  EXPECT_TRUE(result.out.contains("--standalone"));
+  EXPECT_TRUE(result.out.contains("--crisp"));
+  EXPECT_TRUE(result.out.contains("|tex)"));
 }
 
 struct ErrorCase {
@@ -189,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"figure_is_a_directory", {"/", "-o", "OUT"}, "out.png", 1, "cannot read"},
         ErrorCase{"unknown_type", {"FIG", "-o", "OUT"}, "out.gif", 2, "unknown output type"},
         ErrorCase{"no_extension", {"FIG", "-o", "OUT"}, "out", 2, "unknown output type"},
+        ErrorCase{"standalone_not_tex", {"FIG", "-o", "OUT", "--standalone"}, "out.png", 2, "--standalone is for a .tex"},
+        ErrorCase{"standalone_page_too_big", {"FIG", "-o", "OUT", "--standalone", "--size", "22000x10"}, "big.tex", 1,
+                  "cannot write"},
         ErrorCase{"unknown_option", {"FIG", "-o", "OUT", "--frobnicate"}, "out.png", 2, "Unknown option"},
         ErrorCase{"no_output", {"FIG"}, "out.png", 2, "no output file"},
         ErrorCase{"no_figure", {"-o", "OUT"}, "out.png", 2, "no figure file"},

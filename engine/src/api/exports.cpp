@@ -12,6 +12,7 @@
 #include "lang/macros.h"
 #include "lang/writer.h"
 #include "tramix.h"
+#include "view/bounds.h"
 #include "view/drag.h"
 #include "view/draw.h"
 #include "view/info.h"
@@ -339,6 +340,62 @@ bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *resul
 void SETDEVICESCALE(FigureHandle h, double factor) {
   if (!(factor >= 1 && factor <= TRAMIX_MAX_DEVICE_SCALE)) return;
   if (TFigure *figure = FigureOf(h)) figure->DeviceScale = factor;
+}
+
+bool CHERCHEPOINT(FigureHandle h, int16_t x, int16_t y, int16_t reach, unsigned char *result256) {
+  return Guarded(false, [&] {
+    WriteCounted(result256, std::string_view());
+    const TFigure *figure = SettledFigure(h);
+    if (!figure) return false;
+    const TFreePoint *point = PointAt(*figure, x, y, reach);
+    if (!point) return false;
+    WriteCounted(result256, point->Name.View());
+    return true;
+  });
+}
+
+void SELECTIONPROCHE(FigureHandle h, int16_t x, int16_t y, int16_t reach, TramixSurface *dc,
+                     unsigned char *result256) {
+  Guarded([&] {
+    WriteCounted(result256, std::string_view());
+    if (TFigure *figure = SettledFigure(h)) WriteCounted(result256, SelectPointNear(*figure, x, y, reach, dc));
+  });
+}
+
+void CENTREVUE(FigureHandle h, double x, double y) {
+  if (TFigure *figure = FigureOf(h)) SetCentre(*figure, x, y);
+}
+
+void GETCENTRE(FigureHandle h, double *x, double *y) {
+  const TFigure *figure = FigureOf(h);
+  if (x) *x = figure ? figure->CentreX : 0.0;
+  if (y) *y = figure ? figure->CentreY : 0.0;
+}
+
+void DECALERVUE(FigureHandle h, int16_t dx, int16_t dy) {
+  if (TFigure *figure = FigureOf(h)) PanView(*figure, dx, dy);
+}
+
+void ECHELLEAUTOUR(FigureHandle h, double scale, int16_t x, int16_t y) {
+  if (TFigure *figure = FigureOf(h)) ScaleAbout(*figure, scale, x, y);
+}
+
+bool LIMITESFIG(FigureHandle h, double *left, double *bottom, double *right, double *top) {
+  return Guarded(false, [&] {
+    TFigure *figure = FigureOf(h);
+    if (!figure) return false;
+    // Every object is computed afresh, as for a drawing, whatever a diagnosis left.
+    figure->Trial.Forget(0);
+    TFigureBounds bounds{};
+    const bool found = FigureBounds(*figure, bounds);
+    figure->Trial.Forget(figure->Construction->Objects().size());
+    if (!found) return false;
+    if (left) *left = bounds.Left;
+    if (bottom) *bottom = bounds.Bottom;
+    if (right) *right = bounds.Right;
+    if (top) *top = bounds.Top;
+    return true;
+  });
 }
 
 }  // extern "C"

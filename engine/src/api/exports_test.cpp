@@ -57,6 +57,16 @@ TEST(Handles, InvalidHandlesGiveEmptyResults) {
     LIEUCROIX(h);
     SETFONTSIZE(h, 3);
     SETDEVICESCALE(h, 2);
+    EXPECT_EQ(tramix::PointAt(h, 1, 1, 6), "");
+    EXPECT_EQ(tramix::SelectPointNear(h, 1, 1, 6, nullptr), "");
+    CENTREVUE(h, 1, 1);
+    DECALERVUE(h, 1, 1);
+    ECHELLEAUTOUR(h, 3, 1, 1);
+    double x = 5, y = 5;
+    GETCENTRE(h, &x, &y);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 0.0);
+    EXPECT_FALSE(LIMITESFIG(h, &x, &y, nullptr, nullptr));
   }
   WEP();
 }

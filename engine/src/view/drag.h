@@ -14,6 +14,15 @@ namespace tramix {
 // the surface may be null.
 std::string_view SelectPoint(TView &figure, int16_t px, int16_t py, TramixSurface *surface);
 void MoveSelected(TView &figure, int16_t px, int16_t py);
+
+// Reaches of more pixels than this are taken as this many.
+constexpr int MaxReachPixels = 1000;
+// The movable free point a press at the device pixel grabs: the one the hit
+// threshold finds, as SelectPoint takes it; failing that, the nearest within
+// reach device pixels. None when there is neither; nothing is grabbed.
+TFreePoint *PointAt(const TView &figure, int16_t px, int16_t py, int reach);
+// Grabs what PointAt finds, as SelectPoint grabs.
+std::string_view SelectPointNear(TView &figure, int16_t px, int16_t py, int reach, TramixSurface *surface);
 void DeselectPoint(TView &figure, TramixSurface *surface);
 
 }  // namespace tramix

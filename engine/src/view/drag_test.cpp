@@ -67,6 +67,76 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+struct ReachCase {
+  const char *what;
+  std::vector<std::string_view> lines;
+  int reach;
+  std::string found;
+};
+
+class ReachTest : public DragTest, public ::testing::WithParamInterface<ReachCase> {};
+
+// Every press lands on pixel (200, 150), the figure origin, at 10 pixels per
+// unit; the plain grab must keep its own answer whatever the reach.
+TEST_P(ReachTest, FindsWhatAPressWithReachGrabsWithoutGrabbingIt) {
+  for (std::string_view line : GetParam().lines) tramix::Exec(handle, line);
+  DRAWFIG(handle, nullptr);
+  const std::string text = Text();
+  const auto reach = static_cast<int16_t>(GetParam().reach);
+  EXPECT_EQ(tramix::PointAt(handle, 200, 150, reach), GetParam().found);
+  EXPECT_EQ(Figure().Selected, nullptr);
+  EXPECT_EQ(Text(), text) << "the hit test chose or moved something";
+
+  RecordingSurface s;
+  EXPECT_EQ(tramix::SelectPointNear(handle, 200, 150, reach, &s), GetParam().found);
+  EXPECT_TRUE(Clean(s));
+  EXPECT_EQ(Figure().Selected != nullptr, !GetParam().found.empty());
+  if (!GetParam().found.empty()) {
+    EXPECT_TRUE(Chosen(GetParam().found.c_str()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachTest,
+    ::testing::Values(
+        ReachCase{"threshold rule first, later over nearer", {"A = POINT(0,0)", "B = POINT(0.15,0)"}, 6, "B"},
+        ReachCase{"five pixels off within six", {"A = POINT(0.3,0.4)"}, 6, "A"},
+        ReachCase{"five pixels off beyond four", {"A = POINT(0.3,0.4)"}, 4, ""},
+        ReachCase{"exactly at the reach", {"A = POINT(0,-0.6)"}, 6, "A"},
+        ReachCase{"no reach is the plain grab", {"A = POINT(0.3,0.4)"}, 0, ""},
+        ReachCase{"negative reach is none", {"A = POINT(0.3,0.4)"}, -6, ""},
+        ReachCase{"nearest within reach, not last", {"A = POINT(0.3,0)", "B = POINT(-0.5,0)"}, 6, "A"},
+        ReachCase{"same distance, later wins", {"A = POINT(0.3,0)", "B = POINT(-0.3,0)"}, 6, "B"},
+        ReachCase{"fixed point on top yields to reach", {"A = POINT(0.4,0)", "B = POINT(0.1,0)", "FIXER(B)"}, 6,
+                  "A"},
+        ReachCase{"fixed, hidden and dependent points are out",
+                  {"F = POINT(0.3,0)", "FIXER(F)", "H = POINT(0,0.3)", "CACHER(H)", "P = POINT(-5,0)",
+                   "Q = POINT(5.5,0)", "M = MILIEU(P,Q)"},
+                  6, ""},
+        ReachCase{"reach held to its limit", {"A = POINT(150,0)"}, 30000, ""},
+        ReachCase{"reach at its limit", {"A = POINT(99,0)"}, 30000, "A"}),
+    [](const auto &info) {
+      std::string name;
+      for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST_F(DragTest, GrabWithReachReleasesTheHeldPointFirst) {
+  Run({"A = POINT(0,0)", "B = POINT(5,0)"});
+  ASSERT_EQ(tramix::SelectPoint(handle, 200, 150, nullptr), "A");
+  RecordingSurface regrab;
+  EXPECT_EQ(tramix::SelectPointNear(handle, 253, 153, 6, &regrab), "B");
+  EXPECT_TRUE(Clean(regrab));
+  EXPECT_EQ(regrab.Of(Op::Line).front().pen.colour, Green) << "A repainted as released";
+  EXPECT_EQ(regrab.Of(Op::Line).back().pen.colour, Red) << "B repainted as held";
+  EXPECT_FALSE(Chosen("A"));
+  EXPECT_TRUE(Chosen("B"));
+  // A press that reaches nothing still lets go of what was held.
+  EXPECT_EQ(tramix::SelectPointNear(handle, 0, 0, 6, nullptr), "");
+  EXPECT_FALSE(Chosen("B"));
+  EXPECT_EQ(Figure().Selected, nullptr);
+}
+
 TEST_F(DragTest, GrabAndReleaseRepaintInChosenThenMobileColour) {
   Run({"A = POINT(0,0)", "CHOISIR(A)", "B = POINT(5,0)"});
   RecordingSurface grab;

@@ -281,9 +281,11 @@ void DrawLine(const TView &figure, TramixSurface &surface, const TLine &line) {
   StrokeClipped(figure, surface, x0, y0, x1, y1);
 }
 
-// The far end sits at +-W/2 or +-H/2 figure units: the area's pixel size read
-// as figure units, which is beyond the window at any scale above one pixel;
-// below that, the ray is carried on to the edge of the clip box.
+// The far end sits at +-W/2 or +-H/2 figure units from the centre of the
+// view: the area's pixel size read as figure units, which is beyond the window
+// at any scale above one pixel; below that, the ray is carried on to the edge
+// of the clip box. An origin beyond that far end would turn the stroke
+// around: the ray then goes its own way to the clip box, if it meets it.
 void DrawRay(const TView &figure, TramixSurface &surface, const TLine &ray) {
   const int w = figure.Width;
   const int h = figure.Height;
@@ -297,33 +299,41 @@ void DrawRay(const TView &figure, TramixSurface &surface, const TLine &ray) {
   const long double y2 = through->Y;
   const long double halfW = static_cast<long double>(w) / 2;
   const long double halfH = static_cast<long double>(h) / 2;
+  const long double centreX = figure.CentreX;
+  const long double centreY = figure.CentreY;
   double fx, fy;
   if (std::fabs(x1 - x2) <= 1e-9L) {
     fx = static_cast<double>(x1);
-    fy = static_cast<double>(y2 > y1 ? halfH : -halfH);
+    fy = static_cast<double>(centreY + (y2 > y1 ? halfH : -halfH));
   } else {
     const double m = static_cast<double>((y2 - y1) / (x2 - x1));
     const double r = static_cast<double>(static_cast<long double>(h) / w);
     if (std::fabs(m) >= r) {
-      fy = static_cast<double>(y2 > y1 ? halfH : -halfH);
+      fy = static_cast<double>(centreY + (y2 > y1 ? halfH : -halfH));
       fx = static_cast<double>(x1 + (fy - y1) / m);
     } else {
-      fx = static_cast<double>(x2 > x1 ? halfW : -halfW);
+      fx = static_cast<double>(centreX + (x2 > x1 ? halfW : -halfW));
       fy = static_cast<double>(y1 + (fx - x1) * m);
     }
   }
   long double farX = fx;
   long double farY = fy;
+  long double dx = farX - x1;
+  long double dy = farY - y1;
+  const bool backwards = dx * (x2 - x1) + dy * (y2 - y1) <= 0;
+  if (backwards) {
+    dx = x2 - x1;
+    dy = y2 - y1;
+  }
   TClipBox box;
-  if (MakeClipBox(figure, box)) {
-    const long double dx = farX - x1;
-    const long double dy = farY - y1;
-    long double t0 = 0;
-    long double t1 = std::numeric_limits<long double>::infinity();
-    if (ClipToBox(box, x1, y1, dx, dy, t0, t1) && t1 > 1 && std::isfinite(t1)) {
-      farX = x1 + t1 * dx;
-      farY = y1 + t1 * dy;
-    }
+  long double t0 = 0;
+  long double t1 = std::numeric_limits<long double>::infinity();
+  const bool meets = MakeClipBox(figure, box) && ClipToBox(box, x1, y1, dx, dy, t0, t1) && std::isfinite(t1);
+  if (meets && (backwards || t1 > 1)) {
+    farX = x1 + t1 * dx;
+    farY = y1 + t1 * dy;
+  } else if (backwards) {
+    return;
   }
   TSelection pen(surface, MakeObjectPen(figure, surface, &ray));
   StrokeClipped(figure, surface, x1, y1, farX, farY);

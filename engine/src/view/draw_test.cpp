@@ -358,6 +358,28 @@ TEST_P(ClipTest, HalfLineKeepsItsDirection) {
   ExpectStraight(steep, 0.01, -0.02, -1.01, -4.98, 0, std::numeric_limits<double>::infinity());
 }
 
+// The far end of a half-line lies beyond the window whichever way the view
+// was panned, and a half-line is never drawn backwards from its origin, also
+// when that origin lies beyond where the far end would be.
+TEST_P(ClipTest, HalfLineKeepsItsDirectionInAPannedView) {
+  RESETFIG(handle);
+  Run({"A = POINT(1000.05,40.02)", "B = POINT(1003.05,41.02)", "R = DEMIDROITE(A,B)", "CACHER(A,B)"});
+  SETDIM(handle, GetParam().width, GetParam().height);
+  ECHELLE(handle, GetParam().scale);
+  CENTREVUE(handle, 1000, 40);
+  ExpectStraight(Draw(), 1000.05, 40.02, 3, 1, 0, std::numeric_limits<double>::infinity());
+
+  const double beyond = GetParam().height / 2.0 + 100;
+  RecordingSurface up = DrawOnly({"A = POINT(0," + std::to_string(beyond) + ")",
+                                  "B = POINT(0.3," + std::to_string(beyond + 1) + ")", "R = DEMIDROITE(A,B)",
+                                  "CACHER(A,B)"});
+  if (PixelY(beyond) > 0) {
+    ExpectStraight(up, 0, beyond, 0.3, 1, 0, std::numeric_limits<double>::infinity());
+  } else {
+    EXPECT_TRUE(up.Of(Op::Line).empty()) << "drawn though it leaves the area upward from above it";
+  }
+}
+
 TEST_P(ClipTest, LinesCrossTheWholeArea) {
   constexpr double Inf = std::numeric_limits<double>::infinity();
   RecordingSurface line = DrawOnly({"A = POINT(0.01,0.01)", "B = POINT(1,3)", "D = DROITE(A,B)", "CACHER(A,B)"});

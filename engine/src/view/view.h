@@ -30,6 +30,10 @@ struct TView {
   double Top = 0;
   double ScaleX = DefaultScale;
   double ScaleY = DefaultScale;
+  // The figure point at the centre of the drawing area; the origin until the
+  // view is panned.
+  double CentreX = 0;
+  double CentreY = 0;
   TFreePoint *Selected = nullptr;
   bool ColourMode = true;
   int8_t TraceMark = 0;
@@ -51,6 +55,16 @@ void SetDimensions(TView &figure, int16_t width, int16_t height);
 int16_t ToDeviceCoordinate(double v);
 TDevicePoint FigureToDevice(const TView &figure, double x, double y);
 TFigurePosition DeviceToFigure(const TView &figure, int16_t px, int16_t py);
+
+// Puts the figure point (x, y) at the centre of the drawing area; false, with
+// the view unchanged, when that gives no finite window.
+bool SetCentre(TView &figure, double x, double y);
+// Moves the picture by (dx, dy) device pixels, as the hand drags it.
+bool PanView(TView &figure, double dx, double dy);
+// Sets the scale and keeps the figure point under the device pixel (px, py)
+// under it; false, with the view unchanged, for a scale SetScale refuses or a
+// window that would not be finite.
+bool ScaleAbout(TView &figure, double scale, int16_t px, int16_t py);
 
 }  // namespace tramix
 

@@ -1,0 +1,18 @@
+// tramix_qt_pictures.h - the vector pictures of tramix_pictures.h in the
+// shared picture writer (tramix_qt_files.h), with label extents measured by
+// Qt's fonts.
+#ifndef TRAMIX_QT_PICTURES_H
+#define TRAMIX_QT_PICTURES_H
+
+namespace tramix {
+
+// Makes "svg" write WriteSvgPicture's picture (labels as text, objects as
+// groups by name) and adds "tex" for WriteTikzPicture's, for every Picture
+// that names its figure; a Picture without one is still drawn as SVG by Qt.
+// Once is enough; later calls change nothing. Call it where Qt's fonts may be
+// used, before the first picture is written.
+void AddVectorPictureFormats();
+
+}  // namespace tramix
+
+#endif

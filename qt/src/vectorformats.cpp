@@ -1,0 +1,51 @@
+#include "tramix_qt_pictures.h"
+
+#include <optional>
+#include <utility>
+
+#include "tramix_pictures.h"
+#include "tramix_qt_files.h"
+#include "tramix_qt_metrics.h"
+
+namespace tramix {
+
+namespace {
+
+using Writer = PictureResult (*)(FigureHandle, const PictureOptions &);
+
+std::optional<QByteArray> EncodeVector(Writer writer, const Picture &picture, QString &reason) {
+  QtTextMetrics metrics;
+  PictureOptions options;
+  options.width = picture.size.width();
+  options.height = picture.size.height();
+  options.metrics = &metrics;
+  options.title = picture.title.toStdString();
+  options.standalone = picture.standalone;
+  const PictureResult result = writer(picture.figure, options);
+  if (!result.ok) {
+    reason = QString::fromStdString(result.error);
+    return std::nullopt;
+  }
+  return QByteArray::fromStdString(result.bytes);
+}
+
+}  // namespace
+
+void AddVectorPictureFormats() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  // Pictures that bring no figure of their own keep Qt's SVG.
+  PictureFormat svg{QStringLiteral("svg"), {}};
+  if (const PictureFormat *qtSvg = PictureFormatNamed(svg.suffix)) svg.encode = qtSvg->encode;
+  svg.encode = [qtEncode = std::move(svg.encode)](const Picture &picture, QString &reason) -> std::optional<QByteArray> {
+    if (picture.figure == 0 && qtEncode) return qtEncode(picture, reason);
+    return EncodeVector(WriteSvgPicture, picture, reason);
+  };
+  AddPictureFormat(std::move(svg));
+  AddPictureFormat({QStringLiteral("tex"), [](const Picture &picture, QString &reason) {
+                      return EncodeVector(WriteTikzPicture, picture, reason);
+                    }});
+}
+
+}  // namespace tramix
