@@ -203,6 +203,68 @@ TRAMIX_API void WEP(void);
 #define TRAMIX_MAX_DEVICE_SCALE 64.0
 TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
 
+/* ---- Extensions beyond the original 25 exports ---------------------------
+ *
+ * Line diagnostics: why a statement line created nothing, or what it created.
+ * Computing them changes nothing any of the 25 exports above can observe. */
+
+/* Outcome of a statement line, as DIAGNOSTIC reports it. */
+#define TRAMIX_OUTCOME_NOTHING 0 /* nothing was created or carried out */
+#define TRAMIX_OUTCOME_CREATED 1 /* one or more objects were created */
+#define TRAMIX_OUTCOME_COMMAND 2 /* a command or colour setting was carried out */
+#define TRAMIX_OUTCOME_BLANK 3   /* a blank line or a comment */
+
+/* Severity: a warning means the line did its work but something was cut or the
+ * object is undefined at once; an error means nothing was created. */
+#define TRAMIX_SEVERITY_NONE 0
+#define TRAMIX_SEVERITY_WARNING 1
+#define TRAMIX_SEVERITY_ERROR 2
+
+/* Problem codes; stable, new ones are only ever added at the end. */
+#define TRAMIX_PROBLEM_NONE 0
+#define TRAMIX_PROBLEM_UNKNOWN_WORD 1      /* neither keyword nor macro of the macro file */
+#define TRAMIX_PROBLEM_MACRO_FILE 2        /* macro file missing or unreadable */
+#define TRAMIX_PROBLEM_UNKNOWN_NAME 3      /* no object of that name */
+#define TRAMIX_PROBLEM_WRONG_KIND 4        /* an object of the wrong kind for this place */
+#define TRAMIX_PROBLEM_TOO_FEW_ARGUMENTS 5
+#define TRAMIX_PROBLEM_NUMBER 6            /* number expected or malformed */
+#define TRAMIX_PROBLEM_PARENTHESIS 7       /* missing parenthesis */
+#define TRAMIX_PROBLEM_NAME_CUT 8          /* warning: name cut to 8 characters */
+#define TRAMIX_PROBLEM_LINE_CUT 9          /* warning: line cut at 255 bytes */
+#define TRAMIX_PROBLEM_IN_MACRO 10         /* a problem inside a macro body */
+#define TRAMIX_PROBLEM_MACRO_LIMIT 11      /* macro nesting or expansion budget reached */
+#define TRAMIX_PROBLEM_UNDEFINED 12        /* warning: created but undefined at once */
+#define TRAMIX_PROBLEM_NAME_REFUSED 13     /* a name that could not be written back is refused */
+
+/* What DIAGNOSTIC reports of one statement line. Texts are counted texts
+ * (Windows-1252, byte 0 the length). */
+typedef struct TramixDiagnostic {
+  int16_t Outcome;     /* TRAMIX_OUTCOME_... */
+  int16_t Severity;    /* TRAMIX_SEVERITY_... */
+  int16_t Problem;     /* TRAMIX_PROBLEM_...; for IN_MACRO, the inner problem is InnerProblem */
+  int16_t InnerProblem;
+  int16_t Kind;        /* TRAMIX_KIND_... of the (last) object created, 0 when none */
+  int16_t First;       /* byte range [First, Last) in the line of the token at fault, from 0 */
+  int16_t Last;        /* (First == Last when there is no token, e.g. a missing parenthesis at the end) */
+  int16_t MacroLine;   /* for IN_MACRO: the body line number from 1, else 0 */
+  int32_t Line;        /* for CHARGEFICHIER: the file line number from 1; for EXECSTR: 0 */
+  unsigned char Name[9];       /* counted name of the object created (0 to 8 characters) */
+  unsigned char Message[256];  /* counted French message ready to show, e.g.
+                                  "MILEU : mot inconnu — MILIEU ?" (empty when no problem) */
+} TramixDiagnostic;
+
+/* 26. Fills *out with diagnostic number index (from 0) of the figure's last
+ * EXECSTR (one diagnostic) or CHARGEFICHIER (one per file line). Returns the
+ * number of diagnostics held, whatever index is; out is left alone when index is
+ * out of range or out is null. Returns 0 for an invalid handle. */
+TRAMIX_API int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out);
+
+/* 27. Writes into result256 the statement text of the first object named name (a
+ * counted text, compared by its whole length) exactly as SAUVERFIG writes its line,
+ * without the line end. Returns false, leaving result256 alone, when there is no
+ * such object or it has no line of its own. */
+TRAMIX_API bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *result256);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

@@ -71,6 +71,14 @@ inline std::string FontName(FigureHandle h) {
   return FromCounted(result.data());
 }
 
+// The statement text of the object named name, or the empty text when it has
+// none (see STATEMENTOF).
+inline std::string StatementOf(FigureHandle h, std::string_view name) {
+  std::array<unsigned char, 256> result{};
+  STATEMENTOF(h, CountedText(name).data(), result.data());
+  return FromCounted(result.data());
+}
+
 }  // namespace tramix
 
 #endif  // TRAMIX_HPP

@@ -122,7 +122,19 @@ bool EXECSTR(FigureHandle h, const unsigned char *line) {
     TFigure *figure = FigureOf(h);
     if (!figure) return false;
     TMacroFileScope scope(*figure);
+    const std::size_t before = figure->Construction->Objects().size();
     ExecuteStatement(text, *figure->Construction);
+    TDiagnosis diagnosis;
+    if (text.empty() || text::IsCommentLine(text)) {
+      diagnosis.Outcome = TRAMIX_OUTCOME_BLANK;
+    } else if (figure->Construction->Objects().size() > before) {
+      const TGeoObject &last = *figure->Construction->Objects().back();
+      diagnosis.Outcome = TRAMIX_OUTCOME_CREATED;
+      diagnosis.Kind = last.Kind;
+      diagnosis.Name = last.Name.View();
+    }
+    figure->Diagnoses.Clear(false);
+    figure->Diagnoses.Add(diagnosis);
     return true;
   });
 }
@@ -253,6 +265,27 @@ void WEP(void) {}
 void SETDEVICESCALE(FigureHandle h, double factor) {
   if (!(factor >= 1 && factor <= TRAMIX_MAX_DEVICE_SCALE)) return;
   if (TFigure *figure = FigureOf(h)) figure->DeviceScale = factor;
+}
+
+int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
+  const TFigure *figure = FigureOf(h);
+  if (!figure) return 0;
+  const std::size_t count = figure->Diagnoses.Count();
+  if (out && index >= 0 && static_cast<std::size_t>(index) < count)
+    figure->Diagnoses.Expand(static_cast<std::size_t>(index), *out);
+  return static_cast<int32_t>(count);
+}
+
+bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *result256) {
+  return Guarded(false, [&] {
+    const std::string_view text = Counted(name);
+    const TFigure *figure = FigureOf(h);
+    if (!figure || text.empty() || text.size() > MaxNameLength) return false;
+    const TGeoObject *object = figure->Construction->FindByName(text, MaskAnyButMeasures);
+    if (!object) return false;
+    WriteCounted(result256, object->SourceText());
+    return true;
+  });
 }
 
 }  // extern "C"

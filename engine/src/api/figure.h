@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lang/diagnosis.h"
 #include "tramix_text.hpp"
 #include "view/view.h"
 
@@ -17,9 +18,11 @@ using text::MaxFontName;
 using text::MaxLineBytes;
 using text::MaxMacroPath;
 
-// A figure: what its view draws, and the macro file its statements call into.
+// A figure: what its view draws, the macro file its statements call into, and
+// what its last run of lines did.
 struct TFigure : TView {
   std::string MacroPath = "tramix.mac";
+  TDiagnosisLog Diagnoses;
 };
 
 // The figure a handle names, or null.
