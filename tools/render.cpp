@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "batch.h"
+#include "check.h"
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
@@ -33,6 +34,7 @@ constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
 const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf) [options]\n"
     "       tramix-render FIGURE.fig... -o FOLDER/ [--format png|bmp|svg|pdf] [options]\n"
+    "       tramix-render FIGURE.fig --check [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
@@ -57,11 +59,16 @@ const char *const HelpText =
     "  --macros FILE           the macro file (default: tramix.mac beside this\n"
     "                          program, else in the installed data folder)\n"
     "  --bw                    draw in black and white\n"
+    "  --check                 draw nothing: print every problem of the figure's\n"
+    "                          lines on standard output, one per line, as\n"
+    "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
+    "  --quiet                 while drawing, keep those lines off standard error\n"
     "  -h, --help              show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written (in a\n"
     "folder: when any of them cannot, each reported on a line of its own, the\n"
-    "others still drawn), 2 for bad options.\n";
+    "others still drawn), 2 for bad options. With --check: 0 when no line has an\n"
+    "error, 1 when one has.\n";
 
 // A failure to report on one line, with the exit status it calls for.
 struct Failure {
@@ -93,6 +100,8 @@ struct Options {
   QString macros;
   bool macrosGiven = false;
   bool blackAndWhite = false;
+  bool check = false;
+  bool quiet = false;
   bool help = false;
 };
 
@@ -126,8 +135,10 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
   const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("TYPE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
+  const QCommandLineOption check(QStringLiteral("check"));
+  const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, format, bw, help});
+  parser.addOptions({output, size, scale, macros, format, bw, check, quiet, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
@@ -143,7 +154,15 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
     return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg or pdf").arg(Quoted(parser.value(format)))};
 
-  if (parser.isSet(output) && tramix::render::IsFolderOutput(parser.value(output), positional.size())) {
+  options.check = parser.isSet(check);
+  options.quiet = parser.isSet(quiet);
+  if (options.check) {
+    if (parser.isSet(output) || parser.isSet(format))
+      return Failure{ExitUsage, QStringLiteral("--check draws nothing: leave out -o and --format")};
+    if (positional.size() > 1)
+      return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
+    options.figure = positional[0];
+  } else if (parser.isSet(output) && tramix::render::IsFolderOutput(parser.value(output), positional.size())) {
     options.output = parser.value(output);
     options.figures = positional;
     options.format = asked ? asked : tramix::PictureFormatNamed(QStringLiteral("png"));
@@ -213,7 +232,9 @@ std::optional<QByteArray> EngineMacroPath(const QString &path) {
 }
 
 // Runs the figure's text through a new engine figure; the handle is returned.
-std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle) {
+// Each line's diagnosis goes to diagnostics.
+std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle,
+                                   tramix::LineDiagnostics &diagnostics) {
   handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (handle == 0) return Failure{ExitFailure, QStringLiteral("the engine has no free figure")};
   SETDIM(handle, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
@@ -233,7 +254,11 @@ std::optional<Failure> BuildFigure(const Options &options, const QByteArray &byt
 
   RESETFIG(handle);
   tramix::EngineLines lines(bytes);
-  while (const std::optional<std::string_view> line = lines.Next()) tramix::Exec(handle, *line);
+  int number = 0;
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    tramix::Exec(handle, *line);
+    diagnostics.Take(handle, ++number, lines.Cut());
+  }
   return std::nullopt;
 }
 
@@ -258,12 +283,29 @@ std::optional<Failure> RenderFigure(Options options) {
   // directory the macro file makes current.
   options.output = QFileInfo(options.output).absoluteFilePath();
   FigureHandle handle = 0;
-  std::optional<Failure> failure = BuildFigure(options, bytes, handle);
+  tramix::LineDiagnostics diagnostics(options.figure, options.quiet ? nullptr : stderr);
+  std::optional<Failure> failure = BuildFigure(options, bytes, handle, diagnostics);
   // The figure holds all it needs of the file now.
   bytes = QByteArray();
   if (!failure) failure = WritePicture(options, handle);
   DESTROYFIG(&handle);
   return failure;
+}
+
+// The figure's problems on standard output and nothing drawn; fails when a
+// line has an error.
+int CheckFigure(const Options &options) {
+  QByteArray bytes;
+  std::optional<Failure> failure = ReadFigure(options.figure, bytes);
+  FigureHandle handle = 0;
+  tramix::LineDiagnostics diagnostics(options.figure, stdout);
+  if (!failure) failure = BuildFigure(options, bytes, handle, diagnostics);
+  DESTROYFIG(&handle);
+  if (failure) {
+    Report(*failure);
+    return failure->status;
+  }
+  return diagnostics.Errors() > 0 ? ExitFailure : 0;
 }
 
 int RenderFolder(const Options &options) {
@@ -299,6 +341,7 @@ int Run(const QStringList &arguments) {
     std::fputs(HelpText, stdout);
     return 0;
   }
+  if (options.check) return CheckFigure(options);
   if (!options.figures.isEmpty()) return RenderFolder(options);
   if (auto failure = RenderFigure(options)) {
     Report(*failure);

@@ -190,19 +190,6 @@ TRAMIX_API void GETFONTNAME(FigureHandle h, unsigned char *result256);
 /* 25. The library's exit procedure; it does no work. */
 TRAMIX_API void WEP(void);
 
-/* Extensions for devices whose pixels are finer than a screen's. */
-
-/* 28. Sets how many device pixels stand for one screen pixel in the marks and
- * pens the figure is drawn with, for a printed page or another fine device
- * (a 600-dpi page: 600 / 96 = 6.25). Point and trace crosses grow by the factor
- * and pen widths are multiplied by it (rounded to whole pixels); the mapping
- * between figure units and pixels, the label font and the trace pixels stay
- * as they are. The default, 1, draws exactly as without this call. A factor
- * that is not a number between 1 and TRAMIX_MAX_DEVICE_SCALE leaves the
- * setting unchanged. */
-#define TRAMIX_MAX_DEVICE_SCALE 64.0
-TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
-
 /* ---- Extensions beyond the original 25 exports ---------------------------
  *
  * Line diagnostics: why a statement line created nothing, or what it created.
@@ -264,6 +251,19 @@ TRAMIX_API int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *o
  * without the line end. Returns false, leaving result256 alone, when there is no
  * such object or it has no line of its own. */
 TRAMIX_API bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *result256);
+
+/* Extensions for devices whose pixels are finer than a screen's. */
+
+/* 28. Sets how many device pixels stand for one screen pixel in the marks and
+ * pens the figure is drawn with, for a printed page or another fine device
+ * (a 600-dpi page: 600 / 96 = 6.25). Point and trace crosses grow by the factor
+ * and pen widths are multiplied by it (rounded to whole pixels); the mapping
+ * between figure units and pixels, the label font and the trace pixels stay
+ * as they are. The default, 1, draws exactly as without this call. A factor
+ * that is not a number between 1 and TRAMIX_MAX_DEVICE_SCALE leaves the
+ * setting unchanged. */
+#define TRAMIX_MAX_DEVICE_SCALE 64.0
+TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -31,6 +31,10 @@ inline constexpr std::size_t MaxMacroPath = 80;
 inline constexpr std::size_t MaxFontName = 40;
 // Figures alive at once.
 inline constexpr int MaxFigures = 50;
+// What a diagnosis says of a line that lost its end (Windows-1252): the engine
+// for the lines of a file, and every program that cuts lines before handing
+// them over.
+inline constexpr std::string_view LineCutMessage = "ligne coup\xE9" "e \xE0 255 octets, la suite est ignor\xE9" "e";
 
 // ---- Folding ----------------------------------------------------------------
 

@@ -300,12 +300,15 @@ class EngineLines {
   explicit EngineLines(QByteArrayView bytes);
   // The next line, valid until the next call; nullopt once every line was given.
   std::optional<std::string_view> Next();
+  // The line Next gave last lost characters beyond the 255 bytes it holds.
+  bool Cut() const { return cut_; }
 
  private:
   QByteArrayView data_;
   qsizetype position_ = 0;
   bool utf8_ = false;
   bool done_ = false;
+  bool cut_ = false;
   std::array<char, text::MaxLineBytes> line_;
 };
 

@@ -141,6 +141,7 @@ std::optional<std::string_view> EngineLines::Next() {
   const qsizetype n = data_.size();
   qsizetype i = position_;
   std::size_t length = 0;
+  cut_ = false;
   while (i < n && data_[i] != '\n' && data_[i] != '\r') {
     const auto b = static_cast<unsigned char>(data_[i]);
     char out;
@@ -157,6 +158,7 @@ std::optional<std::string_view> EngineLines::Next() {
       out = w < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(w);
     }
     if (length < line_.size()) line_[length++] = out;
+    else cut_ = true;
   }
   if (i < n) {
     if (data_[i] == '\r' && i + 1 < n && data_[i + 1] == '\n') ++i;

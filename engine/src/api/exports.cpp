@@ -1,4 +1,5 @@
 // The exported functions and the table of figures behind their handles.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -73,7 +74,26 @@ class TMacroFileScope {
 // The held point goes with the objects it belongs to.
 void ClearConstruction(TFigure &figure) {
   figure.Selected = nullptr;
+  figure.Trial.Forget(0);
+  ++figure.Generation;
+  figure.OwnLines.clear();
   figure.Construction->Clear();
+}
+
+// Records that diagnosis number index of the log made an object of its own.
+void NoteOwnLine(TFigure &figure, std::size_t index) {
+  std::size_t created = 0;
+  if (!figure.Diagnoses.OwnLine(index) || !figure.Diagnoses.CreatedAt(index, created)) return;
+  if (figure.OwnLines.size() <= created) figure.OwnLines.resize(std::max(created + 1, 2 * figure.OwnLines.size()));
+  figure.OwnLines[created] = true;
+}
+
+// The figure with the values its objects had before any diagnosis computed
+// them, for the exports that read those values.
+TFigure *SettledFigure(int16_t handle) {
+  TFigure *figure = FigureOf(handle);
+  if (figure) figure->Trial.Settle();
+  return figure;
 }
 
 }  // namespace
@@ -122,52 +142,51 @@ bool EXECSTR(FigureHandle h, const unsigned char *line) {
     TFigure *figure = FigureOf(h);
     if (!figure) return false;
     TMacroFileScope scope(*figure);
-    const std::size_t before = figure->Construction->Objects().size();
-    ExecuteStatement(text, *figure->Construction);
     TDiagnosis diagnosis;
-    if (text.empty() || text::IsCommentLine(text)) {
-      diagnosis.Outcome = TRAMIX_OUTCOME_BLANK;
-    } else if (figure->Construction->Objects().size() > before) {
-      const TGeoObject &last = *figure->Construction->Objects().back();
-      diagnosis.Outcome = TRAMIX_OUTCOME_CREATED;
-      diagnosis.Kind = last.Kind;
-      diagnosis.Name = last.Name.View();
-    }
-    figure->Diagnoses.Clear(false);
-    figure->Diagnoses.Add(diagnosis);
+    ExecuteStatement(text, *figure->Construction, &diagnosis);
+    figure->Diagnoses.SetLine(std::move(diagnosis), figure->Generation);
+    NoteOwnLine(*figure, 0);
     return true;
   });
 }
 
 void DRAWFIG(FigureHandle h, TramixSurface *dc) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) DrawFigure(*figure, dc);
+    if (TFigure *figure = FigureOf(h)) {
+      // Every object is computed afresh, whatever a diagnosis left.
+      figure->Trial.Forget(0);
+      DrawFigure(*figure, dc);
+      figure->Trial.Forget(figure->Construction->Objects().size());
+    }
   });
 }
 
 void SELECTIONPOINT(FigureHandle h, int16_t x, int16_t y, TramixSurface *dc, unsigned char *result256) {
   Guarded([&] {
     WriteCounted(result256, std::string_view());
-    if (TFigure *figure = FigureOf(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
+    if (TFigure *figure = SettledFigure(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
   });
 }
 
 void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) DeselectPoint(*figure, dc);
+    if (TFigure *figure = SettledFigure(h)) DeselectPoint(*figure, dc);
   });
 }
 
 void MOVESELECT(FigureHandle h, int16_t x, int16_t y) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) MoveSelected(*figure, x, y);
+    if (TFigure *figure = SettledFigure(h)) {
+      if (figure->Selected) figure->Trial.Moved(figure->Selected->Sequence);
+      MoveSelected(*figure, x, y);
+    }
   });
 }
 
 bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37) {
   return Guarded(false, [&] {
     const std::string text(Counted(name));
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     // No object's name is longer; the store would otherwise find the one it starts with.
     if (!figure || !info37 || text.size() > MaxNameLength) return false;
     return GetObjectInfo(*figure, text, info37);
@@ -189,7 +208,12 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
     if (!figure) return;
     TMacroFileScope scope(*figure);
     figure->Selected = nullptr;
-    LoadFigureFile(name, *figure->Construction);
+    figure->Trial.Forget(0);
+    ++figure->Generation;
+    figure->OwnLines.clear();
+    figure->Diagnoses.Clear(figure->Generation);
+    LoadFigureFile(name, *figure->Construction, &figure->Diagnoses);
+    for (std::size_t i = 0; i < figure->Diagnoses.Count(); ++i) NoteOwnLine(*figure, i);
   });
 }
 
@@ -208,7 +232,7 @@ double GETUNIT(FigureHandle h) {
 bool SAUVERFIG(FigureHandle h, const unsigned char *fileName) {
   return Guarded(false, [&] {
     const std::string name(Counted(fileName));
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     if (!figure) return false;
     return WriteConstruction(name, *figure->Construction);
   });
@@ -262,30 +286,47 @@ void GETFONTNAME(FigureHandle h, unsigned char *result256) {
 
 void WEP(void) {}
 
-void SETDEVICESCALE(FigureHandle h, double factor) {
-  if (!(factor >= 1 && factor <= TRAMIX_MAX_DEVICE_SCALE)) return;
-  if (TFigure *figure = FigureOf(h)) figure->DeviceScale = factor;
-}
-
 int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
-  const TFigure *figure = FigureOf(h);
-  if (!figure) return 0;
-  const std::size_t count = figure->Diagnoses.Count();
-  if (out && index >= 0 && static_cast<std::size_t>(index) < count)
-    figure->Diagnoses.Expand(static_cast<std::size_t>(index), *out);
-  return static_cast<int32_t>(count);
+  return Guarded<int32_t>(0, [&]() -> int32_t {
+    TFigure *figure = FigureOf(h);
+    if (!figure) return 0;
+    const std::size_t count = figure->Diagnoses.Count();
+    if (!out || index < 0 || static_cast<std::size_t>(index) >= count) return static_cast<int32_t>(count);
+    const auto i = static_cast<std::size_t>(index);
+    TramixDiagnostic d;
+    figure->Diagnoses.Expand(i, d);
+    std::size_t created = 0;
+    if (d.Severity == TRAMIX_SEVERITY_NONE && figure->Diagnoses.Generation() == figure->Generation &&
+        figure->Diagnoses.CreatedAt(i, created) &&
+        figure->Trial.UndefinedAtOnce(*figure->Construction, created)) {
+      const TGeoObject &object = *figure->Construction->Objects()[created];
+      std::string message(object.Name.Empty() ? std::string_view("l'objet") : object.Name.View());
+      message += " n'est pas d\xE9" "fini : ";
+      message += UndefinedReason(object);
+      d.Problem = TRAMIX_PROBLEM_UNDEFINED;
+      d.Severity = TRAMIX_SEVERITY_WARNING;
+      WriteCounted(d.Message, message);
+    }
+    *out = d;
+    return static_cast<int32_t>(count);
+  });
 }
 
 bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *result256) {
   return Guarded(false, [&] {
     const std::string_view text = Counted(name);
-    const TFigure *figure = FigureOf(h);
+    const TFigure *figure = SettledFigure(h);
     if (!figure || text.empty() || text.size() > MaxNameLength) return false;
     const TGeoObject *object = figure->Construction->FindByName(text, MaskAnyButMeasures);
-    if (!object) return false;
+    if (!object || object->Sequence >= figure->OwnLines.size() || !figure->OwnLines[object->Sequence]) return false;
     WriteCounted(result256, object->SourceText());
     return true;
   });
+}
+
+void SETDEVICESCALE(FigureHandle h, double factor) {
+  if (!(factor >= 1 && factor <= TRAMIX_MAX_DEVICE_SCALE)) return;
+  if (TFigure *figure = FigureOf(h)) figure->DeviceScale = factor;
 }
 
 }  // extern "C"

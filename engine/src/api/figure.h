@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "api/trial.h"
 #include "lang/diagnosis.h"
 #include "tramix_text.hpp"
 #include "view/view.h"
@@ -23,6 +25,13 @@ using text::MaxMacroPath;
 struct TFigure : TView {
   std::string MacroPath = "tramix.mac";
   TDiagnosisLog Diagnoses;
+  TTrial Trial;
+  // Times the construction was emptied, so that a diagnosis never reaches
+  // for an object of an earlier construction.
+  uint32_t Generation = 0;
+  // By place in the construction: the object is the one its line's own
+  // statement made, so it has a statement line of its own.
+  std::vector<bool> OwnLines;
 };
 
 // The figure a handle names, or null.

@@ -1,7 +1,9 @@
 #include "lang/interpreter.h"
 
+#include <algorithm>
 #include <iterator>
 #include <random>
+#include <vector>
 
 #include "lang/lexer.h"
 #include "lang/macros.h"
@@ -27,11 +29,61 @@ std::mt19937_64 &Generator() {
 
 double RandomUnit() { return static_cast<double>(Generator()() >> 11) * 0x1.0p-53; }
 
+// A line of spaces, or one whose first byte after its spaces would make a
+// comment: it does nothing, and there is nothing to tell.
+bool LooksBlank(std::string_view line) {
+  const std::size_t at = line.find_first_not_of(' ');
+  return at == std::string_view::npos || text::IsCommentLine(line.substr(at));
+}
+
+// The words a mistyped one may have meant: the keywords, then the macros of
+// the macro file.
+std::vector<std::string_view> KnownWords(const std::vector<std::string> &macros) {
+  std::vector<std::string_view> words(std::begin(text::ConstructionKeywords), std::end(text::ConstructionKeywords));
+  words.insert(words.end(), std::begin(text::CommandKeywords), std::end(text::CommandKeywords));
+  words.insert(words.end(), macros.begin(), macros.end());
+  return words;
+}
+
+void DiagnoseColourSetting(TDiagnosis &d, std::string_view line, int colourAt, bool done) {
+  if (done) {
+    d.Outcome = TRAMIX_OUTCOME_COMMAND;
+    return;
+  }
+  const TSpan role = SpanAt(line, 0);
+  if (!text::LookupWord(role.Folded, text::ColourRoles)) {
+    BlameUnknownWord(d, role, std::vector<std::string_view>(std::begin(text::ColourRoles), std::end(text::ColourRoles)));
+    return;
+  }
+  const TSpan colour = SpanAt(line, colourAt);
+  if (colour.Folded.empty()) {
+    SetProblem(d, TRAMIX_PROBLEM_TOO_FEW_ARGUMENTS, TRAMIX_SEVERITY_ERROR, colour,
+               "couleur manquante : NOIR, BLEU, ROUGE... est attendu ici");
+    return;
+  }
+  BlameUnknownWord(d, colour, std::vector<std::string_view>(std::begin(text::ColourWords), std::end(text::ColourWords)));
+}
+
+void DiagnoseDisplayCommand(TDiagnosis &d, const TConstruction &c, std::string_view line, text::TCommand command,
+                            const TCommandReport &report) {
+  d.Outcome = report.Applied > 0 ? TRAMIX_OUTCOME_COMMAND : TRAMIX_OUTCOME_NOTHING;
+  const uint8_t mask = DisplayCommandMask(command);
+  const TExpect expect = mask == MaskPoints ? TExpect::Point : mask == MaskLineLike ? TExpect::Line : TExpect::Object;
+  if (report.Names == 0) {
+    BlameArgument(d, c, line, report.ListAt, expect);
+  } else if (report.SkippedAt >= 0) {
+    BlameArgument(d, c, line, report.SkippedAt, expect);
+    // The names that were found were handled all the same.
+    if (report.Applied > 0) d.Severity = TRAMIX_SEVERITY_WARNING;
+  }
+}
+
 // One statement being executed: the reader, the construction and the name given
 // before "=".
 class TStatement {
  public:
-  TStatement(std::string_view line, TConstruction &construction) : reader_(line, true), c_(construction) {}
+  TStatement(std::string_view line, TConstruction &construction, TDiagnosis *diagnosis)
+      : reader_(line, true), c_(construction), d_(diagnosis) {}
   void Run();
 
   // One builder per construction keyword: each reads its arguments and
@@ -69,9 +121,35 @@ class TStatement {
   void Polygon();
   void Measure();
 
+  // The next argument; where it starts is kept for a diagnosis.
+  std::string Arg(int index) {
+    if (index < MaxArgs) args_[index] = reader_.Position();
+    return reader_.NextToken();
+  }
+  // Argument index read did not fit a place accepting expect; only the first
+  // fault of a line is told.
+  void Blame(int index, TExpect expect) {
+    if (!d_ || d_->Problem != TRAMIX_PROBLEM_NONE) return;
+    BlameArgument(*d_, c_, reader_.Text(), args_[index < MaxArgs ? index : MaxArgs - 1], expect);
+  }
+  // A point name that made no point: refused when it could not be written.
+  void BlameImplicit(int index, const std::string &token) {
+    if (!d_ || d_->Problem != TRAMIX_PROBLEM_NONE) return;
+    if (token.empty() || IsWritableName(token)) {
+      Blame(index, TExpect::Point);
+      return;
+    }
+    SetProblem(*d_, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_ERROR, SpanAt(reader_.Text(), args_[index]),
+               "nom refus\xE9 pour un point cr\xE9\xE9 d'office : il ne se relirait pas tel quel");
+  }
+  void Diagnose(const std::string &keyword, int keywordAt, int keywordEnd, std::size_t before, bool nameCut);
+
+  static constexpr int MaxArgs = 4;
   TLineReader reader_;
   TConstruction &c_;
+  TDiagnosis *d_;
   std::string name_;
+  int args_[MaxArgs] = {};
 };
 
 TGeoPoint *CreateImplicitPoint(std::string_view name, TConstruction &construction) {
@@ -98,123 +176,242 @@ static_assert(std::size(Builders) == std::size(text::ConstructionKeywords));
 
 void TStatement::Run() {
   std::string token = reader_.NextToken();
+  bool named = false;
   if (reader_.CurrentChar() == '=') {
     if (token.starts_with(text::ColourRolePrefix)) {
-      ExecuteColourSetting(token, reader_, c_);
+      const int colourAt = reader_.Position();
+      const bool done = ExecuteColourSetting(token, reader_, c_);
+      if (d_) DiagnoseColourSetting(*d_, reader_.Text(), colourAt, done);
       return;
     }
+    named = true;
     name_ = token.substr(0, MaxNameLength);
-    if (!IsWritableName(name_)) return;
-    token = reader_.NextToken();
+    if (!IsWritableName(name_)) {
+      if (d_)
+        SetProblem(*d_, TRAMIX_PROBLEM_NAME_REFUSED, TRAMIX_SEVERITY_ERROR, SpanAt(reader_.Text(), 0),
+                   "nom refus\xE9 : un saut de ligne ou un Ctrl-Z ne peut pas s'enregistrer dans un nom");
+      return;
+    }
   }
+  const bool nameCut = named && token.size() > MaxNameLength;
+  const int keywordAt = named ? reader_.Position() : 0;
+  if (named) token = reader_.NextToken();
+  const int keywordEnd = reader_.Position();
+  const std::size_t before = c_.Objects().size();
   if (const int keyword = text::LookupWord(token, text::ConstructionKeywords)) {
-    c_.Append((this->*Builders[keyword - 1])());
-    return;
-  }
-  if (const auto command = static_cast<text::TCommand>(text::LookupWord(token, text::CommandKeywords))) {
+    const bool made = c_.Append((this->*Builders[keyword - 1])()) != nullptr;
+    if (d_) d_->OwnLine = made;
+  } else if (const auto command = static_cast<text::TCommand>(text::LookupWord(token, text::CommandKeywords))) {
     if (command == text::CmdPolygone) {
       Polygon();
     } else if (command == text::CmdMesurer) {
       Measure();
     } else {
-      ExecuteDisplayCommand(command, reader_, c_);
+      TCommandReport report;
+      ExecuteDisplayCommand(command, reader_, c_, d_ ? &report : nullptr);
+      if (d_) DiagnoseDisplayCommand(*d_, c_, reader_.Text(), command, report);
+      return;
+    }
+  } else {
+    ExecuteMacroCall(token, reader_, name_, c_, d_);
+  }
+  if (d_) Diagnose(token, keywordAt, keywordEnd, before, nameCut);
+}
+
+// What the line did, once it ran: the object it created, or why it created
+// none when no builder said so, then the warnings of a line that worked.
+void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keywordEnd, std::size_t before,
+                          bool nameCut) {
+  TDiagnosis &d = *d_;
+  const auto &objects = c_.Objects();
+  if (objects.size() > before) {
+    const TGeoObject &last = *objects.back();
+    d.Outcome = TRAMIX_OUTCOME_CREATED;
+    d.Kind = last.Kind;
+    d.Name = last.Name;
+    d.Created = objects.size() - 1;
+    d.CreatedAny = true;
+  }
+  // Without a macro file, a word one edit from a keyword is far more likely
+  // a typo than a macro call.
+  if (d.Problem == TRAMIX_PROBLEM_MACRO_FILE) {
+    const TSpan span = SpanAt(reader_.Text(), keywordAt);
+    if (!OneEditAway(span.Folded, KnownWords({})).empty()) {
+      BlameUnknownWord(d, span, KnownWords({}));
+      return;
+    }
+  }
+  // A result that could not take its name is told on the name.
+  if (d.Problem == TRAMIX_PROBLEM_NAME_REFUSED && !d.Placed) {
+    const TSpan span = SpanAt(reader_.Text(), 0);
+    d.First = static_cast<int16_t>(span.First);
+    d.Last = static_cast<int16_t>(span.Last);
+    d.Placed = true;
+  }
+  // A macro call's problems and a line that worked are told on the keyword;
+  // this runs for every line, so the keyword's ends are found without
+  // reading it again.
+  if (!d.Placed) {
+    const std::string_view line = reader_.Text();
+    int first = keywordAt;
+    int last = std::min(keywordEnd, static_cast<int>(line.size()) + 1) - 1;
+    while (first < last && line[static_cast<std::size_t>(first)] == ' ') ++first;
+    while (last > first && line[static_cast<std::size_t>(last - 1)] == ' ') --last;
+    d.First = static_cast<int16_t>(first);
+    d.Last = static_cast<int16_t>(last);
+  }
+  if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING) {
+    const TSpan span = SpanAt(reader_.Text(), keywordAt);
+    if (keyword.empty() && keywordAt == 0 && span.Last == span.First && LooksBlank(reader_.Text())) {
+      d.Outcome = TRAMIX_OUTCOME_BLANK;
+      return;
+    }
+    if (keyword.empty()) {
+      SetProblem(d, TRAMIX_PROBLEM_TOO_FEW_ARGUMENTS, TRAMIX_SEVERITY_ERROR, span,
+                 "mot-cl\xE9 manquant : une construction, une commande ou une macro est attendue ici");
+    } else {
+      BlameUnknownWord(d, span, KnownWords(MacroNames()));
     }
     return;
   }
-  ExecuteMacroCall(token, reader_, name_, c_);
+  if (d.Problem != TRAMIX_PROBLEM_NONE) {
+    // A cut that left nothing made is an error like any other.
+    if (d.Outcome == TRAMIX_OUTCOME_NOTHING) d.Severity = TRAMIX_SEVERITY_ERROR;
+    return;
+  }
+  if (nameCut) {
+    TSpan span = SpanAt(reader_.Text(), 0);
+    SetProblem(d, TRAMIX_PROBLEM_NAME_CUT, TRAMIX_SEVERITY_WARNING, span,
+               "nom coup\xE9 \xE0 8 caract\xE8res : " + name_);
+    return;
+  }
+  const std::string_view line = reader_.Text();
+  if (line.ends_with(')')) return;
+  const std::size_t open = line.find('(');
+  if (open != std::string_view::npos && line.find(')', open) == std::string_view::npos) {
+    TSpan span;
+    span.First = span.Last = static_cast<int>(line.size());
+    SetProblem(d, TRAMIX_PROBLEM_PARENTHESIS, TRAMIX_SEVERITY_WARNING, span, "parenth\xE8se fermante manquante");
+  }
 }
 
 std::unique_ptr<TGeoObject> TStatement::Point() {
-  const std::string first = reader_.NextToken();
+  const std::string first = Arg(0);
   if (first.empty()) {
     const double x = RandomCoordinate();
     const double y = RandomCoordinate();
     return std::make_unique<TCoordPoint>(name_, x, y);
   }
   const auto x = ParseNumber(first);
-  const auto y = ParseNumber(reader_.NextToken());
+  const auto y = ParseNumber(Arg(1));
   if (x && y) return std::make_unique<TCoordPoint>(name_, *x, *y);
+  Blame(x ? 1 : 0, TExpect::Number);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::Midpoint() {
-  const std::string first = reader_.NextToken();
+  const std::string first = Arg(0);
   if (TLine *segment = SegmentNamed(first)) return std::make_unique<TMidPoint>(name_, segment->Ref1, segment->Point2());
   TGeoPoint *a = PointNamed(first);
-  TGeoPoint *b = PointNamed(reader_.NextToken());
+  TGeoPoint *b = PointNamed(Arg(1));
   if (a && b) return std::make_unique<TMidPoint>(name_, a, b);
+  if (!a) Blame(0, TExpect::PointOrSegment);
+  Blame(1, TExpect::Point);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::Symmetric() {
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  const std::string second = reader_.NextToken();
+  TGeoPoint *a = PointNamed(Arg(0));
+  const std::string second = Arg(1);
   TGeoPoint *b = PointNamed(second);
-  if (!a) return nullptr;
+  if (!a) {
+    Blame(0, TExpect::Point);
+    return nullptr;
+  }
   if (b) return std::make_unique<TCentralSymPoint>(name_, a, b);
   if (TLine *axis = LineNamed(second)) return std::make_unique<TAxialSymPoint>(name_, a, axis);
+  Blame(1, TExpect::PointOrLine);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::ThroughTwoPoints(uint8_t kind) {
-  TGeoPoint *a = PointOrImplicit(reader_.NextToken());
-  TGeoPoint *b = PointOrImplicit(reader_.NextToken());
-  if (!a || !b) return nullptr;
+  const std::string first = Arg(0);
+  TGeoPoint *a = PointOrImplicit(first);
+  const std::string second = Arg(1);
+  TGeoPoint *b = PointOrImplicit(second);
+  if (!a || !b) {
+    BlameImplicit(a ? 1 : 0, a ? second : first);
+    return nullptr;
+  }
   return std::make_unique<TLine>(name_, kind, a, b);
 }
 
 std::unique_ptr<TGeoObject> TStatement::Parallel() {
-  TLine *line = LineNamed(reader_.NextToken());
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  if (!line || !a) return nullptr;
+  TLine *line = LineNamed(Arg(0));
+  TGeoPoint *a = PointNamed(Arg(1));
+  if (!line || !a) {
+    Blame(line ? 1 : 0, line ? TExpect::Point : TExpect::Line);
+    return nullptr;
+  }
   return std::make_unique<TParallel>(name_, line, a);
 }
 
 std::unique_ptr<TGeoObject> TStatement::Perpendicular() {
-  TLine *line = LineNamed(reader_.NextToken());
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  if (!line || !a) return nullptr;
+  TLine *line = LineNamed(Arg(0));
+  TGeoPoint *a = PointNamed(Arg(1));
+  if (!line || !a) {
+    Blame(line ? 1 : 0, line ? TExpect::Point : TExpect::Line);
+    return nullptr;
+  }
   return std::make_unique<TPerpendicular>(name_, line, a);
 }
 
 std::unique_ptr<TGeoObject> TStatement::Circle() {
-  TGeoPoint *centre = PointNamed(reader_.NextToken());
-  const std::string second = reader_.NextToken();
-  if (!centre) return nullptr;
+  TGeoPoint *centre = PointNamed(Arg(0));
+  const std::string second = Arg(1);
+  if (!centre) {
+    Blame(0, TExpect::Point);
+    return nullptr;
+  }
   if (const auto radius = ParseNumber(second)) return std::make_unique<TCircleByRadius>(name_, centre, *radius);
   if (TGeoPoint *through = PointNamed(second)) return std::make_unique<TCircleByPoint>(name_, centre, through);
   if (TLine *segment = SegmentNamed(second)) return std::make_unique<TCircleBySegment>(name_, centre, segment);
+  Blame(1, TExpect::Radius);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::Rotation() {
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  TGeoPoint *b = PointNamed(reader_.NextToken());
-  const auto degrees = ParseNumber(reader_.NextToken());
+  TGeoPoint *a = PointNamed(Arg(0));
+  TGeoPoint *b = PointNamed(Arg(1));
+  const auto degrees = ParseNumber(Arg(2));
   if (a && b && degrees) return std::make_unique<TRotationPoint>(name_, b, a, *degrees);
+  Blame(!a ? 0 : !b ? 1 : 2, !a || !b ? TExpect::Point : TExpect::Number);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::Translation() {
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  TGeoPoint *b = PointNamed(reader_.NextToken());
-  TGeoPoint *c = PointNamed(reader_.NextToken());
+  TGeoPoint *a = PointNamed(Arg(0));
+  TGeoPoint *b = PointNamed(Arg(1));
+  TGeoPoint *c = PointNamed(Arg(2));
   if (a && b && c) return std::make_unique<TTranslationPoint>(name_, a, b, c);
+  Blame(!a ? 0 : !b ? 1 : 2, TExpect::Point);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::Homothety() {
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  TGeoPoint *b = PointNamed(reader_.NextToken());
-  const auto ratio = ParseNumber(reader_.NextToken());
+  TGeoPoint *a = PointNamed(Arg(0));
+  TGeoPoint *b = PointNamed(Arg(1));
+  const auto ratio = ParseNumber(Arg(2));
   if (a && b && ratio) return std::make_unique<THomothetyPoint>(name_, a, b, *ratio);
+  Blame(!a ? 0 : !b ? 1 : 2, !a || !b ? TExpect::Point : TExpect::Number);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::Projection() {
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  TLine *line = LineNamed(reader_.NextToken());
+  TGeoPoint *a = PointNamed(Arg(0));
+  TLine *line = LineNamed(Arg(1));
   if (a && line) return std::make_unique<TProjectionPoint>(name_, a, line);
+  Blame(a ? 1 : 0, a ? TExpect::Line : TExpect::Point);
   return nullptr;
 }
 
@@ -229,29 +426,37 @@ bool ReadChoice(const std::string &token, uint8_t &index) {
 }
 
 std::unique_ptr<TGeoObject> TStatement::Intersection() {
-  const std::string first = reader_.NextToken();
+  const std::string first = Arg(0);
   uint8_t index = 0;
   if (TLine *line1 = LineNamed(first)) {
-    const std::string second = reader_.NextToken();
+    const std::string second = Arg(1);
     if (TLine *line2 = LineNamed(second)) return std::make_unique<TLineLineIntersection>(name_, line1, line2);
     TCircle *circle2 = CircleNamed(second);
-    const bool choice = ReadChoice(reader_.NextToken(), index);
+    const bool choice = ReadChoice(Arg(2), index);
     if (circle2 && choice) return std::make_unique<TLineCircleIntersection>(name_, line1, circle2, index);
+    Blame(circle2 ? 2 : 1, circle2 ? TExpect::Choice : TExpect::LineOrCircle);
     return nullptr;
   }
   TCircle *circle1 = CircleNamed(first);
-  if (!circle1) return nullptr;
-  const std::string second = reader_.NextToken();
+  if (!circle1) {
+    Blame(0, TExpect::LineOrCircle);
+    return nullptr;
+  }
+  const std::string second = Arg(1);
   TLine *line2 = LineNamed(second);
   TCircle *circle2 = line2 ? nullptr : CircleNamed(second);
-  if (!ReadChoice(reader_.NextToken(), index)) return nullptr;
+  if (!ReadChoice(Arg(2), index)) {
+    Blame(line2 || circle2 ? 2 : 1, line2 || circle2 ? TExpect::Choice : TExpect::LineOrCircle);
+    return nullptr;
+  }
   if (line2) return std::make_unique<TLineCircleIntersection>(name_, line2, circle1, index);
   if (circle2) return std::make_unique<TCircleCircleIntersection>(name_, circle1, circle2, index);
+  Blame(1, TExpect::LineOrCircle);
   return nullptr;
 }
 
 std::unique_ptr<TGeoObject> TStatement::PointOn() {
-  const std::string carrierName = reader_.NextToken();
+  const std::string carrierName = Arg(0);
   TLine *line = LineNamed(carrierName);
   TCircle *circle = line ? nullptr : CircleNamed(carrierName);
   std::string value = reader_.NextToken();
@@ -276,12 +481,17 @@ std::unique_ptr<TGeoObject> TStatement::PointOn() {
     const double degrees = number ? *number : 10 + RandomInteger(340);
     return std::make_unique<TPointOnCircle>(name_, circle, degrees);
   }
+  Blame(0, TExpect::LineOrCircle);
   return nullptr;
 }
 
 void TStatement::Polygon() {
-  TGeoPoint *first = PointOrImplicit(reader_.NextToken());
-  if (!first) return;
+  const std::string token = Arg(0);
+  TGeoPoint *first = PointOrImplicit(token);
+  if (!first) {
+    BlameImplicit(0, token);
+    return;
+  }
   TGeoPoint *previous = first;
   for (;;) {
     TGeoPoint *next = nullptr;
@@ -296,13 +506,15 @@ void TStatement::Polygon() {
 }
 
 void TStatement::Measure() {
-  TGeoPoint *a = PointNamed(reader_.NextToken());
-  TGeoPoint *b = PointNamed(reader_.NextToken());
-  TGeoPoint *c = PointNamed(reader_.NextToken());
+  TGeoPoint *a = PointNamed(Arg(0));
+  TGeoPoint *b = PointNamed(Arg(1));
+  TGeoPoint *c = PointNamed(Arg(2));
   if (a && b && c) {
     c_.Append(std::make_unique<TAngleMeasure>(a, b, c));
   } else if (a && b) {
     c_.Append(std::make_unique<TDistanceMeasure>(a, b));
+  } else {
+    Blame(a ? 1 : 0, TExpect::Point);
   }
 }
 
@@ -315,9 +527,12 @@ double RandomCoordinate() {
 
 int RandomInteger(int n) { return static_cast<int>(Generator()() % static_cast<uint64_t>(n)); }
 
-void ExecuteStatement(std::string_view line, TConstruction &construction) {
-  if (line.empty() || text::IsCommentLine(line)) return;
-  TStatement(line, construction).Run();
+void ExecuteStatement(std::string_view line, TConstruction &construction, TDiagnosis *diagnosis) {
+  if (line.empty() || text::IsCommentLine(line)) {
+    if (diagnosis) diagnosis->Outcome = TRAMIX_OUTCOME_BLANK;
+    return;
+  }
+  TStatement(line, construction, diagnosis).Run();
 }
 
 }  // namespace tramix

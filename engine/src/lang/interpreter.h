@@ -4,12 +4,15 @@
 
 #include <string_view>
 
+#include "lang/diagnosis.h"
 #include "store/construction.h"
 
 namespace tramix {
 
-// Executes one line (at most 255 Windows-1252 bytes); nothing is reported.
-void ExecuteStatement(std::string_view line, TConstruction &construction);
+// Executes one line (at most 255 Windows-1252 bytes). diagnosis, when given,
+// learns what the line did or why it did nothing; the line runs exactly as
+// without it.
+void ExecuteStatement(std::string_view line, TConstruction &construction, TDiagnosis *diagnosis = nullptr);
 
 // A uniform real in (-8, 8) from the library-wide generator.
 double RandomCoordinate();

@@ -29,6 +29,10 @@ class TLineReader {
   // The next token: every non-blank character up to a separator "()=,;" or the
   // end; CurrentChar is then that separator, or 0.
   std::string NextToken();
+  // Bytes read so far: where the next token starts reading.
+  int Position() const { return position_; }
+  // The line as given, unfolded.
+  std::string_view Text() const { return text_; }
 
  private:
   // The reader's own copy of the line, unfolded: in place for the lines

@@ -225,12 +225,35 @@ bool FindMacro(TTextReader &file, std::string_view name) {
   return false;
 }
 
+// The diagnosis of the line whose macro call runs now, if it wants one: where
+// the cuts of its expansion are told.
+TDiagnosis *CallDiagnosis = nullptr;
+
+// The first problem of a body line, told as the call's own.
+void TellBodyProblem(TDiagnosis &call, const TDiagnosis &inner, std::string_view macroName, int32_t bodyLine) {
+  if (call.Problem != TRAMIX_PROBLEM_NONE || inner.Problem == TRAMIX_PROBLEM_NONE) return;
+  // A limit reached however deep is the call's own problem: the whole call was cut.
+  if (inner.Problem == TRAMIX_PROBLEM_MACRO_LIMIT) {
+    call.Problem = inner.Problem;
+    call.Severity = inner.Severity;
+    call.Message = inner.Message;
+    return;
+  }
+  call.Problem = TRAMIX_PROBLEM_IN_MACRO;
+  call.InnerProblem = inner.Problem == TRAMIX_PROBLEM_IN_MACRO ? inner.InnerProblem : inner.Problem;
+  call.Severity = inner.Severity;
+  call.MacroLine = bodyLine;
+  call.Message = std::string(macroName) + ", ligne " + std::to_string(bodyLine) + " : " + inner.Message;
+}
+
 // Runs the body whose lines nextLine hands out, normalised, up to FIN.
 // A body cut by the work bound records it; the calls around it then stop too.
+// diagnosis, when given, learns the first problem of a body line.
 template <class NextLine>
 void RunMacroBody(NextLine nextLine, std::string_view macroName, std::string_view argumentList,
-                  TConstruction &construction) {
+                  TConstruction &construction, TDiagnosis *diagnosis) {
   int maxAux = 0;
+  int32_t bodyLine = 0;
   std::string line;
   while (nextLine(line)) {
     if (line == "FIN") break;
@@ -243,7 +266,14 @@ void RunMacroBody(NextLine nextLine, std::string_view macroName, std::string_vie
     const std::size_t before = construction.Objects().size();
     const uint32_t workBefore = construction.MacroWork;
     SubstituteParameters(line, argumentList, construction.AuxCounter, maxAux);
-    ExecuteStatement(line, construction);
+    ++bodyLine;
+    if (diagnosis) {
+      TDiagnosis inner;
+      ExecuteStatement(line, construction, &inner);
+      TellBodyProblem(*diagnosis, inner, macroName, bodyLine);
+    } else {
+      ExecuteStatement(line, construction);
+    }
     const std::size_t made = construction.Objects().size() - before;
     const uint32_t charged = construction.MacroWork - workBefore;
     construction.MacroWork += 1 + (made > charged ? static_cast<uint32_t>(made - charged) : 0);
@@ -325,11 +355,40 @@ bool RenameReadsBack(const TConstruction &construction, const TGeoObject &result
 }  // namespace
 
 // The figure's diagnostics will record the cut here.
-void RecordMacroCut(TConstruction &, TMacroCut, std::string_view) {}
+void RecordMacroCut(TConstruction &, TMacroCut cut, std::string_view macroName) {
+  TDiagnosis *d = CallDiagnosis;
+  if (!d || d->Problem != TRAMIX_PROBLEM_NONE) return;
+  std::string message(macroName);
+  switch (cut) {
+    case TMacroCut::Recursion:
+      message += " : appel r\xE9" "cursif refus\xE9, cette macro est d\xE9j\xE0 en cours";
+      break;
+    case TMacroCut::Depth:
+      message += " : macros imbriqu\xE9" "es trop profond\xE9ment, l'appel est refus\xE9";
+      break;
+    case TMacroCut::Work:
+      message += " : travail permis aux macros de la figure \xE9puis\xE9, l'expansion est coup\xE9" "e";
+      break;
+    case TMacroCut::Rename:
+      message += " : le nom donn\xE9 est refus\xE9, la figure enregistr\xE9" "e ne se relirait pas ; "
+                 "le r\xE9sultat garde le nom RESULT";
+      break;
+  }
+  d->Problem = cut == TMacroCut::Rename ? TRAMIX_PROBLEM_NAME_REFUSED : TRAMIX_PROBLEM_MACRO_LIMIT;
+  // What the body made before a cut stays; a call refused whole made nothing,
+  // which the line's diagnosis turns into an error.
+  d->Severity = TRAMIX_SEVERITY_WARNING;
+  d->Message = std::move(message);
+}
 
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,
-                      TConstruction &construction) {
+                      TConstruction &construction, TDiagnosis *diagnosis) {
   if (macroName.empty()) return;
+  struct TCallDiagnosis {
+    TDiagnosis *Saved;
+    explicit TCallDiagnosis(TDiagnosis *d) : Saved(CallDiagnosis) { CallDiagnosis = d; }
+    ~TCallDiagnosis() { CallDiagnosis = Saved; }
+  } callDiagnosis(diagnosis);
   if (Depth >= MaxMacroDepth) {
     RecordMacroCut(construction, TMacroCut::Depth, macroName);
     return;
@@ -347,7 +406,17 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   TMacroFile *kept = Depth > 0 ? outer : nullptr;
   if (!kept) {
     OpenMacroFile(std::string(CurrentMacroFile), source);
-    if (!source.Open) return;
+    if (!source.Open) {
+      if (diagnosis) {
+        TFileStamp stamp;
+        diagnosis->Problem = TRAMIX_PROBLEM_MACRO_FILE;
+        diagnosis->Severity = TRAMIX_SEVERITY_ERROR;
+        diagnosis->Message = std::string(macroName) + " : fichier de macros " +
+                             (StampOf(CurrentMacroFile, stamp) ? "illisible" : "introuvable") + " : " +
+                             std::string(CurrentMacroFile);
+      }
+      return;
+    }
     kept = source.Kept.get();
   }
   std::size_t next = 0;
@@ -366,6 +435,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
       return;
     }
   }
+  if (diagnosis) diagnosis->Outcome = TRAMIX_OUTCOME_COMMAND;
   const std::string argumentList = ArgumentList(reader);
   {
     struct TNesting {
@@ -396,7 +466,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
             line.assign(file.Line(next++));
             return true;
           },
-          macroName, argumentList, construction);
+          macroName, argumentList, construction, diagnosis);
     } else {
       streamed.emplace_back(macroName);
       struct TRunning {
@@ -404,7 +474,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
         ~TRunning() { Names.pop_back(); }
       } running{streamed};
       RunMacroBody([&](std::string &line) { return ReadMacroLine(source.Stream, line); }, macroName,
-                   argumentList, construction);
+                   argumentList, construction, diagnosis);
     }
   }
   if (resultName.empty()) return;
@@ -415,6 +485,31 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     return;
   }
   construction.Rename(result, resultName);
+}
+
+std::vector<std::string> MacroNames() {
+  std::vector<std::string> names;
+  TMacroSource source;
+  OpenMacroFile(std::string(CurrentMacroFile), source);
+  if (!source.Open) return names;
+  const auto take = [&](std::string_view line) {
+    if (line.empty() || line[0] != 'M') return;
+    const std::size_t at = line.find("MACRO ");
+    if (at == std::string_view::npos) return;
+    std::string name;
+    for (char c : line.substr(at + 6)) {
+      if (c == '(' || c == ' ') break;
+      name.push_back(c);
+    }
+    if (!name.empty()) names.push_back(std::move(name));
+  };
+  if (source.Kept) {
+    for (std::size_t i = 0; i < source.Kept->Count(); ++i) take(source.Kept->Line(i));
+  } else {
+    std::string line;
+    while (ReadMacroLine(source.Stream, line)) take(line);
+  }
+  return names;
 }
 
 }  // namespace tramix

@@ -6,7 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lang/diagnosis.h"
 #include "lang/lexer.h"
 #include "store/construction.h"
 
@@ -45,9 +47,14 @@ void RecordMacroCut(TConstruction &construction, TMacroCut cut, std::string_view
 extern std::string_view CurrentMacroFile;
 
 // Calls the macro named by the keyword token; the reader stands after it, and
-// resultName is the name given before "=", if any.
+// resultName is the name given before "=", if any. diagnosis, when given, learns
+// why the call did nothing, or the first problem of its body; a call of a macro
+// the file does not hold leaves it untouched.
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,
-                      TConstruction &construction);
+                      TConstruction &construction, TDiagnosis *diagnosis = nullptr);
+
+// The names of the macros of the current macro file, in the file's order.
+std::vector<std::string> MacroNames();
 
 // Rewrites a body line: the first Pk becomes the k-th argument of the list, every
 // AUXk becomes OBJ followed by base + k; MaxAux rises to the highest k used.

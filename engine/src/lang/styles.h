@@ -15,12 +15,25 @@ namespace tramix {
 std::string_view ColourName(int index);
 
 // «COULEURFOND = NOIR» and the like; role is the first token, the reader stands
-// after it.
-void ExecuteColourSetting(std::string_view role, TLineReader &reader, TConstruction &construction);
+// after it. Returns whether a colour was set.
+bool ExecuteColourSetting(std::string_view role, TLineReader &reader, TConstruction &construction);
+
+// What a display command did with its list of names, for a diagnosis.
+struct TCommandReport {
+  int Applied = 0;
+  int Names = 0;
+  // Where the first name that found no object starts, or -1.
+  int SkippedAt = -1;
+  // Where the list starts.
+  int ListAt = 0;
+};
 
 // The display commands; the reader stands after the command word. Returns false
-// for another command.
-bool ExecuteDisplayCommand(text::TCommand command, TLineReader &reader, TConstruction &construction);
+// for another command. report, when given, is filled.
+bool ExecuteDisplayCommand(text::TCommand command, TLineReader &reader, TConstruction &construction,
+                           TCommandReport *report = nullptr);
+// The accepted kinds of a display command's names.
+uint8_t DisplayCommandMask(text::TCommand command);
 
 }  // namespace tramix
 

@@ -258,7 +258,7 @@ bool WriteConstruction(std::string_view fileName, const TConstruction &construct
   return ok;
 }
 
-void LoadFigureFile(std::string_view fileName, TConstruction &construction) {
+void LoadFigureFile(std::string_view fileName, TConstruction &construction, TDiagnosisLog *log) {
   construction.Clear();
   TTextReader reader;
   if (!reader.Open(fileName)) return;
@@ -270,14 +270,35 @@ void LoadFigureFile(std::string_view fileName, TConstruction &construction) {
   std::string raw;
   std::string line;
   bool first = true;
-  while (reader.ReadLine(raw, utf8 ? MaxUtf8LineBytes : MaxLineBytes)) {
+  // One byte more than a line keeps tells a line that was cut.
+  const std::size_t readLength = (utf8 ? MaxUtf8LineBytes : MaxLineBytes) + 1;
+  while (reader.ReadLine(raw, readLength)) {
     // Editors that save UTF-8 often open the file with a byte order mark.
     if (first && utf8 && raw.starts_with(Utf8Bom)) raw.erase(0, Utf8Bom.size());
     first = false;
-    if (raw.empty() || text::IsCommentLine(raw)) continue;
+    bool cut = raw.size() >= readLength;
+    if (cut) raw.resize(readLength - 1);
+    if (raw.empty() || text::IsCommentLine(raw)) {
+      if (log) {
+        TDiagnosis blank;
+        blank.Outcome = TRAMIX_OUTCOME_BLANK;
+        log->Add(blank);
+      }
+      continue;
+    }
     line = utf8 ? Utf8ToWindows1252(raw) : Cp850ToWindows1252(raw);
-    if (line.size() > MaxLineBytes) line.resize(MaxLineBytes);
-    ExecuteStatement(line, construction);
+    if (line.size() > MaxLineBytes) {
+      line.resize(MaxLineBytes);
+      cut = true;
+    }
+    if (!log) {
+      ExecuteStatement(line, construction);
+      continue;
+    }
+    TDiagnosis diagnosis;
+    ExecuteStatement(line, construction, &diagnosis);
+    if (cut && diagnosis.Severity == TRAMIX_SEVERITY_NONE) MarkLineCut(diagnosis);
+    log->Add(diagnosis);
   }
 }
 

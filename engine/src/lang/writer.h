@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "lang/diagnosis.h"
 #include "store/construction.h"
 
 namespace tramix {
@@ -21,8 +22,9 @@ bool WriteConstruction(std::string_view fileName, const TConstruction &construct
 // Whether a name can be written so that it reads back as itself; the
 // interpreter refuses to create objects of other names.
 bool IsWritableName(std::string_view name);
-// Empties the construction (colours stay) and executes every line of the file.
-void LoadFigureFile(std::string_view fileName, TConstruction &construction);
+// Empties the construction (colours stay) and executes every line of the file;
+// log, when given, gets one diagnosis per line of the file.
+void LoadFigureFile(std::string_view fileName, TConstruction &construction, TDiagnosisLog *log = nullptr);
 
 }  // namespace tramix
 

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "testing/diagnosis_cases.h"
+#include "testing/support.h"
+
+namespace tramix::testing {
+namespace {
+
+TramixDiagnostic Diagnosis(FigureHandle h, int index = 0) {
+  TramixDiagnostic d{};
+  DIAGNOSTIC(h, index, &d);
+  return d;
+}
+
+class DiagnosisTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(dir.Made());
+    WriteBytes(dir.Path("tramix.mac"), Macros);
+    SetMacroPath(handle, dir.Path("tramix.mac"));
+    for (std::string_view line : Prelude) tramix::Exec(handle, line);
+  }
+  TTempDir dir;
+};
+
+class DiagnosisCaseTest : public DiagnosisTest, public ::testing::WithParamInterface<TDiagnosisCase> {};
+
+TEST_P(DiagnosisCaseTest, TellsTheProblemOnItsToken) {
+  const TDiagnosisCase &c = GetParam();
+  if (c.WithoutMacroFile) SetMacroPath(handle, "absent.mac");
+  tramix::Exec(handle, c.Line);
+  ASSERT_EQ(DIAGNOSTIC(handle, 0, nullptr), 1);
+  const TramixDiagnostic d = Diagnosis(handle);
+  EXPECT_EQ(d.Problem, c.Problem);
+  EXPECT_EQ(d.Severity, c.Severity);
+  EXPECT_EQ(d.First, c.First);
+  EXPECT_EQ(d.Last, c.Last);
+  EXPECT_EQ(FromCounted(d.Message), c.Message);
+  EXPECT_EQ(d.InnerProblem, c.InnerProblem);
+  EXPECT_EQ(d.MacroLine, c.MacroLine);
+  EXPECT_EQ(d.Line, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProblem, DiagnosisCaseTest, ::testing::ValuesIn(DiagnosisCases));
+
+TEST_F(DiagnosisTest, OutcomesOfLinesThatWork) {
+  struct {
+    std::string_view line;
+    int outcome;
+    int kind;
+    std::string_view name;
+  } cases[] = {
+      {"M = MILIEU(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_DEPENDENT_POINT, "M"},
+      {"E = POINT(1, 1)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_FREE_POINT, "E"},
+      {"L = DIAMETRE(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_CIRCLE, "L"},
+      {"POLYGONE(A, B, C)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_SEGMENT, ""},
+      {"CACHER(A, B)", TRAMIX_OUTCOME_COMMAND, 0, ""},
+      {"COULEURFOND = JAUNE", TRAMIX_OUTCOME_COMMAND, 0, ""},
+      {"; a comment", TRAMIX_OUTCOME_BLANK, 0, ""},
+      {"", TRAMIX_OUTCOME_BLANK, 0, ""},
+      {"   ", TRAMIX_OUTCOME_BLANK, 0, ""},
+  };
+  for (const auto &c : cases) {
+    tramix::Exec(handle, c.line);
+    const TramixDiagnostic d = Diagnosis(handle);
+    EXPECT_EQ(d.Outcome, c.outcome) << c.line;
+    EXPECT_EQ(d.Severity, TRAMIX_SEVERITY_NONE) << c.line << ": " << FromCounted(d.Message);
+    EXPECT_EQ(d.Kind, c.kind) << c.line;
+    EXPECT_EQ(FromCounted(d.Name), c.name) << c.line;
+    EXPECT_EQ(d.Message[0], 0) << c.line;
+  }
+}
+
+TEST_F(DiagnosisTest, OutOfRangeAndInvalidHandlesLeaveTheRecordAlone) {
+  tramix::Exec(handle, "I = MILEU(A, B)");
+  TramixDiagnostic d{};
+  d.Problem = 99;
+  EXPECT_EQ(DIAGNOSTIC(handle, 1, &d), 1);
+  EXPECT_EQ(DIAGNOSTIC(handle, -1, &d), 1);
+  EXPECT_EQ(d.Problem, 99);
+  EXPECT_EQ(DIAGNOSTIC(0, 0, &d), 0);
+  EXPECT_EQ(DIAGNOSTIC(51, 0, &d), 0);
+  EXPECT_EQ(d.Problem, 99);
+  unsigned char text[256] = {7};
+  EXPECT_FALSE(STATEMENTOF(0, CountedText("A").data(), text));
+  EXPECT_EQ(text[0], 7);
+}
+
+TEST_F(DiagnosisTest, FileLinesEachGetOneNumberedFromOne) {
+  const std::string longLine = "E = POINT(1, 2)" + std::string(300, ' ');
+  WriteBytes(dir.Path("f.fig"), "A = POINT(0, 0)\r\n; comment\r\nI = MILEU(A, B)\r\n" + longLine + "\r\nB = POINT(1, 1)\r\n");
+  LoadFile(handle, dir.Path("f.fig"));
+  ASSERT_EQ(DIAGNOSTIC(handle, 0, nullptr), 5);
+  const int outcomes[] = {TRAMIX_OUTCOME_CREATED, TRAMIX_OUTCOME_BLANK, TRAMIX_OUTCOME_NOTHING,
+                          TRAMIX_OUTCOME_CREATED, TRAMIX_OUTCOME_CREATED};
+  for (int i = 0; i < 5; ++i) {
+    const TramixDiagnostic d = Diagnosis(handle, i);
+    EXPECT_EQ(d.Line, i + 1);
+    EXPECT_EQ(d.Outcome, outcomes[i]) << i;
+  }
+  EXPECT_EQ(Diagnosis(handle, 2).Problem, TRAMIX_PROBLEM_UNKNOWN_WORD);
+  EXPECT_EQ(FromCounted(Diagnosis(handle, 2).Message), "MILEU : mot inconnu \x97 MILIEU ?");
+  const TramixDiagnostic cut = Diagnosis(handle, 3);
+  EXPECT_EQ(cut.Problem, TRAMIX_PROBLEM_LINE_CUT);
+  EXPECT_EQ(cut.Severity, TRAMIX_SEVERITY_WARNING);
+  EXPECT_EQ(cut.First, 255);
+  EXPECT_EQ(FromCounted(cut.Name), "E");
+  // A later single line replaces the file's diagnoses.
+  tramix::Exec(handle, "C = POINT(2, 2)");
+  EXPECT_EQ(DIAGNOSTIC(handle, 0, nullptr), 1);
+  EXPECT_EQ(Diagnosis(handle).Line, 0);
+}
+
+TEST_F(DiagnosisTest, StatementOfWritesTheLineAsSavedOnlyForObjectsWithALineOfTheirOwn) {
+  Run({"M = POINTSUR(S, T=0.25)", "L = DIAMETRE(A, B)", "G = SEGMENT(A, NEW)"});
+  EXPECT_EQ(StatementOf(handle, "B"), "B = POINT(4 , 0)");
+  EXPECT_EQ(StatementOf(handle, "M"), "M = POINTSUR(S,T=0.25)");
+  EXPECT_EQ(StatementOf(handle, "L"), "");   // the circle came out of a macro body
+  EXPECT_EQ(StatementOf(handle, "OBJ1"), "");
+  EXPECT_EQ(StatementOf(handle, "NEW"), "");  // made on the way by SEGMENT
+  EXPECT_EQ(StatementOf(handle, "NOPE"), "");
+  EXPECT_EQ(StatementOf(handle, "BB"), "");
+  // Compared by the whole name: nine letters never find an eight-letter name.
+  Run({"ABCDEFGH = POINT(1, 1)"});
+  EXPECT_EQ(StatementOf(handle, "ABCDEFGH"), "ABCDEFGH = POINT(1 , 1)");
+  EXPECT_EQ(StatementOf(handle, "ABCDEFGHI"), "");
+  // The text is the one SAUVERFIG writes.
+  EXPECT_NE(Body().find(StatementOf(handle, "M") + "\r\n"), std::string::npos);
+}
+
+// Two figures run the same lines, one asking for every diagnosis: nothing the
+// 25 exports can observe differs, before the first drawing and after.
+TEST_F(DiagnosisTest, AskingChangesNothingTheOtherExportsSee) {
+  FigureHandle quiet = CREATEFIG(400, 300);
+  ASSERT_NE(quiet, 0);
+  SetMacroPath(quiet, dir.Path("tramix.mac"));
+  for (std::string_view line : Prelude) tramix::Exec(quiet, line);
+  const std::string_view lines[] = {
+      "M = MILIEU(A, B)", "P = POINTSUR(S, T=3)", "I = INTERSECTION(D, D2)", "J = INTERSECTION(K, D, 1)",
+      "L = DIAMETRE(A, C)", "Q = PROJECTION(C, D)", "MESURER(A, B, C)",
+  };
+  for (std::string_view line : lines) {
+    tramix::Exec(handle, line);
+    tramix::Exec(quiet, line);
+    Diagnosis(handle);
+  }
+  const auto same = [&](const char *when) {
+    for (std::string_view name : {"A", "D", "K", "D2", "M", "P", "I", "J", "L", "Q", "OBJ1"}) {
+      std::array<unsigned char, TRAMIX_INFO_SIZE> asked{}, left{};
+      EXPECT_EQ(GetInfo(handle, name, asked), GetInfo(quiet, name, left)) << name;
+      EXPECT_EQ(asked, left) << when << " " << name;
+    }
+    EXPECT_EQ(SelectPoint(handle, 200, 150, nullptr), SelectPoint(quiet, 200, 150, nullptr)) << when;
+    DESELECTIONPOINT(handle, nullptr);
+    DESELECTIONPOINT(quiet, nullptr);
+    EXPECT_TRUE(SaveFigure(handle, dir.Path("asked.fig")));
+    EXPECT_TRUE(SaveFigure(quiet, dir.Path("left.fig")));
+    EXPECT_EQ(ReadBytes(dir.Path("asked.fig")), ReadBytes(dir.Path("left.fig"))) << when;
+  };
+  same("before drawing");
+  // The clamped parameter of P and the undefined intersection came from
+  // computing; before DRAWFIG neither shows.
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  ASSERT_TRUE(GetInfo(handle, "I", info));
+  EXPECT_NE(info[11] & TRAMIX_FLAG_DEFINED, 0);
+  EXPECT_NE(ReadBytes(dir.Path("asked.fig")).find("P = POINTSUR(S,T=3)"), std::string::npos);
+  DRAWFIG(handle, nullptr);
+  DRAWFIG(quiet, nullptr);
+  same("after drawing");
+  // Asked again after a drag and before the next drawing.
+  tramix::Exec(handle, "R = MILIEU(M, C)");
+  tramix::Exec(quiet, "R = MILIEU(M, C)");
+  for (FigureHandle h : {handle, quiet}) {
+    SelectPoint(h, 200, 150, nullptr);
+    MOVESELECT(h, 230, 120);
+  }
+  EXPECT_EQ(Diagnosis(handle).Outcome, TRAMIX_OUTCOME_CREATED);
+  same("after a drag");
+  DESTROYFIG(&quiet);
+}
+
+TEST_F(DiagnosisTest, UndefinedAtOnceIsJudgedOnTheFigureAsItStands) {
+  // Drawn first, then a line: its parents hold drawn values.
+  DRAWFIG(handle, nullptr);
+  tramix::Exec(handle, "G = DROITE(A, A)");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), "G n'est pas d\xE9" "fini : ses deux points sont confondus");
+  tramix::Exec(handle, "H = PARALLELE(G, B)");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), "H n'est pas d\xE9" "fini : il d\xE9pend d'un objet non d\xE9" "fini");
+  tramix::Exec(handle, "K3 = CERCLE(B, 1)");
+  tramix::Exec(handle, "I = INTERSECTION(K, K3, 1)");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), "I n'est pas d\xE9" "fini : les cercles ne se coupent pas");
+  tramix::Exec(handle, "I2 = INTERSECTION(D, K3, 2)");
+  EXPECT_EQ(Diagnosis(handle).Problem, TRAMIX_PROBLEM_NONE);
+  // A file's lines are judged when asked for.
+  WriteBytes(dir.Path("f.fig"), "A = POINT(0, 0)\r\nB = POINT(0, 0)\r\nD = DROITE(A, B)\r\nE = DROITE(A, A)\r\n");
+  LoadFile(handle, dir.Path("f.fig"));
+  EXPECT_EQ(Diagnosis(handle, 2).Problem, TRAMIX_PROBLEM_UNDEFINED);
+  EXPECT_EQ(Diagnosis(handle, 3).Problem, TRAMIX_PROBLEM_UNDEFINED);
+  EXPECT_EQ(Diagnosis(handle, 1).Problem, TRAMIX_PROBLEM_NONE);
+  // Once the figure is emptied its objects are gone, and so is the judgement.
+  RESETFIG(handle);
+  EXPECT_EQ(Diagnosis(handle, 2).Problem, TRAMIX_PROBLEM_NONE);
+}
+
+}  // namespace
+}  // namespace tramix::testing

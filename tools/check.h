@@ -1,0 +1,41 @@
+// The diagnoses of a figure's lines, printed the way compilers print theirs so
+// that editors and build logs link each to its place:
+//   FILE:LINE:COLUMN: erreur: MESSAGE
+//   FILE:LINE:COLUMN: avertissement: MESSAGE
+#ifndef TRAMIX_TOOLS_CHECK_H
+#define TRAMIX_TOOLS_CHECK_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+#include "tramix.h"
+
+namespace tramix {
+
+class LineDiagnostics {
+ public:
+  // file names the figure file in the printed lines; they go to out, or
+  // nowhere when out is null (they are still counted).
+  LineDiagnostics(const QString &file, std::FILE *out);
+
+  // Takes the diagnosis of the line the figure ran last, line number line
+  // from 1; cut tells that the line lost its end before the engine got it.
+  void Take(FigureHandle handle, int line, bool cut);
+
+  int Errors() const { return errors_; }
+  int Warnings() const { return warnings_; }
+
+ private:
+  void Print(int line, int column, bool error, const QByteArray &message);
+
+  QByteArray file_;
+  std::FILE *out_;
+  int errors_ = 0;
+  int warnings_ = 0;
+};
+
+}  // namespace tramix
+
+#endif
