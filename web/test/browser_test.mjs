@@ -273,7 +273,7 @@ describe('the page from file://', () => {
   });
 
   it('marks a mistyped keyword with its message while the rest of the figure draws', async () => {
-    const figure = 'A = POINT(3 , 2)\nB = POINT(-4 , -1)\nI = MILEU(A, B)\nS = SEGMENT(A, B)';
+    const figure = 'A = POINT(3 , 2)\nB = POINT(-4 , -1)\nI = MILEU(A, B)\nC = POINT(0 , 4)';
     const page = await open(figFragment(figure));
     const mark = await page.waitForSelector('.cm-lintRange-error');
     assert.equal(await mark.evaluate((e) => e.textContent), 'MILEU');
@@ -283,8 +283,7 @@ describe('the page from file://', () => {
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     const tip = await page.waitForSelector('.cm-tooltip-lint');
     assert.match(await tip.evaluate((e) => e.textContent), /MILEU.*MILIEU/);
-    await assertCross(page, await pixelOf(page, 3, 2), Green, { clear: false });
-    await assertCross(page, await pixelOf(page, -4, -1), Green, { clear: false });
+    for (const [x, y] of [[3, 2], [-4, -1], [0, 4]]) await assertCross(page, await pixelOf(page, x, y), Green);
     // Mended, the mark goes.
     await page.evaluate(() => {
       const { view } = window.tramix;
