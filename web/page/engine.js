@@ -9,6 +9,8 @@ export const MaxLineBytes = 255;
 // The size of DIAGNOSTIC's record, and the outcome of a line that made objects.
 const DiagnosticSize = 288;
 const OutcomeCreated = 1;
+// TRAMIX_KIND_MEASURE: the kind STATEMENTOF and GETINFO look past.
+export const KindMeasure = 64;
 // How glue.cpp's tramix_web_tokens tells what a token is.
 export const TokenStyles = ['name', 'construction', 'command', 'macro', 'colourRole', 'colour', 'number'];
 
@@ -76,10 +78,9 @@ export async function createEngine(makeModule) {
   }
 
   // What DIAGNOSTIC told of line i of the last run (web/src/glue.cpp checks the
-  // offsets of its record).
-  function diagnosticOf(i, columns) {
+  // offsets of its record); view: a DataView of the module's memory.
+  function diagnosticOf(view, i, line) {
     const at = diagnostics + i * DiagnosticSize;
-    const view = new DataView(module.HEAPU8.buffer);
     const severity = view.getInt16(at + 2, true);
     const d = {
       created: view.getInt16(at, true) === OutcomeCreated,
@@ -88,6 +89,7 @@ export async function createEngine(makeModule) {
       name: readCounted(at + 20),
     };
     if (severity !== 0) {
+      const columns = columnsOf(line);
       const first = view.getInt16(at + 10, true), last = view.getInt16(at + 12, true);
       d.from = columns[Math.min(first, columns.length - 1)];
       d.to = columns[Math.min(last, columns.length - 1)];
@@ -136,10 +138,7 @@ export async function createEngine(makeModule) {
       module._tramix_web_run(handle, runBuffer, lines.length, diagnostics);
       diagnosed = lines.length;
       const view = new DataView(module.HEAPU8.buffer);
-      return lines.map((line, i) => {
-        const problem = view.getInt16(diagnostics + i * DiagnosticSize + 2, true) !== 0;
-        return diagnosticOf(i, problem ? columnsOf(line) : null);
-      });
+      return lines.map((line, i) => diagnosticOf(view, i, line));
     },
 
     // The line's tokens as the engine reads it, { from, to, style } in

@@ -10,7 +10,7 @@ import { searchKeymap } from '@codemirror/search';
 import bundled from 'tramix:bundled';
 import { play } from './canvas.js';
 import { countText, lineMarks } from './diagnostics.js';
-import { createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
+import { KindMeasure, createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
 import { compressedFragment, figureOfFragment } from './share.js';
 import { figureLanguage, useTokenizer } from './tokens.js';
 import { writeBack } from './writeback.js';
@@ -40,7 +40,6 @@ function say(message) {
 const state = {
   engine: null,
   lines: [],
-  problems: '',
   pan: { x: 0, y: 0 },
   exactPan: { x: 0, y: 0 },
   width: 0,
@@ -100,18 +99,18 @@ function run() {
   state.lines = state.engine.run(lines());
   const found = lineMarks(view.state.doc, state.lines);
   view.dispatch(setDiagnostics(view.state, found.marks));
-  state.problems = countText(found);
-  $('problems').textContent = state.problems;
+  $('problems').textContent = countText(found);
   draw();
 }
 
 // The line that made the point of that name, or undefined when no line or more
 // than one made an object of that name: the numbers written back are those of
-// the first object of the name, which would then not be the one dragged.
+// the first object of the name (measures aside), which would then not be the
+// one dragged.
 function lineOfName(name) {
   let found;
   for (const [i, d] of state.lines.entries()) {
-    if (!d.created || d.name !== name) continue;
+    if (!d.created || d.kind === KindMeasure || d.name !== name) continue;
     if (found !== undefined) return undefined;
     found = i;
   }
