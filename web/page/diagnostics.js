@@ -18,7 +18,7 @@ export function lineMarks(doc, lineResults) {
       from,
       to: Math.min(line.to, Math.max(from, line.from + d.to)),
       severity: error ? 'error' : 'warning',
-      message: d.message || (error ? 'Ligne sans effet' : 'Avertissement'),
+      message: d.message,
     });
   }
   return { marks, errors, warnings };

@@ -103,18 +103,10 @@ function run() {
   draw();
 }
 
-// The line that made the point of that name, or undefined when no line or more
-// than one made an object of that name: the numbers written back are those of
-// the first object of the name (measures aside), which would then not be the
-// one dragged.
+// The line that made the first object of that name (measures aside), whose
+// statement STATEMENTOF gives; -1 when no line made one.
 function lineOfName(name) {
-  let found;
-  for (const [i, d] of state.lines.entries()) {
-    if (!d.created || d.kind === KindMeasure || d.name !== name) continue;
-    if (found !== undefined) return undefined;
-    found = i;
-  }
-  return found;
+  return state.lines.findIndex((d) => d.created && d.kind !== KindMeasure && d.name === name);
 }
 
 let runPending = false;
@@ -131,7 +123,7 @@ function scheduleRun() {
 // the drag's end records the whole change as one step, which undo takes back.
 function writeDragBack(final = false) {
   const { name, line, original } = state.drag;
-  if (line === undefined || line >= view.state.doc.lines) return;
+  if (line < 0 || line >= view.state.doc.lines) return;
   const statement = state.engine.statementOf(name);
   if (!statement) return;
   const target = view.state.doc.line(line + 1);
@@ -251,7 +243,7 @@ canvas.addEventListener('pointerdown', (event) => {
   const name = state.engine.select(at.x, at.y);
   if (name) {
     const line = lineOfName(name);
-    const original = line === undefined ? '' : view.state.doc.line(line + 1).text;
+    const original = line < 0 ? '' : view.state.doc.line(line + 1).text;
     state.drag = { pointerId: event.pointerId, name, line, original };
     say(`Point ${name}`);
     scheduleDraw();

@@ -273,16 +273,21 @@ describe('the page from file://', () => {
   });
 
   it('marks a mistyped keyword with its message while the rest of the figure draws', async () => {
-    const figure = 'A = POINT(3 , 2)\nB = POINT(-4 , -1)\nI = MILEU(A, B)\nC = POINT(0 , 4)';
+    const figure = 'A = POINT(3 , 2)\nB = POINT(-4 , -1)\nI = MILEU(A, B)\nC = POINT(0 , 4)\nLONGUEURS = POINT(0 , -4)';
     const page = await open(figFragment(figure));
-    const mark = await page.waitForSelector('.cm-lintRange-error');
-    assert.equal(await mark.evaluate((e) => e.textContent), 'MILEU');
-    assert.equal(await page.$$eval('.cm-lint-marker-error', (m) => m.length), 1);
-    assert.match(await page.$eval('#problems', (e) => e.textContent), /^1 erreur$/);
-    const box = await mark.boundingBox();
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    const tip = await page.waitForSelector('.cm-tooltip-lint');
-    assert.match(await tip.evaluate((e) => e.textContent), /MILEU.*MILIEU/);
+    // Each mark on its token, with the engine's message in its tooltip.
+    for (const [severity, token, message] of [['error', 'MILEU', /MILEU.*MILIEU/], ['warning', 'LONGUEURS', /coupé/]]) {
+      const mark = await page.waitForSelector(`.cm-lintRange-${severity}`);
+      assert.equal(await mark.evaluate((e) => e.textContent), token);
+      assert.equal(await page.$$eval(`.cm-lint-marker-${severity}`, (m) => m.length), 1);
+      const box = await mark.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      const tip = await page.waitForFunction((s) => document.querySelector(`.cm-tooltip-lint .cm-diagnostic-${s}`), {}, severity);
+      assert.match(await tip.evaluate((e) => e.textContent), message);
+      await page.mouse.move(0, 0);
+      await page.waitForFunction(() => !document.querySelector('.cm-tooltip-lint'));
+    }
+    assert.equal(await page.$eval('#problems', (e) => e.textContent), '1 erreur, 1 avertissement');
     for (const [x, y] of [[3, 2], [-4, -1], [0, 4]]) await assertCross(page, await pixelOf(page, x, y), Green);
     // Mended, the mark goes.
     await page.evaluate(() => {
@@ -291,7 +296,7 @@ describe('the page from file://', () => {
       view.dispatch({ changes: { from: at, to: at + 5, insert: 'MILIEU' } });
     });
     await page.waitForFunction(() => !document.querySelector('.cm-lintRange-error'));
-    assert.equal(await page.$eval('#problems', (e) => e.textContent), '');
+    assert.equal(await page.$eval('#problems', (e) => e.textContent), '1 avertissement');
     await page.close();
   });
 
