@@ -71,8 +71,17 @@ class TMacroFileScope {
   std::string_view saved_;
 };
 
+// The last line's diagnosis, complete: it may have left the rest until asked,
+// and must be finished before its objects go.
+void FinishLastLine(TFigure &figure) {
+  TDiagnosis *line = figure.Diagnoses.Line();
+  if (line && line->Pending && figure.Diagnoses.Generation() == figure.Generation)
+    FinishLine(*line, std::string_view(figure.LastLine.data(), figure.LastLineLength), *figure.Construction);
+}
+
 // The held point goes with the objects it belongs to.
 void ClearConstruction(TFigure &figure) {
+  FinishLastLine(figure);
   figure.Selected = nullptr;
   figure.Trial.Forget(0);
   ++figure.Generation;
@@ -133,16 +142,18 @@ void DESTROYFIG(int16_t *handle) {
 
 bool EXECSTR(FigureHandle h, const unsigned char *line) {
   return Guarded(false, [&] {
-    // A copy on the stack: a line is at most MaxLineBytes long, and this runs
-    // for every line of every figure.
-    const std::string_view source = Counted(line);
-    char copy[MaxLineBytes];
-    if (!source.empty()) std::memcpy(copy, source.data(), source.size());
-    const std::string_view text(copy, source.size());
     TFigure *figure = FigureOf(h);
     if (!figure) return false;
+    // The figure's own copy: a line is at most MaxLineBytes long, this runs for
+    // every line of every figure, and the line's diagnosis is finished from it
+    // when asked for.
+    const std::string_view source = Counted(line);
+    if (!source.empty()) std::memcpy(figure->LastLine.data(), source.data(), source.size());
+    figure->LastLineLength = source.size();
+    const std::string_view text(figure->LastLine.data(), source.size());
     TMacroFileScope scope(*figure);
     TDiagnosis diagnosis;
+    diagnosis.MayDefer = true;
     ExecuteStatement(text, *figure->Construction, &diagnosis);
     figure->Diagnoses.SetLine(std::move(diagnosis), figure->Generation);
     NoteOwnLine(*figure, 0);
@@ -293,6 +304,7 @@ int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
     const std::size_t count = figure->Diagnoses.Count();
     if (!out || index < 0 || static_cast<std::size_t>(index) >= count) return static_cast<int32_t>(count);
     const auto i = static_cast<std::size_t>(index);
+    FinishLastLine(*figure);
     TramixDiagnostic d;
     figure->Diagnoses.Expand(i, d);
     std::size_t created = 0;

@@ -2,6 +2,7 @@
 #ifndef TRAMIX_API_FIGURE_H
 #define TRAMIX_API_FIGURE_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ struct TFigure : TView {
   // By place in the construction: the object is the one its line's own
   // statement made, so it has a statement line of its own.
   std::vector<bool> OwnLines;
+  // The line EXECSTR ran last.
+  std::array<char, MaxLineBytes> LastLine;
+  std::size_t LastLineLength = 0;
 };
 
 // The figure a handle names, or null.

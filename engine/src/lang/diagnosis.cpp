@@ -131,6 +131,44 @@ void BlameArgument(TDiagnosis &d, const TConstruction &construction, std::string
              Shown(span.Folded) + " : aucun objet de ce nom");
 }
 
+void TakeCreated(TDiagnosis &d, const TConstruction &construction) {
+  if (!d.CreatedAny || d.Created >= construction.Objects().size()) return;
+  const TGeoObject &last = *construction.Objects()[d.Created];
+  d.Outcome = TRAMIX_OUTCOME_CREATED;
+  d.Kind = last.Kind;
+  d.Name = last.Name;
+}
+
+void PlaceOnKeyword(TDiagnosis &d, std::string_view line) {
+  if (d.Placed) return;
+  // The keyword's ends, found without reading it again.
+  int first = std::max(d.KeywordAt, 0);
+  int last = std::min(d.KeywordEnd, static_cast<int>(line.size()) + 1) - 1;
+  while (first < last && line[static_cast<std::size_t>(first)] == ' ') ++first;
+  while (last > first && line[static_cast<std::size_t>(last - 1)] == ' ') --last;
+  d.First = static_cast<int16_t>(first);
+  d.Last = static_cast<int16_t>(std::max(first, last));
+}
+
+void FinishLine(TDiagnosis &d, std::string_view line, const TConstruction &construction) {
+  d.Pending = false;
+  TakeCreated(d, construction);
+  PlaceOnKeyword(d, line);
+  if (d.NameCut) {
+    const TSpan name = SpanAt(line, 0);
+    SetProblem(d, TRAMIX_PROBLEM_NAME_CUT, TRAMIX_SEVERITY_WARNING, name,
+               "nom coup\xE9 \xE0 8 caract\xE8res : " + name.Folded.substr(0, MaxNameLength));
+    return;
+  }
+  if (line.ends_with(')')) return;
+  const std::size_t open = line.find('(');
+  if (open != std::string_view::npos && line.find(')', open) == std::string_view::npos) {
+    TSpan end;
+    end.First = end.Last = static_cast<int>(line.size());
+    SetProblem(d, TRAMIX_PROBLEM_PARENTHESIS, TRAMIX_SEVERITY_WARNING, end, "parenth\xE8se fermante manquante");
+  }
+}
+
 void MarkLineCut(TDiagnosis &d) {
   TSpan end;
   end.First = end.Last = static_cast<int>(text::MaxLineBytes);

@@ -34,7 +34,25 @@ struct TDiagnosis {
   bool OwnLine = false;
   // First and Last were set for the problem.
   bool Placed = false;
+  // Where the keyword starts and the reader stood after it, and whether the
+  // name was cut: what finishing a line that worked needs.
+  int KeywordAt = 0;
+  int KeywordEnd = 0;
+  bool NameCut = false;
+  // The caller keeps the line and the construction as they are until it calls
+  // FinishLine, so a line that worked may leave the rest to it.
+  bool MayDefer = false;
+  bool Pending = false;
 };
+
+// The name and kind of the last object the line created.
+void TakeCreated(TDiagnosis &d, const TConstruction &construction);
+// The range of a problem told on the keyword, unless the problem placed itself.
+void PlaceOnKeyword(TDiagnosis &d, std::string_view line);
+// The rest of a line without a problem: what it created, where its keyword
+// stands, and the warnings of a name or a parenthesis; line is the line as it
+// ran and the construction has not changed since.
+void FinishLine(TDiagnosis &d, std::string_view line, const TConstruction &construction);
 
 // What an argument's place accepts, as the messages name it.
 enum class TExpect : uint8_t {
@@ -100,6 +118,8 @@ class TDiagnosisLog {
   // every EXECSTR, so the record is kept as it is.
   void SetLine(TDiagnosis &&diagnosis, uint32_t generation);
   std::size_t Count() const { return single_ ? 1 : records_.size(); }
+  // The single line's record, when the log holds one, for finishing it.
+  TDiagnosis *Line() { return single_ ? &line_ : nullptr; }
   uint32_t Generation() const { return generation_; }
   // Where the last object diagnosis number index created stands in the
   // construction; false when it created none.

@@ -224,13 +224,22 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
                           bool nameCut) {
   TDiagnosis &d = *d_;
   const auto &objects = c_.Objects();
+  d.KeywordAt = keywordAt;
+  d.KeywordEnd = keywordEnd;
+  d.NameCut = nameCut;
   if (objects.size() > before) {
-    const TGeoObject &last = *objects.back();
-    d.Outcome = TRAMIX_OUTCOME_CREATED;
-    d.Kind = last.Kind;
-    d.Name = last.Name;
     d.Created = objects.size() - 1;
     d.CreatedAny = true;
+    if (d.Problem == TRAMIX_PROBLEM_NONE) {
+      // Most lines: the rest can wait until someone asks.
+      if (d.MayDefer) {
+        d.Pending = true;
+        return;
+      }
+      FinishLine(d, reader_.Text(), c_);
+      return;
+    }
+    TakeCreated(d, c_);
   }
   // Without a macro file, a word one edit from a keyword is far more likely
   // a typo than a macro call.
@@ -248,18 +257,6 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
     d.Last = static_cast<int16_t>(span.Last);
     d.Placed = true;
   }
-  // A macro call's problems and a line that worked are told on the keyword;
-  // this runs for every line, so the keyword's ends are found without
-  // reading it again.
-  if (!d.Placed) {
-    const std::string_view line = reader_.Text();
-    int first = keywordAt;
-    int last = std::min(keywordEnd, static_cast<int>(line.size()) + 1) - 1;
-    while (first < last && line[static_cast<std::size_t>(first)] == ' ') ++first;
-    while (last > first && line[static_cast<std::size_t>(last - 1)] == ' ') --last;
-    d.First = static_cast<int16_t>(first);
-    d.Last = static_cast<int16_t>(last);
-  }
   if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING) {
     const TSpan span = SpanAt(reader_.Text(), keywordAt);
     if (keyword.empty() && keywordAt == 0 && span.Last == span.First && LooksBlank(reader_.Text())) {
@@ -275,24 +272,13 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
     return;
   }
   if (d.Problem != TRAMIX_PROBLEM_NONE) {
+    PlaceOnKeyword(d, reader_.Text());
     // A cut that left nothing made is an error like any other.
     if (d.Outcome == TRAMIX_OUTCOME_NOTHING) d.Severity = TRAMIX_SEVERITY_ERROR;
     return;
   }
-  if (nameCut) {
-    TSpan span = SpanAt(reader_.Text(), 0);
-    SetProblem(d, TRAMIX_PROBLEM_NAME_CUT, TRAMIX_SEVERITY_WARNING, span,
-               "nom coup\xE9 \xE0 8 caract\xE8res : " + name_);
-    return;
-  }
-  const std::string_view line = reader_.Text();
-  if (line.ends_with(')')) return;
-  const std::size_t open = line.find('(');
-  if (open != std::string_view::npos && line.find(')', open) == std::string_view::npos) {
-    TSpan span;
-    span.First = span.Last = static_cast<int>(line.size());
-    SetProblem(d, TRAMIX_PROBLEM_PARENTHESIS, TRAMIX_SEVERITY_WARNING, span, "parenth\xE8se fermante manquante");
-  }
+  // A macro call that ran and made nothing.
+  FinishLine(d, reader_.Text(), c_);
 }
 
 std::unique_ptr<TGeoObject> TStatement::Point() {
