@@ -66,7 +66,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent) {
 
 void TAboutBox::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  CentreOnScreen(*this);
+  CentreOverParent(*this);
   OKButton->setFocus();
 }
 

@@ -98,7 +98,7 @@ std::optional<TOptionChoices> TOptionsDialog::Ask(const TEditorSettings &setting
 
 void TOptionsDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  CentreOnScreen(*this);
+  CentreOverParent(*this);
 }
 
 // The printer setup: the print dialog lets the user choose the printer and set

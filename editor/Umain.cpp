@@ -4,14 +4,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -19,6 +24,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -26,10 +32,13 @@
 #include "About.h"
 #include "OMemo.h"
 #include "UOptions.h"
+#include "filewatcher.h"
+#include "findreplace.h"
 #include "helpwindow.h"
 #include "pixels.h"
 #include "settings.h"
 #include "tramix_text.hpp"
+#include "windowplace.h"
 #include "wordatcaret.h"
 
 namespace tramixw {
@@ -56,6 +65,15 @@ bool TakenPress(const QMouseEvent *event) {
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
+// Keys in order, each once; a desktop may bind a standard key to one already listed.
+QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
+  QList<QKeySequence> distinct;
+  for (const QKeySequence &key : keys) {
+    if (!key.isEmpty() && !distinct.contains(key)) distinct.append(key);
+  }
+  return distinct;
+}
+
 }  // namespace
 
 TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
@@ -70,8 +88,12 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
   openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}};
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
                   0, QStringLiteral("fig"), {}};
+  fileWatcher_ = new TFileWatcher(this);
+  connect(fileWatcher_, &TFileWatcher::Changed, this, &TForm1::FileChangedOnDisk);
+  connect(fileWatcher_, &TFileWatcher::Removed, this, &TForm1::FileRemovedFromDisk);
   FormCreate(setup.arguments);
   optionsDialog_ = new TOptionsDialog(printer_, dialogs_, this);
+  findDialog_ = new TFindDialog([this]() -> QPlainTextEdit * { return CurrentMemo(); }, this);
 }
 
 TForm1::~TForm1() {
@@ -90,6 +112,7 @@ void TForm1::FormCreate(const QStringList &arguments) {
   TPage *first = AddPage(QString(), NextPageName());
   if (arguments.isEmpty()) {
     CreatePageMemo(first);
+    RestoreSession();
   } else {
     const QString &path = arguments.constFirst();
     if (const tramix::FileResult opened = OpenPageMemo(first, path); !opened) {
@@ -102,6 +125,8 @@ void TForm1::FormCreate(const QStringList &arguments) {
     }
   }
   setAcceptDrops(true);
+  WatchPageFiles();
+  UpdateTabs();
   UpdateTitle();
 }
 
@@ -133,6 +158,11 @@ void TForm1::CreateControls() {
       "QTabBar::tab { background: silver; height: 16px; padding: 0px 6px; margin-left: 2px; }"
       "QTabBar::tab:selected { background: palette(base); }"));
   connect(tabSet1_, &QTabBar::currentChanged, this, &TForm1::TabSet1Change);
+  tabSet1_->setTabsClosable(true);
+  connect(tabSet1_, &QTabBar::tabCloseRequested, this, [this](int index) {
+    SelectPage(index);
+    Fermer1Click();
+  });
 
   splitPanel_ = new TSplitPanel(*this, client_);
   paintBox1_ = new TPaintBox(*this, client_);
@@ -177,6 +207,7 @@ void TForm1::CreateActions() {
     action->setShortcut(entry.shortcut);
     connect(action, &QAction::triggered, this, entry.run);
   }
+  CreateModernActions();
 
   // F1 alone; with Shift, Ctrl or Alt it is another key.
   auto *contextHelp = new QAction(this);
@@ -291,6 +322,7 @@ void TForm1::CreateMenus() {
   entry(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver"), "Sauver1");
   entry(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9"), "Dessiner1");
   entry(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page"), "Fermer1");
+  AddModernMenus();
 }
 
 QString TForm1::PageTitleOf(const QString &path) {
@@ -328,14 +360,16 @@ TMemoFig *TForm1::MemoOf(TPage *page) const {
   return page ? page->findChild<TMemoFig *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QString TForm1::PageTitle(int index) const { return tabSet1_->tabText(index); }
+QString TForm1::PageTitle(int index) const { return tabSet1_->tabData(index).toString(); }
 
 TPage *TForm1::AddPage(const QString &path, const QString &title) {
   auto *page = new TPage(notebook1_);
   page->FileName = path;
   notebook1_->addWidget(page);
   const QSignalBlocker blocker(tabSet1_);
-  tabSet1_->addTab(title);
+  const int index = tabSet1_->addTab(title);
+  tabSet1_->setTabData(index, title);
+  UpdateTab(index);
   return page;
 }
 
@@ -346,7 +380,8 @@ void TForm1::SelectPage(int index) {
 }
 
 void TForm1::SetPageTitle(int index, const QString &title) {
-  tabSet1_->setTabText(index, title);
+  tabSet1_->setTabData(index, title);
+  UpdateTab(index);
   UpdateTitle();
 }
 
@@ -355,8 +390,13 @@ TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   page->layout()->addWidget(memo);
   memo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo, &QWidget::customContextMenuRequested, this,
-          [this, memo](const QPoint &at) { memoPopupMenu_->exec(memo->mapToGlobal(at)); });
+          [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTitle);
+  // Long lines are scrolled to, never wrapped.
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTabs);
+  connect(memo, &QPlainTextEdit::undoAvailable, this, &TForm1::UpdateEditActions);
+  connect(memo, &QPlainTextEdit::redoAvailable, this, &TForm1::UpdateEditActions);
   return memo;
 }
 
@@ -368,27 +408,38 @@ tramix::FileResult TForm1::OpenPageMemo(TPage *page, const QString &path) {
 }
 
 tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
-  const tramix::FileResult failure = tramix::FileResult::Failure(QStringLiteral("Ouverture du fichier impossible."));
+  // The message names the file and says why on a line of its own.
+  auto failure = [&path](const QString &reason) {
+    return tramix::FileResult::Failure(QStringLiteral("Ouverture du fichier impossible.\n%1 : %2")
+                                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
+  };
+  const QFileInfo info(path);
+  if (!info.exists()) return failure(QStringLiteral("le fichier n'existe pas."));
+  if (info.isDir()) return failure(QStringLiteral("c'est un dossier."));
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return failure;
+  if (!file.open(QIODevice::ReadOnly)) {
+    return failure(info.isReadable() ? file.errorString() : QStringLiteral("la lecture n'est pas permise."));
+  }
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return failure;
+  if (file.error() != QFileDevice::NoError) return failure(file.errorString());
   const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
-  QStringList lines = SplitLines(decoded.text);
-  for (QString &line : lines) line.truncate(MaxLineLength);
-  memo->SetLines(lines);
+  // The page shows every character of a long line; the engine reads its start.
+  memo->SetLines(SplitLines(decoded.text));
   memo->Utf8File = decoded.utf8;
+  fileWatcher_->Watch(path, bytes);
   RunPage(memo);
   return {};
 }
 
 tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
-  QString text;
-  for (const QString &line : memo->Lines()) text += line.left(MaxLineLength) + u'\n';
-  if (!tramix::SaveWholeFile(path, tramix::EncodeFigureFile(text, memo->Utf8File))) {
+  bool whole = true;
+  const QByteArray bytes = PageFileBytes(memo, whole);
+  if (!tramix::SaveWholeFile(path, bytes)) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
-  memo->SetModified(false);
+  fileWatcher_->Watch(path, bytes);
+  // A page whose file lacks some of its text still needs saving.
+  memo->SetModified(!whole);
   return {};
 }
 
@@ -429,27 +480,49 @@ void TForm1::showEvent(QShowEvent *event) {
 
 void TForm1::FormShow() {
   const TEditorSettings &settings = EditorSettings();
-  move(settings.WindowLeft, settings.WindowTop);
-  FitFrame();
+  normalFrame_ = RestoredFrame(QRect(settings.WindowLeft, settings.WindowTop, settings.WindowWidth,
+                                     settings.WindowHeight),
+                               ScreenAreas());
+  // The place is the frame's; the size is the client's until the desktop has
+  // framed the window, when FitFrame takes the frame off.
+  move(normalFrame_.topLeft());
+  resize(normalFrame_.size());
+  if (QWindow *window = windowHandle()) {
+    // A widget's move places the client area until the frame is known; the
+    // window is asked for its frame's place, which the desktop honours.
+    window->setFramePosition(normalFrame_.topLeft());
+    window->installEventFilter(this);
+  }
 }
 
-// The stored size is the framed one, but a desktop may frame the window only
-// once it is on the screen: the size is fitted again when the frame is known,
-// or each run would grow the window by its frame.
+// The stored size is the framed one, and a desktop frames the window only as
+// it maps it. The size is fitted once, when the window first shows on the
+// screen and before the user can touch it: fitting later would undo a
+// maximise or a move the user has just made. A window closed maximised is
+// maximised only then, so that it keeps its fitted size to come back to.
 void TForm1::FitFrame() {
+  frameFitted_ = true;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   const QSize frame = frameGeometry().size() - geometry().size();
-  frameFitted_ = !frame.isNull();
-  const TEditorSettings &settings = EditorSettings();
-  resize(QSize(settings.WindowWidth, settings.WindowHeight) - frame);
+  if (!frame.isNull() && geometry().size() == normalFrame_.size()) resize(normalFrame_.size() - frame);
+  if (EditorSettings().WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::moveEvent(QMoveEvent *event) {
   QMainWindow::moveEvent(event);
-  if (shown_ && !frameFitted_ && frameGeometry().size() != geometry().size()) FitFrame();
+  if (frameFitted_ && windowState() == Qt::WindowNoState) normalFrame_ = frameGeometry();
+}
+
+void TForm1::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  if (frameFitted_ && windowState() == Qt::WindowNoState) normalFrame_ = frameGeometry();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   if (watched == client_ && event->type() == QEvent::Resize) FormResize();
+  if (!frameFitted_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    FitFrame();
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -499,6 +572,7 @@ void TForm1::TabSet1Change(int newTab) {
 
 void TForm1::Notebook1PageChanged() {
   UpdateTitle();
+  UpdateEditActions();
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
   memo->ApplyTextFont();
@@ -611,6 +685,8 @@ void TForm1::OpenFileInPage(const QString &path, bool readOnly) {
     if (readOnly) MemoOf(page)->setReadOnly(true);
     AddRecentFile(path);
   }
+  UpdateTab(i);
+  WatchPageFiles();
   TMemoFig *memo = CurrentMemo();
   memo->setFocus();
   SizeFigure(memo, PaneWidth(), PaneHeight());
@@ -638,10 +714,11 @@ bool TForm1::SavePageAs(const QString &path) {
     ShowError(saved.Reason());
     return false;
   }
-  memo->SetModified(false);
   SetPageTitle(CurrentPageIndex(), PageTitleOf(path));
   CurrentPage()->FileName = path;
   AddRecentFile(path);
+  WatchPageFiles();
+  UpdateTab(CurrentPageIndex());
   return true;
 }
 
@@ -675,9 +752,14 @@ void TForm1::Fermer1Click() {
   if (i == notebook1_->count()) --i;
   SelectPage(i);
   if (TPage *current = CurrentPage()) current->show();
+  // The page that comes to the front takes a font the options set meanwhile,
+  // as a page shown by its tab does.
+  if (TMemoFig *current = CurrentMemo()) current->ApplyTextFont();
   if (TMemoFig *current = CurrentMemo()) SizeFigure(current, PaneWidth(), PaneHeight());
   PaintBox1Paint();
+  WatchPageFiles();
   UpdateTitle();
+  UpdateEditActions();
 }
 
 void TForm1::Quitter1Click() { close(); }
@@ -686,7 +768,11 @@ void TForm1::closeEvent(QCloseEvent *event) { FormClose(event); }
 
 void TForm1::FormClose(QCloseEvent *event) {
   TEditorSettings &settings = EditorSettings();
-  const QRect outer = frameGeometry();
+  // A maximised window keeps the place it comes back to.
+  settings.WindowMaximised = isMaximized();
+  if (windowState() == Qt::WindowNoState || !normalFrame_.isValid()) normalFrame_ = frameGeometry();
+  const QRect outer = normalFrame_;
+  StoreSession();
   settings.WindowTop = ToInt16(outer.top());
   settings.WindowLeft = ToInt16(outer.left());
   settings.WindowWidth = ToInt16(outer.width());
@@ -707,6 +793,12 @@ void TForm1::FormClose(QCloseEvent *event) {
       event->ignore();
       return;
     }
+  }
+  // Pages named by the prompts' saves come back too.
+  const QStringList beforePrompts = settings.SessionFiles;
+  StoreSession();
+  if (settings.SessionFiles != beforePrompts) {
+    if (const tramix::FileResult saved = SaveSettings(settingsFile_); !saved) ShowError(saved.Reason());
   }
   // Also when no page is left: the help window belongs to the program and
   // would keep it running.
@@ -779,32 +871,43 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
 
 tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
   const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
-  if (!format) format = tramix::PictureFormatNamed(QStringLiteral("bmp"));
-  if (!tramix::WritePicture(path, *format, PaneFigure(memo))) {
+  if (!format || !tramix::WritePicture(path, *format, PaneFigure(memo))) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   return {};
 }
 
+// The picture export has a dialog of its own, so that it never offers the
+// page's figure file, which Enter and a "Oui" would have replaced by a picture.
 void TForm1::SauverBMP1Click() {
   if (notebook1_->count() == 0) return;
-  saveDialog1_.defaultSuffix = QStringLiteral("bmp");
-  saveDialog1_.filterIndex = 1;
-  // The other kinds of picture are offered here only, not when a page is saved.
-  TFileDialogState pictures = saveDialog1_;
-  pictures.filters << QStringLiteral("Fichier PNG|*.png") << QStringLiteral("Fichier SVG|*.svg")
-                   << QStringLiteral("Fichier PDF|*.pdf");
-  const QString path = dialogs_.SaveFile(this, pictures);
-  if (!path.isEmpty()) {
-    saveDialog1_.fileName = path;
-    if (const tramix::FileResult saved = WritePicture(path, CurrentMemo()); !saved) {
-      // The dialog keeps offering bitmaps until a bitmap is saved.
-      ShowError(saved.Reason());
-      return;
-    }
+  const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
+  QStringList filters;
+  int bitmap = 0;
+  for (const tramix::PictureFormat &format : formats) {
+    if (format.suffix.compare(QStringLiteral("bmp"), Qt::CaseInsensitive) == 0) bitmap = static_cast<int>(filters.size());
+    filters << QStringLiteral("Fichier %1|*.%2").arg(format.suffix.toUpper(), format.suffix.toLower());
   }
-  saveDialog1_.defaultSuffix = QStringLiteral("fig");
-  saveDialog1_.filterIndex = 0;
+  // The kinds of picture may have grown since the last export.
+  if (pictureDialog_.filters != filters) {
+    pictureDialog_.filters = filters;
+    pictureDialog_.filterIndex = bitmap;
+  }
+  const QString suffix = formats.empty() ? QStringLiteral("bmp") : formats[pictureDialog_.filterIndex].suffix.toLower();
+  pictureDialog_.defaultSuffix = suffix;
+  pictureDialog_.fileName = ProposedPictureName(suffix);
+  int chosen = pictureDialog_.filterIndex;
+  const QString typed = dialogs_.SaveFile(this, pictureDialog_, &chosen);
+  if (typed.isEmpty()) return;
+  if (chosen >= 0 && chosen < filters.size()) pictureDialog_.filterIndex = chosen;
+  const QString path = PicturePath(typed, pictureDialog_.filterIndex);
+  if (path.isEmpty()) return;
+  // The next export opens on the kind of picture written this time.
+  for (qsizetype i = 0; i < static_cast<qsizetype>(formats.size()); ++i) {
+    if (&formats[i] == tramix::PictureFormatFor(path)) pictureDialog_.filterIndex = static_cast<int>(i);
+  }
+  pictureFolder_ = QFileInfo(path).absolutePath();
+  if (const tramix::FileResult saved = WritePicture(path, CurrentMemo()); !saved) ShowError(saved.Reason());
 }
 
 void TForm1::CopierBMP1Click() {
@@ -900,6 +1003,393 @@ void TForm1::UpdateTitle() {
   setWindowTitle(QStringLiteral("Tramix - ") + PageTitle(i) + QStringLiteral("[*]"));
   const TMemoFig *memo = CurrentMemo();
   setWindowModified(memo && memo->Modified());
+}
+
+void TForm1::CreateModernActions() {
+  // Each command keeps its own key first; the usual ones of the desktop follow.
+  auto addKeys = [this](const char *command, const QList<QKeySequence> &extra) {
+    QAction *action = Command(command);
+    action->setShortcuts(Distinct(action->shortcuts() + extra));
+  };
+  addKeys("Nouveau1", QKeySequence::keyBindings(QKeySequence::New));
+  addKeys("Ouvrir1", QKeySequence::keyBindings(QKeySequence::Open));
+  addKeys("Sauver1", QKeySequence::keyBindings(QKeySequence::Save));
+  addKeys("Sauversous1", QKeySequence::keyBindings(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  addKeys("Fermer1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} + QKeySequence::keyBindings(QKeySequence::Close));
+  addKeys("Imprimer1", QKeySequence::keyBindings(QKeySequence::Print));
+  addKeys("Quitter1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} + QKeySequence::keyBindings(QKeySequence::Quit));
+  addKeys("Zoom1", {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+
+  struct Entry {
+    const char *name;
+    QString text;
+    QList<QKeySequence> keys;
+    void (TForm1::*run)();
+  };
+  const Entry entries[] = {
+      {"Annuler1", QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::Annuler1Click},
+      {"Retablir1", QStringLiteral("&R\u00e9tablir"),
+       QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::Retablir1Click},
+      {"Rechercher1", QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
+       &TForm1::Rechercher1Click},
+      // F3 alone: the desktop's other key for it, Ctrl+G, goes to a line here.
+      {"Suivant1", QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TForm1::Suivant1Click},
+      {"Precedent1", QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+       &TForm1::Precedent1Click},
+      {"Remplacer1", QStringLiteral("Rempla&cer..."),
+       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_H)} + QKeySequence::keyBindings(QKeySequence::Replace),
+       &TForm1::Remplacer1Click},
+      {"Allerligne1", QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
+       &TForm1::Allerligne1Click},
+      {"Apercu1", QStringLiteral("Aper\u00e7u avant impression"), {}, &TForm1::Apercu1Click},
+      {"PageSuivante1", QStringLiteral("Page suivante"),
+       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)} + QKeySequence::keyBindings(QKeySequence::NextChild),
+       &TForm1::PageSuivante1Click},
+      {"PagePrecedente1", QStringLiteral("Page pr\u00e9c\u00e9dente"),
+       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)} +
+           QKeySequence::keyBindings(QKeySequence::PreviousChild),
+       &TForm1::PagePrecedente1Click},
+  };
+  for (const Entry &entry : entries) {
+    auto *action = new QAction(entry.text, this);
+    action->setObjectName(QLatin1String(entry.name));
+    action->setShortcuts(Distinct(entry.keys));
+    connect(action, &QAction::triggered, this, entry.run);
+  }
+  // Moving between pages has no menu item; the window takes its keys.
+  addAction(Command("PageSuivante1"));
+  addAction(Command("PagePrecedente1"));
+
+  auto *reprendre = new QAction(QStringLiteral("Rouvrir les pages au d\u00e9marrage"), this);
+  reprendre->setObjectName(QStringLiteral("Reprendre1"));
+  reprendre->setCheckable(true);
+  reprendre->setChecked(EditorSettings().RestoreSession);
+  connect(reprendre, &QAction::toggled, this, [](bool on) { EditorSettings().RestoreSession = on; });
+}
+
+void TForm1::AddModernMenus() {
+  QMenu *fichier = menuBar()->findChild<QMenu *>(QStringLiteral("Fichier1"));
+  const QList<QAction *> files = fichier->actions();
+  fichier->insertAction(files.value(files.indexOf(recentMenu_->menuAction()) + 1), Command("Reprendre1"));
+
+  QMenu *edition = menuBar()->findChild<QMenu *>(QStringLiteral("Edition1"));
+  QAction *copier = Command("Copier1");
+  edition->insertAction(copier, Command("Annuler1"));
+  edition->insertAction(copier, Command("Retablir1"));
+  edition->insertSeparator(copier);
+  const QList<QAction *> items = edition->actions();
+  QAction *afterPaste = items.value(items.indexOf(Command("Coller1")) + 1);
+  for (const char *command : {"Rechercher1", "Suivant1", "Precedent1", "Remplacer1", "Allerligne1"}) {
+    edition->insertAction(afterPaste, Command(command));
+  }
+  edition->insertSeparator(Command("Rechercher1"));
+
+  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(Command("Apercu1"));
+  UpdateEditActions();
+}
+
+void TForm1::ShowMemoMenu(TMemoFig *memo, const QPoint &at) {
+  const std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
+  menu->setObjectName(QStringLiteral("MemoMenu"));
+  menu->addSeparator();
+  menu->addActions(memoPopupMenu_->actions());
+  menu->exec(at);
+}
+
+void TForm1::UpdateEditActions() {
+  const TMemoFig *memo = CurrentMemo();
+  const bool editable = memo && !memo->isReadOnly();
+  Command("Annuler1")->setEnabled(editable && memo->document()->isUndoAvailable());
+  Command("Retablir1")->setEnabled(editable && memo->document()->isRedoAvailable());
+  Command("Remplacer1")->setEnabled(editable);
+}
+
+void TForm1::UpdateTab(int index) {
+  if (index < 0 || index >= tabSet1_->count()) return;
+  const TPage *page = Page(index);
+  const TMemoFig *memo = MemoOf(Page(index));
+  QString text = PageTitle(index);
+  QString tip = page && !page->FileName.isEmpty()
+                    ? QDir::toNativeSeparators(QFileInfo(page->FileName).absoluteFilePath())
+                    : QStringLiteral("Page sans fichier");
+  if (memo && memo->Modified()) text += u'*';
+  if (memo && memo->isReadOnly()) {
+    text += QStringLiteral(" (lecture seule)");
+    tip += QStringLiteral("\nLecture seule");
+  }
+  tabSet1_->setTabText(index, text);
+  tabSet1_->setTabToolTip(index, tip);
+}
+
+void TForm1::UpdateTabs() {
+  for (int i = 0; i < tabSet1_->count(); ++i) UpdateTab(i);
+}
+
+void TForm1::Annuler1Click() {
+  if (TMemoFig *memo = CurrentMemo()) memo->undo();
+}
+
+void TForm1::Retablir1Click() {
+  if (TMemoFig *memo = CurrentMemo()) memo->redo();
+}
+
+void TForm1::Rechercher1Click() {
+  if (CurrentMemo()) findDialog_->Open(false);
+}
+
+void TForm1::Remplacer1Click() {
+  if (CurrentMemo()) findDialog_->Open(true);
+}
+
+void TForm1::Suivant1Click() {
+  if (!CurrentMemo()) return;
+  if (findDialog_->Sought().isEmpty()) {
+    findDialog_->Open(false);
+  } else if (!findDialog_->FindAgain(false) && !findDialog_->isVisible()) {
+    ShowMessage(findDialog_->Status());
+  }
+}
+
+void TForm1::Precedent1Click() {
+  if (!CurrentMemo()) return;
+  if (findDialog_->Sought().isEmpty()) {
+    findDialog_->Open(false);
+  } else if (!findDialog_->FindAgain(true) && !findDialog_->isVisible()) {
+    ShowMessage(findDialog_->Status());
+  }
+}
+
+void TForm1::Allerligne1Click() {
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  const int lines = std::max(1, memo->document()->blockCount());
+  QInputDialog ask(this);
+  ask.setObjectName(QStringLiteral("AllerALigne"));
+  ask.setWindowTitle(QStringLiteral("Aller \u00e0 la ligne"));
+  ask.setInputMode(QInputDialog::IntInput);
+  ask.setLabelText(QStringLiteral("Num\u00e9ro de la ligne (1 \u00e0 %1) :").arg(lines));
+  ask.setIntRange(1, lines);
+  ask.setIntValue(memo->textCursor().blockNumber() + 1);
+  if (dialogs_.Exec(ask) != QDialog::Accepted) return;
+  GoToLine(*memo, ask.intValue());
+  memo->setFocus();
+}
+
+// The preview draws the page the printer would print, by the same job and the
+// same rules of scale and colour.
+void TForm1::Apercu1Click() {
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  QPrintPreviewDialog preview(&printer_, this);
+  preview.setObjectName(QStringLiteral("Apercu"));
+  preview.setWindowTitle(QStringLiteral("Aper\u00e7u avant impression"));
+  if (const QScreen *place = screen()) {
+    const QSize room = place->availableGeometry().size() * 9 / 10;
+    preview.resize(QSize(800, 640).boundedTo(room));
+  }
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, memo](QPrinter *printer) {
+    const TEditorSettings &settings = EditorSettings();
+    try {
+      TQtPrintJob job(*printer);
+      PrintFigure(memo->FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
+                  job);
+    } catch (const std::exception &error) {
+      ShowError(QString::fromUtf8(error.what()));
+    }
+  });
+  dialogs_.Exec(preview);
+}
+
+void TForm1::PageSuivante1Click() {
+  const int count = PageCount();
+  if (count < 2) return;
+  SelectPage((CurrentPageIndex() + 1) % count);
+  if (TMemoFig *memo = CurrentMemo()) memo->setFocus();
+}
+
+void TForm1::PagePrecedente1Click() {
+  const int count = PageCount();
+  if (count < 2) return;
+  SelectPage((CurrentPageIndex() + count - 1) % count);
+  if (TMemoFig *memo = CurrentMemo()) memo->setFocus();
+}
+
+QString TForm1::ProposedPictureName(const QString &suffix) const {
+  const QString page = CurrentFileName();
+  QString folder = pictureFolder_;
+  if (folder.isEmpty()) folder = page.isEmpty() ? QDir::currentPath() : QFileInfo(page).absolutePath();
+  QString name = PageTitle(CurrentPageIndex());
+  if (name.isEmpty()) name = QStringLiteral("figure");
+  QString proposed = QDir(folder).filePath(name + u'.' + suffix);
+  // A page read from a file with a picture's extension keeps its file too.
+  if (!page.isEmpty() && QFileInfo(proposed).absoluteFilePath() == QFileInfo(page).absoluteFilePath()) {
+    proposed = QDir(folder).filePath(name + QStringLiteral("-image.") + suffix);
+  }
+  return proposed;
+}
+
+QString TForm1::PicturePath(const QString &typed, int filter) {
+  const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
+  const QString suffix = QFileInfo(typed).suffix();
+  if (suffix.isEmpty()) {
+    if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
+    QString path = typed;
+    if (!path.endsWith(u'.')) path += u'.';
+    return path + formats[filter].suffix.toLower();
+  }
+  if (tramix::PictureFormatNamed(suffix)) return typed;
+  QStringList kinds;
+  for (const tramix::PictureFormat &format : formats) kinds << format.suffix.toUpper();
+  const QString last = kinds.isEmpty() ? QString() : kinds.takeLast();
+  ShowError(QStringLiteral("Aucune image ne s'enregistre en \u00ab .%1 \u00bb : rien n'a \u00e9t\u00e9 \u00e9crit.\n"
+                           "Les images s'enregistrent en %2 ou %3.")
+                .arg(suffix, kinds.join(QStringLiteral(", ")), last));
+  return {};
+}
+
+QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
+  const QStringList lines = memo->Lines();
+  QString text;
+  for (const QString &line : lines) text += line + u'\n';
+  // What reading the file back gives, which must be the page as it stands.
+  const QString page = lines.join(u'\n');
+  if (!memo->Utf8File) {
+    QByteArray bytes = tramix::EncodeFigureFile(text, false);
+    if (tramix::DecodeFigureFile(bytes).text == page) return bytes;
+    QString example;
+    for (const char32_t c : page.toUcs4()) {
+      if (tramix::codepage::UnicodeToCp850(c) < 0) {
+        example = QString::fromUcs4(&c, 1);
+        break;
+      }
+    }
+    ShowMessage(QStringLiteral("La page tient des caract\u00e8res que l'ancien format des fichiers ne sait pas "
+                               "garder%1.\nElle est enregistr\u00e9e en UTF-8, que Tramix relit sans rien perdre.")
+                    .arg(example.isEmpty() ? QString() : QStringLiteral(" (comme \u00ab %1 \u00bb)").arg(example)));
+    memo->Utf8File = true;
+  }
+  QByteArray bytes = tramix::EncodeFigureFile(text, true);
+  whole = tramix::DecodeFigureFile(bytes).text == page;
+  if (!whole) {
+    ShowMessage(QStringLiteral("Certains caract\u00e8res de la page ne peuvent pas \u00eatre enregistr\u00e9s : "
+                               "la page reste marqu\u00e9e comme modifi\u00e9e."));
+  }
+  return bytes;
+}
+
+void TForm1::WatchPageFiles() {
+  QStringList files;
+  for (int i = 0; i < PageCount(); ++i) {
+    if (const TPage *page = Page(i); page && !page->FileName.isEmpty()) files << page->FileName;
+  }
+  fileWatcher_->KeepOnly(files);
+}
+
+QList<int> TForm1::PagesOfFile(const QString &path) const {
+  QList<int> pages;
+  const QString file = QFileInfo(path).absoluteFilePath();
+  for (int i = 0; i < PageCount(); ++i) {
+    const TPage *page = Page(i);
+    if (page && !page->FileName.isEmpty() && QFileInfo(page->FileName).absoluteFilePath() == file) pages << i;
+  }
+  return pages;
+}
+
+// Questions about files come one at a time: a change heard of while the user
+// answers another waits for its turn.
+void TForm1::FileChangedOnDisk(const QString &path) {
+  if (askingAboutFiles_) {
+    fileQuestions_.append([this, path] { FileChangedOnDisk(path); });
+    return;
+  }
+  askingAboutFiles_ = true;
+  for (const int i : PagesOfFile(path)) {
+    TMemoFig *memo = MemoOf(Page(i));
+    if (!memo) continue;
+    const QString name = QDir::toNativeSeparators(path);
+    const QString text =
+        memo->Modified()
+            ? QStringLiteral("Le fichier %1 a \u00e9t\u00e9 modifi\u00e9 par un autre programme.\n"
+                             "Faut-il le recharger ? Les modifications de la page %2 seront perdues.")
+                  .arg(name, PageTitle(i))
+            : QStringLiteral("Le fichier %1 a \u00e9t\u00e9 modifi\u00e9 par un autre programme.\nFaut-il le recharger ?")
+                  .arg(name);
+    if (dialogs_.Message(this, {text, QStringLiteral("Fichier modifi\u00e9"), TButtons::YesNo, TMessageKind::Question}) ==
+        TAnswer::Yes) {
+      ReloadPage(i);
+    } else {
+      // The page no longer says what the file holds: closing it asks first.
+      memo->SetModified(true);
+    }
+  }
+  askingAboutFiles_ = false;
+  if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
+}
+
+void TForm1::FileRemovedFromDisk(const QString &path) {
+  if (askingAboutFiles_) {
+    fileQuestions_.append([this, path] { FileRemovedFromDisk(path); });
+    return;
+  }
+  askingAboutFiles_ = true;
+  for (const int i : PagesOfFile(path)) {
+    TMemoFig *memo = MemoOf(Page(i));
+    if (!memo) continue;
+    ShowMessage(QStringLiteral("Le fichier %1 a \u00e9t\u00e9 supprim\u00e9 ou d\u00e9plac\u00e9.\n"
+                               "La page %2 garde son texte ; enregistrez-la pour le garder.")
+                    .arg(QDir::toNativeSeparators(path), PageTitle(i)));
+    memo->SetModified(true);
+  }
+  askingAboutFiles_ = false;
+  if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
+}
+
+void TForm1::ReloadPage(int index) {
+  TPage *page = Page(index);
+  TMemoFig *memo = MemoOf(page);
+  if (!memo) return;
+  const int line = memo->textCursor().blockNumber();
+  if (const tramix::FileResult loaded = LoadTextFile(page->FileName, memo); !loaded) {
+    ShowMessage(loaded.Reason());
+    return;
+  }
+  GoToLine(*memo, line + 1);
+  if (index == CurrentPageIndex()) {
+    SizeFigure(memo, PaneWidth(), PaneHeight());
+    DrawPaneFigure(memo);
+  }
+  UpdateTab(index);
+}
+
+void TForm1::RestoreSession() {
+  const TEditorSettings &settings = EditorSettings();
+  if (!settings.RestoreSession) return;
+  // Coming back is not opening: the recent files keep their order.
+  const QStringList recent = settings.RecentFiles;
+  const QStringList files = settings.SessionFiles;
+  int current = -1;
+  for (qsizetype k = 0; k < files.size(); ++k) {
+    // A page whose file went away since is left out without a word.
+    if (!QFileInfo(files[k]).isFile()) continue;
+    OpenFileInPage(files[k], false);
+    if (k == settings.SessionCurrent) current = CurrentPageIndex();
+  }
+  EditorSettings().RecentFiles = recent;
+  UpdateRecentMenu();
+  if (current >= 0) SelectPage(current);
+}
+
+void TForm1::StoreSession() {
+  TEditorSettings &settings = EditorSettings();
+  settings.SessionFiles.clear();
+  settings.SessionCurrent = 0;
+  for (int i = 0; i < PageCount(); ++i) {
+    const TPage *page = Page(i);
+    if (!page || page->FileName.isEmpty()) continue;
+    if (i == CurrentPageIndex()) settings.SessionCurrent = ToInt16(static_cast<int>(settings.SessionFiles.size()));
+    settings.SessionFiles << QFileInfo(page->FileName).absoluteFilePath();
+  }
 }
 
 }  // namespace tramixw

@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <tramix_qt.h>
@@ -31,6 +34,8 @@ class QTabBar;
 
 namespace tramixw {
 
+class TFileWatcher;
+class TFindDialog;
 class TMemoFig;
 class TOptionsDialog;
 
@@ -93,6 +98,10 @@ class TForm1 final : public QMainWindow {
   TOptionsDialog *OptionsDialog() const { return optionsDialog_; }
   // The help file that the index command and F1 use.
   const QString &HelpFile() const { return help_.HelpFile(); }
+  TFindDialog *FindDialog() const { return findDialog_; }
+  TFileWatcher *FileWatcher() const { return fileWatcher_; }
+  // The proposed name, filters and chosen filter of the picture export dialog.
+  const TFileDialogState &PictureDialog() const { return pictureDialog_; }
 
   // Called by the pane and the splitter bar.
   void PaintBox1Paint();
@@ -127,10 +136,21 @@ class TForm1 final : public QMainWindow {
   void AideTramixClick();
   void Aidesurunmotcl1Click();
   void Apropos1Click();
+  void Annuler1Click();
+  void Retablir1Click();
+  void Rechercher1Click();
+  void Remplacer1Click();
+  void Suivant1Click();
+  void Precedent1Click();
+  void Allerligne1Click();
+  void Apercu1Click();
+  void PageSuivante1Click();
+  void PagePrecedente1Click();
 
  protected:
   void showEvent(QShowEvent *event) override;
   void moveEvent(QMoveEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
@@ -174,6 +194,37 @@ class TForm1 final : public QMainWindow {
   int PaneWidth() const;
   int PaneHeight() const;
 
+  // The keys users expect of a desktop program beside the commands' own, and
+  // the commands for undoing, finding, previewing and moving between pages.
+  void CreateModernActions();
+  void AddModernMenus();
+  // The page's own editing items (undo, cut, select all...) beside the program's.
+  void ShowMemoMenu(TMemoFig *memo, const QPoint &at);
+  void UpdateEditActions();
+  // The tab of a page shows its title, an unsaved mark and a read-only mark,
+  // and its file's full path as the tooltip.
+  void UpdateTab(int index);
+  void UpdateTabs();
+  // Where the picture export proposes to write: the page's name with the
+  // picture's extension, never the page's own file.
+  QString ProposedPictureName(const QString &suffix) const;
+  // The path to write a picture at, the extension of the chosen filter added
+  // to a bare name; empty, after telling the user, for a kind of file no
+  // picture format writes.
+  QString PicturePath(const QString &typed, int filter);
+  // The page's text as the bytes of its file; the text fits code page 850 or
+  // the page becomes a UTF-8 page, which the user is told once.
+  QByteArray PageFileBytes(TMemoFig *memo, bool &whole);
+  // The files of the pages, watched for changes made by other programs.
+  void WatchPageFiles();
+  void FileChangedOnDisk(const QString &path);
+  void FileRemovedFromDisk(const QString &path);
+  QList<int> PagesOfFile(const QString &path) const;
+  void ReloadPage(int index);
+  // The pages of the last run, brought back when the program starts on no file.
+  void RestoreSession();
+  void StoreSession();
+
   TDialogs &dialogs_;
   std::unique_ptr<tramix::HelpViewer> ownHelp_;
   tramix::HelpCommands help_;
@@ -186,6 +237,17 @@ class TForm1 final : public QMainWindow {
   bool splitDragging_ = false;
   bool shown_ = false;
   bool frameFitted_ = false;
+  // The framed place the window has when it is neither maximised nor full
+  // screen; what the settings keep.
+  QRect normalFrame_;
+  TFileDialogState pictureDialog_;
+  // Where the last picture went; pictures go beside the page until then.
+  QString pictureFolder_;
+  TFindDialog *findDialog_ = nullptr;
+  TFileWatcher *fileWatcher_ = nullptr;
+  // Changes heard of while the user answers about another one.
+  bool askingAboutFiles_ = false;
+  QList<std::function<void()>> fileQuestions_;
   TFileDialogState openDialog1_;
   TFileDialogState saveDialog1_;
   QPrinter printer_{QPrinter::HighResolution};

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace tramixw {
 
 namespace {
@@ -32,11 +34,16 @@ void Prepare(QFileDialog &dialog, const TFileDialogState &state) {
 
 }  // namespace
 
-void CentreOnScreen(QWidget &dialog) {
-  const QScreen *screen = dialog.screen();
+void CentreOverParent(QWidget &dialog) {
+  const QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  const QScreen *screen = owner && owner->isVisible() ? owner->screen() : dialog.screen();
   if (!screen) return;
+  const QRect area = screen->availableGeometry();
   QRect frame = dialog.frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
+  frame.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+  // A window near an edge must not push its dialog off the screen.
+  frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+  frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
   dialog.move(frame.topLeft());
 }
 
@@ -80,12 +87,21 @@ std::optional<TOpenChoice> TQtDialogs::OpenFile(QWidget *parent, const TFileDial
   return TOpenChoice{dialog.selectedFiles().constFirst(), readOnly->isChecked()};
 }
 
-QString TQtDialogs::SaveFile(QWidget *parent, const TFileDialogState &state) {
+QString TQtDialogs::SaveFile(QWidget *parent, const TFileDialogState &state, int *chosenFilter) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   Prepare(dialog, state);
+  // A name typed without an extension takes the one of the filter in view.
+  const QStringList filters = NameFilters(state);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &state, &filters](const QString &filter) {
+    const qsizetype i = filters.indexOf(filter);
+    if (i < 0) return;
+    const QString pattern = state.filters[i].mid(state.filters[i].indexOf(u'|') + 1);
+    if (pattern.startsWith(QStringLiteral("*."))) dialog.setDefaultSuffix(pattern.mid(2));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  if (chosenFilter) *chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
   return dialog.selectedFiles().constFirst();
 }
 

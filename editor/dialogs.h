@@ -45,23 +45,25 @@ class TDialogs {
   virtual TAnswer Message(QWidget *parent, const TMessage &message) = 0;
   // Nothing when the dialog is cancelled.
   virtual std::optional<TOpenChoice> OpenFile(QWidget *parent, const TFileDialogState &state) = 0;
-  // An empty path when the dialog is cancelled.
-  virtual QString SaveFile(QWidget *parent, const TFileDialogState &state) = 0;
+  // An empty path when the dialog is cancelled. chosenFilter, when given,
+  // receives the filter the user left selected (0-based).
+  virtual QString SaveFile(QWidget *parent, const TFileDialogState &state, int *chosenFilter = nullptr) = 0;
   // Shows a dialog the editor made (options, about box, print and printer
   // setup) modally and gives its result, QDialog::Accepted or Rejected.
   virtual int Exec(QDialog &dialog) = 0;
 };
 
-// Centres a dialog on the screen it is about to show on, as the editor's own
-// dialogs open.
-void CentreOnScreen(QWidget &dialog);
+// Centres a dialog over the window it belongs to, so that it opens where the
+// user is looking; a dialog without one is centred on its screen. Either way
+// it is kept whole on that screen.
+void CentreOverParent(QWidget &dialog);
 
 // The real dialogs of the desktop.
 class TQtDialogs final : public TDialogs {
  public:
   TAnswer Message(QWidget *parent, const TMessage &message) override;
   std::optional<TOpenChoice> OpenFile(QWidget *parent, const TFileDialogState &state) override;
-  QString SaveFile(QWidget *parent, const TFileDialogState &state) override;
+  QString SaveFile(QWidget *parent, const TFileDialogState &state, int *chosenFilter) override;
   int Exec(QDialog &dialog) override;
 };
 

@@ -219,6 +219,10 @@ const QByteArray KeyUnit = QByteArrayLiteral("unit\xE9");
 const QByteArray SectionRecent = QByteArrayLiteral("RECENTS");
 
 QByteArray RecentKey(int index) { return QByteArrayLiteral("fichier") + QByteArray::number(index + 1); }
+const QByteArray SectionSession = QByteArrayLiteral("SESSION");
+QByteArray SessionKey(int index) { return QByteArrayLiteral("page") + QByteArray::number(index + 1); }
+// More pages than anyone keeps open; it bounds the reading of a damaged file.
+constexpr int MaxSessionPages = 200;
 
 // "0x" is taken for "$" in this file only: the options dialog reads numbers
 // without it.
@@ -254,6 +258,15 @@ void LoadSettings(const QString &path) {
     const std::optional<QByteArray> path = profile.Value(SectionRecent, RecentKey(i));
     if (path && !path->isEmpty()) settings.RecentFiles.append(QString::fromUtf8(*path));
   }
+  settings.WindowMaximised = ReadInteger(profile, SectionPosition, "maximise", 0) != 0;
+  settings.RestoreSession = ReadInteger(profile, SectionSession, "reprendre", 1) != 0;
+  settings.SessionCurrent = ReadInteger(profile, SectionSession, "courante", 0);
+  settings.SessionFiles.clear();
+  for (int i = 0; i < MaxSessionPages; ++i) {
+    const std::optional<QByteArray> path = profile.Value(SectionSession, SessionKey(i));
+    if (!path) break;
+    if (!path->isEmpty()) settings.SessionFiles.append(QString::fromUtf8(*path));
+  }
 }
 
 tramix::FileResult SaveSettings(const QString &path) {
@@ -276,6 +289,21 @@ tramix::FileResult SaveSettings(const QString &path) {
   // would otherwise come back as more recent files.
   for (int i = recent; i < MaxRecentFiles; ++i) {
     if (profile.Value(SectionRecent, RecentKey(i))) profile.SetValue(SectionRecent, RecentKey(i), "");
+  }
+  // The keys the first settings file did not have are written once they differ
+  // from their defaults, so a plain run leaves the file as it always was.
+  auto setExtra = [&profile](QByteArrayView section, QByteArrayView key, const QByteArray &value, bool isDefault) {
+    if (!isDefault || profile.Value(section, key)) profile.SetValue(section, key, value);
+  };
+  setExtra(SectionPosition, "maximise", settings.WindowMaximised ? "1" : "0", !settings.WindowMaximised);
+  setExtra(SectionSession, "reprendre", settings.RestoreSession ? "1" : "0", settings.RestoreSession);
+  setExtra(SectionSession, "courante", QByteArray::number(settings.SessionCurrent), settings.SessionFiles.isEmpty());
+  // A shorter session than the last one leaves no page of it behind.
+  for (int i = 0; i < MaxSessionPages; ++i) {
+    const bool stored = profile.Value(SectionSession, SessionKey(i)).has_value();
+    if (i >= settings.SessionFiles.size() && !stored) break;
+    profile.SetValue(SectionSession, SessionKey(i),
+                     i < settings.SessionFiles.size() ? settings.SessionFiles[i].toUtf8() : QByteArray());
   }
   QDir().mkpath(QFileInfo(path).path());
   if (!profile.Save(path)) return tramix::FileResult::Failure(QStringLiteral("Ne peut \u00e9crire dans %1").arg(path));

@@ -61,6 +61,15 @@ struct TEditorSettings {
   int16_t PrintUnitMm = 5;
   // Files last opened or saved, the latest first; kept in a section of their own.
   QStringList RecentFiles;
+  // The window was maximised at close; the place and size above are then
+  // those it takes when it is restored.
+  bool WindowMaximised = false;
+  // The pages with a file that were open at close, in order, and which of
+  // them was current; they come back at the next start unless the user
+  // turned that off.
+  bool RestoreSession = true;
+  QStringList SessionFiles;
+  int16_t SessionCurrent = 0;
 };
 
 constexpr int MaxFontNameLength = static_cast<int>(tramix::text::MaxFontName);

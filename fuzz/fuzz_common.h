@@ -269,10 +269,20 @@ inline void DragAndDraw(FigureHandle h, TControls &controls) {
   DESELECTIONPOINT(h, &surface);
 }
 
-// Reads back what the figure now holds through every way out of the engine.
+// Reads back what the figure now holds through every way out of the engine,
+// its line diagnoses included: each has its range within the line and a name
+// an object could bear.
 inline void ReadBack(FigureHandle h) {
   std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
   for (std::string_view name : Names) tramix::GetInfo(h, name, info);
+  const int32_t count = DIAGNOSTIC(h, 0, nullptr);
+  for (int32_t i = 0; i < count; ++i) {
+    TramixDiagnostic d{};
+    DIAGNOSTIC(h, i, &d);
+    if (d.First < 0 || d.First > d.Last || d.Last > 255 || d.Name[0] > 8) std::abort();
+    std::array<unsigned char, 256> text{};
+    STATEMENTOF(h, d.Name, text.data());
+  }
   if (const TFigure *figure = FigureOf(h)) ConstructionText(*figure->Construction);
 }
 

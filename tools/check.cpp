@@ -8,6 +8,7 @@ namespace tramix {
 LineDiagnostics::LineDiagnostics(const QString &file, std::FILE *out) : file_(file.toUtf8()), out_(out) {}
 
 void LineDiagnostics::Take(FigureHandle handle, int line, bool cut) {
+  if (!out_) return;
   TramixDiagnostic d{};
   if (DIAGNOSTIC(handle, 0, &d) < 1) return;
   if (d.Severity == TRAMIX_SEVERITY_NONE) {
@@ -24,7 +25,6 @@ void LineDiagnostics::Take(FigureHandle handle, int line, bool cut) {
 void LineDiagnostics::Print(int line, int column, bool error, const QByteArray &message) {
   if (error) ++errors_;
   else ++warnings_;
-  if (!out_) return;
   std::fprintf(out_, "%s:%d:%d: %s: %s\n", file_.constData(), line, column, error ? "erreur" : "avertissement",
                message.constData());
 }

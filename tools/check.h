@@ -16,8 +16,8 @@ namespace tramix {
 
 class LineDiagnostics {
  public:
-  // file names the figure file in the printed lines; they go to out, or
-  // nowhere when out is null (they are still counted).
+  // file names the figure file in the printed lines; they go to out. With a
+  // null out nothing is asked of the engine, printed or counted.
   LineDiagnostics(const QString &file, std::FILE *out);
 
   // Takes the diagnosis of the line the figure ran last, line number line

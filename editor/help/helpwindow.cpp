@@ -10,6 +10,7 @@
 #include <QHelpLink>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -119,7 +120,10 @@ HelpWindow::HelpWindow(QStringList directories, QWidget *parent)
   // An open help window must not keep the program alive once the main window
   // has closed.
   setAttribute(Qt::WA_QuitOnClose, false);
-  resize(900, 620);
+  // A small screen gets a window it holds whole, title bar included.
+  QSize size(900, 620);
+  if (const QScreen *place = screen()) size = size.boundedTo(place->availableGeometry().size() * 9 / 10);
+  resize(size);
 
   browser_ = new Browser(this);
   browser_->setObjectName(QStringLiteral("HelpTopic"));

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,9 @@ const QByteArray Traced =
 
 // A red segment 20 units long across the origin.
 const QByteArray Measured = "COULEURDESSIN = ROUGE\r\nA = POINT(-10 , 0)\r\nB = POINT(10 , 0)\r\nS = SEGMENT(A, B)\r\n";
+
+// The kinds of picture the export offers, in the order the picture writer has them.
+const QStringList PictureFilters{"Fichier PNG|*.png", "Fichier BMP|*.bmp", "Fichier SVG|*.svg", "Fichier PDF|*.pdf"};
 
 bool BlackOrWhite(QRgb pixel) { return pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 255, 255); }
 
@@ -210,7 +215,6 @@ class CommandsTest : public QObject {
     QTest::newRow("PNG") << "figure.PNG" << QByteArray("\x89PNG");
     QTest::newRow("SVG") << "figure.svg" << QByteArray("<?xml");
     QTest::newRow("PDF") << "figure.pdf" << QByteArray("%PDF");
-    QTest::newRow("another extension is a BMP") << "figure.img" << QByteArray("BM");
   }
 
   void picturesOfThePane() {
@@ -223,10 +227,10 @@ class CommandsTest : public QObject {
     dialogs_->saves << path;
     form.SauverBMP1Click();
     const TFileDialogState asked = dialogs_->saveStates.constLast();
+    QCOMPARE(asked.filters, PictureFilters);
     QCOMPARE(asked.filterIndex, 1);
     QCOMPARE(asked.defaultSuffix, QStringLiteral("bmp"));
-    QCOMPARE(asked.filters, (QStringList{"Fichier Tramix|*.fig", "Fichier BMP|*.bmp", "Fichier PNG|*.png",
-                                         "Fichier SVG|*.svg", "Fichier PDF|*.pdf"}));
+    QCOMPARE(asked.fileName, dir_.filePath(QStringLiteral("figure.bmp")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(signature.size()) == signature);
@@ -269,14 +273,63 @@ class CommandsTest : public QObject {
     QCOMPARE(dialogs_->saveStates.constLast().filters, (QStringList{"Fichier Tramix|*.fig", "Fichier BMP|*.bmp"}));
   }
 
-  void failedPictureKeepsTheBitmapDialog() {
+  // Pictures have a dialog of their own, so a failed one leaves the page's
+  // dialog on figure files.
+  void failedPictureLeavesThePageDialogOnFigures() {
     TForm1 &form = Start();
     dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.bmp"));
     form.SauverBMP1Click();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
     form.Sauversous1Click();
-    QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 1);
-    QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("bmp"));
+    QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 0);
+    QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("fig"));
+  }
+
+  // The export never offers the page's figure file; a bare name takes the
+  // extension of the filter left selected, and a name no picture format
+  // writes is refused with a word instead of getting bitmap bytes.
+  void pictureNames_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");  // -1 leaves the one the dialog opened on
+    QTest::addColumn<QString>("written");  // empty: refused
+    QTest::newRow("bare name, BMP filter") << "picture" << -1 << "picture.bmp";
+    QTest::newRow("bare name, PNG filter") << "picture" << 0 << "picture.png";
+    QTest::newRow("bare name with a dot, SVG filter") << "picture." << 2 << "picture.svg";
+    QTest::newRow("typed extension wins over the filter") << "picture.pdf" << 0 << "picture.pdf";
+    QTest::newRow("JPEG is refused") << "picture.jpg" << -1 << "";
+    QTest::newRow("the figure's own file is refused") << "figure.fig" << 1 << "";
+    QTest::newRow("unknown extension is refused") << "picture.img" << -1 << "";
+  }
+
+  void pictureNames() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    TForm1 &form = Start();
+    // The page was just saved under its name, which the page dialog keeps.
+    dialogs_->saves << dir_.filePath(QStringLiteral("figure.fig"));
+    QVERIFY(form.Sauversous1Click());
+    const QByteArray figure = ReadAll(dir_.filePath(QStringLiteral("figure.fig")));
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+    dialogs_->saves << dir_.filePath(typed);
+    if (filter >= 0) dialogs_->saveFilters << filter;
+    form.SauverBMP1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, dir_.filePath(QStringLiteral("figure.bmp")));
+    QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("figure.fig"))), figure);
+    if (written.isEmpty()) {
+      QCOMPARE(dialogs_->messages.size(), 1);
+      QVERIFY2(dialogs_->messages.constFirst().text.contains(u'.' + QFileInfo(typed).suffix()),
+               qPrintable(dialogs_->messages.constFirst().text));
+      QVERIFY(dialogs_->messages.constFirst().text.contains(QStringLiteral("PNG, BMP, SVG ou PDF")));
+      QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+      return;
+    }
+    QCOMPARE(dialogs_->MessageTexts(), QStringList());
+    QVERIFY(tramix::PictureFormatFor(written)->suffix == QFileInfo(written).suffix());
+    QVERIFY(QFileInfo(dir_.filePath(written)).size() > 0);
+    // The next export opens on the kind of picture chosen last.
+    form.SauverBMP1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, dir_.filePath(QStringLiteral("figure.") + QFileInfo(written).suffix()));
   }
 
   void clipboardCopy_data() {

@@ -74,8 +74,9 @@ class TScriptedDialogs final : public TDialogs {
     return opens.takeFirst();
   }
 
-  QString SaveFile(QWidget *, const TFileDialogState &state) override {
+  QString SaveFile(QWidget *, const TFileDialogState &state, int *chosenFilter) override {
     saveStates.append(state);
+    if (chosenFilter) *chosenFilter = saveFilters.isEmpty() ? state.filterIndex : saveFilters.takeFirst();
     return saves.isEmpty() ? QString() : saves.takeFirst();
   }
 
@@ -94,6 +95,7 @@ class TScriptedDialogs final : public TDialogs {
   QList<TAnswer> answers;
   QList<TOpenChoice> opens;
   QStringList saves;  // an empty path cancels the dialog
+  QList<int> saveFilters;  // the filter left selected; else the one the dialog opened on
   QList<std::function<int(QDialog &)>> handlers;
 
   QList<TMessage> messages;

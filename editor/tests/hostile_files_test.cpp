@@ -28,7 +28,6 @@ using namespace tramixw;
 namespace {
 
 constexpr char CtrlZ = 26;
-constexpr qsizetype MaxLine = 255;
 const QByteArray Marker = "M = POINT(3 , 4)";
 
 bool Write(const QString &path, const QByteArray &bytes) {
@@ -78,7 +77,7 @@ const QByteArray WithNuls(WithNulsText, sizeof WithNulsText - 1);
 // The lines a page shows for a file of single-byte characters, told apart from
 // the decoder's own code: the text stops at a Ctrl-Z, a NUL shows as a space,
 // CR LF, CR and LF each end a line (the last line's end is not kept), and a line
-// keeps its first 255 characters.
+// keeps all its characters, however long.
 QList<QByteArray> ShownLines(QByteArray bytes) {
   if (const qsizetype z = bytes.indexOf(CtrlZ); z >= 0) bytes.truncate(z);
   bytes.replace('\0', ' ');
@@ -86,11 +85,11 @@ QList<QByteArray> ShownLines(QByteArray bytes) {
   qsizetype start = 0;
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    lines.append(bytes.mid(start, i - start).left(MaxLine));
+    lines.append(bytes.mid(start, i - start));
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < bytes.size()) lines.append(bytes.mid(start).left(MaxLine));
+  if (start < bytes.size()) lines.append(bytes.mid(start));
   return lines;
 }
 

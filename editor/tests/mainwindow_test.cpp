@@ -82,24 +82,34 @@ class MainWindowTest : public QObject {
   void cleanup() { form_.reset(); }
 
   // Each command is one action: the menu bar's item, its speed button and its
-  // key run the same one, with the captions, hints and keys the window always had.
+  // keys run the same one, with the captions, hints and keys the window always
+  // had, and the desktop's usual keys after them.
   void commandsAreSharedActions_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("button");  // the speed button, if any
     QTest::addColumn<QString>("hint");
-    QTest::newRow("new") << "Nouveau1" << "&Nouveau" << "" << "SpeedButton1" << "Nouveau fichier";
-    QTest::newRow("open") << "Ouvrir1" << "&Ouvrir... " << "" << "SpeedButton2" << "Ouvrir un fichier";
-    QTest::newRow("save") << "Sauver1" << "&Sauver" << "" << "SpeedButton3" << "Sauver le fichier";
-    QTest::newRow("close") << "Fermer1" << "F&ermer page" << "" << "SpeedButton4" << "Fermer le fichier";
+    QTest::newRow("new") << "Nouveau1" << "&Nouveau" << "Ctrl+N" << "SpeedButton1" << "Nouveau fichier";
+    QTest::newRow("open") << "Ouvrir1" << "&Ouvrir... " << "Ctrl+O" << "SpeedButton2" << "Ouvrir un fichier";
+    QTest::newRow("save") << "Sauver1" << "&Sauver" << "Ctrl+S" << "SpeedButton3" << "Sauver le fichier";
+    QTest::newRow("close") << "Fermer1" << "F&ermer page" << "Ctrl+W; Ctrl+F4" << "SpeedButton4" << "Fermer le fichier";
     QTest::newRow("redraw") << "Dessiner1" << "Redessiner" << "F9" << "SpeedButton5" << "Dessiner la figure";
     QTest::newRow("help") << "Indexdelaide1" << "&Index de l'aide" << "" << "SpeedButton6" << "Aide Tramix";
     QTest::newRow("about") << "Apropos1" << "&A propos..." << "" << "SpeedButton7" << "A propos...";
-    QTest::newRow("quit") << "Quitter1" << "&Quitter" << "" << "SpeedButton8" << "Quitter Tramix";
+    QTest::newRow("quit") << "Quitter1" << "&Quitter" << "Ctrl+Q" << "SpeedButton8" << "Quitter Tramix";
+    QTest::newRow("save as") << "Sauversous1" << "S&auver sous..." << "Ctrl+Shift+S" << "" << "";
+    QTest::newRow("print") << "Imprimer1" << "&Imprimer..." << "Ctrl+P" << "" << "";
     QTest::newRow("copy") << "Copier1" << "Co&pier" << "Ctrl+C" << "" << "";
-    QTest::newRow("zoom in") << "Zoom1" << "Zoom +" << "Ctrl++" << "" << "";
+    QTest::newRow("zoom in") << "Zoom1" << "Zoom +" << "Ctrl++; Ctrl+=" << "" << "";
     QTest::newRow("keyword help") << "Aidesurunmotcl1" << "Aide sur un mot cl\u00e9" << "Ctrl+F1" << "" << "";
+    QTest::newRow("undo") << "Annuler1" << "&Annuler"
+                          << QKeySequence::listToString(QKeySequence::keyBindings(QKeySequence::Undo)) << "" << "";
+    QTest::newRow("find") << "Rechercher1" << "&Rechercher..." << "Ctrl+F" << "" << "";
+    QTest::newRow("find next") << "Suivant1" << "Rechercher le &suivant" << "F3" << "" << "";
+    QTest::newRow("replace") << "Remplacer1" << "Rempla&cer..." << "Ctrl+H" << "" << "";
+    QTest::newRow("go to line") << "Allerligne1" << "Aller \u00e0 la ligne" << "Ctrl+G" << "" << "";
+    QTest::newRow("preview") << "Apercu1" << "Aper\u00e7u avant impression" << "" << "" << "";
   }
 
   void commandsAreSharedActions() {
@@ -113,7 +123,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(actions.size(), 1);
     QAction *action = actions.constFirst();
     QCOMPARE(action->text(), caption);
-    QCOMPARE(action->shortcut().toString(), keys);
+    QCOMPARE(QKeySequence::listToString(action->shortcuts()), keys);
     QVERIFY(!action->isIconVisibleInMenu() || action->icon().isNull());
     bool inMenuBar = false;
     for (const QMenu *menu : form.menuBar()->findChildren<QMenu *>()) inMenuBar |= menu->actions().contains(action);
@@ -136,7 +146,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("no file") << QString() << "Feuille 1" << 50 << 0 << QStringList();
     QTest::newRow("a figure file") << "CARRE.FIG" << "carre" << 0 << 3 << QStringList();
     QTest::newRow("a file that cannot be opened")
-        << "missing.fig" << "Feuille 1" << 50 << 0 << QStringList{"Ouverture du fichier impossible."};
+        << "missing.fig" << "Feuille 1" << 50 << 0
+        << QStringList{"Ouverture du fichier impossible.\n%1 : le fichier n'existe pas."};
   }
 
   void startup() {
@@ -152,6 +163,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.PageTitle(0), title);
     QCOMPARE(form.TextPercent(), percent);
     QCOMPARE(form.CurrentMemo()->Lines().size(), lines);
+    for (QString &message : messages) message = message.arg(dir_.filePath(argument));
     QCOMPARE(dialogs_->MessageTexts(), messages);
     QCOMPARE(form.Notebook1()->width(), qRound(form.Client()->width() * percent / 100.0));
     QCOMPARE(form.PaintBox1()->x(), form.Notebook1()->width() + 4);
@@ -212,6 +224,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.PageCount(), 2);
     QVERIFY(form.MemoOf(form.Page(1))->isReadOnly());
     QVERIFY(!form.MemoOf(form.Page(0))->isReadOnly());
+    // The tabs say which page is read-only and which has unsaved edits, and
+    // name each page's file in full; the prompts still use the bare title.
+    QCOMPARE(form.TabSet1()->tabText(1), QStringLiteral("ro (lecture seule)"));
+    QCOMPARE(form.TabSet1()->tabToolTip(1), dir_.filePath("ro.fig") + QStringLiteral("\nLecture seule"));
+    QCOMPARE(form.TabSet1()->tabText(0), QStringLiteral("Feuille 1*"));
+    QCOMPARE(form.PageTitle(0), QStringLiteral("Feuille 1"));
+    QVERIFY(!form.findChild<QAction *>("Annuler1")->isEnabled());
+    QVERIFY(!form.findChild<QAction *>("Remplacer1")->isEnabled());
+    form.TabSet1()->setCurrentIndex(0);
+    QVERIFY(form.findChild<QAction *>("Annuler1")->isEnabled());
+    form.findChild<QAction *>("Annuler1")->trigger();
+    QCOMPARE(form.TabSet1()->tabText(0), QStringLiteral("Feuille 1"));
+    QVERIFY(form.TabSet1()->tabsClosable());
   }
 
   void failedOpenLeavesAnUntitledPageWithTheNextName() {
@@ -220,7 +245,8 @@ class MainWindowTest : public QObject {
     Edit(form.CurrentMemo());
     dialogs_->opens << TOpenChoice{dir_.filePath(QStringLiteral("absent.fig")), false};
     form.Ouvrir1Click();
-    QCOMPARE(dialogs_->MessageTexts(), QStringList{"Ouverture du fichier impossible."});
+    QCOMPARE(dialogs_->MessageTexts(), QStringList{QStringLiteral("Ouverture du fichier impossible.\n%1 : le fichier "
+                                                                  "n'existe pas.").arg(dir_.filePath("absent.fig"))});
     QCOMPARE(form.PageCount(), 3);
     QCOMPARE(form.PageTitle(2), QStringLiteral("Feuille 3"));
     QVERIFY(form.CurrentFileName().isEmpty());

@@ -193,7 +193,12 @@ TRAMIX_API void WEP(void);
 /* ---- Extensions beyond the original 25 exports ---------------------------
  *
  * Line diagnostics: why a statement line created nothing, or what it created.
- * Computing them changes nothing any of the 25 exports above can observe. */
+ * Every EXECSTR and CHARGEFICHIER keeps them for its lines, replacing those of
+ * the call before; RESETFIG keeps them. Computing them changes nothing any of
+ * the 25 exports above can observe: whether an object is undefined at once is
+ * judged when DIAGNOSTIC is asked, by computing the objects as DRAWFIG would,
+ * and their values as they were come back before any export reads them. A
+ * file's diagnoses take about 20 bytes a line, expanded on request. */
 
 /* Outcome of a statement line, as DIAGNOSTIC reports it. */
 #define TRAMIX_OUTCOME_NOTHING 0 /* nothing was created or carried out */
@@ -232,7 +237,9 @@ typedef struct TramixDiagnostic {
   int16_t InnerProblem;
   int16_t Kind;        /* TRAMIX_KIND_... of the (last) object created, 0 when none */
   int16_t First;       /* byte range [First, Last) in the line of the token at fault, from 0 */
-  int16_t Last;        /* (First == Last when there is no token, e.g. a missing parenthesis at the end) */
+  int16_t Last;        /* (First == Last when there is no token, e.g. a missing parenthesis at the end);
+                          the macro name for a problem of a macro call, the keyword when the line
+                          worked (and for UNDEFINED), [255, 255) for LINE_CUT */
   int16_t MacroLine;   /* for IN_MACRO: the body line number from 1, else 0 */
   int32_t Line;        /* for CHARGEFICHIER: the file line number from 1; for EXECSTR: 0 */
   unsigned char Name[9];       /* counted name of the object created (0 to 8 characters) */
@@ -241,15 +248,20 @@ typedef struct TramixDiagnostic {
 } TramixDiagnostic;
 
 /* 26. Fills *out with diagnostic number index (from 0) of the figure's last
- * EXECSTR (one diagnostic) or CHARGEFICHIER (one per file line). Returns the
- * number of diagnostics held, whatever index is; out is left alone when index is
- * out of range or out is null. Returns 0 for an invalid handle. */
+ * EXECSTR (one diagnostic) or CHARGEFICHIER (one per file line, blank and
+ * comment lines included). Returns the number of diagnostics held, whatever
+ * index is; out is left alone when index is out of range or out is null.
+ * Returns 0 for an invalid handle, and before the figure ran any line. The
+ * nearest word suggested for an unknown one is a keyword or one of the first
+ * 1024 macros of the macro file. */
 TRAMIX_API int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out);
 
 /* 27. Writes into result256 the statement text of the first object named name (a
  * counted text, compared by its whole length) exactly as SAUVERFIG writes its line,
  * without the line end. Returns false, leaving result256 alone, when there is no
- * such object or it has no line of its own. */
+ * such object or it has no line of its own: it was made inside a macro body, or
+ * on the way as a point a SEGMENT, DROITE, DEMIDROITE or POLYGONE named, rather
+ * than by a statement line of EXECSTR or CHARGEFICHIER itself. */
 TRAMIX_API bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *result256);
 
 /* Extensions for devices whose pixels are finer than a screen's. */

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "tramix.h"
 
@@ -74,6 +75,8 @@ const PictureFormat *PictureFormatFor(const QString &path);
 const PictureFormat *PictureFormatNamed(const QString &suffix);
 // Adds a format, or replaces the one of the same extension.
 void AddPictureFormat(PictureFormat format);
+// Every known format, in the order they were added; what a save dialog offers.
+const std::vector<PictureFormat> &PictureFormats();
 
 // Draws the picture in the format and saves it whole at path.
 FileResult WritePicture(const QString &path, const PictureFormat &format, const Picture &picture);

@@ -165,6 +165,8 @@ void AddPictureFormat(PictureFormat format) {
   Formats().push_back(std::move(format));
 }
 
+const std::vector<PictureFormat> &PictureFormats() { return Formats(); }
+
 FileResult WritePicture(const QString &path, const PictureFormat &format, const Picture &picture) {
   QString reason;
   const std::optional<QByteArray> bytes = format.encode(picture, reason);

@@ -80,7 +80,8 @@ TEST_P(CheckCase, PrintsOneCompilerStyleLineAndFailsOnErrors) {
   EXPECT_FALSE(QFileInfo::exists(dir_.filePath("out.png")));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProblem, CheckCase, testing::ValuesIn(tramix::testing::DiagnosisCases));
+INSTANTIATE_TEST_SUITE_P(EveryProblem, CheckCase, testing::ValuesIn(tramix::testing::DiagnosisCases),
+                         tramix::testing::CaseName<testing::TestParamInfo<TDiagnosisCase>>);
 
 TEST_F(Check, DrawingPrintsTheSameLinesOnStandardErrorUnlessQuiet) {
   const TDiagnosisCase &unknown = tramix::testing::DiagnosisCases[0];

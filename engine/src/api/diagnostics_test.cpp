@@ -45,7 +45,8 @@ TEST_P(DiagnosisCaseTest, TellsTheProblemOnItsToken) {
   EXPECT_EQ(d.Line, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProblem, DiagnosisCaseTest, ::testing::ValuesIn(DiagnosisCases));
+INSTANTIATE_TEST_SUITE_P(EveryProblem, DiagnosisCaseTest, ::testing::ValuesIn(DiagnosisCases),
+                         CaseName<::testing::TestParamInfo<TDiagnosisCase>>);
 
 TEST_F(DiagnosisTest, OutcomesOfLinesThatWork) {
   struct {
@@ -168,8 +169,15 @@ TEST_F(DiagnosisTest, AskingChangesNothingTheOtherExportsSee) {
   ASSERT_TRUE(GetInfo(handle, "I", info));
   EXPECT_NE(info[11] & TRAMIX_FLAG_DEFINED, 0);
   EXPECT_NE(ReadBytes(dir.Path("asked.fig")).find("P = POINTSUR(S,T=3)"), std::string::npos);
-  DRAWFIG(handle, nullptr);
-  DRAWFIG(quiet, nullptr);
+  RecordingSurface asked, left;
+  DRAWFIG(handle, &asked);
+  DRAWFIG(quiet, &left);
+  ASSERT_EQ(asked.calls.size(), left.calls.size());
+  for (std::size_t i = 0; i < asked.calls.size(); ++i) {
+    const auto &a = asked.calls[i], &b = left.calls[i];
+    EXPECT_TRUE(a.op == b.op && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.text == b.text)
+        << "drawing call " << i;
+  }
   same("after drawing");
   // Asked again after a drag and before the next drawing.
   tramix::Exec(handle, "R = MILIEU(M, C)");

@@ -487,13 +487,30 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   construction.Rename(result, resultName);
 }
 
-std::vector<std::string> MacroNames() {
-  std::vector<std::string> names;
+const std::vector<std::string> &MacroNames() {
+  // Asked for at every unknown word: the names are read once per state of the
+  // file, and a file of thousands of macros offers its first ones only, so
+  // that a figure of a million unknown words still runs in seconds.
+  static constexpr std::size_t MaxNames = 1024;
+  static struct {
+    std::string File;
+    TFileStamp Stamp;
+    std::vector<std::string> Names;
+  } cache;
+  TFileStamp now;
+  if (!StampOf(CurrentMacroFile, now)) {
+    cache = {};
+    return cache.Names;
+  }
+  if (cache.File == CurrentMacroFile && cache.Stamp == now) return cache.Names;
+  cache.File = std::string(CurrentMacroFile);
+  cache.Stamp = now;
+  cache.Names.clear();
   TMacroSource source;
-  OpenMacroFile(std::string(CurrentMacroFile), source);
-  if (!source.Open) return names;
+  OpenMacroFile(cache.File, source);
+  if (!source.Open) return cache.Names;
   const auto take = [&](std::string_view line) {
-    if (line.empty() || line[0] != 'M') return;
+    if (cache.Names.size() >= MaxNames || line.empty() || line[0] != 'M') return;
     const std::size_t at = line.find("MACRO ");
     if (at == std::string_view::npos) return;
     std::string name;
@@ -501,15 +518,15 @@ std::vector<std::string> MacroNames() {
       if (c == '(' || c == ' ') break;
       name.push_back(c);
     }
-    if (!name.empty()) names.push_back(std::move(name));
+    if (!name.empty()) cache.Names.push_back(std::move(name));
   };
   if (source.Kept) {
-    for (std::size_t i = 0; i < source.Kept->Count(); ++i) take(source.Kept->Line(i));
+    for (std::size_t i = 0; i < source.Kept->Count() && cache.Names.size() < MaxNames; ++i) take(source.Kept->Line(i));
   } else {
     std::string line;
-    while (ReadMacroLine(source.Stream, line)) take(line);
+    while (cache.Names.size() < MaxNames && ReadMacroLine(source.Stream, line)) take(line);
   }
-  return names;
+  return cache.Names;
 }
 
 }  // namespace tramix

@@ -53,8 +53,9 @@ extern std::string_view CurrentMacroFile;
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,
                       TConstruction &construction, TDiagnosis *diagnosis = nullptr);
 
-// The names of the macros of the current macro file, in the file's order.
-std::vector<std::string> MacroNames();
+// The names of the first 1024 macros of the current macro file, in the file's
+// order; valid until the next call.
+const std::vector<std::string> &MacroNames();
 
 // Rewrites a body line: the first Pk becomes the k-th argument of the list, every
 // AUXk becomes OBJ followed by base + k; MaxAux rises to the highest k used.

@@ -4,6 +4,8 @@
 #ifndef TRAMIX_TESTING_DIAGNOSIS_CASES_H
 #define TRAMIX_TESTING_DIAGNOSIS_CASES_H
 
+#include <ostream>
+#include <string>
 #include <string_view>
 
 #include "tramix.h"
@@ -48,6 +50,15 @@ struct TDiagnosisCase {
   int InnerProblem = TRAMIX_PROBLEM_NONE;
   int MacroLine = 0;
 };
+
+// A case shows as its line in test reports.
+inline void PrintTo(const TDiagnosisCase &c, std::ostream *os) { *os << c.Line; }
+
+// Test names: the row and its problem code.
+template <typename Info>
+std::string CaseName(const Info &info) {
+  return "Row" + std::to_string(info.index) + "Problem" + std::to_string(info.param.Problem);
+}
 
 inline constexpr TDiagnosisCase DiagnosisCases[] = {
     {"I = MILEU(A, B)", false, TRAMIX_PROBLEM_UNKNOWN_WORD, TRAMIX_SEVERITY_ERROR, 4, 9,
