@@ -1,8 +1,10 @@
 #include "vectorsurface.h"
 
+#include <locale.h>
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "tramix_text.hpp"
@@ -70,13 +72,20 @@ void AppendCodePoint(std::string &out, char32_t c) {
 
 void AppendNumber(std::string &out, double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) {
+  // Correctly rounded fixed notation is printf's in the C locale; not every
+  // standard library's to_chars takes a precision. The host program's own
+  // locale (Qt sets the user's) must not turn the point into a comma. A
+  // number longer than 64 characters is written as 0.
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+  char buffer[65];
+  const locale_t previous = classic ? uselocale(classic) : locale_t{};
+  const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  if (classic) uselocale(previous);
+  if (length < 0 || length >= static_cast<int>(sizeof buffer)) {
     out += '0';
     return;
   }
-  char *last = end;
+  char *last = buffer + length;
   if (decimals > 0) {
     while (last[-1] == '0') --last;
     if (last[-1] == '.') --last;

@@ -27,8 +27,9 @@ function fontCss(face, px) {
 // Measures a face at a height as the surface wants it: a positive height is the
 // whole cell (ascent and descent), as the label's place above its point is
 // worked out from it; 0 takes 16 pixels. Fills the advances of the 256
-// Windows-1252 bytes and the cell height, and returns what the player needs.
-export function measureFont(face, height, f32, advancesAt, i32, cellAt) {
+// Windows-1252 bytes, then the cell height, the ascent and the size in pixels
+// from sizesAt, and returns what the player needs.
+export function measureFont(face, height, f32, advancesAt, i32, sizesAt) {
   const wanted = Math.min(Math.abs(height) || 16, 1000);
   let px = wanted;
   let metrics;
@@ -52,7 +53,9 @@ export function measureFont(face, height, f32, advancesAt, i32, cellAt) {
     const ch = b < 32 ? '' : win1252Char(b);
     f32[advancesAt + b] = ch ? measuring.measureText(ch).width : 0;
   }
-  i32[cellAt] = cell;
+  i32[sizesAt] = cell;
+  i32[sizesAt + 1] = font.ascent;
+  i32[sizesAt + 2] = px;
   return font;
 }
 

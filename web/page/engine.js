@@ -6,13 +6,20 @@ import { measureFont, setWindows1252 } from './canvas.js';
 
 // Longest statement line the engine takes, in bytes.
 export const MaxLineBytes = 255;
+// The size of DIAGNOSTIC's record, and the outcome of a line that made objects.
+const DiagnosticSize = 288;
+const OutcomeCreated = 1;
+// TRAMIX_KIND_MEASURE: the kind STATEMENTOF and GETINFO look past.
+export const KindMeasure = 64;
+// How glue.cpp's tramix_web_tokens tells what a token is.
+export const TokenStyles = ['name', 'construction', 'command', 'macro', 'colourRole', 'colour', 'number'];
 
 export async function createEngine(makeModule) {
   const fonts = [];
   const module = await makeModule({
-    measureFont(font, facePtr, length, height, advancesPtr, cellPtr) {
+    measureFont(font, facePtr, length, height, advancesPtr, sizesPtr) {
       const face = decode1252(module.HEAPU8.subarray(facePtr, facePtr + length));
-      fonts[font] = measureFont(face, height, module.HEAPF32, advancesPtr >> 2, module.HEAP32, cellPtr >> 2);
+      fonts[font] = measureFont(face, height, module.HEAPF32, advancesPtr >> 2, module.HEAP32, sizesPtr >> 2);
     },
   });
   const tables = new Uint16Array(module.HEAPU16.buffer, module._tramix_web_code_pages(), 512).slice();
@@ -39,17 +46,56 @@ export async function createEngine(makeModule) {
   }
 
   const scratch = module._malloc(256);
+  const nameBuffer = module._malloc(256);
   const box = module._malloc(32);
+  const tokenWords = module._malloc(3 * 4 * MaxLineBytes);
+  const pictureLength = module._malloc(4);
   let runBuffer = 0;
   let runBufferSize = 0;
-  let countsBuffer = 0;
-  let countsSize = 0;
+  let diagnostics = 0;
+  let diagnosticsSize = 0;
+  let diagnosed = 0;
 
   function counted(text, at) {
     const bytes = encodeWith(to1252, text).slice(0, MaxLineBytes);
     module.HEAPU8[at] = bytes.length;
     module.HEAPU8.set(bytes, at + 1);
     return 1 + bytes.length;
+  }
+
+  // The UTF-16 column of each byte of a line as the engine gets it (one byte a
+  // character), and of the end.
+  function columnsOf(text) {
+    const columns = [];
+    let column = 0;
+    for (const ch of text) {
+      if (columns.length === MaxLineBytes) break;
+      columns.push(column);
+      column += ch.length;
+    }
+    columns.push(column);
+    return columns;
+  }
+
+  // What DIAGNOSTIC told of line i of the last run (web/src/glue.cpp checks the
+  // offsets of its record); view: a DataView of the module's memory.
+  function diagnosticOf(view, i, line) {
+    const at = diagnostics + i * DiagnosticSize;
+    const severity = view.getInt16(at + 2, true);
+    const d = {
+      created: view.getInt16(at, true) === OutcomeCreated,
+      severity,
+      kind: view.getInt16(at + 8, true),
+      name: readCounted(at + 20),
+    };
+    if (severity !== 0) {
+      const columns = columnsOf(line);
+      const first = view.getInt16(at + 10, true), last = view.getInt16(at + 12, true);
+      d.from = columns[Math.min(first, columns.length - 1)];
+      d.to = columns[Math.min(last, columns.length - 1)];
+      d.message = readCounted(at + 29);
+    }
+    return d;
   }
 
   function readCounted(at) {
@@ -72,8 +118,9 @@ export async function createEngine(makeModule) {
       module._SETMACROPATH(handle, scratch);
     },
 
-    // Runs every line; returns, for each object, the index of the line that
-    // made it.
+    // Runs every line; returns what the engine told of each: { created,
+    // severity, kind, name } and, for a line with a problem, { from, to,
+    // message } with the columns of the token at fault.
     run(lines) {
       const need = lines.length * 256 + 1;
       if (need > runBufferSize) {
@@ -81,20 +128,32 @@ export async function createEngine(makeModule) {
         runBufferSize = need * 2;
         runBuffer = module._malloc(runBufferSize);
       }
-      if (lines.length * 4 > countsSize) {
-        if (countsBuffer) module._free(countsBuffer);
-        countsSize = lines.length * 8 + 8;
-        countsBuffer = module._malloc(countsSize);
+      if (lines.length > diagnosticsSize) {
+        if (diagnostics) module._free(diagnostics);
+        diagnosticsSize = lines.length * 2 + 1;
+        diagnostics = module._malloc(diagnosticsSize * DiagnosticSize);
       }
       let at = runBuffer;
       for (const line of lines) at += counted(line, at);
-      module._tramix_web_run(handle, runBuffer, lines.length, countsBuffer);
-      const counts = new Int32Array(module.HEAP32.buffer, countsBuffer, lines.length);
-      const lineOfObject = [];
-      for (let i = 0, made = 0; i < lines.length; ++i) {
-        for (; made < counts[i]; ++made) lineOfObject.push(i);
+      module._tramix_web_run(handle, runBuffer, lines.length, diagnostics);
+      diagnosed = lines.length;
+      const view = new DataView(module.HEAPU8.buffer);
+      return lines.map((line, i) => diagnosticOf(view, i, line));
+    },
+
+    // The line's tokens as the engine reads it, { from, to, style } in
+    // columns, or null for a comment line.
+    tokens(line) {
+      counted(line, scratch);
+      const count = module._tramix_web_tokens(scratch, tokenWords);
+      if (count < 0) return null;
+      const columns = columnsOf(line);
+      const words = new Int32Array(module.HEAP32.buffer, tokenWords, 3 * count);
+      const found = [];
+      for (let k = 0; k < count; ++k) {
+        found.push({ from: columns[words[3 * k]], to: columns[words[3 * k + 1]], style: words[3 * k + 2] });
       }
-      return lineOfObject;
+      return found;
     },
 
     setSize(width, height) { module._SETDIM(handle, width, height); },
@@ -107,25 +166,36 @@ export async function createEngine(makeModule) {
       return new Int32Array(module.HEAP32.buffer, module._tramix_web_commands(), length);
     },
 
-    // The grabbed point as { name, index } (index: its place in the
-    // construction), or null.
+    // The name of the grabbed point, or null.
     select(x, y) {
-      const index = module._tramix_web_select(handle, x, y, scratch);
-      return index < 0 ? null : { name: readCounted(scratch), index };
+      module._tramix_web_select(handle, x, y, scratch);
+      return module.HEAPU8[scratch] ? readCounted(scratch) : null;
     },
     move(x, y) { module._MOVESELECT(handle, x, y); },
     deselect() { module._tramix_web_deselect(handle); },
 
-    // The statement that writes the object as it now stands.
-    statementOf(index) {
-      return module._tramix_web_statement(handle, index, scratch) ? readCounted(scratch) : null;
+    // The statement that writes the first object of that name as it now
+    // stands, as the engine saves it.
+    statementOf(name) {
+      counted(name, nameBuffer);
+      return module._STATEMENTOF(handle, nameBuffer, scratch) ? readCounted(scratch) : null;
     },
 
-    // { left, bottom, right, top } around the drawn points and circles, or null.
+    // { left, bottom, right, top } around the drawn points, circles and
+    // segments the lines made, or null.
     extent() {
-      if (!module._tramix_web_extent(handle, box)) return null;
+      if (!diagnosed || !module._tramix_web_extent(handle, diagnostics, diagnosed, box)) return null;
       const [left, bottom, right, top] = new Float64Array(module.HEAPF64.buffer, box, 4);
       return { left, bottom, right, top };
+    },
+
+    // The figure as an SVG (format 'svg') or TikZ ('tikz') picture of the
+    // drawing area's size, or null. The area is left at that size.
+    picture(format, width, height) {
+      const at = module._tramix_web_picture(handle, format === 'svg' ? 0 : 1, width, height, pictureLength);
+      if (!at) return null;
+      const length = module.HEAP32[pictureLength >> 2];
+      return new TextDecoder().decode(module.HEAPU8.subarray(at, at + length));
     },
 
     decode1252,

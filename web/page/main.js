@@ -4,14 +4,15 @@ import { Annotation, EditorState, Transaction } from '@codemirror/state';
 import { EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirror/commands';
 import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
+import { classHighlighter } from '@lezer/highlight';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { searchKeymap } from '@codemirror/search';
 import bundled from 'tramix:bundled';
 import { play } from './canvas.js';
-import { lineDiagnostics } from './diagnostics.js';
-import { createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
+import { countText, lineMarks } from './diagnostics.js';
+import { KindMeasure, createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
 import { compressedFragment, figureOfFragment } from './share.js';
-import { figureLanguage } from './tokens.js';
+import { figureLanguage, useTokenizer } from './tokens.js';
 import { writeBack } from './writeback.js';
 
 const MacroKey = 'tramix.macros';
@@ -38,7 +39,7 @@ function say(message) {
 
 const state = {
   engine: null,
-  lineOfObject: [],
+  lines: [],
   pan: { x: 0, y: 0 },
   exactPan: { x: 0, y: 0 },
   width: 0,
@@ -95,14 +96,17 @@ function lines() {
 
 function run() {
   if (state.drag) endDrag();
-  const text = lines();
-  state.lineOfObject = state.engine.run(text);
-  const marks = lineDiagnostics(state.engine, text).map((d) => {
-    const line = view.state.doc.line(d.line + 1);
-    return { from: line.from + d.from, to: Math.min(line.to, line.from + d.to), severity: 'error', message: d.message };
-  });
-  view.dispatch(setDiagnostics(view.state, marks));
+  state.lines = state.engine.run(lines());
+  const found = lineMarks(view.state.doc, state.lines);
+  view.dispatch(setDiagnostics(view.state, found.marks));
+  $('problems').textContent = countText(found);
   draw();
+}
+
+// The line that made the first object of that name (measures aside), whose
+// statement STATEMENTOF gives; -1 when no line made one.
+function lineOfName(name) {
+  return state.lines.findIndex((d) => d.created && d.kind !== KindMeasure && d.name === name);
 }
 
 let runPending = false;
@@ -118,9 +122,9 @@ function scheduleRun() {
 // While the point moves its line follows without entering the undo history;
 // the drag's end records the whole change as one step, which undo takes back.
 function writeDragBack(final = false) {
-  const { index, line, original } = state.drag;
-  if (line === undefined || line >= view.state.doc.lines) return;
-  const statement = state.engine.statementOf(index);
+  const { name, line, original } = state.drag;
+  if (line < 0 || line >= view.state.doc.lines) return;
+  const statement = state.engine.statementOf(name);
   if (!statement) return;
   const target = view.state.doc.line(line + 1);
   const text = writeBack(original, statement);
@@ -236,11 +240,12 @@ canvas.addEventListener('pointerdown', (event) => {
   }
   if (state.pointers.size > 2 || event.button !== 0 || event.shiftKey || event.ctrlKey || event.altKey) return;
   const at = toArea(event);
-  const hit = state.engine.select(at.x, at.y);
-  if (hit) {
-    const line = state.lineOfObject[hit.index];
-    state.drag = { pointerId: event.pointerId, index: hit.index, line, original: view.state.doc.line(line + 1).text };
-    say(`Point ${hit.name}`);
+  const name = state.engine.select(at.x, at.y);
+  if (name) {
+    const line = lineOfName(name);
+    const original = line < 0 ? '' : view.state.doc.line(line + 1).text;
+    state.drag = { pointerId: event.pointerId, name, line, original };
+    say(`Point ${name}`);
     scheduleDraw();
   } else {
     state.panning = { pointerId: event.pointerId, x: event.clientX, y: event.clientY };
@@ -360,6 +365,22 @@ function exportPng() {
   }, 'image/png');
 }
 
+// The SVG or TikZ picture of the figure as the engine's drawing area holds it
+// (the canvas, and as much again on the side the view was moved to).
+function exportPicture(format) {
+  const area = { width: state.width + 2 * Math.abs(state.pan.x), height: state.height + 2 * Math.abs(state.pan.y) };
+  const text = state.engine.picture(format, area.width, area.height);
+  updateArea();
+  scheduleDraw();
+  if (text === null) {
+    say('Exportation impossible.');
+    return;
+  }
+  const base = state.fileName.replace(/\.[^.]*$/, '');
+  const [type, extension] = format === 'svg' ? ['image/svg+xml', '.svg'] : ['application/x-tex', '.tex'];
+  download(new Blob([text], { type }), base + extension);
+}
+
 async function copyLink() {
   const fragment = await compressedFragment(view.state.doc.toString());
   const link = location.href.replace(/#.*$/, '') + fragment;
@@ -438,6 +459,8 @@ const commands = {
   'cmd-zoom-out': () => zoomCentre(0.8),
   'cmd-show-all': showAll,
   'cmd-png': exportPng,
+  'cmd-svg': () => exportPicture('svg'),
+  'cmd-tikz': () => exportPicture('tikz'),
   'cmd-link': copyLink,
   'cmd-macros': editMacros,
 };
@@ -466,6 +489,7 @@ const extensions = [
   lintGutter(),
   figureLanguage,
   syntaxHighlighting(defaultHighlightStyle),
+  syntaxHighlighting(classHighlighter),
   keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap]),
   EditorView.contentAttributes.of({ 'aria-label': 'Texte de la figure' }),
   EditorView.updateListener.of((update) => {
@@ -485,6 +509,7 @@ async function openFragment() {
 
 async function start() {
   state.engine = await createEngine(window.TramixEngine);
+  useTokenizer((line) => state.engine.tokens(line));
   state.engine.setMacros(ownMacros() ?? bundledMacros());
   new ResizeObserver(() => layout()).observe(canvas);
   layout();
@@ -499,7 +524,9 @@ async function start() {
 }
 
 // What the browser tests read and drive.
-window.tramix = { state, view, run, draw, showAll, zoomAt, get engine() { return state.engine; } };
+window.tramix = {
+  state, view, run, draw, showAll, zoomAt, exportPicture, get engine() { return state.engine; },
+};
 
 start().catch((error) => {
   say('Le moteur de figures n’a pas pu démarrer.');

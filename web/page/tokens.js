@@ -1,39 +1,54 @@
-// The token rules of the figure language for highlighting. This is the one place
-// where the shared tokenizer's rules plug in once the page can call them: until
-// then it tells words, numbers and comments apart by their shape alone, and
-// takes a word for a keyword by where it stands (after "=", or before "(").
+// Colouring of the figure text by the engine's own tokenizer: a line is cut,
+// folded and classified in the WebAssembly module exactly as the engine reads
+// it, so a keyword is coloured as one where the engine takes it for one ("MI
+// LIEU" and "milieu" included), and a name that looks like a keyword is not.
 import { StreamLanguage } from '@codemirror/language';
+import { TokenStyles } from './engine.js';
 
-const word = /^[A-Za-z\u00C0-\u00FF_][A-Za-z0-9\u00C0-\u00FF_]*/;
-const number = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?/;
+const tags = {
+  name: 'variableName',
+  construction: 'keyword',
+  command: 'controlKeyword',
+  macro: 'macroName',
+  colourRole: 'typeName',
+  colour: 'atom',
+  number: 'number',
+};
+
+// The engine's tokens of a line, or null for a comment line; nothing is
+// coloured until the module is there.
+let tokensOf = () => [];
+export function useTokenizer(tokenize) {
+  tokensOf = tokenize;
+}
 
 export const figureLanguage = StreamLanguage.define({
   name: 'tramix',
-  startState: () => ({ afterEquals: false, seenWord: false }),
+  startState: () => ({ tokens: [], next: 0, comment: false }),
+  copyState: (s) => ({ tokens: s.tokens, next: s.next, comment: s.comment }),
   token(stream, state) {
     if (stream.sol()) {
-      state.afterEquals = false;
-      state.seenWord = false;
-      if (stream.match(/^\s*[;']/)) {
-        stream.skipToEnd();
-        return 'comment';
-      }
+      const tokens = tokensOf(stream.string);
+      state.comment = tokens === null;
+      state.tokens = tokens ?? [];
+      state.next = 0;
+    }
+    if (state.comment) {
+      stream.skipToEnd();
+      return 'comment';
+    }
+    const tokens = state.tokens;
+    while (state.next < tokens.length && tokens[state.next].to <= stream.pos) ++state.next;
+    const token = tokens[state.next];
+    if (token && token.from <= stream.pos) {
+      stream.pos = token.to;
+      ++state.next;
+      return tags[TokenStyles[token.style]] ?? null;
     }
     if (stream.eatSpace()) return null;
-    if (stream.match(word)) {
-      const keyword = state.afterEquals || stream.match(/^\s*\(/, false) || stream.match(/^\s*$/, false) && !state.seenWord;
-      state.afterEquals = false;
-      state.seenWord = true;
-      // A parameter given by its letter, as in T=0.5 or A=30.
-      if (stream.match(/^\s*=(?=\s*[-+.\d])/, false) && stream.current().length === 1) return 'propertyName';
-      return keyword ? 'keyword' : 'variableName';
-    }
-    if (stream.match(number)) return 'number';
+    // Between tokens only the separators stand.
     const ch = stream.next();
-    if (ch === '=') {
-      state.afterEquals = true;
-      return 'operator';
-    }
-    return ch === '(' || ch === ')' || ch === ',' ? 'punctuation' : null;
+    if (token && stream.pos > token.from) stream.pos = token.from;
+    return ch === '=' ? 'operator' : ch === '(' || ch === ')' || ch === ',' || ch === ';' ? 'punctuation' : null;
   },
 });

@@ -7,9 +7,10 @@
 
 // Asks the page to measure a font: it keeps the face and height under the
 // font's number for the player, and fills the advance of every Windows-1252
-// byte and the cell height (ascent plus descent) in pixels.
-EM_JS(void, tramix_web_measure_font, (int font, const char *face, int length, int height, float *advances, int *cell), {
-  Module.measureFont(font, face, length, height, advances, cell);
+// byte, then the cell height (ascent plus descent), the ascent and the em in
+// pixels, three words from sizes.
+EM_JS(void, tramix_web_measure_font, (int font, const char *face, int length, int height, float *advances, int32_t *sizes), {
+  Module.measureFont(font, face, length, height, advances, sizes);
 });
 
 namespace tramix::web {
@@ -93,7 +94,9 @@ TramixSurface::Object CanvasSurface::CreateFont(const char *faceName, int height
   Font &font = fonts_.emplace_back();
   font.face = face;
   font.height = height;
-  tramix_web_measure_font(static_cast<int>(index), font.face.data(), static_cast<int>(font.face.size()), height, font.advances.data(), &font.cell);
+  static_assert(sizeof(Sizes) == 3 * sizeof(int32_t));
+  tramix_web_measure_font(static_cast<int>(index), font.face.data(), static_cast<int>(font.face.size()), height,
+                          font.measures.advances.data(), &font.measures.sizes.cell);
   if (static_cast<int>(index) == sentFont_) sentFont_ = -1;
   return static_cast<Object>(index << 2 | TypeFont);
 }
@@ -149,6 +152,10 @@ void CanvasSurface::UseFont() {
 
 const CanvasSurface::Font &CanvasSurface::CurrentFont() { return fonts_[static_cast<std::size_t>(font_)]; }
 
+const CanvasSurface::Measures &CanvasSurface::MeasuresOf(const char *face, int height) {
+  return fonts_[static_cast<std::size_t>(CreateFont(face, height) >> 2)].measures;
+}
+
 void CanvasSurface::Rectangle(int left, int top, int right, int bottom) {
   UsePen();
   UseBrush();
@@ -179,9 +186,9 @@ void CanvasSurface::SetPixel(int x, int y, uint32_t colour) { Emit({OpPixel, x, 
 void CanvasSurface::TextExtent(const char *text, int length, int *width, int *height) {
   const Font &font = CurrentFont();
   float w = 0;
-  for (int i = 0; text != nullptr && i < length; ++i) w += font.advances[static_cast<unsigned char>(text[i])];
+  for (int i = 0; text != nullptr && i < length; ++i) w += font.measures.advances[static_cast<unsigned char>(text[i])];
   if (width != nullptr) *width = static_cast<int>(std::lround(w));
-  if (height != nullptr) *height = font.cell;
+  if (height != nullptr) *height = font.measures.sizes.cell;
 }
 
 void CanvasSurface::TextOut(int x, int y, const char *text, int length) {

@@ -40,6 +40,19 @@ class CanvasSurface final : public TramixSurface {
   void Begin();
   const std::vector<int32_t> &Commands() const { return commands_; }
 
+  // What the page measured of a face (Windows-1252 bytes) at a height, for the
+  // canvas and for anything else that lays out the same labels: the advance of
+  // each byte, and the cell (ascent plus descent), the ascent and the em in
+  // pixels. A face and height is measured the first time it is asked for.
+  struct Sizes {
+    int32_t cell = 0, ascent = 0, em = 0;
+  };
+  struct Measures {
+    std::array<float, 256> advances{};
+    Sizes sizes;
+  };
+  const Measures &MeasuresOf(const char *face, int height);
+
   Object CreatePen(PenStyle style, int width, uint32_t colour) override;
   Object CreateSolidBrush(uint32_t colour) override;
   Object CreateFont(const char *faceName, int height) override;
@@ -66,8 +79,7 @@ class CanvasSurface final : public TramixSurface {
   struct Font {
     std::string face;
     int height = 0;
-    std::array<float, 256> advances{};
-    int cell = 0;
+    Measures measures;
   };
   // Objects live in small tables reused from frame to frame; an object's number
   // is its type in the low bits and its index above them.

@@ -95,6 +95,8 @@ async function assertCross(page, at, colour, { clear = true } = {}) {
 }
 
 const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString());
+// How many lines of the last run made an object.
+const made = (page) => page.evaluate(() => window.tramix.state.lines.filter((d) => d.created).length);
 const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // Clicks the button and returns the bytes of the file the page saves.
@@ -240,6 +242,88 @@ describe('the page from file://', () => {
     await page.close();
   });
 
+  it('colours each token as the engine reads it', async () => {
+    const figure = [
+      'A = point(1 , 2)',
+      'I = MI LIEU(A, Milieu)',
+      'J = MILEU(A, B)',
+      'COULEURFOND = JAUNE',
+      'cacher(A)',
+      "'POINT(1, 2)",
+    ].join('\n');
+    const page = await open(figFragment(figure));
+    // Each line's coloured pieces: [text, colour class].
+    const pieces = await page.$$eval('.cm-line', (lines) => lines.map((line) => [...line.querySelectorAll('[class*="tok-"]')]
+      .map((span) => [span.textContent, [...span.classList].find((c) => c.startsWith('tok-'))])));
+    assert.deepEqual(pieces, [
+      [['A', 'tok-variableName'], ['=', 'tok-operator'], ['point', 'tok-keyword'], ['(', 'tok-punctuation'],
+        ['1', 'tok-number'], [',', 'tok-punctuation'], ['2', 'tok-number'], [')', 'tok-punctuation']],
+      // A keyword with a space inside is one, as the engine reads it; a name
+      // spelt like one among the arguments is a name.
+      [['I', 'tok-variableName'], ['=', 'tok-operator'], ['MI LIEU', 'tok-keyword'], ['(', 'tok-punctuation'],
+        ['A', 'tok-variableName'], [',', 'tok-punctuation'], ['Milieu', 'tok-variableName'], [')', 'tok-punctuation']],
+      // No keyword: a macro's place.
+      [['J', 'tok-variableName'], ['=', 'tok-operator'], ['MILEU', 'tok-macroName'], ['(', 'tok-punctuation'],
+        ['A', 'tok-variableName'], [',', 'tok-punctuation'], ['B', 'tok-variableName'], [')', 'tok-punctuation']],
+      [['COULEURFOND', 'tok-typeName'], ['=', 'tok-operator'], ['JAUNE', 'tok-atom']],
+      [['cacher', 'tok-keyword'], ['(', 'tok-punctuation'], ['A', 'tok-variableName'], [')', 'tok-punctuation']],
+      [["'POINT(1, 2)", 'tok-comment']],
+    ]);
+    await page.close();
+  });
+
+  it('marks a mistyped keyword with its message while the rest of the figure draws', async () => {
+    const figure = 'A = POINT(3 , 2)\nB = POINT(-4 , -1)\nI = MILEU(A, B)\nC = POINT(0 , 4)\nLONGUEURS = POINT(0 , -4)';
+    const page = await open(figFragment(figure));
+    // Each mark on its token, with the engine's message in its tooltip.
+    for (const [severity, token, message] of [['error', 'MILEU', /MILEU.*MILIEU/], ['warning', 'LONGUEURS', /coupé/]]) {
+      const mark = await page.waitForSelector(`.cm-lintRange-${severity}`);
+      assert.equal(await mark.evaluate((e) => e.textContent), token);
+      assert.equal(await page.$$eval(`.cm-lint-marker-${severity}`, (m) => m.length), 1);
+      const box = await mark.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      const tip = await page.waitForFunction((s) => document.querySelector(`.cm-tooltip-lint .cm-diagnostic-${s}`), {}, severity);
+      assert.match(await tip.evaluate((e) => e.textContent), message);
+      await page.mouse.move(0, 0);
+      await page.waitForFunction(() => !document.querySelector('.cm-tooltip-lint'));
+    }
+    assert.equal(await page.$eval('#problems', (e) => e.textContent), '1 erreur, 1 avertissement');
+    for (const [x, y] of [[3, 2], [-4, -1], [0, 4]]) await assertCross(page, await pixelOf(page, x, y), Green);
+    // Mended, the mark goes.
+    await page.evaluate(() => {
+      const { view } = window.tramix;
+      const at = view.state.doc.toString().indexOf('MILEU');
+      view.dispatch({ changes: { from: at, to: at + 5, insert: 'MILIEU' } });
+    });
+    await page.waitForFunction(() => !document.querySelector('.cm-lintRange-error'));
+    assert.equal(await page.$eval('#problems', (e) => e.textContent), '1 avertissement');
+    await page.close();
+  });
+
+  it('exports the figure as SVG and as TikZ', async () => {
+    const figure = `${dragFigure}\nK = CERCLE(B, 2)\nMESURER(a, B)`.replace(/\ba\b/g, 'A');
+    const page = await open(figFragment(figure));
+    const svg = await downloadOf(page, '#cmd-svg');
+    assert.match(svg.name, /\.svg$/);
+    const parsed = await page.evaluate((source) => {
+      const doc = new DOMParser().parseFromString(source, 'image/svg+xml');
+      if (doc.querySelector('parsererror')) return null;
+      return { texts: [...doc.querySelectorAll('text')].map((t) => t.textContent), groups: [...doc.querySelectorAll('g[id]')].map((g) => g.id) };
+    }, svg.bytes.toString('utf8'));
+    assert.ok(parsed, 'the SVG is well-formed');
+    // A label for each point, and the measure.
+    for (const label of ['A', 'B', 'M']) assert.ok(parsed.texts.includes(label), `label ${label} in ${parsed.texts}`);
+    assert.equal(parsed.texts.length, 4, `texts ${parsed.texts}`);
+    for (const name of ['A', 'B', 'M', 'S', 'K']) assert.ok(parsed.groups.includes(name), `group ${name} in ${parsed.groups}`);
+    const tikz = await downloadOf(page, '#cmd-tikz');
+    assert.match(tikz.name, /\.tex$/);
+    assert.match(tikz.bytes.toString('utf8'), /\\begin\{tikzpicture\}[^]*\\end\{tikzpicture\}/);
+    // The canvas is drawn as before.
+    await assertCross(page, await pixelOf(page, 3, 2), Green);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   // Files as the disk holds them, the text the page shows, and what "Sauver"
   // writes back: code page 850 whenever every character fits.
   const cp850 = Buffer.from([0x3b, 0x20, 0x82, 0x85, 0x87, 0x0d, 0x0a, ...Buffer.from('A = POINT(1 , 2)\r\n')]);
@@ -254,7 +338,7 @@ describe('the page from file://', () => {
       writeFileSync(path, bytes);
       await (await page.$('#open-input')).uploadFile(path);
       await page.waitForFunction((t) => window.tramix.view.state.doc.toString() === t, {}, shown);
-      assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 1);
+      assert.equal(await made(page), 1);
       const back = await downloadOf(page, '#cmd-save');
       assert.equal(back.name, file);
       assert.deepEqual(back.bytes, saved ?? bytes);
@@ -266,18 +350,18 @@ describe('the page from file://', () => {
   it('keeps a macro file of its own between visits', async () => {
     const figure = 'A = POINT(1 , 1)\nB = POINT(4 , 2)\nC = MIROIR(A, B)';
     const page = await open(figFragment(figure));
-    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 2);
+    assert.equal(await made(page), 2);
     await page.click('#cmd-macros');
     await page.$eval('#macro-text', (e) => { e.value = 'MACRO MIROIR(A,B)\nDEBUT\nRESULT = SYMETRIQUE(P1, P2)\nFIN\n'; });
     await page.click('#macro-save');
     await frame(page);
-    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 3);
+    assert.equal(await made(page), 3);
     const later = await open(figFragment(figure));
-    assert.equal(await later.evaluate(() => window.tramix.state.lineOfObject.length), 3);
+    assert.equal(await made(later), 3);
     await later.click('#cmd-macros');
     await later.click('#macro-reset');
     await frame(later);
-    assert.equal(await later.evaluate(() => window.tramix.state.lineOfObject.length), 2);
+    assert.equal(await made(later), 2);
     await page.close();
     await later.close();
   });
@@ -381,7 +465,7 @@ describe('speed', () => {
     const big = figureOf(1000);
     const page = await open(figFragment(big.join('\n')), { width: 1700, height: 800, deviceScaleFactor: 1 });
     const shown = await page.evaluate(() => window.tramix.state.firstFrameAt);
-    assert.equal(await page.evaluate(() => window.tramix.state.lineOfObject.length), 1000);
+    assert.equal(await made(page), 1000);
     await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '800px'; c.style.height = '600px'; });
     await page.waitForFunction(() => window.tramix.state.width === 800 && window.tramix.state.height === 600);
     const box = await (await page.$('#figure')).boundingBox();
