@@ -1,13 +1,20 @@
 #include "OMemo.h"
 
 #include <QDragEnterEvent>
+#include <QHelpEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
+
+#include <algorithm>
 
 #include <tramix_qt.h>
 
 #include "helpwindow.h"
 #include "highlighter.h"
+#include "linenumbers.h"
 #include "settings.h"
 
 namespace tramixw {
@@ -16,14 +23,26 @@ QStringList SplitLines(const QString &text) {
   return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
-TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(owner) {
+TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(owner), MacroFile(macroFile) {
   ApplyTextFont();
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setProperty(tramix::HelpContextProperty, tramix::TextPageHelpContext);
-  new TFigHighlighter(document());
+  highlighter_ = new TFigHighlighter(document());
+  lineNumbers_ = new TLineNumberArea(*this);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &TMemoFig::UpdateMarginWidth);
+  connect(this, &QPlainTextEdit::updateRequest, this, &TMemoFig::UpdateMargin);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TMemoFig::UpdateLineHighlight);
+  // The highlighter's colours reach the document as changes of no characters.
+  connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    if (removed == 0 && added == 0) return;
+    if (!writingBack_) editedSinceRun_ = true;
+    emit Edited();
+  });
+  UpdateMarginWidth();
+  UpdateLineHighlight();
 
   FigHandle = CREATEFIG(10, 10);
   SETMACROPATH(FigHandle, Counted(tramix::ToWindows1252(macroFile)).data());
@@ -58,7 +77,174 @@ void TMemoFig::ApplyTextFont() {
   // Qt refuses sizes below 1; such a size leaves the font at its current size.
   if (settings.TextFontSize > 0) text.setPointSize(settings.TextFontSize);
   // Each showing of a page comes here; an unchanged font must not lay the text out again.
-  if (text != font()) setFont(text);
+  if (text == font()) return;
+  setFont(text);
+  // The first font comes before the margin is made.
+  if (lineNumbers_) UpdateMarginWidth();
+}
+
+void TMemoFig::TakeRun(TPageRun run) {
+  QList<QTextBlock> touched;
+  for (const QTextCursor &cursor : std::as_const(marked_)) {
+    QTextBlock block = cursor.block();
+    if (!ProblemOf(block)) continue;
+    block.setUserData(nullptr);
+    touched.append(block);
+  }
+  marked_.clear();
+  for (const TRunProblem &problem : std::as_const(run.problems)) {
+    QTextBlock block = document()->findBlockByNumber(problem.line);
+    if (!block.isValid()) continue;
+    block.setUserData(new TLineProblem(problem.severity, problem.begin, problem.end, problem.message));
+    marked_.append(QTextCursor(block));
+    touched.append(block);
+  }
+  // Colouring one line again costs about what colouring a few hundred lines
+  // in one pass does: only the lines that gain or lose a mark are coloured
+  // again while they are few, the whole page once they are many.
+  constexpr qsizetype MaxLinesColouredOneByOne = 100;
+  if (touched.size() > MaxLinesColouredOneByOne) {
+    highlighter_->rehighlight();
+  } else {
+    for (const QTextBlock &block : std::as_const(touched)) highlighter_->rehighlightBlock(block);
+  }
+  // The problems live on in their lines.
+  run.problems.clear();
+  lastRun_ = std::move(run);
+  editedSinceRun_ = false;
+  lineNumbers_->update();
+}
+
+bool TMemoFig::GoToProblem(bool forward) {
+  const QTextBlock start = textCursor().block();
+  QTextBlock block = start;
+  for (int steps = document()->blockCount(); steps > 0; --steps) {
+    block = forward ? block.next() : block.previous();
+    if (!block.isValid()) block = forward ? document()->firstBlock() : document()->lastBlock();
+    const TLineProblem *problem = ProblemOf(block);
+    if (!problem) continue;
+    const auto length = static_cast<qsizetype>(block.length() - 1);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + static_cast<int>(std::min(problem->begin, length)));
+    cursor.setPosition(block.position() + static_cast<int>(std::min(problem->end, length)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+  }
+  return false;
+}
+
+const TLineProblem *TMemoFig::ProblemAtCaret() const { return ProblemOf(textCursor().block()); }
+
+const TLineProblem *TMemoFig::ProblemAt(const QPoint &viewportPoint) const {
+  const QTextCursor cursor = cursorForPosition(viewportPoint);
+  const TLineProblem *problem = ProblemOf(cursor.block());
+  if (!problem) return nullptr;
+  // The cursor falls between characters: the character under the point is
+  // the one after it, or before it when the point is on its right half.
+  const QRect caret = cursorRect(cursor);
+  const qsizetype at = cursor.positionInBlock() - (viewportPoint.x() < caret.left() ? 1 : 0);
+  const TUnderline underline = UnderlineOf(*problem, cursor.block().length() - 1);
+  return at >= underline.begin && at < underline.end ? problem : nullptr;
+}
+
+bool TMemoFig::EditLine(int line, const QList<TLineEdit> &edits) {
+  const QTextBlock block = document()->findBlockByNumber(line);
+  if (!block.isValid()) return false;
+  writingBack_ = true;
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  for (const TLineEdit &edit : edits) {
+    cursor.setPosition(block.position() + static_cast<int>(edit.begin));
+    cursor.setPosition(block.position() + static_cast<int>(edit.end), QTextCursor::KeepAnchor);
+    cursor.insertText(edit.text);
+  }
+  cursor.endEditBlock();
+  writingBack_ = false;
+  return true;
+}
+
+int TMemoFig::LineNumberAreaWidth() const {
+  int digits = 1;
+  for (int count = std::max(1, document()->blockCount()); count >= 10; count /= 10) ++digits;
+  // Room for the problem mark on the left and a little air on the right.
+  return fontMetrics().height() + fontMetrics().horizontalAdvance(u'9') * digits + 6;
+}
+
+void TMemoFig::UpdateMargin(const QRect &rect, int dy) {
+  if (dy != 0) {
+    lineNumbers_->scroll(0, dy);
+  } else {
+    lineNumbers_->update(0, rect.y(), lineNumbers_->width(), rect.height());
+  }
+}
+
+void TMemoFig::resizeEvent(QResizeEvent *event) {
+  QPlainTextEdit::resizeEvent(event);
+  UpdateMarginWidth();
+}
+
+void TMemoFig::UpdateMarginWidth() {
+  const int width = LineNumberAreaWidth();
+  if (viewportMargins().left() != width) setViewportMargins(width, 0, 0, 0);
+  const QRect area = contentsRect();
+  lineNumbers_->setGeometry(QRect(area.left(), area.top(), width, area.height()));
+}
+
+void TMemoFig::PaintLineNumbers(QWidget &area, const QRect &rect) {
+  QPainter painter(&area);
+  painter.fillRect(rect, palette().window());
+  const int current = textCursor().blockNumber();
+  const int markSize = fontMetrics().height() / 2;
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  while (block.isValid() && top <= rect.bottom()) {
+    const int height = qRound(blockBoundingRect(block).height());
+    if (block.isVisible() && top + height >= rect.top()) {
+      if (const TLineProblem *problem = ProblemOf(block)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(SeverityColour(problem->severity));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawEllipse(QRect(3, top + (fontMetrics().height() - markSize) / 2, markSize, markSize));
+      }
+      painter.setPen(block.blockNumber() == current ? palette().color(QPalette::WindowText)
+                                                    : palette().color(QPalette::PlaceholderText));
+      painter.drawText(0, top, area.width() - 3, fontMetrics().height(), Qt::AlignRight,
+                       QString::number(block.blockNumber() + 1));
+    }
+    block = block.next();
+    top += height;
+  }
+}
+
+QTextBlock TMemoFig::BlockAtMarginY(int y) const {
+  const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
+  const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+  return y >= box.top() && y < box.bottom() ? block : QTextBlock();
+}
+
+void TMemoFig::UpdateLineHighlight() {
+  QTextEdit::ExtraSelection line;
+  line.format.setBackground(palette().color(QPalette::Highlight).lighter(190));
+  line.format.setProperty(QTextFormat::FullWidthSelection, true);
+  line.cursor = textCursor();
+  line.cursor.clearSelection();
+  setExtraSelections({line});
+  lineNumbers_->update();
+}
+
+bool TMemoFig::viewportEvent(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    if (const TLineProblem *problem = ProblemAt(help->pos())) {
+      QToolTip::showText(help->globalPos(), problem->message, viewport());
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QPlainTextEdit::viewportEvent(event);
 }
 
 bool TMemoFig::canInsertFromMimeData(const QMimeData *source) const {

@@ -2,15 +2,24 @@
 #ifndef TRAMIXW_OMEMO_H
 #define TRAMIXW_OMEMO_H
 
+#include <QHash>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 
 #include <string_view>
 
 #include <tramix.hpp>
 
+#include "pagerun.h"
+#include "writeback.h"
+
 namespace tramixw {
+
+class TFigHighlighter;
+class TLineNumberArea;
 
 // A counted text for the engine from Windows-1252 bytes, cut to 255 bytes.
 inline tramix::CountedText Counted(const QByteArray &bytes) {
@@ -40,13 +49,59 @@ class TMemoFig : public QPlainTextEdit {
   FigureHandle FigHandle = 0;
   // A page read as UTF-8 is written back as UTF-8, every other page in code page 850.
   bool Utf8File = false;
+  const QString MacroFile;
+
+  // What the last run of the page found: its problems are marked on their
+  // lines (underline, margin, tooltips) until the next run.
+  void TakeRun(TPageRun run);
+  const TPageRun &LastRun() const { return lastRun_; }
+  // Whether the text changed since the last run, other than by a write-back.
+  bool EditedSinceRun() const { return editedSinceRun_; }
+  // Selects the token at fault of the next (or previous) line with a problem,
+  // round the page; false when the page has none.
+  bool GoToProblem(bool forward);
+  // The problem of the line the caret is on, or null.
+  const TLineProblem *ProblemAtCaret() const;
+  // The problem whose token is under a point of the viewport, or null.
+  const TLineProblem *ProblemAt(const QPoint &viewportPoint) const;
+  // Replaces text in one line as one step to undo; false for a line the page
+  // does not have.
+  bool EditLine(int line, const QList<TLineEdit> &edits);
+  // Changes made by EditLine, which write the figure's own state back.
+  bool WritingBack() const { return writingBack_; }
+
+  // For the margin.
+  int LineNumberAreaWidth() const;
+  void PaintLineNumbers(QWidget &area, const QRect &rect);
+  QTextBlock BlockAtMarginY(int y) const;
+  TLineNumberArea *LineNumbers() const { return lineNumbers_; }
+
+ signals:
+  // The text changed by an edit of its characters (not of their colours).
+  void Edited();
 
  protected:
+  void resizeEvent(QResizeEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
   // Files dropped on a page are opened by the main window, not pasted as text.
   bool canInsertFromMimeData(const QMimeData *source) const override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
+
+ private:
+  void UpdateMargin(const QRect &rect, int dy);
+  // The margin as wide as the numbers of the page's lines in its font.
+  void UpdateMarginWidth();
+  void UpdateLineHighlight();
+
+  TFigHighlighter *highlighter_ = nullptr;
+  TLineNumberArea *lineNumbers_ = nullptr;
+  TPageRun lastRun_;
+  // A cursor in each line marked at the last run, to take the marks away.
+  QList<QTextCursor> marked_;
+  bool editedSinceRun_ = false;
+  bool writingBack_ = false;
 };
 
 }  // namespace tramixw

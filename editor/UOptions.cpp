@@ -50,6 +50,10 @@ TOptionsDialog::TOptionsDialog(QPrinter &printer, TDialogs &dialogs, QWidget *pa
   EditFontSize = new QLineEdit(GroupBox2);
   EditFontSize->setObjectName(QStringLiteral("EditFontSize"));
   EditFontSize->setGeometry(72, 84, 37, 20);
+  CheckBoxLive = new QCheckBox(QStringLiteral("&Dessin en direct"), GroupBox2);
+  CheckBoxLive->setObjectName(QStringLiteral("CheckBoxLive"));
+  CheckBoxLive->setGeometry(12, 120, 150, 17);
+  CheckBoxLive->setToolTip(QStringLiteral("Redessiner la figure d\u00e8s que la frappe s'arr\u00eate"));
 
   GroupBox1 = new QGroupBox(QStringLiteral("&Impression"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -93,12 +97,14 @@ std::optional<TOptionChoices> TOptionsDialog::Ask(const TEditorSettings &setting
   CheckBoxNet->setChecked(settings.CrispDrawing);
   ComboBox1->setEditText(settings.TextFontName);
   EditFontSize->setText(QString::number(settings.TextFontSize));
+  CheckBoxLive->setChecked(settings.LiveFigure);
   if (dialogs_.Exec(*this) != QDialog::Accepted) return std::nullopt;
   TOptionChoices choices;
   if (const QString font = ComboBox1->currentText(); !font.isEmpty()) choices.fontName = font.left(MaxFontNameLength);
   choices.fontSize = ReadWholeNumber(tramix::ToWindows1252(EditFontSize->text()));
   choices.printUnitMm = ReadWholeNumber(tramix::ToWindows1252(EditImpUnit->text()));
   choices.printInColour = CheckBox1->isChecked();
+  choices.liveFigure = CheckBoxLive->isChecked();
   choices.crispDrawing = CheckBoxNet->isChecked();
   return choices;
 }

@@ -29,6 +29,7 @@ struct TOptionChoices {
   std::optional<int16_t> fontSize;
   std::optional<int16_t> printUnitMm;
   bool printInColour = false;
+  bool liveFigure = true;
   bool crispDrawing = false;
 };
 
@@ -57,6 +58,7 @@ class TOptionsDialog final : public QDialog {
   QComboBox *ComboBox1 = nullptr;
   QLabel *Label3 = nullptr;
   QLineEdit *EditFontSize = nullptr;
+  QCheckBox *CheckBoxLive = nullptr;
   QGroupBox *GroupBox1 = nullptr;
   QLabel *Label2 = nullptr;
   QLineEdit *EditImpUnit = nullptr;

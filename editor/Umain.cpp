@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
@@ -18,8 +19,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -27,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "About.h"
@@ -35,12 +39,15 @@
 #include "filewatcher.h"
 #include "findreplace.h"
 #include "helpwindow.h"
+#include "liverun.h"
+#include "pagerun.h"
 #include "pixels.h"
 #include "settings.h"
 #include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 #include "windowplace.h"
 #include "wordatcaret.h"
+#include "writeback.h"
 
 namespace tramixw {
 
@@ -62,6 +69,15 @@ bool EngineCanName(const QString &path) {
 bool TakenPress(const QMouseEvent *event) { return PlainLeftPress(event); }
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
+
+// The values of the object information of the first object named name (its
+// place, for a point), or nothing when there is no such object.
+QByteArray PlaceOf(FigureHandle figure, const QByteArray &name) {
+  constexpr int FirstValue = 13;
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  if (name.isEmpty() || !GETINFO(figure, Counted(name).data(), info.data())) return {};
+  return QByteArray(reinterpret_cast<const char *>(info.data()) + FirstValue, TRAMIX_INFO_SIZE - FirstValue);
+}
 
 // Keys in order, each once; a desktop may bind a standard key to one already listed.
 QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
@@ -165,7 +181,19 @@ void TForm1::CreateControls() {
 
   splitPanel_ = new TSplitPanel(*this, client_);
   paintBox1_ = new TPaintBox(*this, client_);
+  CreateStatusBar();
   resize(592, 354);
+}
+
+void TForm1::CreateStatusBar() {
+  problemCount_ = new QLabel(this);
+  problemCount_->setObjectName(QStringLiteral("ProblemCount"));
+  liveState_ = new QLabel(this);
+  liveState_->setObjectName(QStringLiteral("LiveState"));
+  statusBar()->addPermanentWidget(liveState_);
+  statusBar()->addPermanentWidget(problemCount_);
+  liveRun_ = new TLiveRun(this);
+  connect(liveRun_, &TLiveRun::Due, this, &TForm1::LiveRunDue);
 }
 
 void TForm1::CreateActions() {
@@ -188,6 +216,10 @@ void TForm1::CreateActions() {
       {"Voirsource1", QStringLiteral("Voir source"), {}, [this] { Voirsource1Click(); }},
       {"Options1", QStringLiteral("Options..."), {}, [this] { Options1Click(); }},
       {"Dessiner1", QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9), [this] { Dessiner1Click(); }},
+      {"ProblemeSuivant", QStringLiteral("Probl\u00e8me &suivant"), QKeySequence(Qt::Key_F8),
+       [this] { ProblemeSuivantClick(); }},
+      {"ProblemePrecedent", QStringLiteral("Probl\u00e8me &pr\u00e9c\u00e9dent"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+       [this] { ProblemePrecedentClick(); }},
       {"Sauversous2", QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
       {"Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
       {"Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
@@ -286,6 +318,8 @@ void TForm1::CreateMenus() {
   QMenu *dessin = menuBar()->addMenu(QStringLiteral("&Dessin"));
   dessin->setObjectName(QStringLiteral("Dessin1"));
   add(dessin, "Dessiner1");
+  add(dessin, "ProblemeSuivant");
+  add(dessin, "ProblemePrecedent");
   add(dessin, "Sauversous2");
   add(dessin, "Zoom1");
   add(dessin, "Zoom2");
@@ -394,6 +428,7 @@ TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   connect(memo, &QWidget::customContextMenuRequested, this,
           [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTitle);
+  connect(memo, &TMemoFig::Edited, this, [this, memo] { TextEdited(memo); });
   // Long lines are scrolled to, never wrapped.
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTabs);
@@ -447,7 +482,9 @@ tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
 
 void TForm1::RunPage(TMemoFig *memo) {
   RESETFIG(memo->FigHandle);
-  for (const QString &line : memo->Lines()) EXECSTR(memo->FigHandle, Counted(tramix::EngineLine(line)).data());
+  liveRun_->Cancel(memo);
+  memo->TakeRun(RunLines(memo->FigHandle, memo->Lines()));
+  if (memo == CurrentMemo()) UpdateRunStatus();
 }
 
 void TForm1::DrawPage(TMemoFig *memo, TramixSurface *surface) { DRAWFIG(memo->FigHandle, surface); }
@@ -580,6 +617,7 @@ void TForm1::Notebook1PageChanged() {
   memo->ApplyTextFont();
   SizeFigure(memo, PaneWidth(), PaneHeight());
   DrawPaneFigure(memo);
+  UpdateRunStatus();
 }
 
 void TForm1::PaintBox1Paint() {
@@ -601,6 +639,7 @@ void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
         tramix::SelectPointNear(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), PaneReach, surface);
     selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
                          .left(MaxSelectedName);
+    dragPlace_ = PlaceOf(memo->FigHandle, QByteArray::fromStdString(name));
   });
 }
 
@@ -617,6 +656,7 @@ void TForm1::PaintBox1MouseUp(QMouseEvent *) {
   if (selectedPoint_.isEmpty()) return;
   if (TMemoFig *memo = CurrentMemo()) {
     paintBox1_->PaintOver([memo](TramixSurface *surface) { DESELECTIONPOINT(memo->FigHandle, surface); });
+    WriteBackDrag(memo, selectedPoint_);
   }
   selectedPoint_.clear();
 }
@@ -762,6 +802,7 @@ void TForm1::Fermer1Click() {
   PaintBox1Paint();
   WatchPageFiles();
   UpdateTitle();
+  UpdateRunStatus();
   UpdateEditActions();
 }
 
@@ -957,6 +998,9 @@ void TForm1::Options1Click() {
   if (TMemoFig *memo = CurrentMemo()) memo->ApplyTextFont();
   if (choices->printUnitMm) settings.PrintUnitMm = *choices->printUnitMm;
   settings.PrintInColour = choices->printInColour;
+  settings.LiveFigure = choices->liveFigure;
+  if (!settings.LiveFigure) liveRun_->Cancel();
+  UpdateRunStatus();
   if (settings.CrispDrawing != choices->crispDrawing) {
     settings.CrispDrawing = choices->crispDrawing;
     paintBox1_->DrawingChanged();
@@ -1017,6 +1061,112 @@ void TForm1::UpdateTitle() {
   setWindowTitle(QStringLiteral("Tramix - ") + PageTitle(i) + QStringLiteral("[*]"));
   const TMemoFig *memo = CurrentMemo();
   setWindowModified(memo && memo->Modified());
+}
+
+void TForm1::UpdateRunStatus() {
+  const TMemoFig *memo = CurrentMemo();
+  if (!memo) {
+    problemCount_->clear();
+    liveState_->clear();
+    return;
+  }
+  const TPageRun &run = memo->LastRun();
+  problemCount_->setText(ProblemCountText(run.errors, run.warnings));
+  liveState_->setText(EditorSettings().LiveFigure && !liveRun_->FitsBudget(*memo)
+                          ? QStringLiteral("Page trop longue pour le dessin en direct : F9 pour redessiner")
+                          : QString());
+}
+
+void TForm1::TextEdited(TMemoFig *memo) {
+  if (memo->WritingBack() || !EditorSettings().LiveFigure) return;
+  if (!liveRun_->FitsBudget(*memo)) {
+    liveRun_->Cancel(memo);
+    if (memo == CurrentMemo()) UpdateRunStatus();
+    return;
+  }
+  liveRun_->Schedule(memo);
+}
+
+void TForm1::LiveRunDue(TMemoFig *memo) {
+  // The figure under the mouse is not built anew in the middle of a drag.
+  if (!selectedPoint_.isEmpty()) {
+    liveRun_->Schedule(memo);
+    return;
+  }
+  RunPage(memo);
+  if (memo == CurrentMemo()) DrawPaneFigure(memo);
+}
+
+void TForm1::ProblemeSuivantClick() { GoToProblem(true); }
+
+void TForm1::ProblemePrecedentClick() { GoToProblem(false); }
+
+void TForm1::GoToProblem(bool forward) {
+  TMemoFig *memo = CurrentMemo();
+  if (!memo || !memo->GoToProblem(forward)) return;
+  memo->setFocus();
+  ShowStatus(memo->ProblemAtCaret()->message);
+}
+
+void TForm1::ShowStatus(const QString &text) { statusBar()->showMessage(text); }
+
+void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
+  const QByteArray engineName = tramix::ToWindows1252(name);
+  if (PlaceOf(memo->FigHandle, engineName) == dragPlace_) {
+    // Moved or not, the first point of that name kept its place: the one
+    // dragged, if any, is another of the same name, which no line tells apart.
+    if (const std::optional<TDefinition> named = memo->LastRun().DefinitionOf(engineName); named && named->lines > 1) {
+      ShowStatus(QStringLiteral("Plusieurs objets s'appellent %1 : seul le premier peut \u00eatre r\u00e9\u00e9crit, "
+                                "le texte reste tel quel.")
+                     .arg(name));
+    }
+    return;
+  }
+  // The line that made the point is found by running the page's text: the
+  // last run tells it unless the text changed since, and then a figure of
+  // its own runs the text again, leaving the dragged one as it is.
+  TPageRun fresh;
+  const TPageRun *run = &memo->LastRun();
+  if (memo->EditedSinceRun()) {
+    FigureHandle scratch = CREATEFIG(10, 10);
+    if (!scratch) {
+      ShowStatus(QStringLiteral("Trop de figures ouvertes pour retrouver la ligne de %1 : le texte reste tel quel.")
+                     .arg(name));
+      return;
+    }
+    SETMACROPATH(scratch, Counted(tramix::ToWindows1252(memo->MacroFile)).data());
+    fresh = RunLines(scratch, memo->Lines());
+    DESTROYFIG(&scratch);
+    run = &fresh;
+  }
+  // No line reports making the point when it was made on the way: in a
+  // macro body, or named by a line that makes something else.
+  const std::optional<TDefinition> found = run->DefinitionOf(engineName);
+  const QTextBlock block = found ? memo->document()->findBlockByNumber(found->line) : QTextBlock();
+  if (!block.isValid()) {
+    ShowStatus(QStringLiteral("%1 n'a pas de ligne \u00e0 lui (cr\u00e9\u00e9 dans le corps d'une macro ou en passant "
+                              "par une autre ligne) : le texte reste tel quel.")
+                   .arg(name));
+    return;
+  }
+  const std::string statement = tramix::StatementOf(memo->FigHandle, engineName.toStdString());
+  if (statement.empty() || !PlacesAPoint(block.text())) {
+    ShowStatus(QStringLiteral("%1 est cr\u00e9\u00e9 dans le corps d'une macro et n'a pas de ligne \u00e0 lui : "
+                              "le texte reste tel quel.")
+                   .arg(name));
+    return;
+  }
+  if (memo->isReadOnly()) {
+    ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
+    return;
+  }
+  const std::optional<QList<TLineEdit>> edits =
+      NumbersWrittenBack(block.text(), tramix::FromWindows1252(QByteArray::fromStdString(statement)));
+  if (!edits) {
+    ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(found->line + 1));
+    return;
+  }
+  memo->EditLine(found->line, *edits);
 }
 
 void TForm1::CreateModernActions() {

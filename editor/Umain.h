@@ -28,6 +28,7 @@
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
@@ -36,6 +37,7 @@ namespace tramixw {
 
 class TFileWatcher;
 class TFindDialog;
+class TLiveRun;
 class TMemoFig;
 class TOptionsDialog;
 
@@ -96,6 +98,7 @@ class TForm1 final : public QMainWindow {
   QWidget *Client() const { return client_; }
   QPrinter &Printer() { return printer_; }
   TOptionsDialog *OptionsDialog() const { return optionsDialog_; }
+  TLiveRun *LiveRun() const { return liveRun_; }
   // The help file that the index command and F1 use.
   const QString &HelpFile() const { return help_.HelpFile(); }
   TFindDialog *FindDialog() const { return findDialog_; }
@@ -136,6 +139,8 @@ class TForm1 final : public QMainWindow {
   void AideTramixClick();
   void Aidesurunmotcl1Click();
   void Apropos1Click();
+  void ProblemeSuivantClick();
+  void ProblemePrecedentClick();
   void Annuler1Click();
   void Retablir1Click();
   void Rechercher1Click();
@@ -171,6 +176,7 @@ class TForm1 final : public QMainWindow {
   void CreateActions();
   void CreateMenus();
   void CreateSpeedButtons();
+  void CreateStatusBar();
   // The command's one action, by the name of its menu item.
   QAction *Command(const char *name) const;
   TPage *AddPage(const QString &path, const QString &title);
@@ -191,6 +197,14 @@ class TForm1 final : public QMainWindow {
   void AddRecentFile(const QString &path);
   void UpdateRecentMenu();
   void UpdateTitle();
+  // The problem count of the current page's last run, and whether it runs live.
+  void UpdateRunStatus();
+  void TextEdited(TMemoFig *memo);
+  void LiveRunDue(TMemoFig *memo);
+  void GoToProblem(bool forward);
+  // The dragged point's numbers written into the line that made it.
+  void WriteBackDrag(TMemoFig *memo, const QString &name);
+  void ShowStatus(const QString &text);
   int PaneWidth() const;
   int PaneHeight() const;
 
@@ -234,6 +248,8 @@ class TForm1 final : public QMainWindow {
   int16_t pageCounter_ = 0;
   int16_t textPercent_ = 50;
   QString selectedPoint_;
+  // Where the first point of the dragged point's name stood when the drag began.
+  QByteArray dragPlace_;
   bool splitDragging_ = false;
   bool shown_ = false;
   bool frameFitted_ = false;
@@ -262,6 +278,9 @@ class TForm1 final : public QMainWindow {
   QMenu *figPopupMenu_ = nullptr;
   QMenu *memoPopupMenu_ = nullptr;
   QMenu *recentMenu_ = nullptr;
+  QLabel *problemCount_ = nullptr;
+  QLabel *liveState_ = nullptr;
+  TLiveRun *liveRun_ = nullptr;
 };
 
 }  // namespace tramixw

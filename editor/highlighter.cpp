@@ -6,6 +6,7 @@
 
 #include <QVarLengthArray>
 
+#include "problems.h"
 #include "tramix_text.hpp"
 
 namespace tramixw {
@@ -73,6 +74,7 @@ void TFigHighlighter::highlightBlock(const QString &text) {
   // Only the very first character makes a comment, as the engine reads it.
   if (tramix::text::IsCommentLine(line)) {
     setFormat(0, text.size(), comment_);
+    UnderlineProblem(text);
     return;
   }
   tramix::text::TTokenizer tokens(line);
@@ -87,6 +89,19 @@ void TFigHighlighter::highlightBlock(const QString &text) {
       case TWordClass::Number: setFormat(start, length, number_); break;
       case TWordClass::Other: break;
     }
+  }
+  UnderlineProblem(text);
+}
+
+void TFigHighlighter::UnderlineProblem(const QString &text) {
+  const TLineProblem *problem = ProblemOf(currentBlock());
+  if (!problem) return;
+  const TUnderline underline = UnderlineOf(*problem, text.size());
+  for (qsizetype i = underline.begin; i < underline.end; ++i) {
+    QTextCharFormat marked = format(static_cast<int>(i));
+    marked.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    marked.setUnderlineColor(SeverityColour(problem->severity));
+    setFormat(static_cast<int>(i), 1, marked);
   }
 }
 

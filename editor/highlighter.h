@@ -22,6 +22,9 @@ class TFigHighlighter final : public QSyntaxHighlighter {
   void highlightBlock(const QString &text) override;
 
  private:
+  // The wavy underline of the line's problem at the last run, over the colours.
+  void UnderlineProblem(const QString &text);
+
   QTextCharFormat construction_;
   QTextCharFormat command_;
   QTextCharFormat name_;

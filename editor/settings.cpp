@@ -215,10 +215,11 @@ const QByteArray SectionText = QByteArrayLiteral("TEXTE");
 const QByteArray SectionPosition = QByteArrayLiteral("POSITION");
 const QByteArray SectionPrinting = QByteArrayLiteral("IMPRESSION");
 const QByteArray KeyUnit = QByteArrayLiteral("unit\xE9");
+const QByteArray SectionDrawing = QByteArrayLiteral("DESSIN");
+const QByteArray KeyLive = QByteArrayLiteral("direct");
+const QByteArray KeyCrisp = QByteArrayLiteral("net");
 // Paths of recent files are kept as UTF-8: they need not fit Windows-1252.
 const QByteArray SectionRecent = QByteArrayLiteral("RECENTS");
-const QByteArray SectionDrawing = QByteArrayLiteral("DESSIN");
-const QByteArray KeyCrisp = QByteArrayLiteral("net");
 
 QByteArray RecentKey(int index) { return QByteArrayLiteral("fichier") + QByteArray::number(index + 1); }
 const QByteArray SectionSession = QByteArrayLiteral("SESSION");
@@ -255,6 +256,7 @@ void LoadSettings(const QString &path) {
   settings.WindowHeight = ReadInteger(profile, SectionPosition, "hauteur", defaults.WindowHeight);
   settings.PrintInColour = ReadInteger(profile, SectionPrinting, "couleur", 0) != 0;
   settings.PrintUnitMm = ReadInteger(profile, SectionPrinting, KeyUnit, defaults.PrintUnitMm);
+  settings.LiveFigure = ReadInteger(profile, SectionDrawing, KeyLive, defaults.LiveFigure ? 1 : 0) != 0;
   settings.CrispDrawing = ReadInteger(profile, SectionDrawing, KeyCrisp, 0) != 0;
   settings.RecentFiles.clear();
   for (int i = 0; i < MaxRecentFiles; ++i) {
@@ -282,6 +284,10 @@ tramix::FileResult SaveSettings(const QString &path) {
   profile.SetValue(SectionPosition, "hauteur", QByteArray::number(settings.WindowHeight));
   profile.SetValue(SectionPrinting, "couleur", settings.PrintInColour ? "1" : "0");
   profile.SetValue(SectionPrinting, KeyUnit, QByteArray::number(settings.PrintUnitMm));
+  // A file that never had the live figure turned off keeps the keys it had.
+  if (!settings.LiveFigure || profile.Value(SectionDrawing, KeyLive)) {
+    profile.SetValue(SectionDrawing, KeyLive, settings.LiveFigure ? "1" : "0");
+  }
   // Smooth drawing, the default, adds nothing to a file that never chose.
   if (settings.CrispDrawing || profile.Value(SectionDrawing, KeyCrisp))
     profile.SetValue(SectionDrawing, KeyCrisp, settings.CrispDrawing ? "1" : "0");

@@ -59,6 +59,8 @@ struct TEditorSettings {
   int16_t WindowHeight = 400;
   bool PrintInColour = false;
   int16_t PrintUnitMm = 5;
+  // The page runs again by itself shortly after typing stops.
+  bool LiveFigure = true;
   // The pane, PNG, SVG and PDF pictures with exact pixels instead of smooth lines.
   bool CrispDrawing = false;
   // Files last opened or saved, the latest first; kept in a section of their own.

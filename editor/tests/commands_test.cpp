@@ -211,13 +211,14 @@ class CommandsTest : public QObject {
     TForm1 &form = Start();
     const FigureHandle figure = form.CurrentMemo()->FigHandle;
     Drag(QPointF(2, 0), QPointF(5, 2));
+    const QString dragged = form.CurrentMemo()->toPlainText();
     form.Zoom1Click();
     QCOMPARE(GETUNIT(figure), 11.0);
     form.Zoom2Click();
     QCOMPARE(GETUNIT(figure), 10.0);
     const QPointF b = SavedPoint(QStringLiteral("B"));
     QVERIFY2(qAbs(b.x() - 5) < 0.11 && qAbs(b.y() - 2) < 0.11, qPrintable(QStringLiteral("%1 %2").arg(b.x()).arg(b.y())));
-    QVERIFY(!form.CurrentMemo()->Modified());
+    QCOMPARE(form.CurrentMemo()->toPlainText(), dragged);
   }
 
   void picturesOfThePane_data() {
@@ -262,7 +263,10 @@ class CommandsTest : public QObject {
                         {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                          path, prefix});
       written = QImage(prefix + QStringLiteral(".png"));
-      QCOMPARE(written.size(), pane.size());
+      // A PDF page measures whole points, three quarters of a pixel: a pane
+      // whose sides are not multiples of 4 pixels gives a page a little larger.
+      const QSize points = (QSizeF(pane.size()) * 0.75).toSize();
+      QCOMPARE(written.size(), (QSizeF(points) / 0.75).toSize());
     } else {
       written = QImage(path);
       QCOMPARE(written.convertToFormat(QImage::Format_RGB32), signature == "BM" ? exact : pane);

@@ -506,8 +506,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("empty space") << int(Qt::LeftButton) << 0 << QPointF(5, 5) << false << true;
   }
 
-  // A drag through mouse events moves B; the figure file written afterwards holds
-  // B where it was dropped, while the page text keeps the typed coordinates.
+  // A drag through mouse events moves B; the figure file written afterwards and
+  // the page text hold B where it was dropped.
   void pressesThatDrag() {
     QFETCH(int, button);
     QFETCH(int, modifiers);
@@ -530,11 +530,15 @@ class MainWindowTest : public QObject {
     const QPointF b = SavedPoint(QStringLiteral("B"));
     QVERIFY2(Near(b, drags ? QPointF(5, 2) : QPointF(2, 0)), qPrintable(QStringLiteral("%1 %2").arg(b.x()).arg(b.y())));
     QCOMPARE(SavedPoint(QStringLiteral("A")), QPointF(0, 0));
-    QVERIFY(!form.CurrentMemo()->Modified());
+    QCOMPARE(form.CurrentMemo()->Modified(), drags);
     QVERIFY(form.Sauver1Click());
-    QCOMPARE(ReadAll(path), Segment);
+    QByteArray saved = Segment;
+    if (drags) saved.replace("B = POINT(2 , 0)", "B = POINT(5 , 2)");
+    QCOMPARE(ReadAll(path), saved);
   }
 
+  // The drag is in the text: F9 keeps it, and once the write-back is undone F9
+  // puts the point back.
   void pageSwitchKeepsTheDragAndF9RestoresTheText() {
     TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
     TPaintBox *pane = form.PaintBox1();
@@ -549,6 +553,9 @@ class MainWindowTest : public QObject {
 
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F9);
+    QCOMPARE(SavedPoint(QStringLiteral("B")), QPointF(-1, -3));
+    form.CurrentMemo()->undo();
     QTest::keyClick(&form, Qt::Key_F9);
     QCOMPARE(SavedPoint(QStringLiteral("B")), QPointF(2, 0));
   }
