@@ -267,6 +267,10 @@ class QtSurface final : public TramixSurface {
   QList<QPointF> runPositions_;
 };
 
+// The font the surface makes for an engine font of that face and height (see
+// "Text" above), for other writers that must measure labels as it does.
+QFont SurfaceFont(const QString &face, int height);
+
 // Windows-1252 bytes as Unicode; every byte has a character.
 QString FromWindows1252(QByteArrayView bytes);
 // Unicode as Windows-1252; characters without a counterpart become '?'.

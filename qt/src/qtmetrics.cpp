@@ -9,28 +9,6 @@
 #include "tramix_qt.h"
 
 namespace tramix {
-namespace {
-
-// The label font of the Qt surface: the largest pixel size whose cell fits
-// the height asked for.
-QFont MatchFont(const QString &face, int height) {
-  QFont font(face);
-  font.setKerning(false);
-  if (height == 0) return font;
-  const int wanted = std::abs(height);
-  font.setPixelSize(wanted);
-  if (height > 0) {
-    const int cell = QFontMetrics(font).height();
-    if (cell > wanted) {
-      int size = std::max(1, static_cast<int>(std::lround(double(wanted) * wanted / cell)));
-      font.setPixelSize(size);
-      while (size > 1 && QFontMetrics(font).height() > wanted) font.setPixelSize(--size);
-    }
-  }
-  return font;
-}
-
-}  // namespace
 
 QtTextMetrics::Entry &QtTextMetrics::EntryOf(std::string_view face, int height) {
   for (Entry &entry : entries_)
@@ -38,7 +16,7 @@ QtTextMetrics::Entry &QtTextMetrics::EntryOf(std::string_view face, int height) 
   Entry &entry = entries_.emplace_back();
   entry.face = face;
   entry.height = height;
-  entry.font = MatchFont(FromWindows1252(QByteArrayView(face.data(), static_cast<qsizetype>(face.size()))), height);
+  entry.font = SurfaceFont(FromWindows1252(QByteArrayView(face.data(), static_cast<qsizetype>(face.size()))), height);
   const QFontMetrics metrics(entry.font);
   const QFontInfo info(entry.font);
   entry.metrics = Font{static_cast<double>(info.pixelSize()), metrics.height(), metrics.ascent()};

@@ -53,25 +53,6 @@ QPen MakePen(TramixSurface::PenStyle style, int width, uint32_t colour) {
   return pen;
 }
 
-// A font whose cell (ascent plus descent) is height pixels tall, as a positive
-// height asks; a negative height gives the size of the characters themselves.
-QFont MakeFont(const QString &face, int height) {
-  QFont font(face);
-  font.setKerning(false);
-  if (height == 0) return font;
-  const int wanted = std::abs(height);
-  font.setPixelSize(wanted);
-  if (height > 0) {
-    const int cell = QFontMetrics(font).height();
-    if (cell > wanted) {
-      int size = std::max(1, static_cast<int>(std::lround(double(wanted) * wanted / cell)));
-      font.setPixelSize(size);
-      while (size > 1 && QFontMetrics(font).height() > wanted) font.setPixelSize(--size);
-    }
-  }
-  return font;
-}
-
 int Rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 // Far beyond any device, yet small enough that sizes and offsets computed from
@@ -93,6 +74,25 @@ bool NormaliseBox(int &left, int &top, int &right, int &bottom) {
 }
 
 }  // namespace
+
+// A font whose cell (ascent plus descent) is height pixels tall, as a positive
+// height asks; a negative height gives the size of the characters themselves.
+QFont SurfaceFont(const QString &face, int height) {
+  QFont font(face);
+  font.setKerning(false);
+  if (height == 0) return font;
+  const int wanted = std::abs(height);
+  font.setPixelSize(wanted);
+  if (height > 0) {
+    const int cell = QFontMetrics(font).height();
+    if (cell > wanted) {
+      int size = std::max(1, static_cast<int>(std::lround(double(wanted) * wanted / cell)));
+      font.setPixelSize(size);
+      while (size > 1 && QFontMetrics(font).height() > wanted) font.setPixelSize(--size);
+    }
+  }
+  return font;
+}
 
 QtSurface::QtSurface(QPainter &painter, Drawing drawing, int threads)
     : painter_(painter),
@@ -214,7 +214,7 @@ TramixSurface::Object QtSurface::CreateFont(const char *faceName, int height) {
       [&](FontSlot &f) {
         f.face.assign(face);
         f.height = height;
-        f.font = MakeFont(FromWindows1252(QByteArrayView(face.data(), qsizetype(face.size()))), height);
+        f.font = SurfaceFont(FromWindows1252(QByteArrayView(face.data(), qsizetype(face.size()))), height);
         f.metrics.reset();
         f.advances.fill(-1);
         f.raw.reset();
