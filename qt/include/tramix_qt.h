@@ -198,6 +198,7 @@ class QtSurface final : public TramixSurface {
   void PaintFill(const QRect &box, const QColor &colour);
   void PaintFill(const QRect &box, const QBrush &brush);
   void PaintOutline(Op::Kind kind, const QRectF &box);
+  Op &StrokedOp(Op::Kind kind, const QRectF &extent);
   void PaintLine(QPoint from, QPoint to);
   void PaintLine(QPointF from, QPointF to);
   int OpPen(const QPen &pen, int &opIndex, uint32_t &opFrame);

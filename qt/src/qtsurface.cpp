@@ -315,14 +315,20 @@ void QtSurface::PaintOutline(Op::Kind kind, const QRectF &box) {
       painter_.drawRect(box);
     return;
   }
+  StrokedOp(kind, box).box = box;
+}
+
+// A drawing with the current pen, which shows nowhere beyond the pen's reach
+// around extent.
+QtSurface::Op &QtSurface::StrokedOp(Op::Kind kind, const QRectF &extent) {
   Op &op = ops_.emplace_back();
   op.kind = kind;
-  op.box = box;
   PenSlot &slot = pens_[pen_].value;
   const QPen &pen = slot.pen;
   op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
   const qreal reach = pen.widthF() + 1;
-  op.bounds = box.normalized().adjusted(-reach, -reach, reach, reach);
+  op.bounds = extent.normalized().adjusted(-reach, -reach, reach, reach);
+  return op;
 }
 
 int QtSurface::OpFont(const QFont &font) {
@@ -350,15 +356,9 @@ void QtSurface::PaintLine(QPoint from, QPoint to) {
     painter_.drawLine(from, to);
     return;
   }
-  Op &op = ops_.emplace_back();
-  op.kind = Op::PixelLine;
+  Op &op = StrokedOp(Op::PixelLine, QRectF(QPointF(from), QPointF(to)));
   op.a = from;
   op.b = to;
-  PenSlot &slot = pens_[pen_].value;
-  const QPen &pen = slot.pen;
-  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
-  const qreal reach = pen.widthF() + 1;
-  op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
 }
 
 void QtSurface::PaintLine(QPointF from, QPointF to) {
@@ -367,15 +367,9 @@ void QtSurface::PaintLine(QPointF from, QPointF to) {
     painter_.drawLine(from, to);
     return;
   }
-  Op &op = ops_.emplace_back();
-  op.kind = Op::Line;
+  Op &op = StrokedOp(Op::Line, QRectF(QPointF(from), QPointF(to)));
   op.a = from;
   op.b = to;
-  PenSlot &slot = pens_[pen_].value;
-  const QPen &pen = slot.pen;
-  op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
-  const qreal reach = pen.widthF() + 1;
-  op.bounds = QRectF(op.a, op.b).normalized().adjusted(-reach, -reach, reach, reach);
 }
 
 // Rows per band below which a thread costs more than it saves.
