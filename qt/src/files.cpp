@@ -82,6 +82,22 @@ std::optional<QByteArray> EncodeRaster(const Picture &picture, const char *forma
   return bytes;
 }
 
+// Draws the picture on a vector device; its painter's end tells whether the
+// whole picture was written.
+bool PaintVector(QPaintDevice &device, const Picture &picture, const QString &cannotStart, QString &reason) {
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    reason = cannotStart;
+    return false;
+  }
+  PaintFigure(painter, picture, picture.crisp);
+  if (!painter.end()) {
+    reason = QStringLiteral("the picture could not be finished");
+    return false;
+  }
+  return true;
+}
+
 std::optional<QByteArray> EncodeSvg(const Picture &picture, QString &reason) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -93,16 +109,7 @@ std::optional<QByteArray> EncodeSvg(const Picture &picture, QString &reason) {
   svg.setResolution(VectorDpi);
   svg.setTitle(picture.title);
   if (!picture.description.isEmpty()) svg.setDescription(picture.description);
-  QPainter painter;
-  if (!painter.begin(&svg)) {
-    reason = QStringLiteral("cannot start the SVG picture");
-    return std::nullopt;
-  }
-  PaintFigure(painter, picture, picture.crisp);
-  if (!painter.end()) {
-    reason = QStringLiteral("the picture could not be finished");
-    return std::nullopt;
-  }
+  if (!PaintVector(svg, picture, QStringLiteral("cannot start the SVG picture"), reason)) return std::nullopt;
   return bytes;
 }
 
@@ -117,16 +124,7 @@ std::optional<QByteArray> EncodePdf(const Picture &picture, QString &reason) {
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
   pdf.setTitle(picture.title);
   if (!picture.creator.isEmpty()) pdf.setCreator(picture.creator);
-  QPainter painter;
-  if (!painter.begin(&pdf)) {
-    reason = QStringLiteral("cannot start the PDF document");
-    return std::nullopt;
-  }
-  PaintFigure(painter, picture, picture.crisp);
-  if (!painter.end()) {
-    reason = QStringLiteral("the picture could not be finished");
-    return std::nullopt;
-  }
+  if (!PaintVector(pdf, picture, QStringLiteral("cannot start the PDF document"), reason)) return std::nullopt;
   return bytes;
 }
 
