@@ -1,19 +1,17 @@
 // A large figure as an SVG picture, against the same figure as a PNG through
 // the Qt surface, each from the built figure to the finished file's bytes.
 // Run one benchmark at a time under /usr/bin/time -v to compare peak memory.
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "engine_figures.h"
 #include "tramix.hpp"
 #include "tramix_pictures.h"
-#include "tramix_qt.h"
+#include "tramix_qt_files.h"
 #include "tramix_qt_metrics.h"
 
 namespace {
@@ -29,30 +27,29 @@ FigureHandle MakeFigure(const tramix::bench::Workspace &workspace, long statemen
   return h;
 }
 
+// The PNG as the editor and tramix-render write it, through the picture writer:
+// smooth (the default), or with exact pixels when the second argument is 1.
 void BM_Png(benchmark::State &state) {
   tramix::bench::Workspace workspace;
   FigureHandle h = MakeFigure(workspace, state.range(0));
+  const tramix::PictureFormat &png = *tramix::PictureFormatNamed(QStringLiteral("png"));
+  tramix::Picture picture;
+  picture.size = QSize(Width, Height);
+  picture.crisp = state.range(1) != 0;
+  picture.draw = [h](TramixSurface &surface) { DRAWFIG(h, &surface); };
   qint64 bytes = 0;
   for (auto _ : state) {
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
-      DRAWFIG(h, &surface);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    bytes = png.size();
-    benchmark::DoNotOptimize(png.data());
+    QString reason;
+    const std::optional<QByteArray> file = png.encode(picture, reason);
+    bytes = file ? file->size() : 0;
+    benchmark::DoNotOptimize(file);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
   DESTROYFIG(&h);
 }
 
-void BM_Svg(benchmark::State &state) {
+template <tramix::PictureResult (*Write)(FigureHandle, const tramix::PictureOptions &)>
+void BM_Vector(benchmark::State &state) {
   tramix::bench::Workspace workspace;
   FigureHandle h = MakeFigure(workspace, state.range(0));
   std::size_t bytes = 0;
@@ -62,33 +59,18 @@ void BM_Svg(benchmark::State &state) {
     options.width = Width;
     options.height = Height;
     options.metrics = &metrics;
-    const tramix::PictureResult svg = tramix::WriteSvgPicture(h, options);
-    bytes = svg.bytes.size();
-    benchmark::DoNotOptimize(svg.bytes.data());
+    const tramix::PictureResult picture = Write(h, options);
+    bytes = picture.bytes.size();
+    benchmark::DoNotOptimize(picture.bytes.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
   DESTROYFIG(&h);
 }
 
-void BM_Tikz(benchmark::State &state) {
-  tramix::bench::Workspace workspace;
-  FigureHandle h = MakeFigure(workspace, state.range(0));
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    tramix::QtTextMetrics metrics;
-    tramix::PictureOptions options;
-    options.width = Width;
-    options.height = Height;
-    options.metrics = &metrics;
-    const tramix::PictureResult tikz = tramix::WriteTikzPicture(h, options);
-    bytes = tikz.bytes.size();
-    benchmark::DoNotOptimize(tikz.bytes.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  DESTROYFIG(&h);
-}
+void BM_Svg(benchmark::State &state) { BM_Vector<tramix::WriteSvgPicture>(state); }
+void BM_Tikz(benchmark::State &state) { BM_Vector<tramix::WriteTikzPicture>(state); }
 
-BENCHMARK(BM_Png)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Png)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Svg)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tikz)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
