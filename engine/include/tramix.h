@@ -38,6 +38,8 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "tramix_version.h"
+
 #if defined(TRAMIX_BUILDING_LIBRARY)
 #define TRAMIX_API __attribute__((visibility("default")))
 #else
@@ -335,6 +337,29 @@ TRAMIX_API void ECHELLEAUTOUR(FigureHandle h, double scale, int16_t x, int16_t y
  * pixels of the surface. Returns false, writing nothing, when the figure shows
  * none of these; any output pointer may be null. */
 TRAMIX_API bool LIMITESFIG(FigureHandle h, double *left, double *bottom, double *right, double *top);
+
+/* ---- Extensions: the library's version, random values, the held point -------
+ *
+ * These and every later export are named with the prefix tramix_. */
+
+/* 36. The version of the library as "MAJOR.MINOR.PATCH" (TRAMIX_VERSION_STRING
+ * of the headers it was built with), a static NUL-terminated text. */
+TRAMIX_API const char *tramix_version(void);
+
+/* 37. Sets the state random values are drawn from: every later random draw
+ * (a POINT without coordinates, a point a SEGMENT, DROITE, DEMIDROITE or
+ * POLYGONE makes on the way, a POINTSUR without its value), in any figure,
+ * comes from a small generator whose whole state is this value, so the same
+ * state before the same statement draws the same values. Until it is first
+ * called the library draws from one sequence of its own, never reseeded,
+ * so a lone figure with random points comes out the same at every start. */
+TRAMIX_API void tramix_set_random_state(uint64_t state);
+
+/* 38. Writes the place of the point held for dragging (SELECTIONPOINT,
+ * SELECTIONPROCHE), in device pixels before rounding, as of the last drawing
+ * and moves, into *x and *y (either may be null). Returns false, writing
+ * nothing, when no point is held. */
+TRAMIX_API bool tramix_held_pixel(FigureHandle h, double *x, double *y);
 
 #ifdef __cplusplus
 } /* extern "C" */

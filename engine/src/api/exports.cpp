@@ -11,6 +11,7 @@
 #include "lang/interpreter.h"
 #include "lang/macros.h"
 #include "lang/writer.h"
+#include "objects/points.h"
 #include "tramix.h"
 #include "view/bounds.h"
 #include "view/drag.h"
@@ -396,6 +397,19 @@ bool LIMITESFIG(FigureHandle h, double *left, double *bottom, double *right, dou
     if (top) *top = bounds.Top;
     return true;
   });
+}
+
+const char *tramix_version(void) { return TRAMIX_VERSION_STRING; }
+
+void tramix_set_random_state(uint64_t state) { SetRandomState(state); }
+
+bool tramix_held_pixel(FigureHandle h, double *x, double *y) {
+  const TFigure *figure = FigureOf(h);
+  if (!figure || !figure->Selected) return false;
+  const TFreePoint &point = *figure->Selected;
+  if (x) *x = static_cast<double>(static_cast<long double>(figure->ScaleX) * (static_cast<long double>(point.X) - figure->Left));
+  if (y) *y = static_cast<double>(static_cast<long double>(figure->ScaleY) * (static_cast<long double>(figure->Top) - point.Y));
+  return true;
 }
 
 }  // extern "C"

@@ -21,13 +21,26 @@ namespace tramix {
 namespace {
 
 // One generator for the whole library, never reseeded, so a figure with random
-// points comes out the same at every start of the program.
+// points comes out the same at every start of the program; until a caller
+// sets a state of its own, and from then on a generator whose one word of
+// state is cheap to set before every line.
 std::mt19937_64 &Generator() {
   static std::mt19937_64 generator(0x7A3D1F2BULL);
   return generator;
 }
+bool StateSet = false;
+uint64_t State = 0;
 
-double RandomUnit() { return static_cast<double>(Generator()() >> 11) * 0x1.0p-53; }
+uint64_t NextRandom() {
+  if (!StateSet) return Generator()();
+  // splitmix64
+  uint64_t z = (State += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+double RandomUnit() { return static_cast<double>(NextRandom() >> 11) * 0x1.0p-53; }
 
 // A line of spaces, or one whose first byte after its spaces would make a
 // comment: it does nothing, and there is nothing to tell.
@@ -511,7 +524,12 @@ double RandomCoordinate() {
   return RandomInteger(2) == 1 ? r : -r;
 }
 
-int RandomInteger(int n) { return static_cast<int>(Generator()() % static_cast<uint64_t>(n)); }
+int RandomInteger(int n) { return static_cast<int>(NextRandom() % static_cast<uint64_t>(n)); }
+
+void SetRandomState(uint64_t state) {
+  StateSet = true;
+  State = state;
+}
 
 void ExecuteStatement(std::string_view line, TConstruction &construction, TDiagnosis *diagnosis) {
   if (line.empty() || text::IsCommentLine(line)) {

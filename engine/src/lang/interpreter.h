@@ -2,6 +2,7 @@
 #ifndef TRAMIX_LANG_INTERPRETER_H
 #define TRAMIX_LANG_INTERPRETER_H
 
+#include <cstdint>
 #include <string_view>
 
 #include "lang/diagnosis.h"
@@ -18,6 +19,8 @@ void ExecuteStatement(std::string_view line, TConstruction &construction, TDiagn
 double RandomCoordinate();
 // A uniform integer from 0 to n - 1 from the library-wide generator.
 int RandomInteger(int n);
+// Draws every later value from a generator with that state (tramix_set_random_state).
+void SetRandomState(uint64_t state);
 
 }  // namespace tramix
 

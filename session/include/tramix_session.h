@@ -1,0 +1,301 @@
+/*
+ * tramix_session.h - a page of figure text as every host shows it.
+ *
+ * A session holds one page: its whole text, the figure the text makes, the
+ * view on that figure and the pointer over it. The host (an editor, a web
+ * page, a command-line program) hands it the text and the pointer's events,
+ * and gets back what to show: the diagnostics of each line, the colours of the
+ * words, the cursor, edits to make in its text, menus to open and requests to
+ * draw. The session never draws and knows no widget: the host draws the
+ * figure with DRAWFIG on the handle tramix_session_figure gives, on its own
+ * surface, whenever a call answers TRAMIX_SESSION_REDRAW.
+ *
+ * Texts. Every text crossing this interface is UTF-8; a text parameter comes
+ * with its length in bytes and may hold NUL bytes. Positions in a text are
+ * byte offsets in its UTF-8; positions in a line count from the line's first
+ * byte, lines are cut at "\n" and numbered from 0. Text results are written
+ * into fixed buffers of the records below, NUL-terminated.
+ *
+ * The engine gets each line in its own code page, one byte a character (a
+ * character it has no byte for becomes "?", a NUL a space), cut to its first
+ * 255 characters; the session keeps the whole line, and says where it was cut.
+ * Nothing after the first Ctrl-Z (U+001A) of the page is run, as the engine
+ * reads a figure file.
+ *
+ * Threads and lifetime. A session uses the engine, so the engine's rule holds:
+ * one thread, never inside a surface callback. Every function given a null
+ * session does nothing and returns 0 or false. A session holds one of the
+ * engine's 50 figures until it is destroyed.
+ */
+#ifndef TRAMIX_SESSION_H
+#define TRAMIX_SESSION_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tramix.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct TramixSession TramixSession;
+
+/* ---- Life ----------------------------------------------------------------- */
+
+/* Makes a session with an empty page and a drawing area of width x height
+ * device pixels; null when the engine has no figure slot left. */
+TRAMIX_API TramixSession *tramix_session_create(int16_t width, int16_t height);
+/* Frees the session and its figure; null is ignored. */
+TRAMIX_API void tramix_session_destroy(TramixSession *session);
+/* The engine figure of the session, for DRAWFIG and for the settings the
+ * session leaves to the host (SETMACROPATH, pens, fonts, colour mode). The
+ * host must not run statements on it, nor grab or move its points. */
+TRAMIX_API FigureHandle tramix_session_figure(const TramixSession *session);
+
+/* The clock the run budget is measured with: now(context) returns
+ * nanoseconds from any fixed origin. A null now takes the system's steady
+ * clock back. Tests set a clock of their own. */
+typedef int64_t (*TramixSessionClock)(void *context);
+TRAMIX_API void tramix_session_set_clock(TramixSession *session, TramixSessionClock now, void *context);
+
+/* ---- What a call asks of the host (bits of the results below) ------------- */
+
+#define TRAMIX_SESSION_REDRAW 1 /* draw the figure again */
+#define TRAMIX_SESSION_EDIT 2   /* an edit of the text waits: tramix_session_take_edit */
+#define TRAMIX_SESSION_MENU 4   /* open the object's menu: tramix_session_menu */
+#define TRAMIX_SESSION_MARKS 8  /* the diagnostics changed: read the marks again */
+#define TRAMIX_SESSION_STATUS 16 /* the status text changed: tramix_session_status */
+
+/* ---- The text and its runs -------------------------------------------------- */
+
+/* Replaces the whole page text. Nothing runs. */
+TRAMIX_API void tramix_session_set_text(TramixSession *session, const char *utf8, size_t length);
+/* Replaces bytes [begin, end) of the page text by replacement, as the host's
+ * document did; offsets past the end are taken as the end. Nothing runs. */
+TRAMIX_API void tramix_session_replace(TramixSession *session, size_t begin, size_t end, const char *replacement,
+                                       size_t length);
+/* The page text as the session holds it; *length (may be null) gets its
+ * length. Valid until the next call that changes the text. */
+TRAMIX_API const char *tramix_session_text(const TramixSession *session, size_t *length);
+
+/* How a run is asked for. */
+#define TRAMIX_RUN_LIVE 0     /* a pause in typing: runs only within the budget */
+#define TRAMIX_RUN_NOW 1      /* runs whatever the budget */
+#define TRAMIX_RUN_NEW_SEED 2 /* with NOW, F9 "Redessiner": a new page seed first */
+
+/* Empties the figure and runs every line of the page in order, keeping what
+ * the engine says of each. A live run does not run when the median time of the
+ * last three runs passed TRAMIX_SESSION_BUDGET_NS: the status text then says
+ * "F9 pour redessiner" until a run is made. Returns the TRAMIX_SESSION_ bits
+ * for the host (0 when nothing ran). */
+#define TRAMIX_SESSION_BUDGET_NS 100000000
+TRAMIX_API int tramix_session_run(TramixSession *session, int how);
+/* Whether live runs wait for F9. */
+TRAMIX_API bool tramix_session_over_budget(const TramixSession *session);
+
+/* Random values. Each random draw of a line is seeded from the page seed, the
+ * line's text and how many lines of the same text stand before it, so a
+ * random point keeps its place while other lines change. The seed of a new
+ * session is fixed; TRAMIX_RUN_NEW_SEED draws the next one from it. */
+TRAMIX_API uint64_t tramix_session_seed(const TramixSession *session);
+TRAMIX_API void tramix_session_set_seed(TramixSession *session, uint64_t seed);
+
+/* ---- Diagnostics ------------------------------------------------------------ */
+
+/* A problem of one line at the last run. Begin == End when it has no token
+ * (a parenthesis missing at the end); the line cut covers the characters the
+ * engine did not read. */
+typedef struct TramixMark {
+  int32_t Line;
+  int32_t Begin;       /* byte range in the line */
+  int32_t End;
+  int16_t Severity;    /* TRAMIX_SEVERITY_WARNING or TRAMIX_SEVERITY_ERROR */
+  int16_t Problem;     /* TRAMIX_PROBLEM_... */
+  char Message[1024];  /* French, UTF-8 */
+} TramixMark;
+
+/* Fills *out (may be null) with mark number index, in the order of the lines
+ * (a cut line's warning before the engine's problem of the same line);
+ * returns the number of marks. */
+TRAMIX_API int32_t tramix_session_mark(const TramixSession *session, int32_t index, TramixMark *out);
+/* The first mark of a line after (direction 1) or before (-1) line, wrapping
+ * round the page, for F8 and Shift+F8; direction 0 gives the first mark of
+ * the line itself (the message for the caret's line). -1 when none. */
+TRAMIX_API int32_t tramix_session_find_mark(const TramixSession *session, int32_t line, int direction);
+/* "2 erreurs, 1 avertissement", empty when the page has no problem, into
+ * text (a buffer of capacity bytes). Returns the full length. */
+TRAMIX_API size_t tramix_session_problem_count(const TramixSession *session, char *text, size_t capacity);
+/* The status the session has for the page: "F9 pour redessiner" while live
+ * runs wait, else empty. */
+TRAMIX_API size_t tramix_session_status(const TramixSession *session, char *text, size_t capacity);
+/* The line that made the first object of that name (UTF-8, as the engine
+ * compares it after its folding), measures aside; -1 when none. */
+TRAMIX_API int32_t tramix_session_line_of(const TramixSession *session, const char *name, size_t length);
+
+/* The place, in figure units, of the first point of that name (UTF-8, folded
+ * as the engine folds it) as of the last drawing and moves; false, writing
+ * nothing, when there is none. */
+TRAMIX_API bool tramix_session_point(const TramixSession *session, const char *name, size_t length, double *x,
+                                     double *y);
+
+/* ---- Colours ---------------------------------------------------------------- */
+
+#define TRAMIX_STYLE_NAME 0         /* an object's name, or any word among the arguments */
+#define TRAMIX_STYLE_CONSTRUCTION 1 /* a construction keyword where the statement's word stands */
+#define TRAMIX_STYLE_COMMAND 2      /* a command there */
+#define TRAMIX_STYLE_MACRO 3        /* another word there: a macro call */
+#define TRAMIX_STYLE_COLOUR_ROLE 4  /* COULEURFOND and the like before "=" */
+#define TRAMIX_STYLE_COLOUR 5       /* the colour word of a colour setting */
+#define TRAMIX_STYLE_NUMBER 6
+#define TRAMIX_STYLE_COMMENT 7      /* the whole of a comment line */
+
+typedef struct TramixTokenStyle {
+  int32_t Begin; /* byte range in the line; spaces inside a token ("MI LIEU") belong to it */
+  int32_t End;
+  int32_t Style; /* TRAMIX_STYLE_... */
+} TramixTokenStyle;
+
+/* The coloured tokens of one line (UTF-8, without its "\n") exactly where the
+ * interpreter reads them: the first token is a name when "=" follows it (a
+ * colour setting when it begins with COULEUR), the statement's word comes
+ * first or after the name, the rest are arguments. Bytes the engine does not
+ * read (after its 255th character) are not coloured. Writes at most capacity
+ * records and returns how many there are. */
+TRAMIX_API int32_t tramix_session_styles(const char *line, size_t length, TramixTokenStyle *out, int32_t capacity);
+
+/* ---- The pointer ------------------------------------------------------------ */
+
+#define TRAMIX_POINTER_MOUSE 0
+#define TRAMIX_POINTER_PEN 1
+#define TRAMIX_POINTER_TOUCH 2
+
+/* How far from a free point, in device pixels, a press still takes it. */
+#define TRAMIX_SESSION_REACH_MOUSE 6
+#define TRAMIX_SESSION_REACH_TOUCH 16
+
+#define TRAMIX_BUTTON_PRIMARY 0 /* left button, pen tip, finger */
+#define TRAMIX_BUTTON_MIDDLE 1
+#define TRAMIX_BUTTON_SECONDARY 2
+
+#define TRAMIX_CURSOR_DEFAULT 0
+#define TRAMIX_CURSOR_OPEN_HAND 1   /* over a point a press would take */
+#define TRAMIX_CURSOR_CLOSED_HAND 2 /* dragging a point or the view */
+
+/* What stands under the pointer. */
+typedef struct TramixHover {
+  int32_t Cursor;  /* TRAMIX_CURSOR_... */
+  int32_t Line;    /* the line that made the object, -1 when none */
+  char Name[32];   /* the point a press would take, UTF-8; empty when none */
+} TramixHover;
+
+/* Fills *out for a pointer of that kind at rest at (x, y). */
+TRAMIX_API void tramix_session_hover(const TramixSession *session, int kind, int32_t x, int32_t y,
+                                     TramixHover *out);
+
+/* A pointer goes down. The primary button of a lone pointer takes the nearest
+ * free point within the kind's reach, keeping the offset between the point and
+ * the pointer, or else the view; the middle button takes the view; the
+ * secondary button asks for the menu of what is under the pointer. A second
+ * touch pointer down ends a drag and starts a pinch. id tells the pointers
+ * apart. Returns the TRAMIX_SESSION_ bits. */
+TRAMIX_API int tramix_session_pointer_down(TramixSession *session, int32_t id, int kind, int button, int32_t x,
+                                           int32_t y);
+/* A pointer moves: the held point follows (with its offset), the view pans,
+ * or two pointers pinch (pan and zoom about their middle). */
+TRAMIX_API int tramix_session_pointer_move(TramixSession *session, int32_t id, int32_t x, int32_t y);
+/* A pointer goes up (or is cancelled): a drag ends, and the numbers of the
+ * point's line are written back as one edit (TRAMIX_SESSION_EDIT). */
+TRAMIX_API int tramix_session_pointer_up(TramixSession *session, int32_t id, int32_t x, int32_t y);
+/* A touch held still long enough (the host times it): the menu of what is
+ * under it, as a secondary press asks; the pointer takes nothing more. */
+TRAMIX_API int tramix_session_long_press(TramixSession *session, int32_t id, int32_t x, int32_t y);
+/* Whether a point is held; its name into name (capacity bytes) when asked. */
+TRAMIX_API bool tramix_session_held(const TramixSession *session, char *name, size_t capacity);
+
+/* An edit the host makes in its text as one step of undo: bytes [Begin, End)
+ * of the page text become Text. Only the numbers of one line change. */
+typedef struct TramixEdit {
+  int64_t Begin;
+  int64_t End;
+  int32_t Line;
+  int32_t Length;   /* bytes of Text */
+  char Text[1024];  /* UTF-8, NUL-terminated */
+} TramixEdit;
+
+/* Takes the edit waiting after a drag: false when none waits. The session's
+ * own text is not changed: the host applies the edit and tells it with
+ * tramix_session_replace, as any edit. */
+TRAMIX_API bool tramix_session_take_edit(TramixSession *session, TramixEdit *out);
+
+/* The object the last menu request was for (a point within the reach; empty
+ * on the background): its name and line. */
+TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *out);
+
+/* ---- The view --------------------------------------------------------------- */
+
+/* One step of "Zoom +" and of the wheel's notch, and the room "Tout voir"
+ * leaves around the figure, in device pixels. */
+#define TRAMIX_SESSION_ZOOM_STEP 1.25
+#define TRAMIX_SESSION_FIT_MARGIN 32
+
+/* The size of the drawing area (SETDIM). */
+TRAMIX_API int tramix_session_set_size(TramixSession *session, int16_t width, int16_t height);
+/* Zooms by factor keeping the figure point under (x, y) in place. */
+TRAMIX_API int tramix_session_zoom_at(TramixSession *session, double factor, int32_t x, int32_t y);
+/* The wheel turned by notches (positive away from the user: closer) at (x, y):
+ * TRAMIX_SESSION_ZOOM_STEP per notch; ignored while the pointer holds
+ * something. */
+TRAMIX_API int tramix_session_wheel(TramixSession *session, double notches, int32_t x, int32_t y);
+/* Moves the picture by (dx, dy) pixels, kept to a fraction of a pixel. */
+TRAMIX_API int tramix_session_pan(TramixSession *session, double dx, double dy);
+/* "Tout voir": the whole figure in the area within the margin (a pane too
+ * small for it gets the figure edge to edge); a lone point is only centred. */
+TRAMIX_API int tramix_session_fit(TramixSession *session);
+
+/* ---- Figure files ------------------------------------------------------------ */
+
+/* How a figure file's bytes stand for its text. */
+#define TRAMIX_FILE_CP850 0
+#define TRAMIX_FILE_UTF8 1
+#define TRAMIX_FILE_UTF8_BOM 2
+#define TRAMIX_FILE_UTF16LE 3 /* these four with their byte-order mark */
+#define TRAMIX_FILE_UTF16BE 4
+#define TRAMIX_FILE_UTF32LE 5
+#define TRAMIX_FILE_UTF32BE 6
+
+/* What the page shows other than the file holds it (bits of Unusual). */
+#define TRAMIX_FILE_HAS_NUL 1         /* NUL bytes: kept, run as spaces */
+#define TRAMIX_FILE_HAS_CTRL_Z 2      /* a Ctrl-Z: kept, nothing after it runs */
+#define TRAMIX_FILE_MIXED_ENDS 4      /* several kinds of line end: saved with the first */
+#define TRAMIX_FILE_BAD_UNITS 8       /* UTF-16/32 units that are no character: saved as U+FFFD */
+
+typedef struct TramixFileForm {
+  int32_t Encoding;  /* TRAMIX_FILE_CP850 ... */
+  int32_t LineEnd;   /* 0 CR LF, 1 LF, 2 CR */
+  int32_t FinalEnd;  /* whether the last line has its line end */
+  int32_t Unusual;   /* TRAMIX_FILE_HAS_NUL ... ; 0 when the page shows the file as it is */
+} TramixFileForm;
+
+/* The page text of a figure file's bytes, with the form to save it back in
+ * (form may be null). The file is UTF-8 when it is well-formed UTF-8 holding a
+ * non-ASCII byte, UTF-16 or UTF-32 when it opens with their byte-order mark,
+ * else code page 850. Every byte is kept: Ctrl-Z and NUL stay characters of
+ * the text. Returns a text to free with tramix_session_free, its length in
+ * *length; null only when memory runs out. */
+TRAMIX_API char *tramix_session_decode_file(const unsigned char *bytes, size_t size, TramixFileForm *form,
+                                            size_t *length);
+/* The file bytes of a page text in form (null: code page 850, CR LF, a final
+ * line end), so that decoding a file and encoding its text gives its bytes
+ * back. A code page 850 text with a character the code page lacks is written
+ * in UTF-8, and form->Encoding (when form is given) says so. Returns bytes to
+ * free with tramix_session_free, their count in *size. */
+TRAMIX_API unsigned char *tramix_session_encode_file(const char *utf8, size_t length, TramixFileForm *form,
+                                                     size_t *size);
+TRAMIX_API void tramix_session_free(void *memory);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* TRAMIX_SESSION_H */

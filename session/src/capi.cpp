@@ -1,0 +1,244 @@
+// The C interface of tramix_session.h over TPageSession.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "filecodec.h"
+#include "pagesession.h"
+#include "statements.h"
+#include "tramix_session.h"
+
+using tramix::session::TPageSession;
+
+struct TramixSession {
+  TPageSession page;
+  TramixSession(FigureHandle figure, int16_t width, int16_t height) : page(figure, width, height) {}
+};
+
+namespace {
+
+// No exception reaches a C caller; the only one possible is running out of
+// memory, after which the session stays usable.
+template <typename Result, typename Work>
+Result Guarded(Result fallback, Work work) {
+  try {
+    return work();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+size_t CopyOut(const std::string &text, char *out, size_t capacity) {
+  if (out && capacity > 0) {
+    const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+  }
+  return text.size();
+}
+
+std::string EngineName(const char *utf8, size_t length) {
+  std::string name;
+  tramix::session::TEngineLine line;
+  tramix::session::ToEngineLine(std::string_view(utf8 ? utf8 : "", utf8 ? length : 0), line);
+  for (char c : line.View()) name += static_cast<char>(tramix::text::Fold(static_cast<unsigned char>(c)));
+  return name.substr(0, tramix::text::MaxNameLength);
+}
+
+template <typename T>
+T *Copied(const std::string &bytes, size_t *length) {
+  T *out = static_cast<T *>(std::malloc(bytes.size() + 1));
+  if (!out) return nullptr;
+  std::memcpy(out, bytes.data(), bytes.size());
+  out[bytes.size()] = 0;
+  if (length) *length = bytes.size();
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+TramixSession *tramix_session_create(int16_t width, int16_t height) {
+  FigureHandle figure = CREATEFIG(width, height);
+  if (figure == 0) return nullptr;
+  TramixSession *session = new (std::nothrow) TramixSession(figure, width, height);
+  if (!session) DESTROYFIG(&figure);
+  return session;
+}
+
+void tramix_session_destroy(TramixSession *session) { delete session; }
+
+FigureHandle tramix_session_figure(const TramixSession *session) { return session ? session->page.Figure() : 0; }
+
+void tramix_session_set_clock(TramixSession *session, TramixSessionClock now, void *context) {
+  if (session) session->page.SetClock(now, context);
+}
+
+void tramix_session_set_text(TramixSession *session, const char *utf8, size_t length) {
+  if (!session) return;
+  Guarded(0, [&] {
+    session->page.SetText(std::string_view(utf8 ? utf8 : "", utf8 ? length : 0));
+    return 0;
+  });
+}
+
+void tramix_session_replace(TramixSession *session, size_t begin, size_t end, const char *replacement, size_t length) {
+  if (!session) return;
+  Guarded(0, [&] {
+    session->page.Replace(begin, end, std::string_view(replacement ? replacement : "", replacement ? length : 0));
+    return 0;
+  });
+}
+
+const char *tramix_session_text(const TramixSession *session, size_t *length) {
+  if (length) *length = session ? session->page.Text().size() : 0;
+  return session ? session->page.Text().c_str() : "";
+}
+
+int tramix_session_run(TramixSession *session, int how) {
+  return session ? Guarded(0, [&] { return session->page.Run(how); }) : 0;
+}
+
+bool tramix_session_over_budget(const TramixSession *session) { return session && session->page.OverBudget(); }
+
+uint64_t tramix_session_seed(const TramixSession *session) { return session ? session->page.Seed() : 0; }
+
+void tramix_session_set_seed(TramixSession *session, uint64_t seed) {
+  if (session) session->page.SetSeed(seed);
+}
+
+int32_t tramix_session_mark(const TramixSession *session, int32_t index, TramixMark *out) {
+  if (!session) return 0;
+  const auto &marks = session->page.Marks();
+  if (out && index >= 0 && static_cast<size_t>(index) < marks.size()) {
+    const TPageSession::TMark &mark = marks[static_cast<size_t>(index)];
+    *out = TramixMark{};
+    out->Line = mark.line;
+    out->Begin = mark.begin;
+    out->End = mark.end;
+    out->Severity = mark.severity;
+    out->Problem = mark.problem;
+    CopyOut(mark.message, out->Message, sizeof out->Message);
+  }
+  return static_cast<int32_t>(marks.size());
+}
+
+int32_t tramix_session_find_mark(const TramixSession *session, int32_t line, int direction) {
+  return session ? session->page.FindMark(line, direction) : -1;
+}
+
+size_t tramix_session_problem_count(const TramixSession *session, char *text, size_t capacity) {
+  return session ? Guarded<size_t>(0, [&] { return CopyOut(session->page.ProblemCount(), text, capacity); }) : 0;
+}
+
+size_t tramix_session_status(const TramixSession *session, char *text, size_t capacity) {
+  return session ? Guarded<size_t>(0, [&] { return CopyOut(session->page.Status(), text, capacity); }) : 0;
+}
+
+int32_t tramix_session_line_of(const TramixSession *session, const char *name, size_t length) {
+  return session ? Guarded(-1, [&] { return session->page.LineOf(EngineName(name, length)); }) : -1;
+}
+
+bool tramix_session_point(const TramixSession *session, const char *name, size_t length, double *x, double *y) {
+  if (!session) return false;
+  return Guarded(false, [&] { return session->page.PointPlace(EngineName(name, length), x, y); });
+}
+
+int32_t tramix_session_styles(const char *line, size_t length, TramixTokenStyle *out, int32_t capacity) {
+  return Guarded(0, [&] {
+    tramix::session::TEngineLine engine;
+    tramix::session::ToEngineLine(std::string_view(line ? line : "", line ? length : 0), engine);
+    const auto styles = tramix::session::StylesOf(engine.View());
+    for (size_t i = 0; out && i < styles.size() && i < static_cast<size_t>(capacity > 0 ? capacity : 0); ++i) {
+      out[i].Begin = static_cast<int32_t>(engine.OffsetOf(styles[i].Begin));
+      // A comment is coloured to the end of the line, read by the engine or not.
+      out[i].End = static_cast<int32_t>(styles[i].Style == TRAMIX_STYLE_COMMENT ? length : engine.OffsetOf(styles[i].End));
+      out[i].Style = styles[i].Style;
+    }
+    return static_cast<int32_t>(styles.size());
+  });
+}
+
+void tramix_session_hover(const TramixSession *session, int kind, int32_t x, int32_t y, TramixHover *out) {
+  if (!out) return;
+  *out = TramixHover{};
+  out->Line = -1;
+  if (session) Guarded(0, [&] { session->page.Hover(kind, x, y, *out); return 0; });
+}
+
+int tramix_session_pointer_down(TramixSession *session, int32_t id, int kind, int button, int32_t x, int32_t y) {
+  return session ? Guarded(0, [&] { return session->page.PointerDown(id, kind, button, x, y); }) : 0;
+}
+
+int tramix_session_pointer_move(TramixSession *session, int32_t id, int32_t x, int32_t y) {
+  return session ? Guarded(0, [&] { return session->page.PointerMove(id, x, y); }) : 0;
+}
+
+int tramix_session_pointer_up(TramixSession *session, int32_t id, int32_t x, int32_t y) {
+  if (!session) return 0;
+  return Guarded(0, [&] { return session->page.PointerMove(id, x, y) | session->page.PointerUp(id); });
+}
+
+int tramix_session_long_press(TramixSession *session, int32_t id, int32_t x, int32_t y) {
+  return session ? Guarded(0, [&] { return session->page.LongPress(id, x, y); }) : 0;
+}
+
+bool tramix_session_held(const TramixSession *session, char *name, size_t capacity) {
+  if (!session || !session->page.Holding()) return false;
+  Guarded(0, [&] { return static_cast<int>(CopyOut(tramix::session::FromWindows1252(session->page.HeldName()), name, capacity)); });
+  return true;
+}
+
+bool tramix_session_take_edit(TramixSession *session, TramixEdit *out) {
+  if (!session || !out) return false;
+  return session->page.TakeEdit(*out);
+}
+
+void tramix_session_menu(const TramixSession *session, TramixHover *out) {
+  if (!out) return;
+  if (session) *out = session->page.Menu();
+  else *out = TramixHover{0, -1, {}};
+}
+
+int tramix_session_set_size(TramixSession *session, int16_t width, int16_t height) {
+  return session ? session->page.SetSize(width, height) : 0;
+}
+
+int tramix_session_zoom_at(TramixSession *session, double factor, int32_t x, int32_t y) {
+  return session ? session->page.ZoomAt(factor, x, y) : 0;
+}
+
+int tramix_session_wheel(TramixSession *session, double notches, int32_t x, int32_t y) {
+  return session ? session->page.Wheel(notches, x, y) : 0;
+}
+
+int tramix_session_pan(TramixSession *session, double dx, double dy) { return session ? session->page.Pan(dx, dy) : 0; }
+
+int tramix_session_fit(TramixSession *session) { return session ? session->page.Fit() : 0; }
+
+char *tramix_session_decode_file(const unsigned char *bytes, size_t size, TramixFileForm *form, size_t *length) {
+  return Guarded<char *>(nullptr, [&] {
+    TramixFileForm found{};
+    const std::string text = tramix::session::DecodeFigureFile(
+        std::string_view(reinterpret_cast<const char *>(bytes ? bytes : reinterpret_cast<const unsigned char *>("")),
+                         bytes ? size : 0),
+        found);
+    if (form) *form = found;
+    return Copied<char>(text, length);
+  });
+}
+
+unsigned char *tramix_session_encode_file(const char *utf8, size_t length, TramixFileForm *form, size_t *size) {
+  return Guarded<unsigned char *>(nullptr, [&] {
+    const std::string_view text(utf8 ? utf8 : "", utf8 ? length : 0);
+    TramixFileForm used = form ? *form : TramixFileForm{TRAMIX_FILE_CP850, 0, !text.empty(), 0};
+    const std::string bytes = tramix::session::EncodeFigureFile(text, used);
+    if (form) form->Encoding = used.Encoding;
+    return Copied<unsigned char>(bytes, size);
+  });
+}
+
+void tramix_session_free(void *memory) { std::free(memory); }
+
+}  // extern "C"

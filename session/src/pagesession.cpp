@@ -1,0 +1,436 @@
+#include "pagesession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "statements.h"
+#include "tramix.hpp"
+
+namespace tramix::session {
+
+namespace {
+
+// The seed of a new page, so that a figure opened anywhere comes out alike.
+constexpr uint64_t FirstSeed = 0x5EED0F7A3D1F2BULL;
+
+uint64_t Mix(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+uint64_t HashOf(std::string_view bytes) {
+  uint64_t h = 0xCBF29CE484222325ULL;  // FNV-1a
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  return h;
+}
+
+int16_t ToInt16(double v) {
+  if (!(v > -32768)) return -32768;
+  if (v > 32767) return 32767;
+  return static_cast<int16_t>(std::lround(v));
+}
+
+constexpr std::string_view F9Text = "F9 pour redessiner";
+
+}  // namespace
+
+TPageSession::TPageSession(FigureHandle figure, int16_t width, int16_t height)
+    : figure_(figure), seed_(FirstSeed), width_(width), height_(height) {
+  SplitLines();
+}
+
+TPageSession::~TPageSession() { DESTROYFIG(&figure_); }
+
+void TPageSession::SetClock(TramixSessionClock now, void *context) {
+  clock_ = now;
+  clockContext_ = context;
+}
+
+int64_t TPageSession::Now() const {
+  if (clock_) return clock_(clockContext_);
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void TPageSession::SplitLines() {
+  lineStarts_.clear();
+  lineStarts_.push_back(0);
+  for (std::size_t at = text_.find('\n'); at != std::string::npos; at = text_.find('\n', at + 1))
+    lineStarts_.push_back(at + 1);
+  lineStarts_.push_back(text_.size() + 1);
+}
+
+std::string_view TPageSession::LineText(std::size_t line) const {
+  if (line + 1 >= lineStarts_.size()) return {};
+  const std::size_t begin = lineStarts_[line];
+  return std::string_view(text_).substr(begin, lineStarts_[line + 1] - 1 - begin);
+}
+
+void TPageSession::SetText(std::string_view text) {
+  text_.assign(text);
+  SplitLines();
+}
+
+void TPageSession::Replace(std::size_t begin, std::size_t end, std::string_view replacement) {
+  begin = std::min(begin, text_.size());
+  end = std::clamp(end, begin, text_.size());
+  text_.replace(begin, end - begin, replacement);
+  SplitLines();
+}
+
+bool TPageSession::OverBudget() const {
+  if (durations_.empty()) return false;
+  std::vector<int64_t> sorted = durations_;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted[(sorted.size() - 1) / 2] > TRAMIX_SESSION_BUDGET_NS;
+}
+
+int TPageSession::Run(int how) {
+  const bool wasOver = OverBudget();
+  if (!(how & TRAMIX_RUN_NOW) && wasOver) return 0;
+  if (how & TRAMIX_RUN_NEW_SEED) seed_ = Mix(seed_ + 0x9E3779B97F4A7C15ULL);
+  const int64_t started = Now();
+  RESETFIG(figure_);
+  marks_.clear();
+  errors_ = warnings_ = 0;
+  const std::size_t lines = lineStarts_.size() - 1;
+  made_.assign(lines, TMade{});
+  // Nothing after a Ctrl-Z is read, as in a figure file.
+  const std::size_t stop = text_.find('\x1A');
+  // How many lines of each text went before: the occurrence that tells two
+  // identical lines' random values apart.
+  std::unordered_map<uint64_t, uint32_t> seen;
+  std::array<unsigned char, 256> counted;
+  TramixDiagnostic d;
+  for (std::size_t i = 0; i < lines; ++i) {
+    if (stop != std::string::npos && lineStarts_[i] > stop) break;
+    std::string_view line = LineText(i);
+    if (stop != std::string::npos && lineStarts_[i] + line.size() > stop) line = line.substr(0, stop - lineStarts_[i]);
+    ToEngineLine(line, scratch_);
+    const uint64_t hash = HashOf(line);
+    const uint32_t occurrence = seen[hash]++;
+    tramix_set_random_state(Mix(seed_ ^ Mix(hash + occurrence)));
+    counted[0] = static_cast<unsigned char>(scratch_.Length);
+    std::memcpy(counted.data() + 1, scratch_.Bytes.data(), scratch_.Length);
+    EXECSTR(figure_, counted.data());
+    if (scratch_.Cut) {
+      marks_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(scratch_.OffsetOf(scratch_.Length)),
+                        static_cast<int32_t>(line.size()), TRAMIX_SEVERITY_WARNING, TRAMIX_PROBLEM_LINE_CUT,
+                        FromWindows1252(text::LineCutMessage)});
+      ++warnings_;
+    }
+    if (DIAGNOSTIC(figure_, 0, &d) < 1) continue;
+    if (d.Outcome == TRAMIX_OUTCOME_CREATED && d.Name[0] > 0) {
+      TMade &made = made_[i];
+      made.length = std::min<uint8_t>(d.Name[0], 8);
+      std::memcpy(made.name.data(), d.Name + 1, made.length);
+      made.measure = d.Kind == TRAMIX_KIND_MEASURE;
+    }
+    if (d.Severity == TRAMIX_SEVERITY_NONE) continue;
+    const auto first = static_cast<std::size_t>(std::max<int16_t>(d.First, 0));
+    const auto last = static_cast<std::size_t>(std::max<int16_t>(d.Last, d.First));
+    marks_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(scratch_.OffsetOf(first)),
+                      static_cast<int32_t>(scratch_.OffsetOf(last)), d.Severity, d.Problem,
+                      FromWindows1252(std::string_view(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]))});
+    ++(d.Severity == TRAMIX_SEVERITY_ERROR ? errors_ : warnings_);
+  }
+  durations_.push_back(Now() - started);
+  if (durations_.size() > 3) durations_.erase(durations_.begin());
+  int result = TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
+  if (OverBudget() != wasOver) result |= TRAMIX_SESSION_STATUS;
+  return result;
+}
+
+int32_t TPageSession::FindMark(int32_t line, int direction) const {
+  if (marks_.empty()) return -1;
+  if (direction == 0) {
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+      if (marks_[i].line == line) return static_cast<int32_t>(i);
+    return -1;
+  }
+  if (direction > 0) {
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+      if (marks_[i].line > line) return static_cast<int32_t>(i);
+    return 0;
+  }
+  // The first mark of the nearest line above.
+  for (std::size_t i = marks_.size(); i-- > 0;) {
+    if (marks_[i].line < line) {
+      while (i > 0 && marks_[i - 1].line == marks_[i].line) --i;
+      return static_cast<int32_t>(i);
+    }
+  }
+  std::size_t i = marks_.size() - 1;
+  while (i > 0 && marks_[i - 1].line == marks_[i].line) --i;
+  return static_cast<int32_t>(i);
+}
+
+std::string TPageSession::ProblemCount() const {
+  std::string text;
+  auto part = [&](int n, std::string_view one) {
+    if (n <= 0) return;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(n);
+    text += ' ';
+    text += one;
+    if (n > 1) text += 's';
+  };
+  part(errors_, "erreur");
+  part(warnings_, "avertissement");
+  return text;
+}
+
+std::string TPageSession::Status() const { return OverBudget() ? std::string(F9Text) : std::string(); }
+
+int32_t TPageSession::LineOf(std::string_view engineName) const {
+  for (std::size_t i = 0; i < made_.size(); ++i) {
+    const TMade &made = made_[i];
+    if (!made.measure && std::string_view(made.name.data(), made.length) == engineName) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+// GETINFO's 6-byte real: the exponent biased by 129 in byte 0 (0 for the value
+// 0), a 39-bit fraction below an implicit leading 1, least significant byte
+// first, the sign in the top bit of byte 5.
+double Real6(const unsigned char *at) {
+  if (at[0] == 0) return 0;
+  uint64_t fraction = 0;
+  for (int i = 4; i >= 0; --i) fraction = fraction << 8 | (i == 4 ? at[1 + i] & 0x7F : at[1 + i]);
+  const double v = std::ldexp(1 + std::ldexp(static_cast<double>(fraction), -39), at[0] - 129);
+  return at[5] & 0x80 ? -v : v;
+}
+
+}  // namespace
+
+bool TPageSession::PointPlace(std::string_view engineName, double *x, double *y) const {
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  if (!GetInfo(figure_, engineName, info)) return false;
+  const int kind = info[9] | info[10] << 8;
+  if (kind != TRAMIX_KIND_FREE_POINT && kind != TRAMIX_KIND_DEPENDENT_POINT) return false;
+  if (x) *x = Real6(info.data() + 13);
+  if (y) *y = Real6(info.data() + 19);
+  return true;
+}
+
+// ---- The pointer ----
+
+std::string TPageSession::PointUnder(int kind, int32_t x, int32_t y) const {
+  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+  return PointAt(figure_, ToInt16(x), ToInt16(y), reach);
+}
+
+void TPageSession::FillHover(const std::string &name, TramixHover &out) const {
+  out = TramixHover{};
+  const std::string utf8 = FromWindows1252(name);
+  std::memcpy(out.Name, utf8.data(), std::min(utf8.size(), sizeof out.Name - 1));
+  out.Line = name.empty() ? -1 : LineOf(name);
+  out.Cursor = name.empty() ? TRAMIX_CURSOR_DEFAULT : TRAMIX_CURSOR_OPEN_HAND;
+}
+
+void TPageSession::Hover(int kind, int32_t x, int32_t y, TramixHover &out) const {
+  if (mode_ == TMode::Drag) {
+    FillHover(drag_.name, out);
+    out.Cursor = TRAMIX_CURSOR_CLOSED_HAND;
+    return;
+  }
+  FillHover(PointUnder(kind, x, y), out);
+  if (mode_ == TMode::Pan || mode_ == TMode::Pinch) out.Cursor = TRAMIX_CURSOR_CLOSED_HAND;
+}
+
+TPageSession::TPointer *TPageSession::PointerOf(int32_t id) {
+  for (TPointer &p : pointers_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+TPageSession::TPinch TPageSession::PinchOf() const {
+  const TPointer &a = pointers_[0], &b = pointers_[1];
+  const double distance = std::hypot(a.x - b.x, a.y - b.y);
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2, distance > 0 ? distance : 1};
+}
+
+int TPageSession::PointerDown(int32_t id, int kind, int button, int32_t x, int32_t y) {
+  if (PointerOf(id)) return 0;
+  pointers_.push_back({id, kind, static_cast<double>(x), static_cast<double>(y)});
+  if (pointers_.size() == 2 && kind == TRAMIX_POINTER_TOUCH && pointers_[0].kind == TRAMIX_POINTER_TOUCH) {
+    // A second finger: what the first one held goes, and the two pinch.
+    const int result = mode_ == TMode::Drag ? EndDrag() : 0;
+    mode_ = TMode::Pinch;
+    pinch_ = PinchOf();
+    return result;
+  }
+  if (pointers_.size() > 1) return 0;
+  if (button == TRAMIX_BUTTON_SECONDARY) {
+    mode_ = TMode::Done;
+    FillHover(PointUnder(kind, x, y), menu_);
+    return TRAMIX_SESSION_MENU;
+  }
+  if (button == TRAMIX_BUTTON_PRIMARY) {
+    std::array<unsigned char, 256> name{};
+    const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+    SELECTIONPROCHE(figure_, ToInt16(x), ToInt16(y), reach, nullptr, name.data());
+    double px = 0, py = 0;
+    if (name[0] > 0 && tramix_held_pixel(figure_, &px, &py)) {
+      mode_ = TMode::Drag;
+      drag_ = TDrag{id, FromCounted(name.data()), px - x, py - y, false};
+      return TRAMIX_SESSION_REDRAW;
+    }
+  }
+  mode_ = TMode::Pan;
+  return 0;
+}
+
+int TPageSession::PointerMove(int32_t id, int32_t x, int32_t y) {
+  TPointer *pointer = PointerOf(id);
+  if (!pointer) return 0;
+  const double dx = x - pointer->x, dy = y - pointer->y;
+  pointer->x = x;
+  pointer->y = y;
+  switch (mode_) {
+    case TMode::Drag: {
+      if (id != drag_.pointer || (dx == 0 && dy == 0)) return 0;
+      drag_.moved = true;
+      MOVESELECT(figure_, ToInt16(x + drag_.offsetX), ToInt16(y + drag_.offsetY));
+      return TRAMIX_SESSION_REDRAW;
+    }
+    case TMode::Pan:
+      return Pan(dx, dy);
+    case TMode::Pinch: {
+      if (pointers_.size() < 2) return 0;
+      const TPinch now = PinchOf();
+      Pan(now.x - pinch_.x, now.y - pinch_.y);
+      ZoomAt(now.distance / pinch_.distance, now.x, now.y);
+      pinch_ = now;
+      return TRAMIX_SESSION_REDRAW;
+    }
+    default:
+      return 0;
+  }
+}
+
+int TPageSession::EndDrag() {
+  DESELECTIONPOINT(figure_, nullptr);
+  mode_ = TMode::Done;
+  int result = TRAMIX_SESSION_REDRAW;
+  if (!drag_.moved) return result;
+  const int32_t line = LineOf(drag_.name);
+  const std::string statement = StatementOf(figure_, drag_.name);
+  if (line < 0 || statement.empty()) return result;
+  const std::string_view lineText = LineText(static_cast<std::size_t>(line));
+  TEngineLine engine;
+  ToEngineLine(lineText, engine);
+  const auto edits = NumbersWrittenBack(engine.View(), statement);
+  if (!edits || edits->empty()) return result;
+  // One edit from the first changed byte to the last, what lies between the
+  // numbers copied as it stands.
+  const std::size_t begin = engine.OffsetOf(edits->front().Begin);
+  const std::size_t end = engine.OffsetOf(edits->back().End);
+  std::string replacement;
+  std::size_t at = begin;
+  for (const TByteEdit &edit : *edits) {
+    const std::size_t from = engine.OffsetOf(edit.Begin);
+    replacement.append(lineText.substr(at, from - at));
+    replacement += FromWindows1252(edit.Text);
+    at = engine.OffsetOf(edit.End);
+  }
+  if (replacement == lineText.substr(begin, end - begin) || replacement.size() >= sizeof(TramixEdit::Text))
+    return result;
+  TramixEdit edit{};
+  const std::size_t lineStart = lineStarts_[static_cast<std::size_t>(line)];
+  edit.Begin = static_cast<int64_t>(lineStart + begin);
+  edit.End = static_cast<int64_t>(lineStart + end);
+  edit.Line = line;
+  edit.Length = static_cast<int32_t>(replacement.size());
+  std::memcpy(edit.Text, replacement.data(), replacement.size());
+  edit_ = edit;
+  return result | TRAMIX_SESSION_EDIT;
+}
+
+int TPageSession::PointerUp(int32_t id) {
+  TPointer *pointer = PointerOf(id);
+  if (!pointer) return 0;
+  int result = 0;
+  if (mode_ == TMode::Drag && id == drag_.pointer) result = EndDrag();
+  pointers_.erase(pointers_.begin() + (pointer - pointers_.data()));
+  // A pinch that lost a finger leaves the other one idle until it goes up.
+  if (mode_ == TMode::Pinch) mode_ = TMode::Done;
+  if (pointers_.empty()) mode_ = TMode::None;
+  return result;
+}
+
+int TPageSession::LongPress(int32_t id, int32_t x, int32_t y) {
+  const TPointer *pointer = PointerOf(id);
+  if (!pointer || pointers_.size() > 1 || (mode_ == TMode::Drag && drag_.moved)) return 0;
+  int result = 0;
+  if (mode_ == TMode::Drag) {
+    DESELECTIONPOINT(figure_, nullptr);
+    result = TRAMIX_SESSION_REDRAW;
+  }
+  mode_ = TMode::Done;
+  FillHover(PointUnder(pointer->kind, x, y), menu_);
+  return result | TRAMIX_SESSION_MENU;
+}
+
+bool TPageSession::TakeEdit(TramixEdit &out) {
+  if (!edit_) return false;
+  out = *edit_;
+  edit_.reset();
+  return true;
+}
+
+// ---- The view ----
+
+int TPageSession::SetSize(int16_t width, int16_t height) {
+  width_ = width;
+  height_ = height;
+  SETDIM(figure_, width, height);
+  return TRAMIX_SESSION_REDRAW;
+}
+
+int TPageSession::ZoomAt(double factor, double x, double y) {
+  if (!(factor > 0) || !std::isfinite(factor)) return 0;
+  ECHELLEAUTOUR(figure_, GETUNIT(figure_) * factor, ToInt16(x), ToInt16(y));
+  return TRAMIX_SESSION_REDRAW;
+}
+
+int TPageSession::Wheel(double notches, int32_t x, int32_t y) {
+  if (mode_ == TMode::Drag || mode_ == TMode::Pinch || notches == 0) return 0;
+  return ZoomAt(std::pow(TRAMIX_SESSION_ZOOM_STEP, notches), x, y);
+}
+
+int TPageSession::Pan(double dx, double dy) {
+  const double scale = GETUNIT(figure_);
+  if ((dx == 0 && dy == 0) || !(scale > 0)) return 0;
+  double cx = 0, cy = 0;
+  GETCENTRE(figure_, &cx, &cy);
+  // The picture follows the hand: the centre moves the other way, y up.
+  CENTREVUE(figure_, cx - dx / scale, cy + dy / scale);
+  return TRAMIX_SESSION_REDRAW;
+}
+
+int TPageSession::Fit() {
+  double left = 0, bottom = 0, right = 0, top = 0;
+  if (!LIMITESFIG(figure_, &left, &bottom, &right, &top)) return 0;
+  // A pane too small for the margin gets the figure edge to edge.
+  const int margin = std::max(0, std::min({TRAMIX_SESSION_FIT_MARGIN, (width_ - 1) / 4, (height_ - 1) / 4}));
+  const double roomX = width_ - 2.0 * margin;
+  const double roomY = height_ - 2.0 * margin;
+  const double spanX = right - left;
+  const double spanY = top - bottom;
+  double scale = 0;
+  if (spanX > 0) scale = roomX / spanX;
+  if (spanY > 0) scale = scale > 0 ? std::min(scale, roomY / spanY) : roomY / spanY;
+  // A single point keeps the scale and is only brought to the centre.
+  if (scale > 0 && std::isfinite(scale)) ECHELLE(figure_, scale);
+  CENTREVUE(figure_, left + spanX / 2, bottom + spanY / 2);
+  return TRAMIX_SESSION_REDRAW;
+}
+
+}  // namespace tramix::session

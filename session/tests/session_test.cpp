@@ -1,0 +1,214 @@
+// The page session through its C interface: the table of page cases, the
+// figure file codec and the random values' seeds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "page_cases.h"
+#include "tramix_session.h"
+
+namespace {
+
+using tramix::session::testing::TPageCase;
+using tramix::session::testing::TStep;
+
+const std::vector<TPageCase> &Cases() {
+  static const std::vector<TPageCase> cases = tramix::session::testing::ReadPageCases(TRAMIX_PAGE_CASES);
+  return cases;
+}
+
+const std::map<std::string, int> Styles = {
+    {"name", TRAMIX_STYLE_NAME},         {"construction", TRAMIX_STYLE_CONSTRUCTION},
+    {"command", TRAMIX_STYLE_COMMAND},   {"macro", TRAMIX_STYLE_MACRO},
+    {"colour-role", TRAMIX_STYLE_COLOUR_ROLE}, {"colour", TRAMIX_STYLE_COLOUR},
+    {"number", TRAMIX_STYLE_NUMBER},     {"comment", TRAMIX_STYLE_COMMENT},
+};
+const std::map<std::string, int> Kinds = {
+    {"mouse", TRAMIX_POINTER_MOUSE}, {"pen", TRAMIX_POINTER_PEN}, {"touch", TRAMIX_POINTER_TOUCH}};
+const std::map<std::string, int> Buttons = {
+    {"primary", TRAMIX_BUTTON_PRIMARY}, {"middle", TRAMIX_BUTTON_MIDDLE}, {"secondary", TRAMIX_BUTTON_SECONDARY}};
+const std::map<std::string, int> Cursors = {
+    {"default", TRAMIX_CURSOR_DEFAULT}, {"open", TRAMIX_CURSOR_OPEN_HAND}, {"closed", TRAMIX_CURSOR_CLOSED_HAND}};
+
+// "B-E" as two numbers.
+std::pair<int, int> Range(const std::string &text) {
+  const std::size_t dash = text.find('-');
+  return {std::stoi(text.substr(0, dash)), std::stoi(text.substr(dash + 1))};
+}
+
+// The words from index from on, joined by spaces; "none" reads as the empty text.
+std::string Joined(const std::vector<std::string> &words, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];
+  return out == "none" ? std::string() : out;
+}
+
+std::string TextOf(const TramixSession *session) {
+  size_t length = 0;
+  const char *text = tramix_session_text(session, &length);
+  return std::string(text, length);
+}
+
+std::string LineOf(const TramixSession *session, int line) {
+  const std::string text = TextOf(session);
+  std::size_t begin = 0;
+  for (int i = 0; i < line; ++i) begin = text.find('\n', begin) + 1;
+  return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+struct TClock {
+  int64_t now = 0;
+  int64_t step = 1000;
+  static int64_t Tick(void *context) {
+    auto *clock = static_cast<TClock *>(context);
+    return clock->now += clock->step;
+  }
+};
+
+class PageCase : public ::testing::TestWithParam<TPageCase> {};
+
+void RunCase(const TPageCase &page) {
+  TramixSession *session = tramix_session_create(400, 300);
+  ASSERT_NE(session, nullptr);
+  TClock clock;
+  tramix_session_set_clock(session, &TClock::Tick, &clock);
+  const FigureHandle figure = tramix_session_figure(session);
+  int last = 0;
+  bool edited = false;
+  std::map<std::string, std::pair<double, double>> kept;
+  auto point = [&](const std::string &name) {
+    std::pair<double, double> at{NAN, NAN};
+    EXPECT_TRUE(tramix_session_point(session, name.data(), name.size(), &at.first, &at.second)) << name;
+    return at;
+  };
+  // As a host: an edit asked for goes into the text as one step.
+  auto take = [&](int result) {
+    last = result;
+    TramixEdit edit;
+    if ((result & TRAMIX_SESSION_EDIT) && tramix_session_take_edit(session, &edit)) {
+      tramix_session_replace(session, static_cast<size_t>(edit.Begin), static_cast<size_t>(edit.End), edit.Text,
+                             static_cast<size_t>(edit.Length));
+      edited = true;
+    }
+  };
+  for (const TStep &step : page.Steps) {
+    SCOPED_TRACE("page_cases.txt:" + std::to_string(step.Line));
+    const std::vector<std::string> &w = step.Words;
+    auto number = [&](std::size_t i) { return std::stod(w.at(i)); };
+    auto integer = [&](std::size_t i) { return std::stoi(w.at(i)); };
+    if (step.Word == "size") {
+      tramix_session_set_size(session, static_cast<int16_t>(integer(0)), static_cast<int16_t>(integer(1)));
+    } else if (step.Word == "scale") {
+      ECHELLE(figure, number(0));
+    } else if (step.Word == "clock-step") {
+      clock.step = std::stoll(w.at(0));
+    } else if (step.Word == "text") {
+      tramix_session_set_text(session, step.Block.data(), step.Block.size());
+    } else if (step.Word == "replace-line") {
+      const std::string text = TextOf(session);
+      std::size_t begin = 0;
+      for (int i = 0; i < integer(0); ++i) begin = text.find('\n', begin) + 1;
+      const std::size_t end = std::min(text.find('\n', begin), text.size());
+      const std::string with = step.Rest.substr(step.Rest.find(' ') + 1);
+      tramix_session_replace(session, begin, end, with.data(), with.size());
+    } else if (step.Word == "run") {
+      take(tramix_session_run(session, TRAMIX_RUN_NOW));
+    } else if (step.Word == "live") {
+      take(tramix_session_run(session, TRAMIX_RUN_LIVE));
+    } else if (step.Word == "redraw") {
+      take(tramix_session_run(session, TRAMIX_RUN_NOW | TRAMIX_RUN_NEW_SEED));
+    } else if (step.Word == "down") {
+      take(tramix_session_pointer_down(session, integer(0), Kinds.at(w.at(1)), Buttons.at(w.at(2)), integer(3),
+                                       integer(4)));
+    } else if (step.Word == "move") {
+      take(tramix_session_pointer_move(session, integer(0), integer(1), integer(2)));
+    } else if (step.Word == "up") {
+      take(tramix_session_pointer_up(session, integer(0), integer(1), integer(2)));
+    } else if (step.Word == "longpress") {
+      take(tramix_session_long_press(session, integer(0), integer(1), integer(2)));
+    } else if (step.Word == "wheel") {
+      take(tramix_session_wheel(session, number(0), integer(1), integer(2)));
+    } else if (step.Word == "pan") {
+      take(tramix_session_pan(session, number(0), number(1)));
+    } else if (step.Word == "fit") {
+      take(tramix_session_fit(session));
+    } else if (step.Word == "keep") {
+      kept[w.at(0)] = point(w.at(0));
+    } else if (step.Word == "expect-ran") {
+      EXPECT_EQ((last & TRAMIX_SESSION_REDRAW) != 0, w.at(0) == "yes");
+    } else if (step.Word == "expect-text") {
+      EXPECT_EQ(TextOf(session), step.Block);
+    } else if (step.Word == "expect-no-edit") {
+      EXPECT_FALSE(edited);
+    } else if (step.Word == "expect-styles") {
+      const std::string line = LineOf(session, integer(0));
+      std::vector<TramixTokenStyle> styles(line.size() + 1);
+      styles.resize(static_cast<std::size_t>(
+          tramix_session_styles(line.data(), line.size(), styles.data(), static_cast<int32_t>(styles.size()))));
+      std::string got;
+      for (const TramixTokenStyle &s : styles) {
+        for (const auto &[word, code] : Styles)
+          if (code == s.Style) got += (got.empty() ? "" : " ") + word;
+        got += ":" + std::to_string(s.Begin) + "-" + std::to_string(s.End);
+      }
+      EXPECT_EQ(got, Joined(w, 1));
+    } else if (step.Word == "expect-marks") {
+      EXPECT_EQ(tramix_session_mark(session, 0, nullptr), integer(0));
+    } else if (step.Word == "expect-mark") {
+      TramixMark mark{};
+      ASSERT_GT(tramix_session_mark(session, integer(0), &mark), integer(0));
+      EXPECT_EQ(mark.Line, integer(1));
+      EXPECT_EQ(mark.Severity, w.at(2) == "erreur" ? TRAMIX_SEVERITY_ERROR : TRAMIX_SEVERITY_WARNING);
+      EXPECT_EQ(std::make_pair(mark.Begin, mark.End), Range(w.at(3)));
+      EXPECT_EQ(std::string(mark.Message), Joined(w, 4));
+    } else if (step.Word == "expect-find") {
+      EXPECT_EQ(tramix_session_find_mark(session, integer(0), integer(1)), integer(2));
+    } else if (step.Word == "expect-count") {
+      char text[128];
+      tramix_session_problem_count(session, text, sizeof text);
+      EXPECT_EQ(std::string(text), Joined(w, 0));
+    } else if (step.Word == "expect-status") {
+      char text[128];
+      tramix_session_status(session, text, sizeof text);
+      EXPECT_EQ(std::string(text), Joined(w, 0));
+    } else if (step.Word == "expect-view") {
+      double cx = 0, cy = 0;
+      GETCENTRE(figure, &cx, &cy);
+      EXPECT_NEAR(GETUNIT(figure), number(0), 1e-6 * number(0));
+      EXPECT_NEAR(cx, number(1), 1e-6);
+      EXPECT_NEAR(cy, number(2), 1e-6);
+    } else if (step.Word == "expect-point") {
+      const auto at = point(w.at(0));
+      EXPECT_NEAR(at.first, number(1), 1e-6);
+      EXPECT_NEAR(at.second, number(2), 1e-6);
+    } else if (step.Word == "expect-kept" || step.Word == "expect-moved") {
+      const auto at = point(w.at(0));
+      const auto before = kept.at(w.at(0));
+      const bool same = std::fabs(at.first - before.first) < 1e-9 && std::fabs(at.second - before.second) < 1e-9;
+      EXPECT_EQ(same, step.Word == "expect-kept") << at.first << ", " << at.second;
+    } else if (step.Word == "expect-hover") {
+      TramixHover hover;
+      tramix_session_hover(session, Kinds.at(w.at(0)), integer(1), integer(2), &hover);
+      EXPECT_EQ(hover.Cursor, Cursors.at(w.at(3)));
+      EXPECT_EQ(std::string(hover.Name), Joined(w, 4));
+    } else if (step.Word == "expect-menu") {
+      EXPECT_TRUE(last & TRAMIX_SESSION_MENU);
+      TramixHover menu;
+      tramix_session_menu(session, &menu);
+      EXPECT_EQ(std::string(menu.Name), Joined(w, 0));
+    } else {
+      ADD_FAILURE() << "unknown step " << step.Word;
+    }
+  }
+  tramix_session_destroy(session);
+}
+
+TEST_P(PageCase, ShowsWhatTheTableSays) { RunCase(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Table, PageCase, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<TPageCase> &info) { return info.param.Name; });
+
+}  // namespace
