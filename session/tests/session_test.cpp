@@ -84,9 +84,11 @@ void RunCase(const TPageCase &page) {
     EXPECT_TRUE(tramix_session_point(session, name.data(), name.size(), &at.first, &at.second)) << name;
     return at;
   };
-  // As a host: an edit asked for goes into the text as one step.
+  // As a host: a redraw asked for is made, an edit goes into the text as one
+  // step.
   auto take = [&](int result) {
     last = result;
+    if (result & TRAMIX_SESSION_REDRAW) DRAWFIG(figure, nullptr);
     TramixEdit edit;
     if ((result & TRAMIX_SESSION_EDIT) && tramix_session_take_edit(session, &edit)) {
       tramix_session_replace(session, static_cast<size_t>(edit.Begin), static_cast<size_t>(edit.End), edit.Text,
@@ -210,5 +212,103 @@ TEST_P(PageCase, ShowsWhatTheTableSays) { RunCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Table, PageCase, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TPageCase> &info) { return info.param.Name; });
+
+}  // namespace
+
+namespace {
+
+struct TFileCase {
+  const char *name;
+  std::string bytes;
+  std::string text;  // UTF-8
+  int encoding;
+  int unusual;
+};
+
+std::string Decode(const std::string &bytes, TramixFileForm &form) {
+  size_t length = 0;
+  char *text = tramix_session_decode_file(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &form,
+                                          &length);
+  std::string out(text, length);
+  tramix_session_free(text);
+  return out;
+}
+
+std::string Encode(const std::string &text, TramixFileForm *form) {
+  size_t size = 0;
+  unsigned char *bytes = tramix_session_encode_file(text.data(), text.size(), form, &size);
+  std::string out(reinterpret_cast<const char *>(bytes), size);
+  tramix_session_free(bytes);
+  return out;
+}
+
+using namespace std::string_literals;
+
+// Every file comes back byte for byte from its text and form.
+TEST(FigureFile, KeepsEveryByte) {
+  const TFileCase cases[] = {
+      {"code page 850", "A = POINT(1 , 2)\r\n; \x82t\x82\r\n", "A = POINT(1 , 2)\n; \xC3\xA9t\xC3\xA9", TRAMIX_FILE_CP850,
+       0},
+      {"UTF-8", "; \xC3\xA9t\xC3\xA9\n", "; \xC3\xA9t\xC3\xA9", TRAMIX_FILE_UTF8, 0},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF; \xC3\xA9\r\n", "; \xC3\xA9", TRAMIX_FILE_UTF8_BOM, 0},
+      {"no final line end", "A\r\nB", "A\nB", TRAMIX_FILE_CP850, 0},
+      {"an empty file", "", "", TRAMIX_FILE_CP850, 0},
+      {"empty lines", "\r\n\r\n", "\n", TRAMIX_FILE_CP850, 0},
+      {"Ctrl-Z and what follows", "A\r\n\x1A" "B\r\n", "A\n\x1A" "B", TRAMIX_FILE_CP850, TRAMIX_FILE_HAS_CTRL_Z},
+      {"NUL", "A\0B\r\n"s, "A\0B"s, TRAMIX_FILE_CP850, TRAMIX_FILE_HAS_NUL},
+      {"UTF-16LE", "\xFF\xFE" "A\0\xE9\0\r\0\n\0"s, "A\xC3\xA9", TRAMIX_FILE_UTF16LE, 0},
+      {"UTF-16BE beyond the BMP", "\xFE\xFF\xD8\x3D\xDE\x00\0\n"s, "\xF0\x9F\x98\x80", TRAMIX_FILE_UTF16BE, 0},
+      {"UTF-32LE", "\xFF\xFE\0\0A\0\0\0\n\0\0\0"s, "A", TRAMIX_FILE_UTF32LE, 0},
+      {"UTF-32BE", "\0\0\xFE\xFF\0\0\0A"s, "A", TRAMIX_FILE_UTF32BE, 0},
+      {"LF ends", "A\nB\n", "A\nB", TRAMIX_FILE_CP850, 0},
+      {"CR ends", "A\rB\r", "A\nB", TRAMIX_FILE_CP850, 0},
+  };
+  for (const TFileCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TramixFileForm form{};
+    EXPECT_EQ(Decode(c.bytes, form), c.text);
+    EXPECT_EQ(form.Encoding, c.encoding);
+    EXPECT_EQ(form.Unusual, c.unusual);
+    EXPECT_EQ(Encode(c.text, &form), c.bytes);
+  }
+}
+
+TEST(FigureFile, SaysWhatItCouldNotKeep) {
+  TramixFileForm form{};
+  // Mixed line ends are saved with the first; a lone surrogate as U+FFFD.
+  EXPECT_EQ(Decode("A\r\nB\nC"s, form), "A\nB\nC");
+  EXPECT_EQ(form.Unusual, TRAMIX_FILE_MIXED_ENDS);
+  EXPECT_EQ(Encode("A\nB\nC", &form), "A\r\nB\r\nC");
+  EXPECT_EQ(Decode("\xFF\xFE\x00\xD8" "A\0"s, form), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(form.Unusual, TRAMIX_FILE_BAD_UNITS);
+}
+
+TEST(FigureFile, TextBeyondTheCodePageIsSavedInUtf8) {
+  TramixFileForm form{TRAMIX_FILE_CP850, 0, 1, 0};
+  EXPECT_EQ(Encode("; \xE2\x82\xAC", &form), "; \xE2\x82\xAC\r\n");
+  EXPECT_EQ(form.Encoding, TRAMIX_FILE_UTF8);
+  // The defaults: code page 850, CR LF, a final line end unless empty.
+  EXPECT_EQ(Encode("; \xC3\xA9", nullptr), "; \x82\r\n");
+  EXPECT_EQ(Encode("", nullptr), "");
+}
+
+// The same state before the same statement places a random point alike, in
+// any figure; the session seeds every line so.
+TEST(RandomState, SameStateSamePlace) {
+  double place[2][2] = {};
+  for (auto &at : place) {
+    TramixSession *session = tramix_session_create(400, 300);
+    tramix_session_set_seed(session, 42);
+    tramix_session_set_text(session, "A = POINT", 9);
+    tramix_session_run(session, TRAMIX_RUN_NOW);
+    ASSERT_TRUE(tramix_session_point(session, "a", 1, &at[0], &at[1]));
+    tramix_session_destroy(session);
+  }
+  EXPECT_EQ(place[0][0], place[1][0]);
+  EXPECT_EQ(place[0][1], place[1][1]);
+  EXPECT_LT(std::fabs(place[0][0]), 8);
+}
+
+TEST(Version, FromTheProject) { EXPECT_STREQ(tramix_version(), TRAMIX_VERSION_STRING); }
 
 }  // namespace
