@@ -22,6 +22,25 @@ void LineDiagnostics::Take(FigureHandle handle, int line, bool cut) {
   Print(line, d.First + 1, d.Severity == TRAMIX_SEVERITY_ERROR, FromWindows1252(message).toUtf8());
 }
 
+void LineDiagnostics::TakeAll(const TramixSession *session) {
+  if (!out_) return;
+  std::size_t length = 0;
+  const char *text = tramix_session_text(session, &length);
+  const std::string_view page(text, length);
+  std::size_t lineStart = 0;
+  int lineNumber = 0;
+  TramixMark mark;
+  for (int32_t i = 0, n = tramix_session_mark(session, 0, nullptr); i < n; ++i) {
+    tramix_session_mark(session, i, &mark);
+    for (; lineNumber < mark.Line; ++lineNumber) lineStart = page.find('\n', lineStart) + 1;
+    // Columns count characters, as the engine's bytes do: one a character.
+    int column = 1;
+    for (unsigned char c : page.substr(lineStart, static_cast<std::size_t>(mark.Begin)))
+      if ((c & 0xC0) != 0x80) ++column;
+    Print(mark.Line + 1, column, mark.Severity == TRAMIX_SEVERITY_ERROR, QByteArray(mark.Message));
+  }
+}
+
 void LineDiagnostics::Print(int line, int column, bool error, const QByteArray &message) {
   if (error) ++errors_;
   else ++warnings_;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "tramix.h"
+#include "tramix_session.h"
 
 namespace tramix {
 
@@ -23,6 +24,8 @@ class LineDiagnostics {
   // Takes the diagnosis of the line the figure ran last, line number line
   // from 1; cut tells that the line lost its end before the engine got it.
   void Take(FigureHandle handle, int line, bool cut);
+  // Takes every mark the session's last run left.
+  void TakeAll(const TramixSession *session);
 
   int Errors() const { return errors_; }
   int Warnings() const { return warnings_; }

@@ -250,12 +250,10 @@ std::optional<QByteArray> EngineMacroPath(const QString &path) {
   return std::nullopt;
 }
 
-// Runs the figure's text through a new engine figure; the handle is returned.
-// Each line's diagnosis goes to diagnostics.
-std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle,
-                                   tramix::LineDiagnostics &diagnostics) {
-  handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
-  if (handle == 0) return Failure{ExitFailure, QStringLiteral("the engine has no free figure")};
+Failure NoFreeFigure() { return Failure{ExitFailure, QStringLiteral("the engine has no free figure")}; }
+
+// Gives a new figure the drawing settings and the macro file of the options.
+std::optional<Failure> SetUpFigure(const Options &options, FigureHandle handle) {
   SETDIM(handle, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (options.scale) ECHELLE(handle, *options.scale);
   if (options.blackAndWhite) MODENOIRETBLANC(handle);
@@ -270,7 +268,16 @@ std::optional<Failure> BuildFigure(const Options &options, const QByteArray &byt
   } else if (options.macrosGiven) {
     return Failure{ExitFailure, QStringLiteral("macro file path %1 is too long for the engine").arg(Quoted(options.macros))};
   }
+  return std::nullopt;
+}
 
+// Runs the figure's text through a new engine figure; the handle is returned.
+// Each line's diagnosis goes to diagnostics.
+std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle,
+                                   tramix::LineDiagnostics &diagnostics) {
+  handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
+  if (handle == 0) return NoFreeFigure();
+  if (auto failure = SetUpFigure(options, handle)) return failure;
   RESETFIG(handle);
   tramix::EngineLines lines(bytes);
   int number = 0;
@@ -316,13 +323,27 @@ std::optional<Failure> RenderFigure(Options options) {
 
 // The figure's problems on standard output and nothing drawn; fails when a
 // line has an error.
+// The figure runs as a page of the editor runs, through a page session.
 int CheckFigure(const Options &options) {
   QByteArray bytes;
   std::optional<Failure> failure = ReadFigure(options.figure, bytes);
-  FigureHandle handle = 0;
   tramix::LineDiagnostics diagnostics(options.figure, stdout);
-  if (!failure) failure = BuildFigure(options, bytes, handle, diagnostics);
-  DESTROYFIG(&handle);
+  TramixSession *session = nullptr;
+  if (!failure) {
+    session = tramix_session_create(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
+    if (!session) failure = NoFreeFigure();
+  }
+  if (!failure) failure = SetUpFigure(options, tramix_session_figure(session));
+  if (!failure) {
+    std::size_t length = 0;
+    char *text = tramix_session_decode_file(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                            static_cast<std::size_t>(bytes.size()), nullptr, &length);
+    tramix_session_set_text(session, text, length);
+    tramix_session_free(text);
+    tramix_session_run(session, TRAMIX_RUN_NOW);
+    diagnostics.TakeAll(session);
+  }
+  tramix_session_destroy(session);
   if (failure) {
     Report(*failure);
     return failure->status;
