@@ -87,8 +87,9 @@ TRAMIX_API const char *tramix_session_text(const TramixSession *session, size_t 
 /* Empties the figure and runs every line of the page in order, keeping what
  * the engine says of each. A live run does not run when the median time of the
  * last three runs passed TRAMIX_SESSION_BUDGET_NS: the status text then says
- * "F9 pour redessiner" until a run is made. Returns the TRAMIX_SESSION_ bits
- * for the host (0 when nothing ran). */
+ * "F9 pour redessiner" until the runs are fast again. A live run waits while a
+ * point is held; any other run first ends the drag, whose edit then waits.
+ * Returns the TRAMIX_SESSION_ bits for the host (0 when nothing ran). */
 #define TRAMIX_SESSION_BUDGET_NS 100000000
 TRAMIX_API int tramix_session_run(TramixSession *session, int how);
 /* Whether live runs wait for F9. */
@@ -236,11 +237,14 @@ TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *o
 
 /* One step of "Zoom +" and of the wheel's notch, and the room "Tout voir"
  * leaves around the figure, in device pixels. */
-#define TRAMIX_SESSION_ZOOM_STEP 1.25
+#define TRAMIX_SESSION_ZOOM_STEP 1.1
 #define TRAMIX_SESSION_FIT_MARGIN 32
 
 /* The size of the drawing area (SETDIM). */
 TRAMIX_API int tramix_session_set_size(TramixSession *session, int16_t width, int16_t height);
+/* "Zoom +" (steps > 0) and "Zoom -" (steps < 0): the scale multiplied or
+ * divided by TRAMIX_SESSION_ZOOM_STEP once a step, about the area's centre. */
+TRAMIX_API int tramix_session_zoom(TramixSession *session, int steps);
 /* Zooms by factor keeping the figure point under (x, y) in place. */
 TRAMIX_API int tramix_session_zoom_at(TramixSession *session, double factor, int32_t x, int32_t y);
 /* The wheel turned by notches (positive away from the user: closer) at (x, y):

@@ -205,6 +205,8 @@ int tramix_session_set_size(TramixSession *session, int16_t width, int16_t heigh
   return session ? session->page.SetSize(width, height) : 0;
 }
 
+int tramix_session_zoom(TramixSession *session, int steps) { return session ? session->page.Zoom(steps) : 0; }
+
 int tramix_session_zoom_at(TramixSession *session, double factor, int32_t x, int32_t y) {
   return session ? session->page.ZoomAt(factor, x, y) : 0;
 }

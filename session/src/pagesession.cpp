@@ -91,7 +91,9 @@ bool TPageSession::OverBudget() const {
 
 int TPageSession::Run(int how) {
   const bool wasOver = OverBudget();
-  if (!(how & TRAMIX_RUN_NOW) && wasOver) return 0;
+  if (!(how & TRAMIX_RUN_NOW) && (wasOver || mode_ == TMode::Drag)) return 0;
+  // The run replaces the held point: its drag ends first.
+  const int ended = mode_ == TMode::Drag ? EndDrag() : 0;
   if (how & TRAMIX_RUN_NEW_SEED) seed_ = Mix(seed_ + 0x9E3779B97F4A7C15ULL);
   const int64_t started = Now();
   RESETFIG(figure_);
@@ -109,6 +111,15 @@ int TPageSession::Run(int how) {
   for (std::size_t i = 0; i < lines; ++i) {
     if (stop != std::string::npos && lineStarts_[i] > stop) break;
     std::string_view line = LineText(i);
+    // An edit the host has still to make is run as made, so the figure keeps
+    // what the drag wrote.
+    std::string edited;
+    if (edit_ && edit_->Line == static_cast<int32_t>(i)) {
+      const std::size_t begin = static_cast<std::size_t>(edit_->Begin) - lineStarts_[i];
+      edited.assign(line.substr(0, begin)).append(edit_->Text, static_cast<std::size_t>(edit_->Length));
+      edited.append(line.substr(static_cast<std::size_t>(edit_->End) - lineStarts_[i]));
+      line = edited;
+    }
     if (stop != std::string::npos && lineStarts_[i] + line.size() > stop) line = line.substr(0, stop - lineStarts_[i]);
     ToEngineLine(line, scratch_);
     const uint64_t hash = HashOf(line);
@@ -140,7 +151,7 @@ int TPageSession::Run(int how) {
   }
   durations_.push_back(Now() - started);
   if (durations_.size() > 3) durations_.erase(durations_.begin());
-  int result = TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
+  int result = ended | TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
   if (OverBudget() != wasOver) result |= TRAMIX_SESSION_STATUS;
   return result;
 }
@@ -391,6 +402,17 @@ int TPageSession::SetSize(int16_t width, int16_t height) {
   width_ = width;
   height_ = height;
   SETDIM(figure_, width, height);
+  return TRAMIX_SESSION_REDRAW;
+}
+
+int TPageSession::Zoom(int steps) {
+  if (steps == 0) return 0;
+  // Divided, not multiplied by the inverse, so "Zoom +" then "Zoom -" gives
+  // the scale back.
+  double scale = GETUNIT(figure_);
+  for (int i = 0; i < std::abs(steps) && i < 1000; ++i)
+    scale = steps > 0 ? scale * TRAMIX_SESSION_ZOOM_STEP : scale / TRAMIX_SESSION_ZOOM_STEP;
+  ECHELLE(figure_, scale);
   return TRAMIX_SESSION_REDRAW;
 }
 

@@ -133,6 +133,8 @@ void RunCase(const TPageCase &page) {
       take(tramix_session_long_press(session, integer(0), integer(1), integer(2)));
     } else if (step.Word == "wheel") {
       take(tramix_session_wheel(session, number(0), integer(1), integer(2)));
+    } else if (step.Word == "zoom") {
+      take(tramix_session_zoom(session, integer(0)));
     } else if (step.Word == "pan") {
       take(tramix_session_pan(session, number(0), number(1)));
     } else if (step.Word == "fit") {
