@@ -269,6 +269,18 @@ TPageSession::TPinch TPageSession::PinchOf() const {
 
 int TPageSession::PointerDown(int32_t id, int kind, int button, int32_t x, int32_t y) {
   if (PointerOf(id)) return 0;
+  // There is one mouse and one pen: a press of either means any pointer the
+  // host never saw go up is gone.
+  int ended = 0;
+  if (kind != TRAMIX_POINTER_TOUCH && !pointers_.empty()) {
+    ended = mode_ == TMode::Drag ? EndDrag() : 0;
+    pointers_.clear();
+    mode_ = TMode::None;
+  }
+  return ended | Press(id, kind, button, x, y);
+}
+
+int TPageSession::Press(int32_t id, int kind, int button, int32_t x, int32_t y) {
   pointers_.push_back({id, kind, static_cast<double>(x), static_cast<double>(y)});
   if (pointers_.size() == 2 && kind == TRAMIX_POINTER_TOUCH && pointers_[0].kind == TRAMIX_POINTER_TOUCH) {
     // A second finger: what the first one held goes, and the two pinch.

@@ -95,6 +95,7 @@ class TPageSession {
   // The point a pointer of that kind at (x, y) would take, in engine bytes.
   std::string PointUnder(int kind, int32_t x, int32_t y) const;
   void FillHover(const std::string &name, TramixHover &out) const;
+  int Press(int32_t id, int kind, int button, int32_t x, int32_t y);
   int EndDrag();
   TPointer *PointerOf(int32_t id);
   TPinch PinchOf() const;

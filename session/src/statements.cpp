@@ -161,11 +161,17 @@ std::vector<TStyledToken> StylesOf(std::string_view line) {
     return styles;
   }
   const std::size_t k = KeywordIndex(tokens);
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (i < k) add(tokens[i], TRAMIX_STYLE_NAME);
-    else if (i == k) add(tokens[i], KeywordStyle(tokens[i]));
-    else add(tokens[i], IsNumber(tokens[i]) ? TRAMIX_STYLE_NUMBER : TRAMIX_STYLE_NAME);
+  if (k == 1) add(tokens[0], TRAMIX_STYLE_NAME);
+  if (tokens[k].folded.empty()) {
+    // Without a statement's word the interpreter reads no further; a ";"
+    // after nothing but spaces makes the line a blank one, as a comment.
+    if (k == 0 && tokens[0].separator == ';')
+      styles.push_back({tokens[0].next - 1, line.size(), TRAMIX_STYLE_COMMENT});
+    return styles;
   }
+  add(tokens[k], KeywordStyle(tokens[k]));
+  for (std::size_t i = k + 1; i < tokens.size(); ++i)
+    add(tokens[i], IsNumber(tokens[i]) ? TRAMIX_STYLE_NUMBER : TRAMIX_STYLE_NAME);
   return styles;
 }
 
