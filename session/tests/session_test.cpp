@@ -314,3 +314,22 @@ TEST(RandomState, SameStateSamePlace) {
 TEST(Version, FromTheProject) { EXPECT_STREQ(tramix_version(), TRAMIX_VERSION_STRING); }
 
 }  // namespace
+
+namespace {
+
+// What a figure file keeps and the page shows, the engine does not read: the
+// lines after a Ctrl-Z, and a NUL, which it reads as a space.
+TEST(Run, ReadsTheTextAsAFigureFileIsRead) {
+  TramixSession *session = tramix_session_create(400, 300);
+  const std::string text = "A = POINT(1 ,\0 2)\nB = POINT(3 , 4)\x1A\nI = MILEU(A, B)"s;
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  double x = 0, y = 0;
+  EXPECT_TRUE(tramix_session_point(session, "A", 1, &x, &y));
+  EXPECT_EQ(y, 2);
+  EXPECT_TRUE(tramix_session_point(session, "B", 1, &x, &y));
+  EXPECT_EQ(tramix_session_mark(session, 0, nullptr), 0);
+  tramix_session_destroy(session);
+}
+
+}  // namespace
