@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,28 @@ TEST(Run, ReadsTheTextAsAFigureFileIsRead) {
   EXPECT_TRUE(tramix_session_point(session, "B", 1, &x, &y));
   EXPECT_EQ(tramix_session_mark(session, 0, nullptr), 0);
   tramix_session_destroy(session);
+}
+
+}  // namespace
+
+namespace {
+
+// Any bytes come back from their text, unless the form says it could not
+// keep them; made of the bytes that decide a file's form.
+TEST(FigureFile, AnyBytesComeBack) {
+  const std::string alphabet = "A=(,)\r\n\0\x1A\x82\xC3\xA9\xFF\xFE\xEF\xBB\xBF"s;
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(random() % 12, ' ');
+    for (char &b : bytes) b = alphabet[random() % alphabet.size()];
+    TramixFileForm form{};
+    const std::string text = Decode(bytes, form);
+    // A host gets well-formed UTF-8, which colours without trouble.
+    std::vector<TramixTokenStyle> styles(text.size() + 1);
+    tramix_session_styles(text.data(), text.size(), styles.data(), static_cast<int32_t>(styles.size()));
+    if (form.Unusual & (TRAMIX_FILE_MIXED_ENDS | TRAMIX_FILE_BAD_UNITS)) continue;
+    ASSERT_EQ(Encode(text, &form), bytes) << "round " << round;
+  }
 }
 
 }  // namespace
