@@ -225,8 +225,9 @@ typedef struct TramixEdit {
 } TramixEdit;
 
 /* Takes the edit waiting after a drag: false when none waits. The session's
- * own text is not changed: the host applies the edit and tells it with
- * tramix_session_replace, as any edit. */
+ * own text is not changed: the host applies the edit at once and tells it with
+ * tramix_session_replace, as any edit; until then a run reads the line as
+ * the edit makes it, so the figure keeps the dragged place. */
 TRAMIX_API bool tramix_session_take_edit(TramixSession *session, TramixEdit *out);
 
 /* The object the last menu request was for (a point within the reach; empty
@@ -289,8 +290,8 @@ typedef struct TramixFileForm {
  * *length; null only when memory runs out. */
 TRAMIX_API char *tramix_session_decode_file(const unsigned char *bytes, size_t size, TramixFileForm *form,
                                             size_t *length);
-/* The file bytes of a page text in form (null: code page 850, CR LF, a final
- * line end), so that decoding a file and encoding its text gives its bytes
+/* The file bytes of a page text in form (null: code page 850, CR LF, and a
+ * final line end unless the text is empty), so that decoding a file and encoding its text gives its bytes
  * back. A code page 850 text with a character the code page lacks is written
  * in UTF-8, and form->Encoding (when form is given) says so. Returns bytes to
  * free with tramix_session_free, their count in *size. */
