@@ -126,6 +126,17 @@ TEST_F(Check, ACutLineTellsTheCutBeforeWhatItCaused) {
                 .toUtf8());
 }
 
+// A figure saved in UTF-16 with its mark reads as the text it holds.
+TEST_F(Check, AUtf16FigureReadsAsItsText) {
+  const QString text = QStringLiteral("A = POINT(1 , 2)\r\nI = MILEU(A, A)\r\n");
+  QByteArray bytes("\xFF\xFE", 2);
+  for (QChar c : text) bytes += QByteArray::fromRawData(reinterpret_cast<const char *>(&c), 2);
+  Write("figure.fig", bytes);
+  const Result result = Run({"--check"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, QStringLiteral("figure.fig:2:5: erreur: MILEU : mot inconnu \u2014 MILIEU ?\n").toUtf8());
+}
+
 TEST_F(Check, CheckDrawsNothingSoTakesNoOutput) {
   WriteFigure("A2 = POINT(1, 1)");
   const Result result = Run({"--check", "-o", "out.png"});
