@@ -105,3 +105,45 @@ TEST(Names, CountedNamesCompareByTheirWholeLength) {
     EXPECT_FALSE(tramix::GetInfo(h, name, info)) << name.size();
   DESTROYFIG(&h);
 }
+
+namespace {
+
+// The held point's pixel is where it is drawn, before rounding; none is held
+// before a grab and after the release.
+TEST(Extensions, HeldPixel) {
+  FigureHandle h = CREATEFIG(400, 300);
+  double x = -1, y = -1;
+  tramix::Exec(h, "A = POINT(1.05 , 2)");
+  DRAWFIG(h, nullptr);
+  EXPECT_FALSE(tramix_held_pixel(h, &x, &y));
+  EXPECT_EQ(tramix::SelectPointNear(h, 212, 131, 6, nullptr), "A");
+  ASSERT_TRUE(tramix_held_pixel(h, &x, &y));
+  EXPECT_NEAR(x, 210.5, 1e-9);
+  EXPECT_NEAR(y, 130, 1e-9);
+  MOVESELECT(h, 220, 140);
+  ASSERT_TRUE(tramix_held_pixel(h, &x, nullptr));
+  EXPECT_NEAR(x, 220, 1e-9);
+  DESELECTIONPOINT(h, nullptr);
+  EXPECT_FALSE(tramix_held_pixel(h, &x, &y));
+  EXPECT_FALSE(tramix_held_pixel(0, &x, &y));
+  DESTROYFIG(&h);
+}
+
+// The same state before the same statement draws the same values.
+TEST(Extensions, RandomState) {
+  FigureHandle h = CREATEFIG(400, 300);
+  auto drawn = [&](uint64_t state) {
+    tramix_set_random_state(state);
+    tramix::Exec(h, "A = POINT");
+    const std::string statement = tramix::StatementOf(h, "A");
+    RESETFIG(h);
+    return statement;
+  };
+  const std::string first = drawn(5);
+  EXPECT_EQ(drawn(5), first);
+  EXPECT_NE(drawn(6), first);
+  EXPECT_STREQ(tramix_version(), TRAMIX_VERSION_STRING);
+  DESTROYFIG(&h);
+}
+
+}  // namespace
