@@ -1,4 +1,5 @@
 // The C interface of tramix_session.h over TPageSession.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,6 +10,14 @@
 #include "tramix_session.h"
 
 using tramix::session::TPageSession;
+
+// Hosts without C headers (the WebAssembly page, Python) read the records by
+// these sizes and offsets, with no padding anywhere.
+static_assert(sizeof(TramixMark) == 1040 && offsetof(TramixMark, Message) == 16);
+static_assert(sizeof(TramixTokenStyle) == 12);
+static_assert(sizeof(TramixHover) == 40 && offsetof(TramixHover, Name) == 8);
+static_assert(sizeof(TramixEdit) == 1048 && offsetof(TramixEdit, Text) == 24);
+static_assert(sizeof(TramixFileForm) == 16);
 
 struct TramixSession {
   TPageSession page;
