@@ -109,9 +109,10 @@ TRAMIX_API void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc);
 TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
 
 /* 8. Fills the TRAMIX_INFO_SIZE-byte record info37 for the first object named
- * name (a counted text, compared exactly over its whole length, so in upper
- * case; a name longer than 8 bytes or holding a NUL byte names nothing) that is
- * not a measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
+ * name (a counted text cut to its first 8 bytes, as statements cut names,
+ * then compared exactly, so in upper case: "ABCDEFGHIJ" names ABCDEFGH, and a
+ * NUL byte among the first 8 names nothing) that is not a measure: offset 0
+ * the name as a counted text (length 0 to 8), offset 9 the kind
  * and offset 11 the flags as 16-bit little-endian integers, offsets 13, 19, 25 and
  * 31 four values as 6-byte reals. Returns false, leaving the record untouched,
  * when the handle is invalid or no such object exists. */
@@ -258,7 +259,7 @@ typedef struct TramixDiagnostic {
 TRAMIX_API int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out);
 
 /* 27. Writes into result256 the statement text of the first object named name (a
- * counted text, compared by its whole length) exactly as SAUVERFIG writes its line,
+ * counted text, cut and compared as GETINFO does) exactly as SAUVERFIG writes its line,
  * without the line end. Returns false, leaving result256 alone, when there is no
  * such object or it has no line of its own: it was made inside a macro body, or
  * on the way as a point a SEGMENT, DROITE, DEMIDROITE or POLYGONE named, rather

@@ -125,10 +125,10 @@ TEST_F(DiagnosisTest, StatementOfWritesTheLineAsSavedOnlyForObjectsWithALineOfTh
   EXPECT_EQ(StatementOf(handle, "NEW"), "");  // made on the way by SEGMENT
   EXPECT_EQ(StatementOf(handle, "NOPE"), "");
   EXPECT_EQ(StatementOf(handle, "BB"), "");
-  // Compared by the whole name: nine letters never find an eight-letter name.
+  // The name asked for is cut as statements cut theirs.
   Run({"ABCDEFGH = POINT(1, 1)"});
   EXPECT_EQ(StatementOf(handle, "ABCDEFGH"), "ABCDEFGH = POINT(1 , 1)");
-  EXPECT_EQ(StatementOf(handle, "ABCDEFGHI"), "");
+  EXPECT_EQ(StatementOf(handle, "ABCDEFGHI"), "ABCDEFGH = POINT(1 , 1)");
   // The text is the one SAUVERFIG writes.
   EXPECT_NE(Body().find(StatementOf(handle, "M") + "\r\n"), std::string::npos);
 }

@@ -199,8 +199,7 @@ bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37) {
   return Guarded(false, [&] {
     const std::string text(Counted(name));
     const TFigure *figure = SettledFigure(h);
-    // No object's name is longer; the store would otherwise find the one it starts with.
-    if (!figure || !info37 || text.size() > MaxNameLength) return false;
+    if (!figure || !info37) return false;
     return GetObjectInfo(*figure, text, info37);
   });
 }
@@ -329,7 +328,7 @@ bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *resul
   return Guarded(false, [&] {
     const std::string_view text = Counted(name);
     const TFigure *figure = SettledFigure(h);
-    if (!figure || text.empty() || text.size() > MaxNameLength) return false;
+    if (!figure) return false;
     const TGeoObject *object = figure->Construction->FindByName(text, MaskAnyButMeasures);
     if (!object || object->Sequence >= figure->OwnLines.size() || !figure->OwnLines[object->Sequence]) return false;
     WriteCounted(result256, object->SourceText());
