@@ -241,7 +241,8 @@ typedef struct TramixDiagnostic {
   int16_t First;       /* byte range [First, Last) in the line of the token at fault, from 0 */
   int16_t Last;        /* (First == Last when there is no token, e.g. a missing parenthesis at the end);
                           the macro name for a problem of a macro call, the keyword when the line
-                          worked (and for UNDEFINED), [255, 255) for LINE_CUT */
+                          worked (a command's word, a colour setting's role word; and for UNDEFINED),
+                          [255, 255) for LINE_CUT */
   int16_t MacroLine;   /* for IN_MACRO: the body line number from 1, else 0 */
   int32_t Line;        /* for CHARGEFICHIER: the file line number from 1; for EXECSTR: 0 */
   unsigned char Name[9];       /* counted name of the object created (0 to 8 characters) */

@@ -48,22 +48,33 @@ TEST_P(DiagnosisCaseTest, TellsTheProblemOnItsToken) {
 INSTANTIATE_TEST_SUITE_P(EveryProblem, DiagnosisCaseTest, ::testing::ValuesIn(DiagnosisCases),
                          CaseName<::testing::TestParamInfo<TDiagnosisCase>>);
 
+// A line that worked is placed on its keyword, whatever kind of line it is.
 TEST_F(DiagnosisTest, OutcomesOfLinesThatWork) {
   struct {
     std::string_view line;
     int outcome;
     int kind;
     std::string_view name;
+    int first;
+    int last;
   } cases[] = {
-      {"M = MILIEU(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_DEPENDENT_POINT, "M"},
-      {"E = POINT(1, 1)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_FREE_POINT, "E"},
-      {"L = DIAMETRE(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_CIRCLE, "L"},
-      {"POLYGONE(A, B, C)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_SEGMENT, ""},
-      {"CACHER(A, B)", TRAMIX_OUTCOME_COMMAND, 0, ""},
-      {"COULEURFOND = JAUNE", TRAMIX_OUTCOME_COMMAND, 0, ""},
-      {"; a comment", TRAMIX_OUTCOME_BLANK, 0, ""},
-      {"", TRAMIX_OUTCOME_BLANK, 0, ""},
-      {"   ", TRAMIX_OUTCOME_BLANK, 0, ""},
+      {"M = MILIEU(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_DEPENDENT_POINT, "M", 4, 10},
+      {"E = POINT(1, 1)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_FREE_POINT, "E", 4, 9},
+      {"L = DIAMETRE(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_CIRCLE, "L", 4, 12},
+      {"POLYGONE(A, B, C)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_SEGMENT, "", 0, 8},
+      {"MESURER(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_MEASURE, "", 0, 7},
+      {"CACHER(A, B)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 6},
+      {"  CHOISIR (A)", TRAMIX_OUTCOME_COMMAND, 0, "", 2, 9},
+      {"X = FIXER(A)", TRAMIX_OUTCOME_COMMAND, 0, "", 4, 9},
+      {"TRACE(A)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 5},
+      {"EPAIS(D)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 5},
+      {"POINTILLE(S)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 9},
+      {"MIXTE(D2)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 5},
+      {"COULEURFOND = JAUNE", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 11},
+      {" couleurtexte=ROUGE", TRAMIX_OUTCOME_COMMAND, 0, "", 1, 13},
+      {"; a comment", TRAMIX_OUTCOME_BLANK, 0, "", 0, 0},
+      {"", TRAMIX_OUTCOME_BLANK, 0, "", 0, 0},
+      {"   ", TRAMIX_OUTCOME_BLANK, 0, "", 0, 0},
   };
   for (const auto &c : cases) {
     tramix::Exec(handle, c.line);
@@ -73,6 +84,8 @@ TEST_F(DiagnosisTest, OutcomesOfLinesThatWork) {
     EXPECT_EQ(d.Kind, c.kind) << c.line;
     EXPECT_EQ(FromCounted(d.Name), c.name) << c.line;
     EXPECT_EQ(d.Message[0], 0) << c.line;
+    EXPECT_EQ(d.First, c.first) << c.line;
+    EXPECT_EQ(d.Last, c.last) << c.line;
   }
 }
 
