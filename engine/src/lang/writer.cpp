@@ -183,6 +183,10 @@ std::string ConstructionText(const TConstruction &construction) {
   AppendColourLine(text, text::ColourRoleWord(text::RoleDessin), construction.DrawingColour);
   AppendColourLine(text, text::ColourRoleWord(text::RoleChoisi), construction.ChosenColour);
   AppendColourLine(text, text::ColourRoleWord(text::RoleMobile), construction.MobileColour);
+  // Only where it says something, so that a figure of default colours keeps
+  // its four lines.
+  if (construction.TextColour != DefaultTextColour)
+    AppendColourLine(text, text::ColourRoleWord(text::RoleTexte), construction.TextColour);
   for (const auto &object : construction.Objects()) {
     // A name may begin with ', which at the start of a line opens a comment;
     // the blank before it is skipped when the line is read.
@@ -203,6 +207,10 @@ std::string ConstructionText(const TConstruction &construction) {
   }
   AppendCollection(text, text::CmdChoisir, construction, [](const TGeoObject &o) { return IsChosen(&o); });
   AppendCollection(text, text::CmdCacher, construction, [](const TGeoObject &o) { return !IsVisible(&o); });
+  // Free points are made movable, so one that is not was pinned.
+  AppendCollection(text, text::CmdFixer, construction,
+                   [](const TGeoObject &o) { return o.Kind == KindFreePoint && !IsMovable(&o); });
+  AppendCollection(text, text::CmdTrace, construction, [](const TGeoObject &o) { return (o.Flags & FlagTraced) != 0; });
   return text;
 }
 

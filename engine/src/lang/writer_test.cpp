@@ -77,7 +77,12 @@ class WriterTest : public ::testing::Test {
   Figure figure_;
 };
 
-TEST_F(WriterTest, EmptyConstructionWritesTheColourLines) { EXPECT_EQ(Saved(figure_), ColourLines); }
+TEST_F(WriterTest, EmptyConstructionWritesTheColourLines) {
+  EXPECT_EQ(Saved(figure_), ColourLines);
+  // The default text colour, set or not, adds no line.
+  figure_.Run({"COULEURTEXTE = BLEU"});
+  EXPECT_EQ(Saved(figure_), ColourLines);
+}
 
 TEST_F(WriterTest, StyleLineFollowsLinesAndSegmentsOnly) {
   figure_.Run({"A = POINT(0, 0)", "B = POINT(1, 0)", "S = SEGMENT(A,B)", "R = DEMIDROITE(A,B)",
@@ -299,9 +304,9 @@ TEST_F(WriterTest, ReadsBackTheSameConstruction) {
   for (const char *line : {"COULEURFOND = JAUNE\r\n", "COULEURCHOISI = BLEUCLAIR\r\n",
                            "A = POINT(1.23 , -5.68)\r\n", "S = SEGMENT(A,B)\r\nPOINTILLE (S)\r\n",
                            "H = HOMOTHETIE(C,A,0.333333)\r\n", "\r\nSEGMENT(B,C)\r\n",
-                           "P\x90 = POINT(2 , 2)\r\n", "CHOISIR(A,I)\r\nCACHER(C,K)\r\n"})
+                           "P\x90 = POINT(2 , 2)\r\n", "CHOISIR(A,I)\r\nCACHER(C,K)\r\nFIXER(B)\r\nTRACE(I)\r\n",
+                           "COULEURMOBILE = VERT\r\nCOULEURTEXTE = ROUGE\r\nA = "})
     EXPECT_NE(first.find(line), std::string::npos) << line;
-  EXPECT_EQ(first.find("ROUGE"), std::string::npos);
 
   Figure fresh;
   fresh.Run({"COULEURTEXTE = VERT"});
@@ -310,11 +315,44 @@ TEST_F(WriterTest, ReadsBackTheSameConstruction) {
   const TConstruction &c = fresh.Construction();
   EXPECT_EQ(c.Objects().size(), figure_.Construction().Objects().size());
   EXPECT_EQ(c.BackgroundColour, 14);
-  EXPECT_EQ(c.TextColour, 2);
+  EXPECT_EQ(c.TextColour, 4);
   ASSERT_NE(fresh.Find("P\xC9"), nullptr);
   ASSERT_NE(fresh.Find("B"), nullptr);
-  EXPECT_TRUE(IsMovable(fresh.Find("B")));
-  EXPECT_FALSE(fresh.Find("I")->Flags & FlagTraced);
+  EXPECT_FALSE(IsMovable(fresh.Find("B")));
+  EXPECT_TRUE(fresh.Find("I")->Flags & FlagTraced);
+}
+
+// Pins and traces are written after the hidden objects, on as many lines as
+// their names need, and only the points that carry them: FIXER on a point
+// that never moved changes nothing, so it is not written either.
+TEST_F(WriterTest, PinnedAndTracedPointsComeBack) {
+  figure_.Run({"A = POINT(1, 1)", "B = POINT(2, 1)", "S = SEGMENT(A, B)", "M = POINTSUR(S, T=0.5)",
+               "I = MILIEU(A, B)", "FIXER(M, I, S)", "TRACE(I, B)", "CACHER(S)"});
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "PINNED" + std::to_string(10 + i);
+    Exec(figure_.Handle(), name + " = POINT(0, 0)");
+    Exec(figure_.Handle(), "FIXER(" + name + ")");
+  }
+  const std::string first = Saved(figure_);
+  EXPECT_NE(first.find("\r\nCACHER(S)\r\nFIXER(M,PINNED10,"), std::string::npos) << first;
+  EXPECT_NE(first.find(",PINNED49)\r\nTRACE(B,I)\r\n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("FIXER(I"), std::string::npos);
+  EXPECT_EQ(first.find(",I,"), std::string::npos);
+  std::size_t fixerLines = 0;
+  for (std::size_t at = first.find("FIXER("); at != std::string::npos; at = first.find("FIXER(", at + 1)) {
+    ++fixerLines;
+    EXPECT_LE(first.find("\r\n", at) - at, MaxLineBytes);
+  }
+  EXPECT_EQ(fixerLines, 2u);
+
+  Figure fresh;
+  LoadFile(fresh.Handle(), dir_.Path("out.fig"));
+  EXPECT_EQ(Saved(fresh), first);
+  const auto &before = figure_.Construction().Objects();
+  const auto &after = fresh.Construction().Objects();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(after[i]->Flags, before[i]->Flags) << before[i]->Name.View();
 }
 
 // What reading a written figure back must give again: every object's name,
