@@ -245,7 +245,7 @@ bool SAUVERFIG(FigureHandle h, const unsigned char *fileName) {
     const std::string name(Counted(fileName));
     const TFigure *figure = SettledFigure(h);
     if (!figure) return false;
-    return WriteConstruction(name, *figure->Construction);
+    return WriteConstruction(name, *figure->Construction, figure->ScaleX);
   });
 }
 
@@ -331,7 +331,7 @@ bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *resul
     if (!figure) return false;
     const TGeoObject *object = figure->Construction->FindByName(text, MaskAnyButMeasures);
     if (!object || object->Sequence >= figure->OwnLines.size() || !figure->OwnLines[object->Sequence]) return false;
-    WriteCounted(result256, object->SourceText());
+    WriteCounted(result256, object->SourceText(figure->ScaleX));
     return true;
   });
 }

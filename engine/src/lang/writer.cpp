@@ -177,7 +177,7 @@ bool IsWritableName(std::string_view name) {
   return !name.starts_with("COULEUR");
 }
 
-std::string ConstructionText(const TConstruction &construction) {
+std::string ConstructionText(const TConstruction &construction, double pixelsPerUnit) {
   std::string text;
   AppendColourLine(text, text::ColourRoleWord(text::RoleFond), construction.BackgroundColour);
   AppendColourLine(text, text::ColourRoleWord(text::RoleDessin), construction.DrawingColour);
@@ -190,7 +190,7 @@ std::string ConstructionText(const TConstruction &construction) {
   for (const auto &object : construction.Objects()) {
     // A name may begin with ', which at the start of a line opens a comment;
     // the blank before it is skipped when the line is read.
-    const std::string source = object->SourceText();
+    const std::string source = object->SourceText(pixelsPerUnit);
     if (source.starts_with('\'')) text += ' ';
     AppendLine(text, source);
     // Rays are drawn plain whatever their style, so their style is not kept.
@@ -214,7 +214,7 @@ std::string ConstructionText(const TConstruction &construction) {
   return text;
 }
 
-bool WriteConstruction(std::string_view fileName, const TConstruction &construction) {
+bool WriteConstruction(std::string_view fileName, const TConstruction &construction, double pixelsPerUnit) {
   // An empty name would put the temporary file in the working directory, and a
   // NUL would cut the name short.
   if (fileName.empty() || fileName.find('\0') != std::string_view::npos) return false;
@@ -243,7 +243,7 @@ bool WriteConstruction(std::string_view fileName, const TConstruction &construct
       return false;
     }
   }
-  const std::string bytes = FileBytes(ConstructionText(construction));
+  const std::string bytes = FileBytes(ConstructionText(construction, pixelsPerUnit));
   std::string temporary;
   int fd = CreateUnnamed(target);
   const bool unnamed = fd >= 0;
