@@ -247,7 +247,9 @@ typedef struct TramixDiagnostic {
   int32_t Line;        /* for CHARGEFICHIER: the file line number from 1; for EXECSTR: 0 */
   unsigned char Name[9];       /* counted name of the object created (0 to 8 characters) */
   unsigned char Message[256];  /* counted French message ready to show, e.g.
-                                  "MILEU : mot inconnu — MILIEU ?" (empty when no problem) */
+                                  "MILEU : mot inconnu — MILIEU ?" (empty when no problem); a control
+                                  character it quotes from the line (C0, DEL, or one of the five bytes
+                                  Windows-1252 leaves undefined, which read as C1) shows as \xNN */
 } TramixDiagnostic;
 
 /* 26. Fills *out with diagnostic number index (from 0) of the figure's last

@@ -146,6 +146,22 @@ TEST_F(DiagnosisTest, StatementOfWritesTheLineAsSavedOnlyForObjectsWithALineOfTh
   EXPECT_NE(Body().find(StatementOf(handle, "M") + "\r\n"), std::string::npos);
 }
 
+// The bytes Windows-1252 leaves undefined read as C1 controls elsewhere, so
+// they are escaped too, and a message full of escapes still ends whole at an
+// escape; the engine's own dashes and quotes stay as they are.
+TEST_F(DiagnosisTest, MessagesShowControlsEscaped) {
+  tramix::Exec(handle, "I = MILIEU(A, Z\x81\x8D\x8F\x90\x9D\x80)");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), "Z\\x81\\x8D\\x8F\\x90\\x9D\x80 : aucun objet de ce nom");
+  std::string escapes;
+  for (int i = 0; i < 40; ++i) escapes += "\\x1B";
+  tramix::Exec(handle, "I = MILIEU(A, " + std::string(100, '\x1B') + ")");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), escapes + " : aucun objet de ce nom");
+  EXPECT_EQ(text::ShownWindows1252("ab\x1B", 5), "ab");
+  EXPECT_EQ(text::ShownWindows1252("ab\x1B", 6), "ab\\x1B");
+  tramix::Exec(handle, "I = MILEU(A, B)");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), "MILEU : mot inconnu \x97 MILIEU ?");
+}
+
 // Two figures run the same lines, one asking for every diagnosis: nothing the
 // 25 exports can observe differs, before the first drawing and after.
 TEST_F(DiagnosisTest, AskingChangesNothingTheOtherExportsSee) {

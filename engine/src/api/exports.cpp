@@ -317,7 +317,7 @@ int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
       message += UndefinedReason(object);
       d.Problem = TRAMIX_PROBLEM_UNDEFINED;
       d.Severity = TRAMIX_SEVERITY_WARNING;
-      WriteCounted(d.Message, message);
+      WriteMessage(d.Message, message);
     }
     *out = d;
     return static_cast<int32_t>(count);
