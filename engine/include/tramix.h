@@ -55,6 +55,17 @@ typedef int16_t FigureHandle;
  * C++ declaration below. The engine never keeps it beyond the call. */
 typedef struct TramixSurface TramixSurface;
 
+/* What the engine ever hands a surface, whatever the figure, the view and the
+ * settings: every coordinate within -TRAMIX_MAX_COORDINATE to
+ * TRAMIX_MAX_COORDINATE (what lies beyond is cut away in figure units first,
+ * a large circle drawn as the arcs that are in sight), every pen width within
+ * 0 to TRAMIX_MAX_PEN_WIDTH and every font height within 0 to
+ * TRAMIX_MAX_FONT_HEIGHT, a wider or taller setting drawn at the bound and a
+ * negative one as 0. */
+#define TRAMIX_MAX_COORDINATE 32000
+#define TRAMIX_MAX_PEN_WIDTH 1000
+#define TRAMIX_MAX_FONT_HEIGHT 1000
+
 /* Size in bytes of the record GETINFO fills. */
 #define TRAMIX_INFO_SIZE 37
 
@@ -160,7 +171,8 @@ TRAMIX_API bool SAUVERFIG(FigureHandle h, const unsigned char *fileName);
  * counted text). */
 TRAMIX_API void SETMACROPATH(FigureHandle h, const unsigned char *path);
 
-/* 16. Sets the pen width for lines, in device pixels. */
+/* 16. Sets the pen width for lines, in device pixels (kept as given; the
+ * surface gets it within 0 to TRAMIX_MAX_PEN_WIDTH, doubled for a thick line). */
 TRAMIX_API void SETPENWIDTH(FigureHandle h, int16_t width);
 
 /* 17. Draws in the figure's colours. */
@@ -176,7 +188,8 @@ TRAMIX_API void LIEUPOINTS(FigureHandle h);
 TRAMIX_API void LIEUCROIX(FigureHandle h);
 
 /* 21. Sets the height of the label font as handed to the surface (0: the
- * surface's default height). */
+ * surface's default height; kept as given, the surface gets it within 0 to
+ * TRAMIX_MAX_FONT_HEIGHT). */
 TRAMIX_API void SETFONTSIZE(FigureHandle h, int16_t size);
 
 /* 22. Returns the height of the label font, or 0 for an invalid handle. */
