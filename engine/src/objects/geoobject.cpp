@@ -321,7 +321,16 @@ std::string FormatKeeping(double v, int decimals, const std::function<bool(doubl
     std::string text = FormatReal(v, decimals);
     return accepted(text) ? text : ShortestExact(v, 0);
   }
-  for (int d = std::max(decimals, 0); d <= MaxFixedDecimals; ++d) {
+  int first = std::max(decimals, 0);
+  // Every text with fewer decimals than the first significant digit needs is
+  // 0: one look at it serves them all.
+  const int leading = v == 0 ? 0 : static_cast<int>(std::floor(-std::log10(std::fabs(v))));
+  if (leading > first) {
+    std::string zero = FormatReal(v, first);
+    if (accepted(zero)) return zero;
+    first = leading;
+  }
+  for (int d = first; d <= MaxFixedDecimals; ++d) {
     std::string text = FormatReal(v, d);
     if (accepted(text)) return text;
   }
