@@ -156,7 +156,11 @@ TRAMIX_API double GETUNIT(FigureHandle h);
 /* 14. Writes the construction as it now stands, as statement lines ended by CR LF
  * in code page 850 (in UTF-8 when code page 850 cannot hold its names, or when
  * its code page 850 bytes would read as UTF-8), to the file fileName (a counted
- * text); CHARGEFICHIER reads the file back into the same construction. A
+ * text); CHARGEFICHIER reads the file back into the same construction, pinned
+ * and traced points and the text colour included. The numbers of free points
+ * take two decimals, or as many more as bring each point back within 0.01
+ * pixel at the figure's scale; a typed radius, ratio or angle takes the
+ * digits that give its stored value back. A
  * symbolic link is followed to the file it names. An existing file is replaced
  * only when it is a regular file the caller could open for writing, and keeps
  * its permission bits (and, where the caller may give them, its owner and
