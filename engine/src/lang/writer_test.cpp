@@ -406,7 +406,7 @@ TEST_F(WriterTest, DraggedPointsComeBackWithinAHundredthOfAPixel) {
       {25, 37, -13, 0, "A = POINT(1.48 , 0.52)"},
       {100, 37, -13, 0, "A = POINT(0.37 , 0.13)"},
       {40, 37, -13, 0, "A = POINT(0.925 , 0.325)"},
-      {7.3, 37, -13, 0, "A = POINT(5.068 , 1.78)"},
+      {7.3, 37, -13, 0, "A = POINT(5.068 , 1.781)"},
       {10000, 37, -13, 0, "A = POINT(0.0037 , 0.0013)"},
       {1e6, 3037, -1013, 0, "A = POINT(0.003037 , 0.001013)"},
       {1e6, 3037, -1013, 1e13, nullptr},
@@ -428,6 +428,11 @@ TEST_F(WriterTest, DraggedPointsComeBackWithinAHundredthOfAPixel) {
       const long double drift = std::hypot(static_cast<long double>(back->X) - dragged.at.X,
                                            static_cast<long double>(back->Y) - dragged.at.Y) * saved;
       EXPECT_LE(drift, 0.011L) << dragged.line << " at " << saved;
+      // Written again at the same scale, the figure is the same file: the
+      // drift never adds up over saves.
+      ECHELLE(again.Handle(), saved);
+      ASSERT_TRUE(SaveFigure(again.Handle(), dir_.Path("again.fig")));
+      EXPECT_EQ(ReadBytes(dir_.Path("again.fig")), ReadBytes(dir_.Path("drag.fig"))) << dragged.line;
     }
   }
 }

@@ -311,15 +311,15 @@ std::string ShortestExact(double v, int digits) {
 
 }  // namespace
 
-std::string FormatKeeping(double v, int decimals, const std::function<bool(double)> &keeps) {
+std::string FormatKeeping(double v, int decimals, const std::function<bool(double, int)> &keeps) {
   if (!std::isfinite(v)) return FormatReal(v, decimals);
-  const auto accepted = [&](const std::string &text) {
+  const auto accepted = [&](const std::string &text, int d) {
     const std::optional<double> read = ReadBack(text);
-    return read && (*read == v || keeps(*read));
+    return read && (*read == v || keeps(*read, d));
   };
   if (!InFixedForm(v)) {
     std::string text = FormatReal(v, decimals);
-    return accepted(text) ? text : ShortestExact(v, 0);
+    return accepted(text, -1) ? text : ShortestExact(v, 0);
   }
   int first = std::max(decimals, 0);
   // Every text with fewer decimals than the first significant digit needs is
@@ -327,22 +327,36 @@ std::string FormatKeeping(double v, int decimals, const std::function<bool(doubl
   const int leading = v == 0 ? 0 : static_cast<int>(std::floor(-std::log10(std::fabs(v))));
   if (leading > first) {
     std::string zero = FormatReal(v, first);
-    if (accepted(zero)) return zero;
+    if (accepted(zero, leading - 1)) return zero;
     first = leading;
   }
   for (int d = first; d <= MaxFixedDecimals; ++d) {
     std::string text = FormatReal(v, d);
-    if (accepted(text)) return text;
+    if (accepted(text, d)) return text;
   }
   return ShortestExact(v, 0);
 }
 
+// Every value written within a tolerance takes the same decimals, the fewest
+// whose rounding can never stray further (fewer only when it is exact with
+// fewer): a value written and read back is then written again as it is.
 std::string FormatWithin(double v, int decimals, double tolerance) {
-  return FormatKeeping(v, decimals, [v, tolerance](double read) { return std::fabs(read - v) <= tolerance; });
+  // Powers of ten from the table of exact ones, so that every build of the
+  // engine agrees on the decimals.
+  const auto powerOfTen = [](int d) {
+    double power = ExactPowersOfTen[std::min(d, MaxExactPower)];
+    for (int i = MaxExactPower; i < d; ++i) power *= 10;
+    return power;
+  };
+  int enough = std::max(decimals, 0);
+  while (enough <= MaxFixedDecimals && !(0.5 / tolerance <= powerOfTen(enough))) ++enough;
+  return FormatKeeping(v, decimals, [v, tolerance, enough](double read, int d) {
+    return d < 0 ? std::fabs(read - v) <= tolerance : d >= enough;
+  });
 }
 
 std::string FormatExact(double v, int decimals) {
-  return FormatKeeping(v, decimals, [](double) { return false; });
+  return FormatKeeping(v, decimals, [](double, int) { return false; });
 }
 
 }  // namespace tramix

@@ -172,11 +172,13 @@ std::optional<double> ParseNumber(std::string_view token);
 constexpr double MaxWrittenDriftPixels = 0.01;
 
 // FormatReal's text of v with the fewest decimals, no fewer than decimals,
-// whose value read back keeps accepts or is v itself; when a statement line
-// has no room for that many, the shortest text that reads back as v.
-std::string FormatKeeping(double v, int decimals, const std::function<bool(double)> &keeps);
-// The fewest decimals, no fewer than decimals, that read back within
-// tolerance of v.
+// whose value read back keeps accepts (given that value and the decimals, -1
+// for a value FormatReal writes in scientific form) or is v itself; when a
+// statement line has no room for that many, the shortest text that reads
+// back as v.
+std::string FormatKeeping(double v, int decimals, const std::function<bool(double, int)> &keeps);
+// The fewest decimals, no fewer than decimals, that keep any value within
+// tolerance of itself when read back; fewer when they give v exactly.
 std::string FormatWithin(double v, int decimals, double tolerance);
 // The fewest decimals, no fewer than decimals, that read back as v: a number
 // the user typed comes back as typed.

@@ -96,7 +96,7 @@ void TRotationPoint::Compute() {
 
 std::string TRotationPoint::SourceText(double) const {
   // The angle is kept in radians: the degrees written are those that give it back.
-  const std::string degrees = FormatKeeping(ToDegrees(Angle), 2, [this](double read) { return ToRadians(read) == Angle; });
+  const std::string degrees = FormatKeeping(ToDegrees(Angle), 2, [this](double read, int) { return ToRadians(read) == Angle; });
   return Statement(text::KeywordOf(text::KwRotation), {NameOf(Source), NameOf(Centre), degrees});
 }
 
