@@ -50,9 +50,11 @@ std::string Fingerprint(FigureHandle h, bool values) {
   std::abort();
 }
 
-// Writes the figure and reads the file into the other figure, recomputed.
+// Writes the figure and reads the file into the other figure, recomputed, at
+// the same scale: free points are written as finely as their scale asks.
 bool WriteAndRead(FigureHandle from, FigureHandle to, const std::string &path) {
   if (!tramix::SaveFigure(from, path)) return false;
+  ECHELLE(to, GETUNIT(from));
   RESETFIG(to);
   tramix::LoadFile(to, path);
   DRAWFIG(to, nullptr);

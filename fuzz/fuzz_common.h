@@ -308,7 +308,7 @@ inline void ReadBack(FigureHandle h) {
     std::array<unsigned char, 256> text{};
     STATEMENTOF(h, d.Name, text.data());
   }
-  if (const TFigure *figure = FigureOf(h)) ConstructionText(*figure->Construction);
+  if (const TFigure *figure = FigureOf(h)) ConstructionText(*figure->Construction, figure->ScaleX);
 }
 
 }  // namespace tramix::fuzz

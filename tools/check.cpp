@@ -5,7 +5,21 @@
 
 namespace tramix {
 
-LineDiagnostics::LineDiagnostics(const QString &file, std::FILE *out) : file_(file.toUtf8()), out_(out) {}
+QString Shown(const QString &text) {
+  QString shown;
+  shown.reserve(text.size());
+  for (const QChar c : text) {
+    if (text::IsControlCharacter(c.unicode())) {
+      const std::string escape = text::EscapedCharacter(static_cast<unsigned char>(c.unicode()));
+      shown += QLatin1StringView(escape.data(), static_cast<qsizetype>(escape.size()));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+LineDiagnostics::LineDiagnostics(const QString &file, std::FILE *out) : file_(Shown(file).toUtf8()), out_(out) {}
 
 void LineDiagnostics::Take(FigureHandle handle, int line, bool cut) {
   if (!out_) return;
@@ -19,7 +33,7 @@ void LineDiagnostics::Take(FigureHandle handle, int line, bool cut) {
     return;
   }
   const QByteArrayView message(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]);
-  Print(line, d.First + 1, d.Severity == TRAMIX_SEVERITY_ERROR, FromWindows1252(message).toUtf8());
+  Print(line, d.First + 1, d.Severity == TRAMIX_SEVERITY_ERROR, Shown(FromWindows1252(message)).toUtf8());
 }
 
 void LineDiagnostics::TakeAll(const TramixSession *session) {

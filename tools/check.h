@@ -15,6 +15,11 @@
 
 namespace tramix {
 
+// The text with every control character (C0, DEL, C1) as \xNN, as every line
+// of this program shows it: a figure's text or a file's name must not act on
+// the terminal.
+QString Shown(const QString &text);
+
 class LineDiagnostics {
  public:
   // file names the figure file in the printed lines; they go to out. With a

@@ -86,13 +86,13 @@ struct Failure {
 };
 
 void Report(const Failure &failure) {
-  std::fprintf(stderr, "tramix-render: %s\n", failure.message.toLocal8Bit().constData());
+  std::fprintf(stderr, "tramix-render: %s\n", tramix::Shown(failure.message).toLocal8Bit().constData());
 }
 
 // Qt's own chatter (font and platform notes) would break the promise of a
 // single line per failure; only fatal messages get through.
 void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
-  if (type == QtFatalMsg) std::fprintf(stderr, "tramix-render: %s\n", message.toLocal8Bit().constData());
+  if (type == QtFatalMsg) std::fprintf(stderr, "tramix-render: %s\n", tramix::Shown(message).toLocal8Bit().constData());
 }
 
 QString Quoted(const QString &path) { return u'\'' + path + u'\''; }

@@ -296,18 +296,25 @@ class DiagnosticsTest : public QObject {
     QTest::addColumn<QPointF>("from");  // a null point: where the engine put the point at random
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<double>("scale");  // 0: the page's own
     QTest::newRow("point, odd spacing, case and a comment")
-        << "  p =point( 2,2 )  ; le sommet" << QPointF(2, 2) << QPointF(3, -1) << "  p =point( 3,-1 )  ; le sommet";
+        << "  p =point( 2,2 )  ; le sommet" << QPointF(2, 2) << QPointF(3, -1) << "  p =point( 3,-1 )  ; le sommet"
+        << 0.0;
     QTest::newRow("random point") << "P = Point() ; au hasard" << QPointF() << QPointF(3, -1)
-                                  << "P = Point(3 , -1) ; au hasard";
+                                  << "P = Point(3 , -1) ; au hasard" << 0.0;
     QTest::newRow("point on a line") << "p = pointsur( D , t = 0.25 ) ; sur D" << QPointF(1, 0) << QPointF(3, 1)
-                                     << "p = pointsur( D , t = 0.75 ) ; sur D";
+                                     << "p = pointsur( D , t = 0.75 ) ; sur D" << 0.0;
     QTest::newRow("random point on a line") << "P = POINTSUR(D)" << QPointF() << QPointF(-2, 1)
-                                            << "P = POINTSUR(D,T=-0.5)";
+                                            << "P = POINTSUR(D,T=-0.5)" << 0.0;
     QTest::newRow("point on a circle") << "P = POINTSUR(K,  90)  ; en haut" << QPointF(0, 3) << QPointF(-3, 0)
-                                       << "P = POINTSUR(K,  180)  ; en haut";
+                                       << "P = POINTSUR(K,  180)  ; en haut" << 0.0;
     QTest::newRow("point on a circle, negative angle")
-        << "P = POINTSUR(K,90)" << QPointF(0, 3) << QPointF(0.5, -3) << "P = POINTSUR(K,A=-80.54)";
+        << "P = POINTSUR(K,90)" << QPointF(0, 3) << QPointF(0.5, -3) << "P = POINTSUR(K,A=-80.54)" << 0.0;
+    // At 10,000 pixels a unit, a few pixels are far below two decimals.
+    QTest::newRow("point at high zoom") << "P = POINT(0.001 , 0.001)" << QPointF(0.001, 0.001)
+                                        << QPointF(0.0047, -0.0023) << "P = POINT(0.0047 , -0.0023)" << 10000.0;
+    QTest::newRow("point on a line at high zoom") << "P = POINTSUR(D, T=0)" << QPointF(0, 0) << QPointF(0.0037, 0)
+                                                  << "P = POINTSUR(D, T=0.000925)" << 10000.0;
   }
   // The line that made the dragged point takes its new numbers and nothing
   // else; the page is modified, F9 keeps the dragged figure; Ctrl+Z puts the
@@ -317,7 +324,9 @@ class DiagnosticsTest : public QObject {
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
     QFETCH(QString, expected);
+    QFETCH(double, scale);
     Start(Base + line.toUtf8() + "\r\nQ = MILIEU(A, P)\r\n");
+    if (scale != 0) ECHELLE(Figure(), scale);
     const QString typed = Memo().toPlainText();
     if (from.isNull()) {
       // The engine's random place, read from what it would write of the point.

@@ -57,6 +57,17 @@ typedef int16_t FigureHandle;
  * C++ declaration below. The engine never keeps it beyond the call. */
 typedef struct TramixSurface TramixSurface;
 
+/* What the engine ever hands a surface, whatever the figure, the view and the
+ * settings: every coordinate within -TRAMIX_MAX_COORDINATE to
+ * TRAMIX_MAX_COORDINATE (what lies beyond is cut away in figure units first,
+ * a large circle drawn as the arcs that are in sight), every pen width within
+ * 0 to TRAMIX_MAX_PEN_WIDTH and every font height within 0 to
+ * TRAMIX_MAX_FONT_HEIGHT, a wider or taller setting drawn at the bound and a
+ * negative one as 0. */
+#define TRAMIX_MAX_COORDINATE 32000
+#define TRAMIX_MAX_PEN_WIDTH 1000
+#define TRAMIX_MAX_FONT_HEIGHT 1000
+
 /* Size in bytes of the record GETINFO fills. */
 #define TRAMIX_INFO_SIZE 37
 
@@ -111,9 +122,10 @@ TRAMIX_API void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc);
 TRAMIX_API void MOVESELECT(FigureHandle h, int16_t x, int16_t y);
 
 /* 8. Fills the TRAMIX_INFO_SIZE-byte record info37 for the first object named
- * name (a counted text, compared exactly over its whole length, so in upper
- * case; a name longer than 8 bytes or holding a NUL byte names nothing) that is
- * not a measure: offset 0 the name as a counted text (length 0 to 8), offset 9 the kind
+ * name (a counted text cut to its first 8 bytes, as statements cut names,
+ * then compared exactly, so in upper case: "ABCDEFGHIJ" names ABCDEFGH, and a
+ * NUL byte among the first 8 names nothing) that is not a measure: offset 0
+ * the name as a counted text (length 0 to 8), offset 9 the kind
  * and offset 11 the flags as 16-bit little-endian integers, offsets 13, 19, 25 and
  * 31 four values as 6-byte reals. Returns false, leaving the record untouched,
  * when the handle is invalid or no such object exists. */
@@ -146,7 +158,11 @@ TRAMIX_API double GETUNIT(FigureHandle h);
 /* 14. Writes the construction as it now stands, as statement lines ended by CR LF
  * in code page 850 (in UTF-8 when code page 850 cannot hold its names, or when
  * its code page 850 bytes would read as UTF-8), to the file fileName (a counted
- * text); CHARGEFICHIER reads the file back into the same construction. A
+ * text); CHARGEFICHIER reads the file back into the same construction, pinned
+ * and traced points and the text colour included. The numbers of free points
+ * take two decimals, or as many more as bring each point back within 0.01
+ * pixel at the figure's scale; a typed radius, ratio or angle takes the
+ * digits that give its stored value back. A
  * symbolic link is followed to the file it names. An existing file is replaced
  * only when it is a regular file the caller could open for writing, and keeps
  * its permission bits (and, where the caller may give them, its owner and
@@ -161,7 +177,8 @@ TRAMIX_API bool SAUVERFIG(FigureHandle h, const unsigned char *fileName);
  * counted text). */
 TRAMIX_API void SETMACROPATH(FigureHandle h, const unsigned char *path);
 
-/* 16. Sets the pen width for lines, in device pixels. */
+/* 16. Sets the pen width for lines, in device pixels (kept as given; the
+ * surface gets it within 0 to TRAMIX_MAX_PEN_WIDTH, doubled for a thick line). */
 TRAMIX_API void SETPENWIDTH(FigureHandle h, int16_t width);
 
 /* 17. Draws in the figure's colours. */
@@ -177,7 +194,8 @@ TRAMIX_API void LIEUPOINTS(FigureHandle h);
 TRAMIX_API void LIEUCROIX(FigureHandle h);
 
 /* 21. Sets the height of the label font as handed to the surface (0: the
- * surface's default height). */
+ * surface's default height; kept as given, the surface gets it within 0 to
+ * TRAMIX_MAX_FONT_HEIGHT). */
 TRAMIX_API void SETFONTSIZE(FigureHandle h, int16_t size);
 
 /* 22. Returns the height of the label font, or 0 for an invalid handle. */
@@ -242,12 +260,15 @@ typedef struct TramixDiagnostic {
   int16_t First;       /* byte range [First, Last) in the line of the token at fault, from 0 */
   int16_t Last;        /* (First == Last when there is no token, e.g. a missing parenthesis at the end);
                           the macro name for a problem of a macro call, the keyword when the line
-                          worked (and for UNDEFINED), [255, 255) for LINE_CUT */
+                          worked (a command's word, a colour setting's role word; and for UNDEFINED),
+                          [255, 255) for LINE_CUT */
   int16_t MacroLine;   /* for IN_MACRO: the body line number from 1, else 0 */
   int32_t Line;        /* for CHARGEFICHIER: the file line number from 1; for EXECSTR: 0 */
   unsigned char Name[9];       /* counted name of the object created (0 to 8 characters) */
   unsigned char Message[256];  /* counted French message ready to show, e.g.
-                                  "MILEU : mot inconnu — MILIEU ?" (empty when no problem) */
+                                  "MILEU : mot inconnu — MILIEU ?" (empty when no problem); a control
+                                  character it quotes from the line (C0, DEL, or one of the five bytes
+                                  Windows-1252 leaves undefined, which read as C1) shows as \xNN */
 } TramixDiagnostic;
 
 /* 26. Fills *out with diagnostic number index (from 0) of the figure's last
@@ -260,7 +281,7 @@ typedef struct TramixDiagnostic {
 TRAMIX_API int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out);
 
 /* 27. Writes into result256 the statement text of the first object named name (a
- * counted text, compared by its whole length) exactly as SAUVERFIG writes its line,
+ * counted text, cut and compared as GETINFO does) exactly as SAUVERFIG writes its line,
  * without the line end. Returns false, leaving result256 alone, when there is no
  * such object or it has no line of its own: it was made inside a macro body, or
  * on the way as a point a SEGMENT, DROITE, DEMIDROITE or POLYGONE named, rather

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace tramix::text {
@@ -457,5 +458,37 @@ constexpr unsigned char Windows1252ToCp850(unsigned char byte) {
 }
 
 }  // namespace tramix::codepage
+
+namespace tramix::text {
+
+// ---- Messages ---------------------------------------------------------------
+
+// Characters a terminal or a text view may act on instead of showing them (the
+// C0 controls, DEL and the C1 range): a figure's text quoted in a message must
+// not clear a screen or move a cursor.
+constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The form a message shows such a character in: \x and two hexadecimal digits.
+inline std::string EscapedCharacter(unsigned char c) {
+  constexpr char Digits[] = "0123456789ABCDEF";
+  return std::string{'\\', 'x', Digits[c >> 4], Digits[c & 15]};
+}
+
+// Windows-1252 text as a message shows it: every control byte, and every byte
+// that reads as one (the five Windows-1252 leaves undefined), escaped; the
+// text is cut at limit bytes, never inside an escape.
+inline std::string ShownWindows1252(std::string_view text, std::size_t limit = MaxLineBytes) {
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const std::string piece =
+        IsControlCharacter(codepage::Windows1252ToUnicode(byte)) ? EscapedCharacter(byte) : std::string(1, c);
+    if (shown.size() + piece.size() > limit) break;
+    shown += piece;
+  }
+  return shown;
+}
+
+}  // namespace tramix::text
 
 #endif

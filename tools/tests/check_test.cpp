@@ -42,10 +42,10 @@ class Check : public testing::Test {
     return static_cast<int>(std::size(tramix::testing::Prelude)) + 1;
   }
 
-  Result Run(const QStringList &arguments) const {
+  Result Run(const QStringList &arguments, const QString &figure = QStringLiteral("figure.fig")) const {
     QProcess process;
     process.setWorkingDirectory(dir_.path());
-    process.start(QStringLiteral(TRAMIX_RENDER), QStringList{"figure.fig", "--macros", "tramix.mac"} + arguments);
+    process.start(QStringLiteral(TRAMIX_RENDER), QStringList{figure, "--macros", "tramix.mac"} + arguments);
     Result result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return result;
     result.status = process.exitCode();
@@ -95,6 +95,21 @@ TEST_F(Check, DrawingPrintsTheSameLinesOnStandardErrorUnlessQuiet) {
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, QByteArray());
   EXPECT_TRUE(QFileInfo::exists(dir_.filePath("quiet.png")));
+}
+
+// A file name brings controls to every line that names it, on standard
+// output and on standard error alike.
+TEST_F(Check, FileNamesAreShownWithTheirControlsEscaped) {
+  const TDiagnosisCase &unknown = tramix::testing::DiagnosisCases[0];
+  const int line = WriteFigure(unknown.Line);
+  const QString hostile = QStringLiteral("f\x1B[2J\u009B.fig");
+  ASSERT_TRUE(QFile::copy(dir_.filePath("figure.fig"), dir_.filePath(hostile)));
+  const Result checked = Run({"--check"}, hostile);
+  EXPECT_EQ(checked.out, Expected(line, unknown).replace("figure.fig", "f\\x1B[2J\\x9B.fig"));
+  const Result missing = Run({"-o", "out.png"}, QStringLiteral("gone\x07.fig"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.startsWith("tramix-render: cannot read 'gone\\x07.fig'")) << missing.err.constData();
+  EXPECT_FALSE(missing.err.contains('\x07'));
 }
 
 TEST_F(Check, AFigureWithoutProblemsPrintsNothingAndPasses) {

@@ -48,22 +48,33 @@ TEST_P(DiagnosisCaseTest, TellsTheProblemOnItsToken) {
 INSTANTIATE_TEST_SUITE_P(EveryProblem, DiagnosisCaseTest, ::testing::ValuesIn(DiagnosisCases),
                          CaseName<::testing::TestParamInfo<TDiagnosisCase>>);
 
+// A line that worked is placed on its keyword, whatever kind of line it is.
 TEST_F(DiagnosisTest, OutcomesOfLinesThatWork) {
   struct {
     std::string_view line;
     int outcome;
     int kind;
     std::string_view name;
+    int first;
+    int last;
   } cases[] = {
-      {"M = MILIEU(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_DEPENDENT_POINT, "M"},
-      {"E = POINT(1, 1)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_FREE_POINT, "E"},
-      {"L = DIAMETRE(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_CIRCLE, "L"},
-      {"POLYGONE(A, B, C)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_SEGMENT, ""},
-      {"CACHER(A, B)", TRAMIX_OUTCOME_COMMAND, 0, ""},
-      {"COULEURFOND = JAUNE", TRAMIX_OUTCOME_COMMAND, 0, ""},
-      {"; a comment", TRAMIX_OUTCOME_BLANK, 0, ""},
-      {"", TRAMIX_OUTCOME_BLANK, 0, ""},
-      {"   ", TRAMIX_OUTCOME_BLANK, 0, ""},
+      {"M = MILIEU(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_DEPENDENT_POINT, "M", 4, 10},
+      {"E = POINT(1, 1)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_FREE_POINT, "E", 4, 9},
+      {"L = DIAMETRE(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_CIRCLE, "L", 4, 12},
+      {"POLYGONE(A, B, C)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_SEGMENT, "", 0, 8},
+      {"MESURER(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_KIND_MEASURE, "", 0, 7},
+      {"CACHER(A, B)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 6},
+      {"  CHOISIR (A)", TRAMIX_OUTCOME_COMMAND, 0, "", 2, 9},
+      {"X = FIXER(A)", TRAMIX_OUTCOME_COMMAND, 0, "", 4, 9},
+      {"TRACE(A)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 5},
+      {"EPAIS(D)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 5},
+      {"POINTILLE(S)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 9},
+      {"MIXTE(D2)", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 5},
+      {"COULEURFOND = JAUNE", TRAMIX_OUTCOME_COMMAND, 0, "", 0, 11},
+      {" couleurtexte=ROUGE", TRAMIX_OUTCOME_COMMAND, 0, "", 1, 13},
+      {"; a comment", TRAMIX_OUTCOME_BLANK, 0, "", 0, 0},
+      {"", TRAMIX_OUTCOME_BLANK, 0, "", 0, 0},
+      {"   ", TRAMIX_OUTCOME_BLANK, 0, "", 0, 0},
   };
   for (const auto &c : cases) {
     tramix::Exec(handle, c.line);
@@ -73,6 +84,8 @@ TEST_F(DiagnosisTest, OutcomesOfLinesThatWork) {
     EXPECT_EQ(d.Kind, c.kind) << c.line;
     EXPECT_EQ(FromCounted(d.Name), c.name) << c.line;
     EXPECT_EQ(d.Message[0], 0) << c.line;
+    EXPECT_EQ(d.First, c.first) << c.line;
+    EXPECT_EQ(d.Last, c.last) << c.line;
   }
 }
 
@@ -125,12 +138,28 @@ TEST_F(DiagnosisTest, StatementOfWritesTheLineAsSavedOnlyForObjectsWithALineOfTh
   EXPECT_EQ(StatementOf(handle, "NEW"), "");  // made on the way by SEGMENT
   EXPECT_EQ(StatementOf(handle, "NOPE"), "");
   EXPECT_EQ(StatementOf(handle, "BB"), "");
-  // Compared by the whole name: nine letters never find an eight-letter name.
+  // The name asked for is cut as statements cut theirs.
   Run({"ABCDEFGH = POINT(1, 1)"});
   EXPECT_EQ(StatementOf(handle, "ABCDEFGH"), "ABCDEFGH = POINT(1 , 1)");
-  EXPECT_EQ(StatementOf(handle, "ABCDEFGHI"), "");
+  EXPECT_EQ(StatementOf(handle, "ABCDEFGHI"), "ABCDEFGH = POINT(1 , 1)");
   // The text is the one SAUVERFIG writes.
   EXPECT_NE(Body().find(StatementOf(handle, "M") + "\r\n"), std::string::npos);
+}
+
+// The bytes Windows-1252 leaves undefined read as C1 controls elsewhere, so
+// they are escaped too, and a message full of escapes still ends whole at an
+// escape; the engine's own dashes and quotes stay as they are.
+TEST_F(DiagnosisTest, MessagesShowControlsEscaped) {
+  tramix::Exec(handle, "I = MILIEU(A, Z\x81\x8D\x8F\x90\x9D\x80)");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), "Z\\x81\\x8D\\x8F\\x90\\x9D\x80 : aucun objet de ce nom");
+  std::string escapes;
+  for (int i = 0; i < 40; ++i) escapes += "\\x1B";
+  tramix::Exec(handle, "I = MILIEU(A, " + std::string(100, '\x1B') + ")");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), escapes + " : aucun objet de ce nom");
+  EXPECT_EQ(text::ShownWindows1252("ab\x1B", 5), "ab");
+  EXPECT_EQ(text::ShownWindows1252("ab\x1B", 6), "ab\\x1B");
+  tramix::Exec(handle, "I = MILEU(A, B)");
+  EXPECT_EQ(FromCounted(Diagnosis(handle).Message), "MILEU : mot inconnu \x97 MILIEU ?");
 }
 
 // Two figures run the same lines, one asking for every diagnosis: nothing the

@@ -18,7 +18,7 @@ TEST_P(Examples, BuildWithEveryObjectDefined) {
   Recompute();
   ASSERT_GT(Count(), 3u);
   for (const auto &object : Store().Objects())
-    EXPECT_TRUE(IsUsable(object.get())) << GetParam() << ": " << object->SourceText();
+    EXPECT_TRUE(IsUsable(object.get())) << GetParam() << ": " << object->SourceText(10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, Examples,

@@ -200,8 +200,7 @@ bool GETINFO(FigureHandle h, const unsigned char *name, unsigned char *info37) {
   return Guarded(false, [&] {
     const std::string text(Counted(name));
     const TFigure *figure = SettledFigure(h);
-    // No object's name is longer; the store would otherwise find the one it starts with.
-    if (!figure || !info37 || text.size() > MaxNameLength) return false;
+    if (!figure || !info37) return false;
     return GetObjectInfo(*figure, text, info37);
   });
 }
@@ -247,7 +246,7 @@ bool SAUVERFIG(FigureHandle h, const unsigned char *fileName) {
     const std::string name(Counted(fileName));
     const TFigure *figure = SettledFigure(h);
     if (!figure) return false;
-    return WriteConstruction(name, *figure->Construction);
+    return WriteConstruction(name, *figure->Construction, figure->ScaleX);
   });
 }
 
@@ -319,7 +318,7 @@ int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
       message += UndefinedReason(object);
       d.Problem = TRAMIX_PROBLEM_UNDEFINED;
       d.Severity = TRAMIX_SEVERITY_WARNING;
-      WriteCounted(d.Message, message);
+      WriteMessage(d.Message, message);
     }
     *out = d;
     return static_cast<int32_t>(count);
@@ -330,10 +329,10 @@ bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned char *resul
   return Guarded(false, [&] {
     const std::string_view text = Counted(name);
     const TFigure *figure = SettledFigure(h);
-    if (!figure || text.empty() || text.size() > MaxNameLength) return false;
+    if (!figure) return false;
     const TGeoObject *object = figure->Construction->FindByName(text, MaskAnyButMeasures);
     if (!object || object->Sequence >= figure->OwnLines.size() || !figure->OwnLines[object->Sequence]) return false;
-    WriteCounted(result256, object->SourceText());
+    WriteCounted(result256, object->SourceText(figure->ScaleX));
     return true;
   });
 }

@@ -90,19 +90,34 @@ TEST(Handles, SettersKeepTheirLimits) {
 
 }  // namespace
 
-// A counted name is compared as a whole: bytes after a NUL are part of it, so
-// "A\0" and "A\0B" are other names than A, which no statement can make; and a
-// name longer than any object's is no object's, not the one it starts with.
-TEST(Names, CountedNamesCompareByTheirWholeLength) {
+// A looked-up name is cut to 8 bytes, as statements cut the names they give,
+// then compared exactly: bytes after a NUL among those 8 are part of it, so
+// "A\0" and "A\0B" are other names than A, which no statement can make.
+TEST(Names, LookedUpNamesAreCutToEightBytesThenComparedExactly) {
   FigureHandle h = CREATEFIG(10, 10);
   tramix::Exec(h, "A = POINT(1, 1)");
   tramix::Exec(h, "ABCDEFGH = POINT(2, 2)");
-  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
-  EXPECT_TRUE(tramix::GetInfo(h, "A", info));
-  EXPECT_TRUE(tramix::GetInfo(h, "ABCDEFGH", info));
-  for (std::string_view name : {std::string_view("A\0", 2), std::string_view("A\0B", 3), std::string_view("\0A", 2),
-                                std::string_view("ABCDEFGHI", 9)})
-    EXPECT_FALSE(tramix::GetInfo(h, name, info)) << name.size();
+  const struct {
+    std::string_view asked;
+    std::string_view found;  // empty: nothing
+  } cases[] = {
+      {"A", "A"},
+      {"ABCDEFGH", "ABCDEFGH"},
+      {"ABCDEFGHIJ", "ABCDEFGH"},
+      {std::string_view("ABCDEFGH\0", 9), "ABCDEFGH"},
+      {std::string_view("A\0", 2), ""},
+      {std::string_view("A\0B", 3), ""},
+      {std::string_view("\0A", 2), ""},
+      {std::string_view("ABCDEFG\0H", 9), ""},
+      {"ABCDEFGI", ""},
+  };
+  for (const auto &c : cases) {
+    std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+    EXPECT_EQ(tramix::GetInfo(h, c.asked, info), !c.found.empty()) << c.asked;
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char *>(info.data() + 1), info[0]), c.found) << c.asked;
+    const std::string statement = tramix::StatementOf(h, c.asked);
+    EXPECT_EQ(statement.substr(0, statement.find(' ')), c.found) << c.asked;
+  }
   DESTROYFIG(&h);
 }
 

@@ -169,6 +169,12 @@ void FinishLine(TDiagnosis &d, std::string_view line, const TConstruction &const
   }
 }
 
+void WriteMessage(unsigned char (&counted)[256], std::string_view message) {
+  const std::string shown = text::ShownWindows1252(message, MaxMessage);
+  counted[0] = static_cast<unsigned char>(shown.size());
+  if (!shown.empty()) std::memcpy(counted + 1, shown.data(), shown.size());
+}
+
 void MarkLineCut(TDiagnosis &d) {
   TSpan end;
   end.First = end.Last = static_cast<int>(text::MaxLineBytes);
@@ -257,9 +263,7 @@ void TDiagnosisLog::Expand(std::size_t index, TramixDiagnostic &out) const {
     const std::string_view name = line_.Name.View();
     out.Name[0] = static_cast<unsigned char>(name.size());
     if (!name.empty()) std::memcpy(out.Name + 1, name.data(), name.size());
-    const std::size_t length = std::min(line_.Message.size(), MaxMessage);
-    out.Message[0] = static_cast<unsigned char>(length);
-    if (length != 0) std::memcpy(out.Message + 1, line_.Message.data(), length);
+    WriteMessage(out.Message, line_.Message);
     return;
   }
   const TRecord &r = records_[index];
@@ -277,9 +281,8 @@ void TDiagnosisLog::Expand(std::size_t index, TramixDiagnostic &out) const {
                                        [](const TDetail &d, std::size_t i) { return d.Index < i; });
   if (detail == details_.end() || detail->Index != index) return;
   out.MacroLine = static_cast<int16_t>(std::clamp<int32_t>(detail->MacroLine, 0, INT16_MAX));
-  const std::size_t length = detail->MessageEnd - detail->MessageBegin;
-  out.Message[0] = static_cast<unsigned char>(length);
-  if (length != 0) std::memcpy(out.Message + 1, messages_.data() + detail->MessageBegin, length);
+  WriteMessage(out.Message, std::string_view(messages_).substr(detail->MessageBegin,
+                                                                detail->MessageEnd - detail->MessageBegin));
 }
 
 }  // namespace tramix

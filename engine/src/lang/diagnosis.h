@@ -97,6 +97,10 @@ void BlameUnknownWord(TDiagnosis &d, const TSpan &span, const std::vector<std::s
 // swapped) away from word, the first in order; empty when there is none.
 std::string_view OneEditAway(std::string_view word, const std::vector<std::string_view> &candidates);
 
+// Writes a message as the public record holds it: a counted text with the
+// controls a figure's text may bring escaped, so that no caller shows them raw.
+void WriteMessage(unsigned char (&counted)[256], std::string_view message);
+
 // A line that did its work but lost its end at 255 bytes.
 void MarkLineCut(TDiagnosis &d);
 

@@ -61,6 +61,9 @@ std::vector<std::string_view> KnownWords(const std::vector<std::string> &macros)
 void DiagnoseColourSetting(TDiagnosis &d, std::string_view line, int colourAt, bool done) {
   if (done) {
     d.Outcome = TRAMIX_OUTCOME_COMMAND;
+    d.KeywordAt = 0;
+    d.KeywordEnd = colourAt;
+    PlaceOnKeyword(d, line);
     return;
   }
   const TSpan role = SpanAt(line, 0);
@@ -78,7 +81,7 @@ void DiagnoseColourSetting(TDiagnosis &d, std::string_view line, int colourAt, b
 }
 
 void DiagnoseDisplayCommand(TDiagnosis &d, const TConstruction &c, std::string_view line, text::TCommand command,
-                            const TCommandReport &report) {
+                            const TCommandReport &report, int keywordAt, int keywordEnd) {
   d.Outcome = report.Applied > 0 ? TRAMIX_OUTCOME_COMMAND : TRAMIX_OUTCOME_NOTHING;
   const uint8_t mask = DisplayCommandMask(command);
   const TExpect expect = mask == MaskPoints ? TExpect::Point : mask == MaskLineLike ? TExpect::Line : TExpect::Object;
@@ -89,6 +92,9 @@ void DiagnoseDisplayCommand(TDiagnosis &d, const TConstruction &c, std::string_v
     // The names that were found were handled all the same.
     if (report.Applied > 0) d.Severity = TRAMIX_SEVERITY_WARNING;
   }
+  d.KeywordAt = keywordAt;
+  d.KeywordEnd = keywordEnd;
+  PlaceOnKeyword(d, line);
 }
 
 // One statement being executed: the reader, the construction and the name given
@@ -222,7 +228,7 @@ void TStatement::Run() {
     } else {
       TCommandReport report;
       ExecuteDisplayCommand(command, reader_, c_, d_ ? &report : nullptr);
-      if (d_) DiagnoseDisplayCommand(*d_, c_, reader_.Text(), command, report);
+      if (d_) DiagnoseDisplayCommand(*d_, c_, reader_.Text(), command, report, keywordAt, keywordEnd);
       return;
     }
   } else {

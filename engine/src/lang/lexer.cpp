@@ -1,22 +1,10 @@
 #include "lang/lexer.h"
 
-#include <clocale>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace tramix {
 
 namespace {
-
-// Number conversion must not follow the caller's locale: a French desktop would
-// otherwise expect a decimal comma.
-locale_t CLocale() {
-  static locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
 
 constexpr text::TByteTable MakeIdentityTable() {
   text::TByteTable table{};
@@ -26,33 +14,7 @@ constexpr text::TByteTable MakeIdentityTable() {
 
 constexpr text::TByteTable IdentityTable = MakeIdentityTable();
 
-// Doubles whose every digit string of up to 15 digits is exact, and the powers
-// of ten up to 10^22, which are exact doubles too: one multiplication or
-// division of two exact values rounds once, exactly as the full conversion
-// rounds.
-static_assert(text::MaxGatheredDigits == 15);
-constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int MaxExactPower = static_cast<int>(std::size(ExactPowersOfTen)) - 1;
-
 }  // namespace
-
-std::optional<double> ParseNumber(std::string_view token) {
-  text::TNumberParts parts;
-  if (!text::ScanNumber(token, &parts)) return std::nullopt;
-  // Figures are written with short numbers: those convert exactly here, every
-  // other form is left to the C library.
-  const int power = parts.Exponent - (parts.FractionDigits < 100000 ? parts.FractionDigits : 100000);
-  if (parts.Significant <= text::MaxGatheredDigits && power >= -MaxExactPower && power <= MaxExactPower) {
-    double value = static_cast<double>(parts.Mantissa);
-    value = power < 0 ? value / ExactPowersOfTen[-power] : value * ExactPowersOfTen[power];
-    return parts.Negative ? -value : value;
-  }
-  const std::string text(token);
-  const double value = strtod_l(text.c_str(), nullptr, CLocale());
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 // Folding is a map of single bytes that leaves separators, spaces and the end
 // character alone, so the reader keeps the line as given and folds each

@@ -2,20 +2,16 @@
 #ifndef TRAMIX_LANG_LEXER_H
 #define TRAMIX_LANG_LEXER_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "objects/geoobject.h"
 #include "tramix_text.hpp"
 
 namespace tramix {
 
 using text::MaxKeywordLength;
 using text::MaxLineBytes;
-
-// The value of a number token, or nothing when the token is no number or lies
-// beyond the range of the real type.
-std::optional<double> ParseNumber(std::string_view token);
 
 class TLineReader {
  public:

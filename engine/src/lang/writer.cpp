@@ -177,16 +177,20 @@ bool IsWritableName(std::string_view name) {
   return !name.starts_with("COULEUR");
 }
 
-std::string ConstructionText(const TConstruction &construction) {
+std::string ConstructionText(const TConstruction &construction, double pixelsPerUnit) {
   std::string text;
   AppendColourLine(text, text::ColourRoleWord(text::RoleFond), construction.BackgroundColour);
   AppendColourLine(text, text::ColourRoleWord(text::RoleDessin), construction.DrawingColour);
   AppendColourLine(text, text::ColourRoleWord(text::RoleChoisi), construction.ChosenColour);
   AppendColourLine(text, text::ColourRoleWord(text::RoleMobile), construction.MobileColour);
+  // Only where it says something, so that a figure of default colours keeps
+  // its four lines.
+  if (construction.TextColour != DefaultTextColour)
+    AppendColourLine(text, text::ColourRoleWord(text::RoleTexte), construction.TextColour);
   for (const auto &object : construction.Objects()) {
     // A name may begin with ', which at the start of a line opens a comment;
     // the blank before it is skipped when the line is read.
-    const std::string source = object->SourceText();
+    const std::string source = object->SourceText(pixelsPerUnit);
     if (source.starts_with('\'')) text += ' ';
     AppendLine(text, source);
     // Rays are drawn plain whatever their style, so their style is not kept.
@@ -203,10 +207,14 @@ std::string ConstructionText(const TConstruction &construction) {
   }
   AppendCollection(text, text::CmdChoisir, construction, [](const TGeoObject &o) { return IsChosen(&o); });
   AppendCollection(text, text::CmdCacher, construction, [](const TGeoObject &o) { return !IsVisible(&o); });
+  // Free points are made movable, so one that is not was pinned.
+  AppendCollection(text, text::CmdFixer, construction,
+                   [](const TGeoObject &o) { return o.Kind == KindFreePoint && !IsMovable(&o); });
+  AppendCollection(text, text::CmdTrace, construction, [](const TGeoObject &o) { return (o.Flags & FlagTraced) != 0; });
   return text;
 }
 
-bool WriteConstruction(std::string_view fileName, const TConstruction &construction) {
+bool WriteConstruction(std::string_view fileName, const TConstruction &construction, double pixelsPerUnit) {
   // An empty name would put the temporary file in the working directory, and a
   // NUL would cut the name short.
   if (fileName.empty() || fileName.find('\0') != std::string_view::npos) return false;
@@ -235,7 +243,7 @@ bool WriteConstruction(std::string_view fileName, const TConstruction &construct
       return false;
     }
   }
-  const std::string bytes = FileBytes(ConstructionText(construction));
+  const std::string bytes = FileBytes(ConstructionText(construction, pixelsPerUnit));
   std::string temporary;
   int fd = CreateUnnamed(target);
   const bool unnamed = fd >= 0;

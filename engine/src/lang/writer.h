@@ -11,14 +11,15 @@
 namespace tramix {
 
 // The statement lines that rebuild the construction, each ended by CR LF, in
-// Windows-1252.
-std::string ConstructionText(const TConstruction &construction);
+// Windows-1252; free points are written as finely as pixelsPerUnit, the scale
+// the figure is viewed at, asks (see SourceText).
+std::string ConstructionText(const TConstruction &construction, double pixelsPerUnit);
 // Writes ConstructionText in code page 850 (UTF-8 when code page 850 cannot
 // hold the text faithfully) to the file, a Windows-1252 name, and the file a
 // symbolic link stands for: an existing regular file the caller may write is
 // replaced whole, keeping its permissions; anything else is refused. True
 // when everything was written.
-bool WriteConstruction(std::string_view fileName, const TConstruction &construction);
+bool WriteConstruction(std::string_view fileName, const TConstruction &construction, double pixelsPerUnit);
 // Whether a name can be written so that it reads back as itself; the
 // interpreter refuses to create objects of other names.
 bool IsWritableName(std::string_view name);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +78,12 @@ class WriterTest : public ::testing::Test {
   Figure figure_;
 };
 
-TEST_F(WriterTest, EmptyConstructionWritesTheColourLines) { EXPECT_EQ(Saved(figure_), ColourLines); }
+TEST_F(WriterTest, EmptyConstructionWritesTheColourLines) {
+  EXPECT_EQ(Saved(figure_), ColourLines);
+  // The default text colour, set or not, adds no line.
+  figure_.Run({"COULEURTEXTE = BLEU"});
+  EXPECT_EQ(Saved(figure_), ColourLines);
+}
 
 TEST_F(WriterTest, StyleLineFollowsLinesAndSegmentsOnly) {
   figure_.Run({"A = POINT(0, 0)", "B = POINT(1, 0)", "S = SEGMENT(A,B)", "R = DEMIDROITE(A,B)",
@@ -105,7 +111,7 @@ std::string TextOf(std::initializer_list<TMark> marks) {
     if (mark.chosen) SetChosen(o);
     if (mark.hidden) Hide(o);
   }
-  return ConstructionText(construction);
+  return ConstructionText(construction, 10);
 }
 
 TEST(ConstructionText, ChosenAndHiddenCollections) {
@@ -132,7 +138,7 @@ TEST(ConstructionText, CollectionsTakeAsManyLinesAsTheyNeed) {
     names += (i ? "," : "") + name;
   }
   construction.Append(std::make_unique<TCoordPoint>("", 0, 0))->Flags &= ~FlagVisible;
-  const std::string text = ConstructionText(construction);
+  const std::string text = ConstructionText(construction, 10);
   const std::string first27 = names.substr(0, 27 * 9 - 1), rest = names.substr(27 * 9);
   EXPECT_TRUE(text.ends_with("\r\nCHOISIR(" + first27 + ")\r\nCHOISIR(" + rest + ")\r\nCACHER(" + first27 +
                              ")\r\nCACHER(" + rest + ",)\r\n"))
@@ -141,7 +147,7 @@ TEST(ConstructionText, CollectionsTakeAsManyLinesAsTheyNeed) {
   TConstruction fits;
   for (int i = 0; i < 27; ++i)
     SetChosen(fits.Append(std::make_unique<TCoordPoint>("PNT" + std::to_string(10000 + i), 0, 0)));
-  const std::string fitting = ConstructionText(fits);
+  const std::string fitting = ConstructionText(fits, 10);
   const std::size_t start = fitting.rfind("CHOISIR(");
   EXPECT_EQ(fitting.substr(fitting.size() - 3), ")\r\n");
   EXPECT_EQ(fitting.size() - start, 8 + 27 * 9 - 1 + 1 + 2);
@@ -297,11 +303,11 @@ TEST_F(WriterTest, ReadsBackTheSameConstruction) {
                "CHOISIR(I, A)", "CACHER(C, K)", "FIXER(B)", "TRACE(I)"});
   const std::string first = Saved(figure_);
   for (const char *line : {"COULEURFOND = JAUNE\r\n", "COULEURCHOISI = BLEUCLAIR\r\n",
-                           "A = POINT(1.23 , -5.68)\r\n", "S = SEGMENT(A,B)\r\nPOINTILLE (S)\r\n",
-                           "H = HOMOTHETIE(C,A,0.333333)\r\n", "\r\nSEGMENT(B,C)\r\n",
-                           "P\x90 = POINT(2 , 2)\r\n", "CHOISIR(A,I)\r\nCACHER(C,K)\r\n"})
+                           "A = POINT(1.234 , -5.678)\r\n", "S = SEGMENT(A,B)\r\nPOINTILLE (S)\r\n",
+                           "H = HOMOTHETIE(C,A,0.3333333)\r\n", "\r\nSEGMENT(B,C)\r\n",
+                           "P\x90 = POINT(2 , 2)\r\n", "CHOISIR(A,I)\r\nCACHER(C,K)\r\nFIXER(B)\r\nTRACE(I)\r\n",
+                           "COULEURMOBILE = VERT\r\nCOULEURTEXTE = ROUGE\r\nA = "})
     EXPECT_NE(first.find(line), std::string::npos) << line;
-  EXPECT_EQ(first.find("ROUGE"), std::string::npos);
 
   Figure fresh;
   fresh.Run({"COULEURTEXTE = VERT"});
@@ -310,11 +316,125 @@ TEST_F(WriterTest, ReadsBackTheSameConstruction) {
   const TConstruction &c = fresh.Construction();
   EXPECT_EQ(c.Objects().size(), figure_.Construction().Objects().size());
   EXPECT_EQ(c.BackgroundColour, 14);
-  EXPECT_EQ(c.TextColour, 2);
+  EXPECT_EQ(c.TextColour, 4);
   ASSERT_NE(fresh.Find("P\xC9"), nullptr);
   ASSERT_NE(fresh.Find("B"), nullptr);
-  EXPECT_TRUE(IsMovable(fresh.Find("B")));
-  EXPECT_FALSE(fresh.Find("I")->Flags & FlagTraced);
+  EXPECT_FALSE(IsMovable(fresh.Find("B")));
+  EXPECT_TRUE(fresh.Find("I")->Flags & FlagTraced);
+}
+
+// Pins and traces are written after the hidden objects, on as many lines as
+// their names need, and only the points that carry them: FIXER on a point
+// that never moved changes nothing, so it is not written either.
+TEST_F(WriterTest, PinnedAndTracedPointsComeBack) {
+  figure_.Run({"A = POINT(1, 1)", "B = POINT(2, 1)", "S = SEGMENT(A, B)", "M = POINTSUR(S, T=0.5)",
+               "I = MILIEU(A, B)", "FIXER(M, I, S)", "TRACE(I, B)", "CACHER(S)"});
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "PINNED" + std::to_string(10 + i);
+    Exec(figure_.Handle(), name + " = POINT(0, 0)");
+    Exec(figure_.Handle(), "FIXER(" + name + ")");
+  }
+  const std::string first = Saved(figure_);
+  EXPECT_NE(first.find("\r\nCACHER(S)\r\nFIXER(M,PINNED10,"), std::string::npos) << first;
+  EXPECT_NE(first.find(",PINNED49)\r\nTRACE(B,I)\r\n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("FIXER(I"), std::string::npos);
+  EXPECT_EQ(first.find(",I,"), std::string::npos);
+  std::size_t fixerLines = 0;
+  for (std::size_t at = first.find("FIXER("); at != std::string::npos; at = first.find("FIXER(", at + 1)) {
+    ++fixerLines;
+    EXPECT_LE(first.find("\r\n", at) - at, MaxLineBytes);
+  }
+  EXPECT_EQ(fixerLines, 2u);
+
+  Figure fresh;
+  LoadFile(fresh.Handle(), dir_.Path("out.fig"));
+  EXPECT_EQ(Saved(fresh), first);
+  const auto &before = figure_.Construction().Objects();
+  const auto &after = fresh.Construction().Objects();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(after[i]->Flags, before[i]->Flags) << before[i]->Name.View();
+}
+
+// The free point a figure of these lines holds at the centre of a 400 x 300
+// area, dragged by (dx, dy) pixels, then written with SAUVERFIG at another
+// scale when one is given.
+struct TDragged {
+  std::string name;
+  std::string line;
+  TFigurePosition at;
+};
+
+TDragged DragAndSave(const std::vector<std::string> &lines, double scale, int dx, int dy, double saveScale,
+                     const std::string &file) {
+  Figure figure;
+  ECHELLE(figure.Handle(), scale);
+  for (const std::string &line : lines) Exec(figure.Handle(), line);
+  DRAWFIG(figure.Handle(), nullptr);
+  const std::string name = SelectPoint(figure.Handle(), 200, 150, nullptr);
+  MOVESELECT(figure.Handle(), static_cast<int16_t>(200 + dx), static_cast<int16_t>(150 + dy));
+  DESELECTIONPOINT(figure.Handle(), nullptr);
+  if (saveScale != 0) ECHELLE(figure.Handle(), saveScale);
+  DRAWFIG(figure.Handle(), nullptr);
+  EXPECT_TRUE(SaveFigure(figure.Handle(), file));
+  const auto *point = static_cast<const TGeoPoint *>(figure.Construction().FindByName(name, MaskPoints));
+  if (!point) {
+    ADD_FAILURE() << "nothing to drag at " << scale << " among " << lines.front();
+    return {};
+  }
+  return {name, StatementOf(figure.Handle(), name), {point->X, point->Y}};
+}
+
+// A dragged point comes back within a hundredth of a pixel at the scale it
+// is saved at, with no more decimals than that takes and never fewer than
+// two: at the usual scales the text is what it always was.
+TEST_F(WriterTest, DraggedPointsComeBackWithinAHundredthOfAPixel) {
+  const std::vector<std::string> kinds[] = {
+      {"A = POINT(0, 0)"},
+      {"B = POINT(-3, 0)", "C = POINT(5, 0)", "FIXER(B, C)", "S = SEGMENT(B, C)", "M = POINTSUR(S, T=0.375)"},
+      {"O = POINT(0, -2)", "FIXER(O)", "K = CERCLE(O, 2)", "N = POINTSUR(K, A=90)"},
+  };
+  // Moves under 0.001 units do not move the held point, hence the long
+  // drags at high zoom.
+  const struct {
+    double scale;
+    int dx, dy;
+    double saveScale;
+    const char *point;  // A's line, when it is known
+  } cases[] = {
+      {10, 37, -13, 0, "A = POINT(3.7 , 1.3)"},
+      {25, 37, -13, 0, "A = POINT(1.48 , 0.52)"},
+      {100, 37, -13, 0, "A = POINT(0.37 , 0.13)"},
+      {40, 37, -13, 0, "A = POINT(0.925 , 0.325)"},
+      {7.3, 37, -13, 0, "A = POINT(5.068 , 1.781)"},
+      {10000, 37, -13, 0, "A = POINT(0.0037 , 0.0013)"},
+      {1e6, 3037, -1013, 0, "A = POINT(0.003037 , 0.001013)"},
+      {1e6, 3037, -1013, 1e13, nullptr},
+      {10000, 37, -13, 10, "A = POINT(0.004 , 0.001)"},
+  };
+  for (const auto &c : cases) {
+    const double saved = c.saveScale != 0 ? c.saveScale : c.scale;
+    for (const auto &lines : kinds) {
+      const TDragged dragged = DragAndSave(lines, c.scale, c.dx, c.dy, c.saveScale, dir_.Path("drag.fig"));
+      if (dragged.name == "A" && c.point) {
+        EXPECT_EQ(dragged.line, c.point) << c.scale;
+      }
+      EXPECT_NE(ReadBytes(dir_.Path("drag.fig")).find("\r\n" + dragged.line + "\r\n"), std::string::npos);
+      Figure again;
+      LoadFile(again.Handle(), dir_.Path("drag.fig"));
+      DRAWFIG(again.Handle(), nullptr);
+      const auto *back = static_cast<const TGeoPoint *>(again.Construction().FindByName(dragged.name, MaskPoints));
+      ASSERT_NE(back, nullptr);
+      const long double drift = std::hypot(static_cast<long double>(back->X) - dragged.at.X,
+                                           static_cast<long double>(back->Y) - dragged.at.Y) * saved;
+      EXPECT_LE(drift, 0.011L) << dragged.line << " at " << saved;
+      // Written again at the same scale, the figure is the same file: the
+      // drift never adds up over saves.
+      ECHELLE(again.Handle(), saved);
+      ASSERT_TRUE(SaveFigure(again.Handle(), dir_.Path("again.fig")));
+      EXPECT_EQ(ReadBytes(dir_.Path("again.fig")), ReadBytes(dir_.Path("drag.fig"))) << dragged.line;
+    }
+  }
 }
 
 // What reading a written figure back must give again: every object's name,

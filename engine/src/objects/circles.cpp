@@ -31,7 +31,7 @@ void TCircleByPoint::Compute() {
   Place(DistanceBetween(CentreRef, ThroughRef));
 }
 
-std::string TCircleByPoint::SourceText() const {
+std::string TCircleByPoint::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwCercle), {NameOf(CentreRef), NameOf(ThroughRef)});
 }
 
@@ -49,8 +49,8 @@ void TCircleByRadius::Compute() {
   Place(GivenRadius);
 }
 
-std::string TCircleByRadius::SourceText() const {
-  return Statement(text::KeywordOf(text::KwCercle), {NameOf(CentreRef), FormatReal(GivenRadius, 2)});
+std::string TCircleByRadius::SourceText(double) const {
+  return Statement(text::KeywordOf(text::KwCercle), {NameOf(CentreRef), FormatExact(GivenRadius, 2)});
 }
 
 TCircleBySegment::TCircleBySegment(std::string_view name, TGeoPoint *centre, TLine *segment)
@@ -63,7 +63,7 @@ void TCircleBySegment::Compute() {
   Place(DistanceBetween(SegmentRef->Ref1, SegmentRef->Point2()));
 }
 
-std::string TCircleBySegment::SourceText() const {
+std::string TCircleBySegment::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwCercle), {NameOf(CentreRef), NameOf(SegmentRef)});
 }
 

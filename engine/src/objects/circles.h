@@ -27,7 +27,7 @@ class TCircleByPoint : public TCircle {
  public:
   TCircleByPoint(std::string_view name, TGeoPoint *centre, TGeoPoint *through);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
 
   TGeoPoint *ThroughRef;
 };
@@ -36,7 +36,7 @@ class TCircleByRadius : public TCircle {
  public:
   TCircleByRadius(std::string_view name, TGeoPoint *centre, double radius);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
 
   double GivenRadius;
 };
@@ -45,7 +45,7 @@ class TCircleBySegment : public TCircle {
  public:
   TCircleBySegment(std::string_view name, TGeoPoint *centre, TLine *segment);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
 
   TLine *SegmentRef;
 };

@@ -1,10 +1,15 @@
 #include "objects/geoobject.h"
 
+#include <locale.h>
+
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace tramix {
@@ -25,6 +30,43 @@ uint64_t TName::KeyOf(std::string_view text) {
   uint64_t key = 0;
   if (!text.empty()) std::memcpy(&key, text.data(), text.size() < MaxNameLength ? text.size() : MaxNameLength);
   return key;
+}
+
+namespace {
+
+// Number conversion must not follow the caller's locale: a French desktop would
+// otherwise expect a decimal comma.
+locale_t CLocale() {
+  static locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
+
+// Doubles whose every digit string of up to 15 digits is exact, and the powers
+// of ten up to 10^22, which are exact doubles too: one multiplication or
+// division of two exact values rounds once, exactly as the full conversion
+// rounds.
+static_assert(text::MaxGatheredDigits == 15);
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int MaxExactPower = static_cast<int>(std::size(ExactPowersOfTen)) - 1;
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view token) {
+  text::TNumberParts parts;
+  if (!text::ScanNumber(token, &parts)) return std::nullopt;
+  // Figures are written with short numbers: those convert exactly here, every
+  // other form is left to the C library.
+  const int power = parts.Exponent - (parts.FractionDigits < 100000 ? parts.FractionDigits : 100000);
+  if (parts.Significant <= text::MaxGatheredDigits && power >= -MaxExactPower && power <= MaxExactPower) {
+    double value = static_cast<double>(parts.Mantissa);
+    value = power < 0 ? value / ExactPowersOfTen[-power] : value * ExactPowersOfTen[power];
+    return parts.Negative ? -value : value;
+  }
+  const std::string text(token);
+  const double value = strtod_l(text.c_str(), nullptr, CLocale());
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 long double TGeoObject::Distance(long double, long double) const { return -1; }
@@ -120,6 +162,14 @@ double ToDegrees(double radians) { return static_cast<double>(radians * 180.0L /
 double ToRadians(double degrees) { return static_cast<double>(degrees * Pi / 180.0L); }
 
 namespace {
+
+// FormatReal writes the finite values between these in fixed form, the
+// others in scientific form whatever the decimals asked for: huge negative
+// values would not stay readable in fixed form.
+constexpr double FixedFormBelow = 1e11;
+constexpr double FixedFormAbove = -1e36;
+
+bool InFixedForm(double v) { return v < FixedFormBelow && v > FixedFormAbove; }
 
 // Scientific form: sign or blank, one digit, the point, `digits` digits, E, the
 // exponent's sign and four exponent digits.
@@ -221,10 +271,9 @@ bool FixedFromBits(double v, int decimals, std::string &text) {
 
 std::string FormatReal(double v, int decimals) {
   if (!std::isfinite(v)) return "0";
-  if (v >= 1e11) return Scientific(v, 14);
+  if (v >= FixedFormBelow) return Scientific(v, 14);
   if (decimals < 0) return std::string();
-  // Huge negative values would not stay readable in fixed form.
-  if (v <= -1e36) return Scientific(v, 17);
+  if (v <= FixedFormAbove) return Scientific(v, 17);
   std::string text;
   if (!FixedFromBits(v, decimals, text)) text = Fixed(v, decimals);
   if (text.find('.') != std::string::npos) {
@@ -233,6 +282,81 @@ std::string FormatReal(double v, int decimals) {
   }
   if (text == "-0" || text == "-" || text.empty()) return std::string(1, '0');
   return text;
+}
+
+namespace {
+
+// The value a text of FormatReal reads back as: the blank before a positive
+// scientific form is skipped, as the reader skips it.
+std::optional<double> ReadBack(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return ParseNumber(text);
+}
+
+// A POINT line still holds two numbers of this many decimals; a value that
+// needs more is written in scientific form.
+constexpr int MaxFixedDecimals = 40;
+// Seventeen significant digits read back as any double.
+constexpr int ExactDigits = 16;
+
+// The scientific text of v, with no fewer than digits digits after the point,
+// that reads back as v itself.
+std::string ShortestExact(double v, int digits) {
+  for (; digits < ExactDigits; ++digits) {
+    std::string text = Scientific(v, digits);
+    if (ReadBack(text) == v) return text;
+  }
+  return Scientific(v, ExactDigits);
+}
+
+}  // namespace
+
+std::string FormatKeeping(double v, int decimals, const std::function<bool(double, int)> &keeps) {
+  if (!std::isfinite(v)) return FormatReal(v, decimals);
+  const auto accepted = [&](const std::string &text, int d) {
+    const std::optional<double> read = ReadBack(text);
+    return read && (*read == v || keeps(*read, d));
+  };
+  if (!InFixedForm(v)) {
+    std::string text = FormatReal(v, decimals);
+    return accepted(text, -1) ? text : ShortestExact(v, 0);
+  }
+  int first = std::max(decimals, 0);
+  // Every text with fewer decimals than the first significant digit needs is
+  // 0: one look at it serves them all.
+  const int leading = v == 0 ? 0 : static_cast<int>(std::floor(-std::log10(std::fabs(v))));
+  if (leading > first) {
+    std::string zero = FormatReal(v, first);
+    if (accepted(zero, leading - 1)) return zero;
+    first = leading;
+  }
+  for (int d = first; d <= MaxFixedDecimals; ++d) {
+    std::string text = FormatReal(v, d);
+    if (accepted(text, d)) return text;
+  }
+  return ShortestExact(v, 0);
+}
+
+// Every value written within a tolerance takes the same decimals, the fewest
+// whose rounding can never stray further (fewer only when it is exact with
+// fewer): a value written and read back is then written again as it is.
+std::string FormatWithin(double v, int decimals, double tolerance) {
+  // Powers of ten from the table of exact ones, so that every build of the
+  // engine agrees on the decimals.
+  const auto powerOfTen = [](int d) {
+    double power = ExactPowersOfTen[std::min(d, MaxExactPower)];
+    for (int i = MaxExactPower; i < d; ++i) power *= 10;
+    return power;
+  };
+  int enough = std::max(decimals, 0);
+  while (enough <= MaxFixedDecimals && !(0.5 / tolerance <= powerOfTen(enough))) ++enough;
+  return FormatKeeping(v, decimals, [v, tolerance, enough](double read, int d) {
+    return d < 0 ? std::fabs(read - v) <= tolerance : d >= enough;
+  });
+}
+
+std::string FormatExact(double v, int decimals) {
+  return FormatKeeping(v, decimals, [](double, int) { return false; });
 }
 
 }  // namespace tramix

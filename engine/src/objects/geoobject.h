@@ -4,7 +4,9 @@
 #define TRAMIX_OBJECTS_GEOOBJECT_H
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,8 +77,10 @@ class TGeoObject {
   virtual void Compute() {}
   // Distance from a figure position for the hit test; -1 when it cannot be measured.
   virtual long double Distance(long double x, long double y) const;
-  // The statement that rebuilds the object, at most 255 bytes.
-  virtual std::string SourceText() const = 0;
+  // The statement that rebuilds the object, at most 255 bytes. pixelsPerUnit
+  // is the scale the figure is viewed at: a free point's numbers are written
+  // finely enough to bring it back within MaxWrittenDriftPixels of its place.
+  virtual std::string SourceText(double pixelsPerUnit) const = 0;
 
   TName Name;
   uint8_t Kind = 0;
@@ -157,6 +161,28 @@ struct TFigurePosition {
 TPosition ProjectOnLine(long double px, long double py, long double a, long double b, long double c);
 // Text form of a number, as statement texts and measure labels show it.
 std::string FormatReal(double v, int decimals);
+// The value of a number token, or nothing when the token is no number or lies
+// beyond the range of the real type.
+std::optional<double> ParseNumber(std::string_view token);
+
+// How far, in device pixels, reading a saved figure back may put a free point
+// from where it was: far below what anyone sees, so that no drag is lost to
+// rounding at any zoom. The arithmetic of this rule is in double precision,
+// so that every build of the engine picks the same decimals.
+constexpr double MaxWrittenDriftPixels = 0.01;
+
+// FormatReal's text of v with the fewest decimals, no fewer than decimals,
+// whose value read back keeps accepts (given that value and the decimals, -1
+// for a value FormatReal writes in scientific form) or is v itself; when a
+// statement line has no room for that many, the shortest text that reads
+// back as v.
+std::string FormatKeeping(double v, int decimals, const std::function<bool(double, int)> &keeps);
+// The fewest decimals, no fewer than decimals, that keep any value within
+// tolerance of itself when read back; fewer when they give v exactly.
+std::string FormatWithin(double v, int decimals, double tolerance);
+// The fewest decimals, no fewer than decimals, that read back as v: a number
+// the user typed comes back as typed.
+std::string FormatExact(double v, int decimals);
 // Degrees from radians, rounded to storage precision.
 double ToDegrees(double radians);
 // Radians from degrees, rounded to storage precision.

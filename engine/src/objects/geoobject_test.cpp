@@ -91,7 +91,7 @@ TEST(NumericHelpers, DirectionAngleCoversTheFullTurn) {
   for (const Case &c : cases) {
     struct P : TGeoPoint {
       P(double x, double y) : TGeoPoint("") { X = x, Y = y; }
-      std::string SourceText() const override { return ""; }
+      std::string SourceText(double) const override { return ""; }
     } origin(0, 0), q(c.x, c.y);
     EXPECT_NEAR(DirectionAngle(&origin, &q), c.angle, 1e-12) << c.x << "," << c.y;
   }

@@ -21,7 +21,7 @@ void TLineLineIntersection::Compute() {
   Place((b1 * c2 - b2 * c1) / d, (a2 * c1 - a1 * c2) / d);
 }
 
-std::string TLineLineIntersection::SourceText() const {
+std::string TLineLineIntersection::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwIntersection), {NameOf(Line1), NameOf(Line2)});
 }
 
@@ -49,7 +49,7 @@ void TLineCircleIntersection::Compute() {
   }
 }
 
-std::string TLineCircleIntersection::SourceText() const {
+std::string TLineCircleIntersection::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwIntersection), {NameOf(Line), NameOf(Circle), FormatReal(Index, 0)});
 }
 
@@ -82,7 +82,7 @@ void TCircleCircleIntersection::Compute() {
   }
 }
 
-std::string TCircleCircleIntersection::SourceText() const {
+std::string TCircleCircleIntersection::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwIntersection), {NameOf(Circle1), NameOf(Circle2), FormatReal(Index, 0)});
 }
 

@@ -12,7 +12,7 @@ class TLineLineIntersection : public TGeoPoint {
  public:
   TLineLineIntersection(std::string_view name, TLine *line1, TLine *line2);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TLine *Line1;
   TLine *Line2;
 };
@@ -22,7 +22,7 @@ class TLineCircleIntersection : public TGeoPoint {
  public:
   TLineCircleIntersection(std::string_view name, TLine *line, TCircle *circle, uint8_t index);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TCircle *Circle;
   TLine *Line;
   uint8_t Index;
@@ -33,7 +33,7 @@ class TCircleCircleIntersection : public TGeoPoint {
  public:
   TCircleCircleIntersection(std::string_view name, TCircle *circle1, TCircle *circle2, uint8_t index);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TCircle *Circle1;
   TCircle *Circle2;
   uint8_t Index;

@@ -10,6 +10,7 @@
 #include "objects/lines.h"
 #include "objects/measures.h"
 #include "objects/points.h"
+#include "objects/transforms.h"
 
 namespace tramix::testing {
 namespace {
@@ -18,9 +19,9 @@ using Kinds = EngineTest;
 
 void ExpectAt(const TGeoPoint *p, double x, double y) {
   ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(IsUsable(p)) << p->SourceText();
-  EXPECT_NEAR(p->X, x, 1e-9) << p->SourceText();
-  EXPECT_NEAR(p->Y, y, 1e-9) << p->SourceText();
+  EXPECT_TRUE(IsUsable(p)) << p->SourceText(10);
+  EXPECT_NEAR(p->X, x, 1e-9) << p->SourceText(10);
+  EXPECT_NEAR(p->Y, y, 1e-9) << p->SourceText(10);
 }
 
 TEST_F(Kinds, PointTransformationsFollowTheirParents) {
@@ -44,12 +45,36 @@ TEST_F(Kinds, PointTransformationsFollowTheirParents) {
             "P = PROJECTION(A,D)\r\nR = ROTATION(A,O,90)\r\nTR = TRANSLATION(A,O,B)\r\nAA = MILIEU(A,A)\r\n");
 }
 
-TEST_F(Kinds, NumbersInTextsAreRounded) {
+// A typed radius, ratio or angle is written with the digits that give the
+// stored value back, and never with fewer decimals than the plain form has.
+TEST_F(Kinds, TypedConstantsAreWrittenAsTheyReadBack) {
   Run({"A = POINT(0,0)", "O = POINT(1,1)", "I = HOMOTHETIE(A,O,0.3333333333)", "R = ROTATION(A,O,0.333333333)",
-       "C = CERCLE(O, 1.234)", "C2 = CERCLE(O, 2.50)"});
-  EXPECT_EQ(Body(),
-            "A = POINT(0 , 0)\r\nO = POINT(1 , 1)\r\nI = HOMOTHETIE(A,O,0.333333)\r\nR = ROTATION(A,O,0.33)\r\n"
-            "C = CERCLE(O,1.23)\r\nC2 = CERCLE(O,2.5)\r\n");
+       "C = CERCLE(O, 1.234)", "C2 = CERCLE(O, 2.50)", "I2 = HOMOTHETIE(A,O,-0.5)", "R2 = ROTATION(A,O,30)",
+       "R3 = ROTATION(A,O,123.456789012345678)", "R4 = ROTATION(A,O,1e-7)", "C3 = CERCLE(O, 1e-300)",
+       "C4 = CERCLE(O, 123456789012345678)", "I3 = HOMOTHETIE(A,O,0.1234564)"});
+  const std::string body = Body();
+  for (const char *line : {"I = HOMOTHETIE(A,O,0.3333333333)\r\n", "R = ROTATION(A,O,0.333333333)\r\n",
+                           "C = CERCLE(O,1.234)\r\n", "C2 = CERCLE(O,2.5)\r\n", "I2 = HOMOTHETIE(A,O,-0.5)\r\n",
+                           "R2 = ROTATION(A,O,30)\r\n", "I3 = HOMOTHETIE(A,O,0.1234564)\r\n"})
+    EXPECT_NE(body.find(line), std::string::npos) << line << body;
+  FigureHandle again = CREATEFIG(400, 300);
+  std::size_t at = 0;
+  for (std::size_t end; (end = body.find("\r\n", at)) != std::string::npos; at = end + 2)
+    tramix::Exec(again, body.substr(at, end - at));
+  const auto &objects = FigureOf(again)->Construction->Objects();
+  ASSERT_EQ(objects.size(), Count());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const TGeoObject *before = Object(i);
+    const TGeoObject *after = objects[i].get();
+    if (const auto *h = dynamic_cast<const THomothetyPoint *>(before)) {
+      EXPECT_EQ(static_cast<const THomothetyPoint *>(after)->Ratio, h->Ratio) << before->Name.View();
+    } else if (const auto *r = dynamic_cast<const TRotationPoint *>(before)) {
+      EXPECT_EQ(static_cast<const TRotationPoint *>(after)->Angle, r->Angle) << before->Name.View();
+    } else if (const auto *c = dynamic_cast<const TCircleByRadius *>(before)) {
+      EXPECT_EQ(static_cast<const TCircleByRadius *>(after)->GivenRadius, c->GivenRadius) << before->Name.View();
+    }
+  }
+  DESTROYFIG(&again);
 }
 
 TEST_F(Kinds, LinesBecomeUndefinedWhenTheirPointsMeetAndRecover) {
@@ -111,7 +136,7 @@ TEST_F(Kinds, PointsOnObjectsClampPlaceAndMove) {
   } moves[] = {{0, 5, "A=90"}, {0, -5, "A=-90"}, {1, -1, "A=-45"}, {-1, -1, "A=225"}};
   for (const Case &m : moves) {
     circlePoint->MoveTo(m.x, m.y);
-    EXPECT_NE(circlePoint->SourceText().find(m.text), std::string::npos) << circlePoint->SourceText();
+    EXPECT_NE(circlePoint->SourceText(10).find(m.text), std::string::npos) << circlePoint->SourceText(10);
   }
 }
 
@@ -214,8 +239,8 @@ TEST_F(Kinds, Measures) {
   EXPECT_EQ(m[5]->TextView(), "1.41");
   EXPECT_EQ(m[6]->TextView(), "180\xB0");
   EXPECT_EQ(m[7]->TextView(), "0\xB0");
-  EXPECT_EQ(m[1]->SourceText(), "MESURER(E,A,F)");
-  EXPECT_EQ(m[0]->SourceText(), "MESURER(A,B)");
+  EXPECT_EQ(m[1]->SourceText(10), "MESURER(E,A,F)");
+  EXPECT_EQ(m[0]->SourceText(10), "MESURER(A,B)");
 }
 
 TEST_F(Kinds, ValuesBeyondTheRealRangeLeaveObjectsUndefined) {

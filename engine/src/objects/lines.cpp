@@ -39,7 +39,7 @@ long double TLine::Distance(long double x, long double y) const {
   return std::fabs(a * x + b * y + CoefC) / std::sqrt(a * a + b * b);
 }
 
-std::string TLine::SourceText() const {
+std::string TLine::SourceText(double) const {
   const auto keyword = Kind == KindSegment ? text::KwSegment : Kind == KindRay ? text::KwDemiDroite : text::KwDroite;
   return Statement(text::KeywordOf(keyword), {NameOf(Ref1), NameOf(Ref2)});
 }
@@ -52,7 +52,7 @@ void TParallel::Compute() {
   StoreCoefficients(CoefA, CoefB, -static_cast<long double>(CoefA) * Ref1->X - static_cast<long double>(CoefB) * Ref1->Y);
 }
 
-std::string TParallel::SourceText() const {
+std::string TParallel::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwParallele), {NameOf(Ref2), NameOf(Ref1)});
 }
 
@@ -64,7 +64,7 @@ void TPerpendicular::Compute() {
   StoreCoefficients(CoefA, CoefB, -static_cast<long double>(CoefA) * Ref1->X - static_cast<long double>(CoefB) * Ref1->Y);
 }
 
-std::string TPerpendicular::SourceText() const {
+std::string TPerpendicular::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwPerpendiculaire), {NameOf(Ref2), NameOf(Ref1)});
 }
 

@@ -17,7 +17,7 @@ class TLine : public TGeoObject {
   TLine(std::string_view name, uint8_t kind, TGeoPoint *a, TGeoPoint *b);
   void Compute() override;
   long double Distance(long double x, long double y) const override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
 
   // The second defining point of a line through two points.
   TGeoPoint *Point2() const { return static_cast<TGeoPoint *>(Ref2); }
@@ -41,7 +41,7 @@ class TParallel : public TLine {
   TParallel(std::string_view name, TLine *reference, TGeoPoint *through)
       : TLine(name, through, reference) {}
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
 };
 
 class TPerpendicular : public TLine {
@@ -49,7 +49,7 @@ class TPerpendicular : public TLine {
   TPerpendicular(std::string_view name, TLine *reference, TGeoPoint *through)
       : TLine(name, through, reference) {}
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
 };
 
 }  // namespace tramix

@@ -38,7 +38,7 @@ void TDistanceMeasure::Compute() {
   SetText(FormatReal(d, 2));
 }
 
-std::string TDistanceMeasure::SourceText() const {
+std::string TDistanceMeasure::SourceText(double) const {
   return Statement(text::KeywordOf(text::CmdMesurer), {NameOf(Ref1), NameOf(Ref2)});
 }
 
@@ -70,7 +70,7 @@ void TAngleMeasure::Compute() {
   SetText(text);
 }
 
-std::string TAngleMeasure::SourceText() const {
+std::string TAngleMeasure::SourceText(double) const {
   return Statement(text::KeywordOf(text::CmdMesurer), {NameOf(Ref1), NameOf(Ref2), NameOf(Ref3)});
 }
 

@@ -31,14 +31,14 @@ class TDistanceMeasure : public TMeasure {
  public:
   TDistanceMeasure(TGeoPoint *a, TGeoPoint *b);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
 };
 
 class TAngleMeasure : public TMeasure {
  public:
   TAngleMeasure(TGeoPoint *a, TGeoPoint *vertex, TGeoPoint *c);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *Ref3;
 };
 

@@ -4,13 +4,14 @@
 
 namespace tramix {
 
-std::string TCoordPoint::SourceText() const {
+std::string TCoordPoint::SourceText(double pixelsPerUnit) const {
+  const double tolerance = MaxWrittenDriftPixels / pixelsPerUnit;
   std::string text = Prefix();
   text += text::KeywordOf(text::KwPoint);
   text += '(';
-  text += FormatReal(X, 2);
+  text += FormatWithin(X, 2, tolerance);
   text += " , ";
-  text += FormatReal(Y, 2);
+  text += FormatWithin(Y, 2, tolerance);
   text += ')';
   return text;
 }
@@ -40,8 +41,12 @@ void TPointOnLine::Compute() {
         Carrier->Ref1->Y + static_cast<long double>(Param) * Carrier->CoefA);
 }
 
-std::string TPointOnLine::SourceText() const {
-  return Statement(text::KeywordOf(text::KwPointSur), {NameOf(Carrier), "T=" + FormatReal(Param, 2)});
+// A step of the parameter moves the point by the length of the carrier's
+// direction vector.
+std::string TPointOnLine::SourceText(double pixelsPerUnit) const {
+  const double step = Carrier ? std::sqrt(Carrier->CoefA * Carrier->CoefA + Carrier->CoefB * Carrier->CoefB) : 0;
+  const double tolerance = MaxWrittenDriftPixels / (pixelsPerUnit * step);
+  return Statement(text::KeywordOf(text::KwPointSur), {NameOf(Carrier), "T=" + FormatWithin(Param, 2, tolerance)});
 }
 
 void TPointOnLine::MoveTo(long double x, long double y) {
@@ -66,8 +71,13 @@ void TPointOnCircle::Compute() {
   Place(Carrier->CentreX + Carrier->Radius * std::cos(a), Carrier->CentreY + Carrier->Radius * std::sin(a));
 }
 
-std::string TPointOnCircle::SourceText() const {
-  return Statement(text::KeywordOf(text::KwPointSur), {NameOf(Carrier), "A=" + FormatReal(ToDegrees(Angle), 2)});
+// A degree moves the point along the circle by the radius times pi / 180.
+std::string TPointOnCircle::SourceText(double pixelsPerUnit) const {
+  constexpr double RadiansPerDegree = 3.141592653589793 / 180;
+  const double radius = Carrier ? std::fabs(Carrier->Radius) : 0;
+  const double tolerance = MaxWrittenDriftPixels / (pixelsPerUnit * radius * RadiansPerDegree);
+  return Statement(text::KeywordOf(text::KwPointSur),
+                   {NameOf(Carrier), "A=" + FormatWithin(ToDegrees(Angle), 2, tolerance)});
 }
 
 void TPointOnCircle::MoveTo(long double x, long double y) {

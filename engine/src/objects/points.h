@@ -14,7 +14,7 @@ class TCoordPoint : public TFreePoint {
     X = x;
     Y = y;
   }
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   void MoveTo(long double x, long double y) override;
 };
 
@@ -22,7 +22,7 @@ class TPointOnLine : public TFreePoint {
  public:
   TPointOnLine(std::string_view name, double t, TLine *line);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   void MoveTo(long double x, long double y) override;
 
   double Param;
@@ -33,7 +33,7 @@ class TPointOnCircle : public TFreePoint {
  public:
   TPointOnCircle(std::string_view name, TCircle *circle, double degrees);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   void MoveTo(long double x, long double y) override;
 
   double Angle;  // radians, counter-clockwise from the positive x direction

@@ -13,7 +13,7 @@ void TMidPoint::Compute() {
   Place((static_cast<long double>(EndA->X) + EndB->X) / 2, (static_cast<long double>(EndA->Y) + EndB->Y) / 2);
 }
 
-std::string TMidPoint::SourceText() const {
+std::string TMidPoint::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwMilieu), {NameOf(EndA), NameOf(EndB)});
 }
 
@@ -27,7 +27,7 @@ void TCentralSymPoint::Compute() {
   Place(2 * static_cast<long double>(Centre->X) - Source->X, 2 * static_cast<long double>(Centre->Y) - Source->Y);
 }
 
-std::string TCentralSymPoint::SourceText() const {
+std::string TCentralSymPoint::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwSymetrique), {NameOf(Source), NameOf(Centre)});
 }
 
@@ -42,8 +42,8 @@ void THomothetyPoint::Compute() {
   Place(xc + k * (Source->X - xc), yc + k * (Source->Y - yc));
 }
 
-std::string THomothetyPoint::SourceText() const {
-  const std::string ratio = FormatReal(Ratio, 6);
+std::string THomothetyPoint::SourceText(double) const {
+  const std::string ratio = FormatExact(Ratio, 6);
   return Statement(text::KeywordOf(text::KwHomothetie), {NameOf(Source), NameOf(Centre), ratio});
 }
 
@@ -60,7 +60,7 @@ void TAxialSymPoint::Compute() {
   Place(2 * (b * b * xs - a * b * ys - a * c) / n - xs, 2 * (a * a * ys - a * b * xs - b * c) / n - ys);
 }
 
-std::string TAxialSymPoint::SourceText() const {
+std::string TAxialSymPoint::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwSymetrique), {NameOf(Source), NameOf(Axis)});
 }
 
@@ -75,7 +75,7 @@ void TProjectionPoint::Compute() {
   Place(foot.X, foot.Y);
 }
 
-std::string TProjectionPoint::SourceText() const {
+std::string TProjectionPoint::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwProjection), {NameOf(Source), NameOf(Line)});
 }
 
@@ -94,8 +94,9 @@ void TRotationPoint::Compute() {
   Place(xc + c * dx - s * dy, yc + s * dx + c * dy);
 }
 
-std::string TRotationPoint::SourceText() const {
-  const std::string degrees = FormatReal(ToDegrees(Angle), 2);
+std::string TRotationPoint::SourceText(double) const {
+  // The angle is kept in radians: the degrees written are those that give it back.
+  const std::string degrees = FormatKeeping(ToDegrees(Angle), 2, [this](double read, int) { return ToRadians(read) == Angle; });
   return Statement(text::KeywordOf(text::KwRotation), {NameOf(Source), NameOf(Centre), degrees});
 }
 
@@ -110,7 +111,7 @@ void TTranslationPoint::Compute() {
         (static_cast<long double>(Source->Y) + ToPoint->Y) - FromPoint->Y);
 }
 
-std::string TTranslationPoint::SourceText() const {
+std::string TTranslationPoint::SourceText(double) const {
   return Statement(text::KeywordOf(text::KwTranslation), {NameOf(Source), NameOf(FromPoint), NameOf(ToPoint)});
 }
 

@@ -12,7 +12,7 @@ class TMidPoint : public TGeoPoint {
  public:
   TMidPoint(std::string_view name, TGeoPoint *a, TGeoPoint *b);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *EndA;
   TGeoPoint *EndB;
 };
@@ -21,7 +21,7 @@ class TCentralSymPoint : public TGeoPoint {
  public:
   TCentralSymPoint(std::string_view name, TGeoPoint *source, TGeoPoint *centre);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *Source;
   TGeoPoint *Centre;
 };
@@ -30,7 +30,7 @@ class THomothetyPoint : public TGeoPoint {
  public:
   THomothetyPoint(std::string_view name, TGeoPoint *source, TGeoPoint *centre, double ratio);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *Centre;
   TGeoPoint *Source;
   double Ratio;
@@ -40,7 +40,7 @@ class TAxialSymPoint : public TGeoPoint {
  public:
   TAxialSymPoint(std::string_view name, TGeoPoint *source, TLine *axis);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *Source;
   TLine *Axis;
 };
@@ -49,7 +49,7 @@ class TProjectionPoint : public TGeoPoint {
  public:
   TProjectionPoint(std::string_view name, TGeoPoint *source, TLine *line);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *Source;
   TLine *Line;
 };
@@ -58,7 +58,7 @@ class TRotationPoint : public TGeoPoint {
  public:
   TRotationPoint(std::string_view name, TGeoPoint *centre, TGeoPoint *source, double degrees);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *Centre;
   TGeoPoint *Source;
   double Angle;  // radians, counter-clockwise
@@ -68,7 +68,7 @@ class TTranslationPoint : public TGeoPoint {
  public:
   TTranslationPoint(std::string_view name, TGeoPoint *source, TGeoPoint *from, TGeoPoint *to);
   void Compute() override;
-  std::string SourceText() const override;
+  std::string SourceText(double pixelsPerUnit) const override;
   TGeoPoint *FromPoint;
   TGeoPoint *ToPoint;
   TGeoPoint *Source;

@@ -106,6 +106,14 @@ inline constexpr TDiagnosisCase DiagnosisCases[] = {
      "I n'est pas d\xE9" "fini : les droites sont parall\xE8les"},
     {"I = INTERSECTION(K, D2, 1)", false, TRAMIX_PROBLEM_UNDEFINED, TRAMIX_SEVERITY_WARNING, 4, 16,
      "I n'est pas d\xE9" "fini : la droite ne coupe pas le cercle"},
+    // Controls the figure's text brings into a message are shown, not sent to
+    // the terminal or the view.
+    {"I = MILIEU(A, Z\x1B[2J)", false, TRAMIX_PROBLEM_UNKNOWN_NAME, TRAMIX_SEVERITY_ERROR, 14, 19,
+     "Z\\x1B[2J : aucun objet de ce nom"},
+    {"P = POINT(1, \x7F\t)", false, TRAMIX_PROBLEM_NUMBER, TRAMIX_SEVERITY_ERROR, 13, 15,
+     "\xAB \\x7F\\x09 \xBB : un nombre est attendu ici"},
+    {"\x1B = INTERSECTION(D, D2)", false, TRAMIX_PROBLEM_UNDEFINED, TRAMIX_SEVERITY_WARNING, 4, 16,
+     "\\x1B n'est pas d\xE9" "fini : les droites sont parall\xE8les"},
 };
 
 }  // namespace tramix::testing

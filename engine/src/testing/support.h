@@ -48,7 +48,7 @@ class EngineTest : public ::testing::Test {
   }
   TGeoPoint *Pt(std::string_view name) { return Find<TGeoPoint>(name, MaskPoints); }
   // The construction as the writer puts it, one statement per line.
-  std::string Text() { return ConstructionText(Store()); }
+  std::string Text() { return ConstructionText(Store(), FigureOf(handle)->ScaleX); }
   // The statement lines after the four colour lines.
   std::string Body() {
     const std::string text = Text();

@@ -42,6 +42,12 @@ int DeviceWidth(const TView &figure, int width) {
   return static_cast<int>(std::lround(std::max(width, 1) * figure.DeviceScale));
 }
 
+// The settings are kept as given; the surface only ever gets what its
+// contract allows.
+TramixSurface::Object CreatePen(TramixSurface &surface, TramixSurface::PenStyle style, int width, uint32_t colour) {
+  return surface.CreatePen(style, std::clamp(width, 0, TRAMIX_MAX_PEN_WIDTH), colour);
+}
+
 TramixSurface::Object MakeObjectPen(const TView &figure, TramixSurface &surface,
                                     const TGeoObject *object) {
   const uint32_t colour = InkOf(figure, object);
@@ -49,26 +55,24 @@ TramixSurface::Object MakeObjectPen(const TView &figure, TramixSurface &surface,
   if (IsLineLike(object)) {
     switch (static_cast<const TLine *>(object)->LineStyle) {
       case StyleDotted:
-        return surface.CreatePen(TramixSurface::PenDotted, width, colour);
+        return CreatePen(surface, TramixSurface::PenDotted, width, colour);
       case StyleDashDot:
-        return surface.CreatePen(TramixSurface::PenDashDot, width, colour);
+        return CreatePen(surface, TramixSurface::PenDashDot, width, colour);
       case StyleThick:
-        return surface.CreatePen(TramixSurface::PenSolid, 2 * width, colour);
+        return CreatePen(surface, TramixSurface::PenSolid, 2 * width, colour);
       default:
         break;
     }
   }
-  return surface.CreatePen(TramixSurface::PenSolid, width, colour);
+  return CreatePen(surface, TramixSurface::PenSolid, width, colour);
 }
 
+// A device coordinate as the surface may get it.
+int Limited(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -TRAMIX_MAX_COORDINATE, TRAMIX_MAX_COORDINATE)); }
+
 // The surface reports text extents; a hostile one must not push the label
-// position into signed overflow.
-int Subtract(int a, int b) {
-  const int64_t v = static_cast<int64_t>(a) - b;
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
+// position into signed overflow, nor past the device limit.
+int Subtract(int a, int b) { return Limited(static_cast<int64_t>(a) - b); }
 
 void StrokeLine(TramixSurface &surface, TDevicePoint from, TDevicePoint to) {
   surface.MoveTo(from.X, from.Y);
@@ -79,7 +83,7 @@ void StrokeLine(TramixSurface &surface, TDevicePoint from, TDevicePoint to) {
 // stroke whose ends lie beyond. Such a stroke is cut, in figure units before
 // mapping, to the drawing area widened by a margin that keeps the ends of thick
 // pens out of sight, so that what remains runs exactly where the object does.
-constexpr long double DeviceLimit = 32000;
+constexpr long double DeviceLimit = TRAMIX_MAX_COORDINATE;
 constexpr int ClipMarginPixels = 16;
 constexpr int MaxClipMarginPixels = 1000;
 
@@ -214,18 +218,19 @@ void DrawVisibleArcs(const TView &figure, TramixSurface &surface, const TClipBox
   }
 }
 
+// A point held at the device limit keeps its cross within it.
 void DrawCross(const TView &figure, TramixSurface &surface, TDevicePoint p) {
   const int arm = figure.DeviceScale == 1 ? 2 : static_cast<int>(std::lround(2 * figure.DeviceScale));
-  surface.MoveTo(p.X - arm, p.Y);
-  surface.LineTo(p.X + arm, p.Y);
-  surface.MoveTo(p.X, p.Y - arm);
-  surface.LineTo(p.X, p.Y + arm);
+  surface.MoveTo(Limited(p.X - arm), p.Y);
+  surface.LineTo(Limited(p.X + arm), p.Y);
+  surface.MoveTo(p.X, Limited(p.Y - arm));
+  surface.LineTo(p.X, Limited(p.Y + arm));
 }
 
 void PaintBackground(const TView &figure, TramixSurface &surface) {
   const int index = figure.ColourMode ? figure.Construction->BackgroundColour : WhiteIndex;
   TSelection brush(surface, surface.CreateSolidBrush(LookupColour(index)));
-  surface.Rectangle(0, 0, figure.Width, figure.Height);
+  surface.Rectangle(0, 0, Limited(figure.Width), Limited(figure.Height));
 }
 
 const TGeoPoint *FirstPoint(const TLine &line) { return line.Ref1; }
@@ -254,14 +259,14 @@ void DrawLine(const TView &figure, TramixSurface &surface, const TLine &line) {
     const double x = static_cast<double>(-c / a);
     const int16_t px = FigureToDevice(figure, x, 0).X;
     surface.MoveTo(px, 0);
-    surface.LineTo(px, h);
+    surface.LineTo(px, Limited(h));
     return;
   }
   if (a == 0) {
     const double y = static_cast<double>(-c / b);
     const int16_t py = FigureToDevice(figure, 0, y).Y;
     surface.MoveTo(0, py);
-    surface.LineTo(w, py);
+    surface.LineTo(Limited(w), py);
     return;
   }
   const TFigurePosition topLeft = DeviceToFigure(figure, 0, 0);
@@ -345,9 +350,10 @@ void DrawCircle(const TView &figure, TramixSurface &surface, const TCircle &circ
   const long double cy = circle.CentreY;
   const long double radius = circle.Radius;
   TClipBox box;
-  if (!(WithinDeviceLimit(figure, cx - radius, cy + radius) && WithinDeviceLimit(figure, cx + radius, cy - radius)) &&
-      MakeClipBox(figure, box)) {
-    DrawVisibleArcs(figure, surface, box, cx, cy, radius);
+  if (!(WithinDeviceLimit(figure, cx - radius, cy + radius) && WithinDeviceLimit(figure, cx + radius, cy - radius))) {
+    // Without a usable box the view is too degenerate to show any part of
+    // the circle where it is.
+    if (MakeClipBox(figure, box)) DrawVisibleArcs(figure, surface, box, cx, cy, radius);
     return;
   }
   const TDevicePoint centre = FigureToDevice(figure, circle.CentreX, circle.CentreY);
@@ -414,7 +420,8 @@ void DrawObject(TView &figure, TramixSurface &surface, const TGeoObject &object)
 }  // namespace
 
 TramixSurface::Object MakeLabelFont(const TView &figure, TramixSurface &surface) {
-  return surface.CreateFont(figure.FontName.c_str(), figure.FontSize);
+  return surface.CreateFont(figure.FontName.c_str(),
+                            std::clamp(static_cast<int>(figure.FontSize), 0, TRAMIX_MAX_FONT_HEIGHT));
 }
 
 void DrawPoint(TView &figure, TramixSurface &surface, const TGeoPoint &point) {

@@ -278,14 +278,56 @@ TEST_F(DrawTest, DegenerateViewsStaySafe) {
     SETPENWIDTH(handle, 32767);
     RecordingSurface s = Draw();
     for (const Call &c : s.calls) {
-      EXPECT_LE(std::abs(c.x1), 64000);
-      EXPECT_LE(std::abs(c.y2), 64000);
+      for (int v : {c.x1, c.y1, c.x2, c.y2}) EXPECT_LE(std::abs(v), TRAMIX_MAX_COORDINATE);
     }
     RecordingSurface grab;
     tramix::SelectPoint(handle, 0, 0, &grab);
     MOVESELECT(handle, -32768, 32767);
     DESELECTIONPOINT(handle, &grab);
     EXPECT_TRUE(Clean(grab));
+  }
+}
+
+// Whatever the settings and the view, the surface is handed nothing its
+// contract excludes: coordinates, pen widths and font heights stay within the
+// bounds tramix.h gives, while the settings themselves are kept as given.
+TEST_F(DrawTest, TheSurfaceGetsOnlyWhatItsContractAllows) {
+  Run({"A = POINT(0, 0)", "B = POINT(3, 4)", "F = POINT(1e6, -1e6)", "V = POINT(0, 1)", "W = POINT(1, 0)",
+       "K = CERCLE(A, B)", "S = SEGMENT(A, F)", "DV = DROITE(A, V)", "DH = DROITE(A, W)", "EPAIS(S, DV)", "TRACE(F)"});
+  LIEUCROIX(handle);
+  const struct {
+    const char *what;
+    int16_t penWidth, fontSize;
+    double deviceScale, scale, centreX, centreY;
+    int16_t width, height;
+  } cases[] = {
+      {"a negative pen and font", -1, -1, 1, 10, 0, 0, 400, 300},
+      {"the widest pen on the finest device", 32767, 32767, 64, 10, 0, 0, 400, 300},
+      {"a circle about a view too fine to place it", 1, 16, 1, 1e300, 5, 5, 400, 300},
+      {"the largest area", 1, 16, 1, 10, 0, 0, 32767, 32767},
+      {"crosses at the device limit", 1, 16, 64, 1e5, 0, 0, 400, 300},
+  };
+  for (const auto &c : cases) {
+    SETDIM(handle, c.width, c.height);
+    ECHELLE(handle, c.scale);
+    CENTREVUE(handle, c.centreX, c.centreY);
+    SETPENWIDTH(handle, c.penWidth);
+    SETFONTSIZE(handle, c.fontSize);
+    SETDEVICESCALE(handle, c.deviceScale);
+    const RecordingSurface s = Draw();
+    EXPECT_EQ(GETFONTSIZE(handle), c.fontSize);
+    for (const Call &call : s.calls) {
+      for (int v : {call.x1, call.y1, call.x2, call.y2}) EXPECT_LE(std::abs(v), TRAMIX_MAX_COORDINATE) << c.what;
+      if (call.op == Op::Text) {
+        EXPECT_GE(call.font.height, 0) << c.what;
+        EXPECT_LE(call.font.height, TRAMIX_MAX_FONT_HEIGHT) << c.what;
+      } else if (call.op != Op::Pixel) {
+        EXPECT_GE(call.pen.width, 0) << c.what;
+        EXPECT_LE(call.pen.width, TRAMIX_MAX_PEN_WIDTH) << c.what;
+      }
+    }
+    EXPECT_TRUE(Clean(s)) << c.what;
+    SETDEVICESCALE(handle, 1);
   }
 }
 

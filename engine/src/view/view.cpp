@@ -58,7 +58,7 @@ void SetDimensions(TView &figure, int16_t width, int16_t height) {
 }
 
 int16_t ToDeviceCoordinate(double v) {
-  constexpr double Limit = 32000;
+  constexpr double Limit = TRAMIX_MAX_COORDINATE;
   if (std::isnan(v)) return 0;
   if (std::fabs(v) >= Limit) return v > 0 ? static_cast<int16_t>(Limit) : static_cast<int16_t>(-Limit);
   // nearbyint under the default rounding mode sends exact halves to the even neighbour.
