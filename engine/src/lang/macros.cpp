@@ -50,7 +50,7 @@ class TMacroFile {
  public:
   static constexpr std::size_t NoBody = static_cast<std::size_t>(-1);
 
-  TMacroFile(const TFileStamp &stamp, bool settled) : Stamp(stamp), Settled(settled) {}
+  explicit TMacroFile(const TFileStamp &stamp) : Stamp(stamp) {}
 
   void Add(std::string_view line) {
     text_.append(line);
@@ -76,11 +76,9 @@ class TMacroFile {
   bool Running(std::size_t body) const { return running_[body]; }
   void SetRunning(std::size_t body, bool running) { running_[body] = running; }
 
+  // The file's identity and times when it was read: the copy serves until one
+  // of them changes.
   const TFileStamp Stamp;
-  // Read long enough after its last change that any later change shows in
-  // the stamp; a file changed just before it was read is read again at the
-  // next call, however unchanged its stamp looks.
-  const bool Settled;
 
  private:
   // Names a figure's calls are remembered under; past this many, a figure
@@ -168,6 +166,8 @@ std::unordered_map<std::string, std::shared_ptr<TMacroFile>> &KeptFiles() {
   return *files;
 }
 
+uint64_t Reads = 0;
+
 // Where a call reads the macro file from: the copy in memory, or for a file too
 // large to keep, the file itself, opened and not yet read.
 struct TMacroSource {
@@ -187,23 +187,23 @@ void OpenMacroFile(const std::string &fileName, TMacroSource &source) {
     if (slot != kept.end()) kept.erase(slot);
     return;
   }
-  if (slot != kept.end() && slot->second->Settled && slot->second->Stamp == now) {
+  if (slot != kept.end() && slot->second->Stamp == now) {
     source.Kept = slot->second;
     source.Open = true;
     return;
   }
-  const int64_t readAt = WallClockSeconds();
   TFileStamp stamp;
   if (!source.Stream.Open(fileName) || !source.Stream.Stamp(stamp)) {
     if (slot != kept.end()) kept.erase(slot);
     return;
   }
   source.Open = true;
+  ++Reads;
   if (stamp.Size > MaxKeptFileBytes) {
     if (slot != kept.end()) kept.erase(slot);
     return;
   }
-  auto file = std::make_shared<TMacroFile>(stamp, Settled(stamp, readAt));
+  auto file = std::make_shared<TMacroFile>(stamp);
   std::string line;
   while (ReadMacroLine(source.Stream, line)) file->Add(line);
   file->Finish();
@@ -315,11 +315,22 @@ void SubstituteParameters(std::string &line, std::string_view argumentList, int 
     }
     if (count > 0 && parameters[count - 1].size() < MaxParameterLength) parameters[count - 1].push_back(c);
   }
-  for (int k = 1; k <= count; ++k) {
-    const char marker[3] = {'P', static_cast<char>('0' + k), '\0'};
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) continue;
-    line.replace(at, 2, parameters[k - 1]);
+  // One pass over the line as written: an argument's text is never read again
+  // for markers, so an argument such as P2X stays what the call wrote.
+  if (count > 0) {
+    std::string written;
+    written.swap(line);
+    bool replaced[MaxParameters] = {};
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const int k = written[i] == 'P' && i + 1 < written.size() ? written[i + 1] - '0' : 0;
+      if (k >= 1 && k <= count && !replaced[k - 1]) {
+        replaced[k - 1] = true;
+        line += parameters[k - 1];
+        ++i;
+      } else {
+        line.push_back(written[i]);
+      }
+    }
     if (line.size() > MaxTextLength) line.resize(MaxTextLength);
   }
   for (std::size_t at = line.find("AUX"); at != std::string::npos; at = line.find("AUX")) {
@@ -486,6 +497,8 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   }
   construction.Rename(result, resultName);
 }
+
+uint64_t MacroFileReads() { return Reads; }
 
 const std::vector<std::string> &MacroNames() {
   // Asked for at every unknown word: the names are read once per state of the

@@ -53,6 +53,11 @@ extern std::string_view CurrentMacroFile;
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,
                       TConstruction &construction, TDiagnosis *diagnosis = nullptr);
 
+// How many times a macro file was read from the disk since the library was
+// loaded: once per state of each file kept in memory, once per call for the
+// few too large to keep.
+uint64_t MacroFileReads();
+
 // The names of the first 1024 macros of the current macro file, in the file's
 // order; valid until the next call.
 const std::vector<std::string> &MacroNames();

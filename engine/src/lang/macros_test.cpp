@@ -95,10 +95,17 @@ class MacroFileChanges : public EngineTest {
     return "MACRO VALEUR\r\nDEBUT\r\nRESULT = POINT(" + std::to_string(value) + ", 0)\r\nFIN\r\n";
   }
   // The file's modification time an hour back, as for a file installed long
-  // before; its change time becomes now.
-  void Age() {
-    const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  // before, a different one at each write: a kept copy is read again when the
+  // stamp changes, and two writes may fall in one tick of the file system's
+  // clock.
+  void Age() { Stamp(std::time(nullptr) - 3600); }
+  // The modification time a day ahead, as a file copied from a machine whose
+  // clock runs fast.
+  void Future() { Stamp(std::time(nullptr) + 86400); }
+  void Stamp(std::time_t seconds) {
+    static long tick = 0;
+    const struct timespec times[2] = {{seconds, ++tick}, {seconds, tick}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
   // The x of the point a named call of VALEUR makes, or -1 when it makes none.
   double Call() {
@@ -112,12 +119,20 @@ class MacroFileChanges : public EngineTest {
   int calls = 0;
 };
 
-TEST_F(MacroFileChanges, RewritingInPlaceShowsAtOnce) {
-  WriteBytes(path, Macro(1));
-  EXPECT_EQ(Call(), 1);
-  EXPECT_EQ(Call(), 1);
-  WriteBytes(path, Macro(2));
-  EXPECT_EQ(Call(), 2) << "same size, same second";
+// A file just written, or dated in the future, is read once and kept until
+// its stamp changes: a thousand calls read it once.
+TEST_F(MacroFileChanges, ReadOnceUntilTheStampChanges) {
+  for (bool future : {false, true}) {
+    WriteBytes(path, Macro(1));
+    if (future) Future();
+    const uint64_t reads = MacroFileReads();
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(Call(), 1);
+    EXPECT_EQ(MacroFileReads() - reads, 1u) << (future ? "dated in the future" : "just written");
+    WriteBytes(path, Macro(2));
+    Future();
+    EXPECT_EQ(Call(), 2) << "same size, stamp changed";
+    EXPECT_EQ(MacroFileReads() - reads, 2u);
+  }
 }
 
 TEST_F(MacroFileChanges, AnOldFileIsReadAgainOnceChanged) {
@@ -249,6 +264,9 @@ TEST(SubstituteParameters, RewritesMarkers) {
       {"TAUX0 AUX", "", "T ", 0},
       {"P2 = P1", "(,B)", "B = ", 0},
       {"P1", "(A)B)", "A", 0},
+      // An argument is put in as the call wrote it, never read again for markers.
+      {"AUX1 = MILIEU(P1, P2)", "(P2X,B)", "OBJ11 = MILIEU(P2X, B)", 1},
+      {"P2P1 P1", "(P1,P2)", "P2P1 P1", 0},
   };
   for (const Case &c : cases) {
     std::string line = c.line;
