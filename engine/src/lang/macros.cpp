@@ -1,6 +1,7 @@
 #include "lang/macros.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -14,8 +15,7 @@ std::string_view CurrentMacroFile = "tramix.mac";
 
 namespace {
 
-constexpr int MaxParameters = 9;
-constexpr std::size_t MaxParameterLength = 10;
+constexpr int MaxParameters = MaxMacroArguments;
 
 int Depth = 0;
 
@@ -246,27 +246,72 @@ void TellBodyProblem(TDiagnosis &call, const TDiagnosis &inner, std::string_view
   call.Message = std::string(macroName) + ", ligne " + std::to_string(bodyLine) + " : " + inner.Message;
 }
 
-// Runs the body whose lines nextLine hands out, normalised, up to FIN.
+std::string AuxName(int number) { return "OBJ" + std::to_string(number); }
+
+int HighestAux(unsigned used) { return used == 0 ? 0 : std::bit_width(used) - 1; }
+
+// The lowest base from `from` on at which every auxiliary name the body asks
+// for (bit k of used for AUXk) is one no object of the figure bears, so that
+// a body never binds an object it did not make, such as an OBJ1 read back
+// from a saved figure; -1 when the names run out.
+int FreeBase(const TConstruction &construction, int from, unsigned used) {
+  if (used == 0) return from;
+  const int highest = HighestAux(used);
+  for (int base = from; base + highest <= MaxAuxNumber; ++base) {
+    bool free = true;
+    for (int k = 1; k <= MaxParameters && free; ++k) {
+      if ((used & (1u << k)) != 0) free = construction.FindByName(AuxName(base + k), 0xFF) == nullptr;
+    }
+    if (free) return base;
+  }
+  return -1;
+}
+
+// Whether the figure may do more macro work: the objects it holds, however
+// they were made, and the body lines run since the last reset.
+bool WorkLeft(const TConstruction &construction) {
+  return construction.Objects().size() + construction.MacroWork < MaxFigureWork;
+}
+
+// The body lines that can still run before the figure's work bound: one more
+// than that, so that a body cut short says so.
+std::size_t BodyRoom(const TConstruction &construction) {
+  const std::size_t done = construction.Objects().size() + construction.MacroWork;
+  return (done < MaxFigureWork ? MaxFigureWork - done : 0) + 1;
+}
+
+// Runs the body lines, normalised, with the call's arguments. The body's
+// auxiliary names are chosen before its first line runs and held for its
+// whole length: a call nested in it numbers its own after them.
 // A body cut by the work bound records it; the calls around it then stop too.
-// diagnosis, when given, learns the first problem of a body line.
-template <class NextLine>
-void RunMacroBody(NextLine nextLine, std::string_view macroName, std::string_view argumentList,
-                  TConstruction &construction, TDiagnosis *diagnosis) {
-  int maxAux = 0;
+// diagnosis, when given, learns the first problem of a body line, and
+// whether a line carried out a command.
+void RunMacroBody(const std::vector<std::string_view> &body, std::string_view macroName,
+                  const TArguments &arguments, TConstruction &construction, TDiagnosis *diagnosis) {
+  std::vector<std::string> lines(body.begin(), body.end());
+  unsigned asked = 0;
+  for (std::string &line : lines) {
+    PutArguments(line, arguments);
+    std::string numbered = line;
+    asked |= PutAuxiliaries(numbered, construction.AuxCounter);
+  }
+  const int base = FreeBase(construction, construction.AuxCounter, asked);
+  if (base < 0) {
+    construction.AuxCounter = MaxAuxNumber;
+    RecordMacroCut(construction, TMacroCut::Names, macroName);
+    return;
+  }
+  construction.AuxCounter = std::max(construction.AuxCounter, base + HighestAux(asked));
+  unsigned used = 0;
   int32_t bodyLine = 0;
-  std::string line;
-  while (nextLine(line)) {
-    if (line == "FIN") break;
-    if (construction.MacroWork >= MaxMacroWork) {
+  for (std::string &line : lines) {
+    if (!WorkLeft(construction)) {
       RecordMacroCut(construction, TMacroCut::Work, macroName);
       break;
     }
-    // A nested call charges its own lines and objects; this line adds only the
-    // objects it made itself.
-    const std::size_t before = construction.Objects().size();
-    const uint32_t workBefore = construction.MacroWork;
-    SubstituteParameters(line, argumentList, construction.AuxCounter, maxAux);
+    used |= PutAuxiliaries(line, base);
     ++bodyLine;
+    ++construction.MacroWork;
     if (diagnosis) {
       TDiagnosis inner;
       ExecuteStatement(line, construction, &inner);
@@ -274,11 +319,8 @@ void RunMacroBody(NextLine nextLine, std::string_view macroName, std::string_vie
     } else {
       ExecuteStatement(line, construction);
     }
-    const std::size_t made = construction.Objects().size() - before;
-    const uint32_t charged = construction.MacroWork - workBefore;
-    construction.MacroWork += 1 + (made > charged ? static_cast<uint32_t>(made - charged) : 0);
   }
-  construction.AuxCounter = static_cast<int16_t>(construction.AuxCounter + maxAux);
+  construction.AuxCounter = std::max(construction.AuxCounter, base + HighestAux(used));
 }
 
 // The macros running now that were read from the disk, by name, for files too
@@ -303,47 +345,55 @@ std::string ArgumentList(TLineReader &reader) {
 
 }  // namespace
 
-void SubstituteParameters(std::string &line, std::string_view argumentList, int base, int &maxAux) {
-  std::string parameters[MaxParameters];
-  int count = 0;
-  for (char c : argumentList) {
+TArguments SplitArguments(std::string_view list) {
+  TArguments arguments;
+  for (char c : list) {
     if (c == ')') break;
     if (c == '(' || c == ',') {
-      if (count == MaxParameters) break;
-      ++count;
+      if (arguments.Count == MaxParameters) break;
+      ++arguments.Count;
       continue;
     }
-    if (count > 0 && parameters[count - 1].size() < MaxParameterLength) parameters[count - 1].push_back(c);
+    std::string &text = arguments.Text[arguments.Count > 0 ? arguments.Count - 1 : 0];
+    if (arguments.Count > 0 && text.size() < MaxArgumentLength) text.push_back(c);
   }
+  return arguments;
+}
+
+void PutArguments(std::string &line, const TArguments &arguments) {
   // One pass over the line as written: an argument's text is never read again
   // for markers, so an argument such as P2X stays what the call wrote.
-  if (count > 0) {
-    std::string written;
-    written.swap(line);
-    bool replaced[MaxParameters] = {};
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      const int k = written[i] == 'P' && i + 1 < written.size() ? written[i + 1] - '0' : 0;
-      if (k >= 1 && k <= count && !replaced[k - 1]) {
-        replaced[k - 1] = true;
-        line += parameters[k - 1];
-        ++i;
-      } else {
-        line.push_back(written[i]);
-      }
+  if (arguments.Count == 0) return;
+  std::string written;
+  written.swap(line);
+  bool replaced[MaxParameters] = {};
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const int k = written[i] == 'P' && i + 1 < written.size() ? written[i + 1] - '0' : 0;
+    if (k >= 1 && k <= arguments.Count && !replaced[k - 1]) {
+      replaced[k - 1] = true;
+      line += arguments.Text[k - 1];
+      ++i;
+    } else {
+      line.push_back(written[i]);
     }
-    if (line.size() > MaxTextLength) line.resize(MaxTextLength);
   }
+  if (line.size() > MaxTextLength) line.resize(MaxTextLength);
+}
+
+unsigned PutAuxiliaries(std::string &line, int base) {
+  unsigned used = 0;
   for (std::size_t at = line.find("AUX"); at != std::string::npos; at = line.find("AUX")) {
     const char c = at + 3 < line.size() ? line[at + 3] : '\0';
     if (c >= '1' && c <= '9') {
       const int k = c - '0';
-      line.replace(at, 4, "OBJ" + std::to_string(base + k));
-      if (k > maxAux) maxAux = k;
+      line.replace(at, 4, AuxName(base + k));
+      used |= 1u << k;
     } else {
       line.erase(at, at + 3 < line.size() ? 4 : 3);
     }
     if (line.size() > MaxTextLength) line.resize(MaxTextLength);
   }
+  return used;
 }
 
 namespace {
@@ -380,6 +430,9 @@ void RecordMacroCut(TConstruction &, TMacroCut cut, std::string_view macroName) 
     case TMacroCut::Work:
       message += " : travail permis aux macros de la figure \xE9puis\xE9, l'expansion est coup\xE9" "e";
       break;
+    case TMacroCut::Names:
+      message += " : plus de nom auxiliaire libre jusqu'\xE0 OBJ99999, l'appel est refus\xE9";
+      break;
     case TMacroCut::Rename:
       message += " : le nom donn\xE9 est refus\xE9, la figure enregistr\xE9" "e ne se relirait pas ; "
                  "le r\xE9sultat garde le nom RESULT";
@@ -404,8 +457,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     RecordMacroCut(construction, TMacroCut::Depth, macroName);
     return;
   }
-  if (Depth == 0) construction.MacroWork -= std::min(construction.MacroWork, MacroWorkPerCall);
-  if (construction.MacroWork >= MaxMacroWork) {
+  if (!WorkLeft(construction)) {
     RecordMacroCut(construction, TMacroCut::Work, macroName);
     return;
   }
@@ -447,17 +499,25 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     }
   }
   if (diagnosis) diagnosis->Outcome = TRAMIX_OUTCOME_COMMAND;
-  const std::string argumentList = ArgumentList(reader);
+  const TArguments arguments = SplitArguments(ArgumentList(reader));
   {
     struct TNesting {
       TNesting() { ++Depth; }
       ~TNesting() { --Depth; }
     } nesting;
+    // The body up to FIN, or as far as the figure's work can still go.
+    const std::size_t room = BodyRoom(construction);
+    std::vector<std::string_view> body;
+    std::vector<std::string> read;
     if (kept) {
+      const std::size_t first = next;
+      for (; next < kept->Count() && body.size() < room; ++next) {
+        const std::string_view line = kept->Line(next);
+        if (line == "FIN") break;
+        body.push_back(line);
+      }
       // The copy stays alive for the whole statement, even when the file
       // changes and a later statement reads it again.
-      TMacroFile &file = *kept;
-      const std::size_t body = next;
       struct TRunning {
         TMacroFile &File;
         std::size_t Body;
@@ -470,22 +530,18 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
           File.SetRunning(Body, false);
           outer = Outer;
         }
-      } running(file, body);
-      RunMacroBody(
-          [&](std::string &line) {
-            if (next >= file.Count()) return false;
-            line.assign(file.Line(next++));
-            return true;
-          },
-          macroName, argumentList, construction, diagnosis);
+      } running(*kept, first);
+      RunMacroBody(body, macroName, arguments, construction, diagnosis);
     } else {
+      std::string line;
+      while (read.size() < room && ReadMacroLine(source.Stream, line) && line != "FIN") read.push_back(line);
+      body.assign(read.begin(), read.end());
       streamed.emplace_back(macroName);
       struct TRunning {
         std::vector<std::string> &Names;
         ~TRunning() { Names.pop_back(); }
       } running{streamed};
-      RunMacroBody([&](std::string &line) { return ReadMacroLine(source.Stream, line); }, macroName,
-                   argumentList, construction, diagnosis);
+      RunMacroBody(body, macroName, arguments, construction, diagnosis);
     }
   }
   if (resultName.empty()) return;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "objects/circles.h"
 #include "testing/support.h"
 
 namespace tramix::testing {
@@ -62,11 +63,12 @@ TEST_F(Macros, MissingEndRunsToTheEndOfTheFile) {
   EXPECT_EQ(Added(), "S = POINT(9 , 9)\r\n");
 }
 
-TEST_F(Macros, NestedCallsRaiseTheCounterForTheLinesAfter) {
+// The outer body holds OBJ1 and OBJ2 for its AUX1 and AUX2 from its first
+// line to its last; the call nested in it numbers its own after them.
+TEST_F(Macros, NestedCallsKeepEachCallsAuxiliaryNames) {
   Run({"N = IMBRIQUE(A, B)"});
-  // The inner call numbers from the same base and then raises the counter, so
-  // the outer AUX1 and AUX2 name objects that the lines after never find.
-  EXPECT_EQ(Added(), "OBJ1 = MILIEU(A,B)\r\nOBJ1 = CERCLE(OBJ1,A)\r\n");
+  EXPECT_EQ(Added(), "OBJ3 = MILIEU(A,B)\r\nOBJ1 = CERCLE(OBJ3,A)\r\nOBJ2 = POINTSUR(OBJ1,A=0)\r\n"
+                     "N = MILIEU(OBJ2,A)\r\n");
   EXPECT_EQ(Store().AuxCounter, 3);
 }
 
@@ -79,6 +81,45 @@ TEST_F(Macros, MissingMacroFileDoesNothing) {
   tramix::SetMacroPath(handle, "/nonexistent/tramix.mac");
   Run({"K = DIAMETRE(A, B)"});
   EXPECT_EQ(Added(), "");
+}
+
+// A saved figure holds the OBJn names its macro calls made; reopened, it must
+// read back as it was written, and a call made then must name its auxiliary
+// objects after none of them, or its body would bind the old ones.
+TEST(SavedFigures, ReadBackAndLaterCallsBindTheirOwnObjects) {
+  TTempDir dir;
+  ASSERT_TRUE(dir.Made());
+  const std::string saved = dir.Path("saved.fig");
+  for (const std::string source : {std::string(TRAMIX_EXAMPLES "/macros.fig"),
+                                   std::string(TRAMIX_TEST_DATA "/macros/macros-saved.fig")}) {
+    FigureHandle first = CREATEFIG(400, 300), second = CREATEFIG(400, 300);
+    for (FigureHandle h : {first, second}) tramix::SetMacroPath(h, TRAMIX_EXAMPLES "/tramix.mac");
+    tramix::LoadFile(first, source);
+    ASSERT_TRUE(SAUVERFIG(first, CountedText(saved).data()));
+    const std::string written = ReadBytes(saved);
+    if (source.ends_with("macros-saved.fig")) EXPECT_EQ(written, ReadBytes(source)) << "written by an earlier version";
+    tramix::LoadFile(second, saved);
+    TConstruction &reopened = *FigureOf(second)->Construction;
+    EXPECT_EQ(ConstructionText(reopened), written) << source;
+    const std::size_t before = reopened.Objects().size();
+    for (int call = 1; call <= 30; ++call) {
+      const std::string name = "R" + std::to_string(call);
+      tramix::Exec(second, name + " = DIAMETRE(C, Q)");
+      const TGeoObject *aux = reopened.Objects()[reopened.Objects().size() - 2].get();
+      EXPECT_EQ(reopened.FindByName(aux->Name.View(), 127), aux) << source << ": " << name;
+    }
+    DRAWFIG(second, nullptr);
+    const auto *c = static_cast<const TGeoPoint *>(reopened.FindByName("C", MaskPoints));
+    const auto *q = static_cast<const TGeoPoint *>(reopened.FindByName("Q", MaskPoints));
+    for (std::size_t i = before + 1; i < reopened.Objects().size(); i += 2) {
+      const auto *circle = dynamic_cast<const TCircle *>(reopened.Objects()[i].get());
+      ASSERT_NE(circle, nullptr);
+      EXPECT_NEAR(circle->CentreX, (c->X + q->X) / 2, 1e-9) << circle->Name.View();
+      EXPECT_NEAR(circle->CentreY, (c->Y + q->Y) / 2, 1e-9) << circle->Name.View();
+    }
+    DESTROYFIG(&first);
+    DESTROYFIG(&second);
+  }
 }
 
 // Macro files are kept in memory between calls; a change to the file must still
@@ -246,8 +287,8 @@ TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
     RESETFIG(handle);
     tramix::Exec(handle, "M30");
     tramix::Exec(handle, "M30");
-    EXPECT_GT(Count(), MaxMacroWork / 4);
-    EXPECT_LE(Count(), MaxMacroWork);
+    EXPECT_GT(Count(), MaxFigureWork / 8);
+    EXPECT_LE(Count(), MaxFigureWork);
     tramix::Exec(handle, "Z = POINT(1, 1)");
     EXPECT_NE(Pt("Z"), nullptr) << "statements of their own still run";
   }
@@ -270,15 +311,14 @@ TEST(SubstituteParameters, RewritesMarkers) {
   };
   for (const Case &c : cases) {
     std::string line = c.line;
-    int maxAux = 0;
-    SubstituteParameters(line, c.list, 10, maxAux);
+    PutArguments(line, SplitArguments(c.list));
+    const unsigned used = PutAuxiliaries(line, 10);
     EXPECT_EQ(line, c.result) << c.line;
-    EXPECT_EQ(maxAux, c.maxAux) << c.line;
+    EXPECT_EQ(used == 0 ? 0 : 31 - __builtin_clz(used), c.maxAux) << c.line;
   }
   std::string longLine(250, 'X');
   longLine += "AUX1";
-  int maxAux = 0;
-  SubstituteParameters(longLine, "", 30000, maxAux);
+  PutAuxiliaries(longLine, 30000);
   EXPECT_EQ(longLine.size(), 255u);
 }
 

@@ -64,9 +64,9 @@ class TConstruction {
   int8_t TextColour = DefaultTextColour;
   int8_t BackgroundColour = DefaultBackgroundColour;
   int8_t ChosenColour = DefaultChosenColour;
-  int16_t AuxCounter = 0;
-  // Work macro expansion has done since the last Clear, in body lines and the
-  // objects they made; macros.cpp bounds it.
+  int32_t AuxCounter = 0;
+  // Macro body lines run since the last Clear; macros.cpp bounds them with
+  // the objects.
   uint32_t MacroWork = 0;
 
  private:
