@@ -257,7 +257,7 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
     d.Last = static_cast<int16_t>(span.Last);
     d.Placed = true;
   }
-  if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING) {
+  if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING && !d.MacroRan) {
     const TSpan span = SpanAt(reader_.Text(), keywordAt);
     if (keyword.empty() && keywordAt == 0 && span.Last == span.First && LooksBlank(reader_.Text())) {
       d.Outcome = TRAMIX_OUTCOME_BLANK;
@@ -277,7 +277,8 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
     if (d.Outcome == TRAMIX_OUTCOME_NOTHING) d.Severity = TRAMIX_SEVERITY_ERROR;
     return;
   }
-  // A macro call that ran and made nothing.
+  // A macro call that ran and made nothing: its outcome says whether its body
+  // carried out a command.
   FinishLine(d, reader_.Text(), c_);
 }
 

@@ -316,6 +316,7 @@ void RunMacroBody(const std::vector<std::string_view> &body, std::string_view ma
       TDiagnosis inner;
       ExecuteStatement(line, construction, &inner);
       TellBodyProblem(*diagnosis, inner, macroName, bodyLine);
+      if (inner.Outcome == TRAMIX_OUTCOME_COMMAND) diagnosis->Outcome = TRAMIX_OUTCOME_COMMAND;
     } else {
       ExecuteStatement(line, construction);
     }
@@ -498,7 +499,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
       return;
     }
   }
-  if (diagnosis) diagnosis->Outcome = TRAMIX_OUTCOME_COMMAND;
+  if (diagnosis) diagnosis->MacroRan = true;
   const TArguments arguments = SplitArguments(ArgumentList(reader));
   {
     struct TNesting {

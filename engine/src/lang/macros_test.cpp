@@ -294,6 +294,36 @@ TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
   }
 }
 
+// A call that made nothing says so, unless its body, or a call in it, carried
+// out a command; told on the macro's name.
+TEST_F(MacroExpansion, OutcomeOfACallIsWhatItsBodyDid) {
+  Use(Body("RIEN", "; nothing\r\n") + Body("CACHE", "CACHER(P1)\r\n") + Body("FAIT", "RESULT = MILIEU(P1, P2)\r\n") +
+      Body("RATE", "RESULT = MILIEU(P1)\r\n") + Body("DEDANS", "RIEN\r\nCACHE(P1)\r\n") +
+      Body("DEDANSRIEN", "RIEN\r\n"));
+  Run({"A = POINT(0, 0)", "B = POINT(2, 0)"});
+  const struct {
+    const char *line;
+    int outcome, severity, first, last;
+  } cases[] = {
+      {"RIEN", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_NONE, 0, 4},
+      {"X = RIEN(A)", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_NONE, 4, 8},
+      {"DEDANSRIEN", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_NONE, 0, 10},
+      {"CACHE(A)", TRAMIX_OUTCOME_COMMAND, TRAMIX_SEVERITY_NONE, 0, 5},
+      {"DEDANS(B)", TRAMIX_OUTCOME_COMMAND, TRAMIX_SEVERITY_NONE, 0, 6},
+      {"M = FAIT(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_SEVERITY_NONE, 4, 8},
+      {"N = RATE(A, B)", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_ERROR, 4, 8},
+  };
+  for (const auto &c : cases) {
+    tramix::Exec(handle, c.line);
+    TramixDiagnostic d{};
+    ASSERT_EQ(DIAGNOSTIC(handle, 0, &d), 1);
+    EXPECT_EQ(d.Outcome, c.outcome) << c.line;
+    EXPECT_EQ(d.Severity, c.severity) << c.line << ": " << FromCounted(d.Message);
+    EXPECT_EQ(d.First, c.first) << c.line;
+    EXPECT_EQ(d.Last, c.last) << c.line;
+  }
+}
+
 TEST(SubstituteParameters, RewritesMarkers) {
   struct Case {
     const char *line, *list, *result;
