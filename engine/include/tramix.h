@@ -228,6 +228,8 @@ TRAMIX_API void WEP(void);
 #define TRAMIX_PROBLEM_MACRO_LIMIT 11      /* macro nesting or expansion budget reached */
 #define TRAMIX_PROBLEM_UNDEFINED 12        /* warning: created but undefined at once */
 #define TRAMIX_PROBLEM_NAME_REFUSED 13     /* a name that could not be written back is refused */
+#define TRAMIX_PROBLEM_EARLIER_RESULT 14   /* warning: a macro call's name went to the RESULT an
+                                              earlier call left, not to its own */
 
 /* What DIAGNOSTIC reports of one statement line. Texts are counted texts
  * (Windows-1252, byte 0 the length). */

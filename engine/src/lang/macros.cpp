@@ -8,6 +8,7 @@
 
 #include "lang/interpreter.h"
 #include "lang/textfile.h"
+#include "lang/writer.h"
 
 namespace tramix {
 
@@ -399,19 +400,66 @@ unsigned PutAuxiliaries(std::string &line, int base) {
 
 namespace {
 
-// Whether the figure still reads back the same once the result takes the name.
-// A written figure names each object where it stands, and every name in it
-// finds the first object of that name: a result that took the name of an
-// object after it, or of any other while objects after the result (which may
-// name it) exist, would on reading back take the place of the other or give
-// way to it. A point named like a number would read as a radius in the
-// circle through it.
-bool RenameReadsBack(const TConstruction &construction, const TGeoObject &result, std::string_view name) {
+// A name no object bears: the lexer never lets a Ctrl-Z into one. While an
+// object wears it, every text that writes the object shows it.
+constexpr std::string_view Marker = "\x1A";
+
+// Whether the saved figure still reads back as it is once the result takes
+// the name: every name the file would write for the result (in the
+// statements of the objects built on it, its style line and the lists of its
+// states) must find the result again, and the name must take no place that
+// is another's: where the file names another object of that name, it must
+// still find that one. The objects after the result are read as the file
+// would be read, in its own order; those before it never see it. A point
+// named like a number would read as a radius in the circle through it.
+// The objects walked are charged to the figure's work.
+bool RenameReadsBack(TConstruction &construction, TGeoObject &result, std::string_view name) {
   name = name.substr(0, MaxNameLength);
+  if (result.Name.View() == name) return true;
   if ((result.Kind & MaskPoints) != 0 && ParseNumber(name)) return false;
-  const TGeoObject *last = construction.LastByName(name, 127);
-  if (!last) return true;
-  return last->Sequence < result.Sequence && result.Sequence + 1 == construction.Objects().size();
+  // With no other object of that name, every place finds the result alone.
+  if (construction.FindByName(name, 0xFF) == nullptr) return true;
+  const std::string kept(result.Name.View());
+  const auto &objects = construction.Objects();
+  // The texts after the result that may name it or another of that name,
+  // written with the result under the marker.
+  struct TPlace {
+    TGeoObject *Object;
+    std::string Text;
+  };
+  std::vector<TPlace> places;
+  construction.Rename(&result, Marker);
+  for (std::size_t i = result.Sequence + 1; i < objects.size(); ++i) {
+    std::string text = objects[i]->SourceText();
+    if (text.find(Marker) != std::string::npos || text.find(name) != std::string::npos)
+      places.push_back({objects[i].get(), std::move(text)});
+  }
+  construction.MacroWork += static_cast<uint32_t>(objects.size() - result.Sequence);
+  construction.Rename(&result, name);
+  // The lines after each statement that name the object by its name.
+  const auto namedBack = [&](const TGeoObject &object) {
+    uint8_t masks[MaxNamingLines];
+    const int count = NamingLines(object, masks);
+    for (int i = 0; i < count; ++i) {
+      if (construction.FindByName(name, masks[i]) != &object) return false;
+    }
+    return true;
+  };
+  bool same = namedBack(result);
+  std::vector<std::unique_ptr<TGeoObject>> read;
+  for (std::size_t i = 0; same && i < places.size(); ++i) {
+    const TPlace &place = places[i];
+    if (place.Object->Name.View() == name && !namedBack(*place.Object)) same = false;
+    std::string text = place.Text;
+    for (std::size_t at = text.find(Marker); at != std::string::npos; at = text.find(Marker, at))
+      text.replace(at, Marker.size(), name);
+    read.push_back(ReadBack(text, construction, place.Object->Sequence));
+    if (!read.back()) same = false;
+  }
+  construction.Rename(&result, Marker);
+  for (std::size_t i = 0; same && i < read.size(); ++i) same = read[i]->SourceText() == places[i].Text;
+  construction.Rename(&result, same ? name : std::string_view(kept));
+  return same;
 }
 
 }  // namespace
@@ -438,8 +486,14 @@ void RecordMacroCut(TConstruction &, TMacroCut cut, std::string_view macroName) 
       message += " : le nom donn\xE9 est refus\xE9, la figure enregistr\xE9" "e ne se relirait pas ; "
                  "le r\xE9sultat garde le nom RESULT";
       break;
+    case TMacroCut::EarlierResult:
+      message += " : le nom donn\xE9 va au RESULT laiss\xE9 par un appel pr\xE9" "c\xE9" "dent, "
+                 "pas \xE0 celui de cet appel";
+      break;
   }
-  d->Problem = cut == TMacroCut::Rename ? TRAMIX_PROBLEM_NAME_REFUSED : TRAMIX_PROBLEM_MACRO_LIMIT;
+  d->Problem = cut == TMacroCut::Rename          ? TRAMIX_PROBLEM_NAME_REFUSED
+               : cut == TMacroCut::EarlierResult ? TRAMIX_PROBLEM_EARLIER_RESULT
+                                                 : TRAMIX_PROBLEM_MACRO_LIMIT;
   // What the body made before a cut stays; a call refused whole made nothing,
   // which the line's diagnosis turns into an error.
   d->Severity = TRAMIX_SEVERITY_WARNING;
@@ -501,6 +555,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   }
   if (diagnosis) diagnosis->MacroRan = true;
   const TArguments arguments = SplitArguments(ArgumentList(reader));
+  const std::size_t objectsBefore = construction.Objects().size();
   {
     struct TNesting {
       TNesting() { ++Depth; }
@@ -553,6 +608,9 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     return;
   }
   construction.Rename(result, resultName);
+  // The name goes to the first RESULT of the figure, as it always did; one
+  // an earlier call left is seldom the one meant.
+  if (result->Sequence < objectsBefore) RecordMacroCut(construction, TMacroCut::EarlierResult, macroName);
 }
 
 uint64_t MacroFileReads() { return Reads; }

@@ -44,6 +44,7 @@ enum class TMacroCut {
   Work,       // MaxFigureWork was reached; the body stopped there
   Names,      // no free auxiliary name was left; the call was refused
   Rename,     // the result kept its name, as the name given would not read back
+  EarlierResult,  // the name given went to a RESULT an earlier call left
 };
 // Where every cut of an expansion is recorded, with the name of the macro
 // called; the figure's diagnostics take it from here.

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "objects/circles.h"
+#include "objects/lines.h"
 #include "testing/support.h"
 
 namespace tramix::testing {
@@ -90,14 +92,16 @@ TEST(SavedFigures, ReadBackAndLaterCallsBindTheirOwnObjects) {
   TTempDir dir;
   ASSERT_TRUE(dir.Made());
   const std::string saved = dir.Path("saved.fig");
-  for (const std::string source : {std::string(TRAMIX_EXAMPLES "/macros.fig"),
+  for (const std::string &source : {std::string(TRAMIX_EXAMPLES "/macros.fig"),
                                    std::string(TRAMIX_TEST_DATA "/macros/macros-saved.fig")}) {
     FigureHandle first = CREATEFIG(400, 300), second = CREATEFIG(400, 300);
     for (FigureHandle h : {first, second}) tramix::SetMacroPath(h, TRAMIX_EXAMPLES "/tramix.mac");
     tramix::LoadFile(first, source);
     ASSERT_TRUE(SAUVERFIG(first, CountedText(saved).data()));
     const std::string written = ReadBytes(saved);
-    if (source.ends_with("macros-saved.fig")) EXPECT_EQ(written, ReadBytes(source)) << "written by an earlier version";
+    if (source.ends_with("macros-saved.fig")) {
+      EXPECT_EQ(written, ReadBytes(source)) << "written by an earlier version";
+    }
     tramix::LoadFile(second, saved);
     TConstruction &reopened = *FigureOf(second)->Construction;
     EXPECT_EQ(ConstructionText(reopened), written) << source;
@@ -322,6 +326,101 @@ TEST_F(MacroExpansion, OutcomeOfACallIsWhatItsBodyDid) {
     EXPECT_EQ(d.First, c.first) << c.line;
     EXPECT_EQ(d.Last, c.last) << c.line;
   }
+}
+
+// What a figure is once computed: each object's name, kind, states and values.
+std::string Fingerprint(FigureHandle h) {
+  DRAWFIG(h, nullptr);
+  std::string print;
+  char buffer[200];
+  for (const auto &o : FigureOf(h)->Construction->Objects()) {
+    double v[3] = {0, 0, 0};
+    if (const auto *p = dynamic_cast<const TGeoPoint *>(o.get())) {
+      v[0] = p->X, v[1] = p->Y;
+    } else if (const auto *c = dynamic_cast<const TCircle *>(o.get())) {
+      v[0] = c->CentreX, v[1] = c->CentreY, v[2] = c->Radius;
+    } else if (const auto *l = dynamic_cast<const TLine *>(o.get())) {
+      v[0] = l->CoefA, v[1] = l->CoefB, v[2] = l->CoefC;
+    }
+    std::snprintf(buffer, sizeof buffer, "%s %d %d %.6f %.6f %.6f\n", std::string(o->Name.View()).c_str(), o->Kind,
+                  o->Flags & (FlagVisible | FlagChosen | FlagDefined), v[0], v[1], v[2]);
+    print += buffer;
+  }
+  return print;
+}
+
+// The name a call gives goes to the first RESULT, as long as the saved
+// figure reads back as it is; a name that would not is refused, and a name
+// that went to an earlier call's RESULT is told.
+TEST_F(MacroExpansion, ResultTakesTheNameUnlessTheSavedFigureWouldReadBackOtherwise) {
+  Use(Body("MPOINTS", "AUX1 = POINT(1, 2)\r\nAUX2 = POINT(-3, 0.5)\r\nRESULT = DROITE(AUX1, AUX2)\r\n"
+                      "AUX3 = SEGMENT(AUX2, AUX1)\r\nTAUX = MILIEU(AUX1, AUX2)\r\n") +
+      Body("DIAMETRE", "AUX1 = MILIEU(P1, P2)\r\nRESULT = CERCLE(AUX1, P1)\r\nCACHER(AUX1)\r\n") +
+      Body("MIL", "RESULT = MILIEU(P1, P2)\r\n") +
+      Body("REF", "RESULT = MILIEU(P1, P2)\r\nAUX1 = SEGMENT(RESULT, P1)\r\n") +
+      Body("REFLIGNE", "RESULT = DROITE(P1, P2)\r\nAUX1 = POINTSUR(RESULT, T=0.5)\r\n") +
+      Body("CACHEE", "RESULT = DROITE(P1, P2)\r\nCACHER(RESULT)\r\n") +
+      Body("EPAISSE", "RESULT = SEGMENT(P1, P2)\r\nEPAIS(RESULT)\r\n") +
+      Body("VOLE", "RESULT = MILIEU(P1, P2)\r\nQ = POINT(1, 1)\r\nAUX1 = SEGMENT(Q, P1)\r\n"));
+  const char *const prelude[] = {"A = POINT(0, 0)", "C = POINT(2, 0)", "E = POINT(5, 5)", "G = SEGMENT(A, C)"};
+  const struct {
+    const char *what;
+    std::vector<std::string> lines;
+    const char *name;  // the name given, and the kind it must then find
+    uint8_t mask;
+    int problem;  // of the last line
+  } cases[] = {
+      {"a line and a point may share a name (TAUX becomes T)",
+       {"T = MPOINTS", "X = PARALLELE(T, A)"}, "T", MaskLineLike, TRAMIX_PROBLEM_NONE},
+      {"a name a point already bears", {"B = POINT(3,-3)", "B = MPOINTS"}, "B", MaskLineLike, TRAMIX_PROBLEM_NONE},
+      {"no RESULT is left for the next call",
+       {"B = POINT(3,-3)", "B = MPOINTS", "K = DIAMETRE(A, C)", "POINTSUR(K, A=90)"}, "K", MaskCircles,
+       TRAMIX_PROBLEM_NONE},
+      {"the name goes to the RESULT an earlier call left", {"MIL(A, C)", "L = MIL(C, E)"}, "L", MaskPoints,
+       TRAMIX_PROBLEM_EARLIER_RESULT},
+      {"a line built on it reads it as a line", {"E = REFLIGNE(A, C)"}, "E", MaskLineLike, TRAMIX_PROBLEM_NONE},
+      {"a styled segment of a name no line bears", {"E = EPAISSE(A, C)"}, "E", MaskSegments, TRAMIX_PROBLEM_NONE},
+      {"a point named like a number", {"2 = MIL(A, C)"}, "RESULT", MaskPoints, TRAMIX_PROBLEM_NAME_REFUSED},
+      {"the segment built on it would read the other point", {"E = REF(A, C)"}, "RESULT", MaskPoints,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+      {"the CACHER line would hide the point", {"E = CACHEE(A, C)"}, "RESULT", MaskLineLike,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+      {"the style line would find the other segment", {"G = EPAISSE(A, E)"}, "RESULT", MaskSegments,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+      {"it would take the place of a point made after it", {"Q = VOLE(A, C)"}, "RESULT", MaskPoints,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+  };
+  TTempDir files;
+  ASSERT_TRUE(files.Made());
+  const std::string saved = files.Path("saved.fig");
+  FigureHandle reread = CREATEFIG(400, 300);
+  for (const auto &c : cases) {
+    RESETFIG(handle);
+    for (const char *line : prelude) tramix::Exec(handle, line);
+    for (const std::string &line : c.lines) tramix::Exec(handle, line);
+    TramixDiagnostic d{};
+    DIAGNOSTIC(handle, 0, &d);
+    EXPECT_EQ(d.Problem, c.problem) << c.what << ": " << FromCounted(d.Message);
+    EXPECT_EQ(d.Severity, c.problem == TRAMIX_PROBLEM_NONE ? TRAMIX_SEVERITY_NONE : TRAMIX_SEVERITY_WARNING)
+        << c.what;
+    const TGeoObject *named = Store().FindByName(c.name, c.mask);
+    ASSERT_NE(named, nullptr) << c.what;
+    EXPECT_GE(named->Sequence, std::size(prelude)) << c.what << ": the name went to the macro's result";
+    ASSERT_TRUE(SAUVERFIG(handle, CountedText(saved).data()));
+    tramix::LoadFile(reread, saved);
+    EXPECT_EQ(Fingerprint(reread), Fingerprint(handle)) << c.what;
+  }
+  // What the names then find, as the figure goes on.
+  RESETFIG(handle);
+  Run({"A = POINT(0, 0)", "C = POINT(2, 0)", "T = MPOINTS", "X = PARALLELE(T, A)", "B = POINT(3,-3)", "B = MPOINTS",
+       "K = DIAMETRE(A, C)", "P = POINTSUR(K, A=90)"});
+  EXPECT_NE(Find("X", MaskLineLike), nullptr) << "the parallel to the line T";
+  const TGeoPoint *p = Pt("P");
+  ASSERT_NE(p, nullptr);
+  Recompute();
+  EXPECT_NEAR(p->X, 1, 1e-9) << "on the circle K of diameter AC";
+  EXPECT_NEAR(p->Y, 1, 1e-9);
+  DESTROYFIG(&reread);
 }
 
 TEST(SubstituteParameters, RewritesMarkers) {
