@@ -292,8 +292,10 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
   }
   if (d.Problem != TRAMIX_PROBLEM_NONE) {
     PlaceOnKeyword(d, reader_.Text());
-    // A cut that left nothing made is an error like any other.
-    if (d.Outcome == TRAMIX_OUTCOME_NOTHING) d.Severity = TRAMIX_SEVERITY_ERROR;
+    // A cut that left nothing made is an error like any other; a name given
+    // to an earlier RESULT was given all the same.
+    if (d.Outcome == TRAMIX_OUTCOME_NOTHING && d.Problem != TRAMIX_PROBLEM_EARLIER_RESULT)
+      d.Severity = TRAMIX_SEVERITY_ERROR;
     return;
   }
   // A macro call that ran and made nothing: its outcome says whether its body

@@ -378,6 +378,8 @@ TEST_F(MacroExpansion, ResultTakesTheNameUnlessTheSavedFigureWouldReadBackOtherw
        TRAMIX_PROBLEM_NONE},
       {"the name goes to the RESULT an earlier call left", {"MIL(A, C)", "L = MIL(C, E)"}, "L", MaskPoints,
        TRAMIX_PROBLEM_EARLIER_RESULT},
+      {"so it does from a call that makes nothing", {"MIL(A, C)", "L = MIL(C)"}, "L", MaskPoints,
+       TRAMIX_PROBLEM_EARLIER_RESULT},
       {"a line built on it reads it as a line", {"E = REFLIGNE(A, C)"}, "E", MaskLineLike, TRAMIX_PROBLEM_NONE},
       {"a styled segment of a name no line bears", {"E = EPAISSE(A, C)"}, "E", MaskSegments, TRAMIX_PROBLEM_NONE},
       {"a point named like a number", {"2 = MIL(A, C)"}, "RESULT", MaskPoints, TRAMIX_PROBLEM_NAME_REFUSED},
