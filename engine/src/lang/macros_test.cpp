@@ -356,7 +356,7 @@ TEST_F(MacroExpansion, ResultTakesTheNameUnlessTheSavedFigureWouldReadBackOtherw
   Use(Body("MPOINTS", "AUX1 = POINT(1, 2)\r\nAUX2 = POINT(-3, 0.5)\r\nRESULT = DROITE(AUX1, AUX2)\r\n"
                       "AUX3 = SEGMENT(AUX2, AUX1)\r\nTAUX = MILIEU(AUX1, AUX2)\r\n") +
       Body("DIAMETRE", "AUX1 = MILIEU(P1, P2)\r\nRESULT = CERCLE(AUX1, P1)\r\nCACHER(AUX1)\r\n") +
-      Body("MIL", "RESULT = MILIEU(P1, P2)\r\n") +
+      Body("MIL", "RESULT = MILIEU(P1, P2)\r\n") + Body("RIEN", "; rien\r\n") +
       Body("REF", "RESULT = MILIEU(P1, P2)\r\nAUX1 = SEGMENT(RESULT, P1)\r\n") +
       Body("REFLIGNE", "RESULT = DROITE(P1, P2)\r\nAUX1 = POINTSUR(RESULT, T=0.5)\r\n") +
       Body("CACHEE", "RESULT = DROITE(P1, P2)\r\nCACHER(RESULT)\r\n") +
@@ -378,7 +378,7 @@ TEST_F(MacroExpansion, ResultTakesTheNameUnlessTheSavedFigureWouldReadBackOtherw
        TRAMIX_PROBLEM_NONE},
       {"the name goes to the RESULT an earlier call left", {"MIL(A, C)", "L = MIL(C, E)"}, "L", MaskPoints,
        TRAMIX_PROBLEM_EARLIER_RESULT},
-      {"so it does from a call that makes nothing", {"MIL(A, C)", "L = MIL(C)"}, "L", MaskPoints,
+      {"so it does from a call that makes nothing", {"MIL(A, C)", "L = RIEN"}, "L", MaskPoints,
        TRAMIX_PROBLEM_EARLIER_RESULT},
       {"a line built on it reads it as a line", {"E = REFLIGNE(A, C)"}, "E", MaskLineLike, TRAMIX_PROBLEM_NONE},
       {"a styled segment of a name no line bears", {"E = EPAISSE(A, C)"}, "E", MaskSegments, TRAMIX_PROBLEM_NONE},
