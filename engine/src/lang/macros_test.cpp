@@ -11,6 +11,7 @@
 
 #include "objects/circles.h"
 #include "objects/lines.h"
+#include "testing/amplifying.h"
 #include "testing/support.h"
 
 namespace tramix::testing {
@@ -423,6 +424,25 @@ TEST_F(MacroExpansion, ResultTakesTheNameUnlessTheSavedFigureWouldReadBackOtherw
   EXPECT_NEAR(p->X, 1, 1e-9) << "on the circle K of diameter AC";
   EXPECT_NEAR(p->Y, 1, 1e-9);
   DESTROYFIG(&reread);
+}
+
+// A megabyte of calls of a macro that makes hundreds of segments a call
+// stops at the figure's work bound, and the first call cut says so.
+TEST_F(MacroExpansion, AMegabyteOfAmplifyingCallsStopsAtTheBound) {
+  const std::string figure = dir.Path("big.fig");
+  WriteBytes(figure, AmplifyingFigure(1 << 20));
+  for (int lines : {1, 16}) {
+    Use(AmplifyingMacro(lines));
+    tramix::LoadFile(handle, figure);
+    EXPECT_GT(Count(), MaxFigureWork / 2) << lines;
+    EXPECT_LE(Count(), MaxFigureWork + MaxLineBytes) << lines;
+    const int32_t count = DIAGNOSTIC(handle, 0, nullptr);
+    TramixDiagnostic d{};
+    int32_t cut = 0;
+    while (cut < count && (DIAGNOSTIC(handle, cut, &d), d.Problem != TRAMIX_PROBLEM_MACRO_LIMIT)) ++cut;
+    ASSERT_LT(cut, count) << lines;
+    EXPECT_NE(FromCounted(d.Message).find("travail"), std::string::npos) << FromCounted(d.Message);
+  }
 }
 
 TEST(SubstituteParameters, RewritesMarkers) {
