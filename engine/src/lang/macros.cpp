@@ -400,9 +400,21 @@ unsigned PutAuxiliaries(std::string &line, int base) {
 
 namespace {
 
-// A name no object bears: the lexer never lets a Ctrl-Z into one. While an
-// object wears it, every text that writes the object shows it.
+// A name no object bears: the lexer never lets a Ctrl-Z into one. While the
+// result wears it, every text that writes the result shows it. It is put on
+// and taken off the name alone, leaving the name index as it is, as no
+// lookup runs meanwhile: a rename would walk the chain of a name borne a
+// hundred thousand times.
 constexpr std::string_view Marker = "\x1A";
+
+// The statements as the objects write them while the result wears the marker.
+template <class Texts>
+void WithMarker(TGeoObject &result, Texts texts) {
+  const TName name = result.Name;
+  result.Name.Assign(Marker);
+  texts();
+  result.Name = name;
+}
 
 // Whether the saved figure still reads back as it is once the result takes
 // the name: every name the file would write for the result (in the
@@ -412,31 +424,35 @@ constexpr std::string_view Marker = "\x1A";
 // still find that one. The objects after the result are read as the file
 // would be read, in its own order; those before it never see it. A point
 // named like a number would read as a radius in the circle through it.
-// The objects walked are charged to the figure's work.
+// The result bears the name when the answer is yes; the objects walked are
+// charged to the figure's work.
 bool RenameReadsBack(TConstruction &construction, TGeoObject &result, std::string_view name) {
   name = name.substr(0, MaxNameLength);
-  if (result.Name.View() == name) return true;
   if ((result.Kind & MaskPoints) != 0 && ParseNumber(name)) return false;
   // With no other object of that name, every place finds the result alone.
-  if (construction.FindByName(name, 0xFF) == nullptr) return true;
+  const bool alone = construction.FindByName(name, 0xFF) == nullptr;
   const std::string kept(result.Name.View());
+  if (alone || kept == name) {
+    construction.Rename(&result, name);
+    return true;
+  }
   const auto &objects = construction.Objects();
-  // The texts after the result that may name it or another of that name,
-  // written with the result under the marker.
+  // The texts after the result that may name it or another of that name.
   struct TPlace {
     TGeoObject *Object;
     std::string Text;
   };
   std::vector<TPlace> places;
-  construction.Rename(&result, Marker);
-  for (std::size_t i = result.Sequence + 1; i < objects.size(); ++i) {
-    std::string text = objects[i]->SourceText();
-    if (text.find(Marker) != std::string::npos || text.find(name) != std::string::npos)
-      places.push_back({objects[i].get(), std::move(text)});
-  }
+  WithMarker(result, [&] {
+    for (std::size_t i = result.Sequence + 1; i < objects.size(); ++i) {
+      std::string text = objects[i]->SourceText();
+      if (text.find(Marker) != std::string::npos || text.find(name) != std::string::npos)
+        places.push_back({objects[i].get(), std::move(text)});
+    }
+  });
   construction.MacroWork += static_cast<uint32_t>(objects.size() - result.Sequence);
   construction.Rename(&result, name);
-  // The lines after each statement that name the object by its name.
+  // The lines after a statement that name its object by its name.
   const auto namedBack = [&](const TGeoObject &object) {
     uint8_t masks[MaxNamingLines];
     const int count = NamingLines(object, masks);
@@ -456,9 +472,10 @@ bool RenameReadsBack(TConstruction &construction, TGeoObject &result, std::strin
     read.push_back(ReadBack(text, construction, place.Object->Sequence));
     if (!read.back()) same = false;
   }
-  construction.Rename(&result, Marker);
-  for (std::size_t i = 0; same && i < read.size(); ++i) same = read[i]->SourceText() == places[i].Text;
-  construction.Rename(&result, same ? name : std::string_view(kept));
+  WithMarker(result, [&] {
+    for (std::size_t i = 0; same && i < read.size(); ++i) same = read[i]->SourceText() == places[i].Text;
+  });
+  if (!same) construction.Rename(&result, kept);
   return same;
 }
 
@@ -607,7 +624,6 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     RecordMacroCut(construction, TMacroCut::Rename, macroName);
     return;
   }
-  construction.Rename(result, resultName);
   // The name goes to the first RESULT of the figure, as it always did; one
   // an earlier call left is seldom the one meant.
   if (result->Sequence < objectsBefore) RecordMacroCut(construction, TMacroCut::EarlierResult, macroName);
