@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -268,17 +269,29 @@ int FreeBase(const TConstruction &construction, int from, unsigned used) {
   return -1;
 }
 
-// Whether the figure may do more macro work: the objects it holds, however
-// they were made, and the body lines run since the last reset.
-bool WorkLeft(const TConstruction &construction) {
-  return construction.Objects().size() + construction.MacroWork < MaxFigureWork;
+// The figure's work when the statement running now made its first macro call.
+std::size_t StatementStart = 0;
+
+std::size_t FigureWork(const TConstruction &construction) {
+  return construction.Objects().size() + construction.MacroWork;
 }
 
-// The body lines that can still run before the figure's work bound: one more
-// than that, so that a body cut short says so.
+// Why no more body line may run, if it may not: the figure's work or the
+// statement's has reached its bound.
+std::optional<TMacroCut> WorkCut(const TConstruction &construction) {
+  const std::size_t done = FigureWork(construction);
+  if (done >= MaxFigureWork) return TMacroCut::Work;
+  if (done - StatementStart >= MaxStatementWork) return TMacroCut::StatementWork;
+  return std::nullopt;
+}
+
+// The body lines that can still run before a work bound: one more than that,
+// so that a body cut short says so.
 std::size_t BodyRoom(const TConstruction &construction) {
-  const std::size_t done = construction.Objects().size() + construction.MacroWork;
-  return (done < MaxFigureWork ? MaxFigureWork - done : 0) + 1;
+  const std::size_t done = FigureWork(construction);
+  const std::size_t figure = done < MaxFigureWork ? MaxFigureWork - done : 0;
+  const std::size_t statement = done - StatementStart;
+  return std::min(figure, statement < MaxStatementWork ? MaxStatementWork - statement : 0) + 1;
 }
 
 // Runs the body lines, normalised, with the call's arguments. The body's
@@ -306,8 +319,8 @@ void RunMacroBody(const std::vector<std::string_view> &body, std::string_view ma
   unsigned used = 0;
   int32_t bodyLine = 0;
   for (std::string &line : lines) {
-    if (!WorkLeft(construction)) {
-      RecordMacroCut(construction, TMacroCut::Work, macroName);
+    if (const auto cut = WorkCut(construction)) {
+      RecordMacroCut(construction, *cut, macroName);
       break;
     }
     used |= PutAuxiliaries(line, base);
@@ -496,6 +509,9 @@ void RecordMacroCut(TConstruction &, TMacroCut cut, std::string_view macroName) 
     case TMacroCut::Work:
       message += " : travail permis aux macros de la figure \xE9puis\xE9, l'expansion est coup\xE9" "e";
       break;
+    case TMacroCut::StatementWork:
+      message += " : travail permis \xE0 un seul appel \xE9puis\xE9, l'expansion est coup\xE9" "e";
+      break;
     case TMacroCut::Names:
       message += " : plus de nom auxiliaire libre jusqu'\xE0 OBJ99999, l'appel est refus\xE9";
       break;
@@ -529,8 +545,9 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     RecordMacroCut(construction, TMacroCut::Depth, macroName);
     return;
   }
-  if (!WorkLeft(construction)) {
-    RecordMacroCut(construction, TMacroCut::Work, macroName);
+  if (Depth == 0) StatementStart = FigureWork(construction);
+  if (const auto cut = WorkCut(construction)) {
+    RecordMacroCut(construction, *cut, macroName);
     return;
   }
   // The calls nested in one statement read the copy its outermost call read:

@@ -30,6 +30,11 @@ constexpr int MaxMacroDepth = 256;
 // and a few hundred megabytes, and stands far above the figures people
 // build, of a few hundred objects.
 constexpr std::size_t MaxFigureWork = 600000;
+// Of which one statement's macro call, with every call nested in it, may do
+// this much: a file whose macros call each other many times over at every
+// level (an expansion that grows exponentially with the nesting) stops there,
+// and the statements after it still run.
+constexpr std::size_t MaxStatementWork = 100000;
 // Auxiliary names are OBJ and a number of at most five digits, which fills
 // the eight characters of a name.
 constexpr int MaxAuxNumber = 99999;
@@ -42,6 +47,7 @@ enum class TMacroCut {
   Recursion,  // a call of a macro already running was refused
   Depth,      // a call nested deeper than MaxMacroDepth was refused
   Work,       // MaxFigureWork was reached; the body stopped there
+  StatementWork,  // MaxStatementWork was reached; the body stopped there
   Names,      // no free auxiliary name was left; the call was refused
   Rename,     // the result kept its name, as the name given would not read back
   EarlierResult,  // the name given went to a RESULT an earlier call left

@@ -281,8 +281,8 @@ TEST_F(MacroExpansion, FindsTheFirstHeaderHoldingTheName) {
   }
 }
 
-// Each macro calling the next twice doubles the work at every level: the
-// construction's expansion stops at its bound, and a reset grants it afresh.
+// Each macro calling the next twice doubles the work at every level: each
+// statement's expansion stops at its bound, and the statements after it run.
 TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
   std::string file = Body("M0", "P = POINT(1, 2)\r\n");
   for (int level = 1; level <= 30; ++level)
@@ -292,8 +292,8 @@ TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
     RESETFIG(handle);
     tramix::Exec(handle, "M30");
     tramix::Exec(handle, "M30");
-    EXPECT_GT(Count(), MaxFigureWork / 8);
-    EXPECT_LE(Count(), MaxFigureWork);
+    EXPECT_GT(Count(), MaxStatementWork / 4);
+    EXPECT_LE(Count(), 2 * MaxStatementWork);
     tramix::Exec(handle, "Z = POINT(1, 1)");
     EXPECT_NE(Pt("Z"), nullptr) << "statements of their own still run";
   }
