@@ -42,7 +42,8 @@ constexpr int MaxAuxNumber = 99999;
 constexpr int MaxMacroArguments = 9;
 constexpr std::size_t MaxArgumentLength = 10;
 
-// Why an expansion was cut short or its result left unnamed.
+// What a call tells of its expansion: why it was cut short or refused, why
+// its result kept its name, or that the name went to an earlier result.
 enum class TMacroCut {
   Recursion,  // a call of a macro already running was refused
   Depth,      // a call nested deeper than MaxMacroDepth was refused

@@ -41,9 +41,6 @@ class TConstruction {
   // The first object in list order with that name (cut to 8 bytes) whose kind
   // shares a bit with the mask; an empty name finds nothing.
   TGeoObject *FindByName(std::string_view name, uint8_t mask) const;
-  // The last object in list order with that name whose kind shares a bit with
-  // the mask.
-  TGeoObject *LastByName(std::string_view name, uint8_t mask) const;
   // Gives an object of the list a new name, keeping lookups in list order.
   void Rename(TGeoObject *object, std::string_view name);
   // Runs every object's Compute in list order.
