@@ -34,7 +34,7 @@ constexpr std::size_t MaxFigureWork = 600000;
 // this much: a file whose macros call each other many times over at every
 // level (an expansion that grows exponentially with the nesting) stops there,
 // and the statements after it still run.
-constexpr std::size_t MaxStatementWork = 100000;
+constexpr std::size_t MaxStatementWork = 50000;
 // Auxiliary names are OBJ and a number of at most five digits, which fills
 // the eight characters of a name.
 constexpr int MaxAuxNumber = 99999;
