@@ -429,7 +429,7 @@ TEST_F(Render, AmplifyingMacrosStayWithinTheMemoryBound) {
   for (const char *type : {"svg", "pdf", "png", "tex"}) {
     const QString out = Path(QStringLiteral("big.") + type);
     QProcess process;
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve terabytes of address space for themselves.
     process.setChildProcessModifier([] {
       const struct rlimit limit = {rlim_t{512} << 20, rlim_t{512} << 20};

@@ -463,7 +463,8 @@ bool RenameReadsBack(TConstruction &construction, TGeoObject &result, std::strin
         places.push_back({objects[i].get(), std::move(text)});
     }
   });
-  construction.MacroWork += static_cast<uint32_t>(objects.size() - result.Sequence);
+  // A text read back costs about two written ones.
+  construction.MacroWork += static_cast<uint32_t>(objects.size() - result.Sequence + 2 * places.size());
   construction.Rename(&result, name);
   // The lines after a statement that name its object by its name.
   const auto namedBack = [&](const TGeoObject &object) {
