@@ -66,6 +66,22 @@ TEST_F(Macros, MissingEndRunsToTheEndOfTheFile) {
   EXPECT_EQ(Added(), "S = POINT(9 , 9)\r\n");
 }
 
+// Auxiliary names are eight characters at most: past OBJ99999 a call that
+// needs one is refused rather than given a name that was cut.
+TEST_F(Macros, CallsNeedingNamesPastTheLastAreRefused) {
+  Store().AuxCounter = MaxAuxNumber - 1;
+  Run({"K = DIAMETRE(A, B)"});
+  EXPECT_NE(Find("OBJ99999", MaskPoints), nullptr);
+  Run({"L = DIAMETRE(A, B)"});
+  EXPECT_EQ(Find("L"), nullptr);
+  TramixDiagnostic d{};
+  DIAGNOSTIC(handle, 0, &d);
+  EXPECT_EQ(d.Problem, TRAMIX_PROBLEM_MACRO_LIMIT);
+  EXPECT_EQ(d.Severity, TRAMIX_SEVERITY_ERROR) << FromCounted(d.Message);
+  Run({"M = NEUF(4, 2, 3, 4, 5, 6, 7, 8, 9)"});
+  EXPECT_NE(Find("M"), nullptr) << "a call without auxiliary objects still runs";
+}
+
 // The outer body holds OBJ1 and OBJ2 for its AUX1 and AUX2 from its first
 // line to its last; the call nested in it numbers its own after them.
 TEST_F(Macros, NestedCallsKeepEachCallsAuxiliaryNames) {
