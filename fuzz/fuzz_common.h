@@ -265,13 +265,16 @@ inline void PointAndView(FigureHandle h, TControls &controls, TramixSurface &sur
 // point at (1, 1), and the moves run to a few fixed places and the device limit.
 inline void DragAndDraw(FigureHandle h, TControls &controls) {
   TAuditSurface surface;
-  // The recording keeps every call, which for a figure that macros grew to a
-  // hundred thousand objects would take the fuzzer's time and memory.
+  // The recording keeps every call, and each frame draws the figure whole: a
+  // figure that macros grew to a hundred thousand objects is drawn once, or
+  // its frames would take the fuzzer's time and memory for one input. The
+  // drag and the view are the small figures' to try.
   const TFigure *figure = FigureOf(h);
-  if (figure && figure->Construction->Objects().size() <= 5000)
-    DrawAndCheck(h);
-  else
+  if (figure && figure->Construction->Objects().size() > 5000) {
     DRAWFIG(h, &surface);
+    return;
+  }
+  DrawAndCheck(h);
   const bool fixed = controls.Left() < 4;
   int16_t x = fixed ? 210 : controls.Pixel();
   int16_t y = fixed ? 140 : controls.Pixel();

@@ -101,7 +101,12 @@ TRAMIX_API void DESTROYFIG(int16_t *handle);
 
 /* 3. Executes one statement line (a counted text) against the figure's
  * construction, calling macros from the figure's macro file. Nothing is computed
- * or drawn. Returns true for any line when the handle is valid, false otherwise. */
+ * or drawn. Returns true for any line when the handle is valid, false otherwise.
+ * A macro call names its auxiliary objects OBJ1, OBJ2... with numbers no object
+ * of the figure bears, and gives its name to the first RESULT of the figure
+ * unless the figure SAUVERFIG writes would then read back otherwise. Macro body
+ * lines stop running once the figure holds 600,000 objects and body lines run
+ * since RESETFIG, or a statement's call has done 50,000 of them. */
 TRAMIX_API bool EXECSTR(FigureHandle h, const unsigned char *line);
 
 /* 4. Recomputes every object in list order, then paints the whole figure on dc.
@@ -174,7 +179,8 @@ TRAMIX_API double GETUNIT(FigureHandle h);
 TRAMIX_API bool SAUVERFIG(FigureHandle h, const unsigned char *fileName);
 
 /* 15. Sets the macro file of the figure to the first 80 characters of path (a
- * counted text). */
+ * counted text). The file is read again at the first call after its device,
+ * inode, size, modification or change time changes. */
 TRAMIX_API void SETMACROPATH(FigureHandle h, const unsigned char *path);
 
 /* 16. Sets the pen width for lines, in device pixels (kept as given; the
@@ -248,6 +254,8 @@ TRAMIX_API void WEP(void);
 #define TRAMIX_PROBLEM_MACRO_LIMIT 11      /* macro nesting or expansion budget reached */
 #define TRAMIX_PROBLEM_UNDEFINED 12        /* warning: created but undefined at once */
 #define TRAMIX_PROBLEM_NAME_REFUSED 13     /* a name that could not be written back is refused */
+#define TRAMIX_PROBLEM_EARLIER_RESULT 14   /* warning: a macro call's name went to the RESULT an
+                                              earlier call left, not to its own */
 
 /* What DIAGNOSTIC reports of one statement line. Texts are counted texts
  * (Windows-1252, byte 0 the length). */

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "testing/amplifying.h"
 
 #include "fulldisk.h"
 
@@ -414,6 +417,32 @@ TEST_F(Render, EveryExample) {
     for (int y = 1; y < image.height() - 1; ++y)
       for (int x = 1; x < image.width() - 1; ++x) ink += image.pixel(x, y) != background;
     EXPECT_GT(ink, 100) << name.toStdString();
+  }
+}
+
+// A megabyte of figure and a macro file that multiply every byte into many
+// segments: every picture is drawn within an address space of 512 MB, the
+// calls past the figure's work bound cut with a message.
+TEST_F(Render, AmplifyingMacrosStayWithinTheMemoryBound) {
+  const QString macros = Write("q.mac", QByteArray::fromStdString(tramix::testing::AmplifyingMacro(16)));
+  const QString figure = Write("big.fig", QByteArray::fromStdString(tramix::testing::AmplifyingFigure(1 << 20)));
+  for (const char *type : {"svg", "pdf", "png", "tex"}) {
+    const QString out = Path(QStringLiteral("big.") + type);
+    QProcess process;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers reserve terabytes of address space for themselves.
+    process.setChildProcessModifier([] {
+      const struct rlimit limit = {rlim_t{512} << 20, rlim_t{512} << 20};
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
+    process.start(QStringLiteral(TRAMIX_RENDER), {figure, "--macros", macros, "-o", out});
+    ASSERT_TRUE(process.waitForFinished(120000)) << type;
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << type;
+    EXPECT_EQ(process.exitCode(), 0) << type << ": " << err.right(400).toStdString();
+    EXPECT_GT(QFileInfo(out).size(), 0) << type;
+    EXPECT_TRUE(err.contains(QString::fromUtf8("travail permis aux macros de la figure \u00e9puis\u00e9"))) << type;
   }
 }
 

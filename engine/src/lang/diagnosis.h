@@ -32,6 +32,8 @@ struct TDiagnosis {
   // That object is the one the line's own statement made, not one made inside
   // a macro body or on the way (an implicit point).
   bool OwnLine = false;
+  // The line called a macro the macro file holds, and its body ran.
+  bool MacroRan = false;
   // First and Last were set for the problem.
   bool Placed = false;
   // Where the keyword starts and the reader stood after it, and whether the

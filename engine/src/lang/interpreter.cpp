@@ -104,6 +104,10 @@ class TStatement {
   TStatement(std::string_view line, TConstruction &construction, TDiagnosis *diagnosis)
       : reader_(line, true), c_(construction), d_(diagnosis) {}
   void Run();
+  // The object the line makes when read at place before of the list, with
+  // lookups that see only the objects before it; nothing is created on the
+  // way, appended, carried out or drawn at random.
+  std::unique_ptr<TGeoObject> ReadBack(uint32_t before);
 
   // One builder per construction keyword: each reads its arguments and
   // returns the object, or null when they do not fit.
@@ -124,21 +128,19 @@ class TStatement {
   std::unique_ptr<TGeoObject> Ray() { return ThroughTwoPoints(KindRay); }
 
  private:
-  TGeoPoint *PointNamed(const std::string &token) const {
-    return static_cast<TGeoPoint *>(c_.FindByName(token, MaskPoints));
+  TGeoObject *Named(const std::string &token, uint8_t mask) const {
+    TGeoObject *found = c_.FindByName(token, mask);
+    return found && found->Sequence < before_ ? found : nullptr;
   }
-  TLine *LineNamed(const std::string &token) const { return static_cast<TLine *>(c_.FindByName(token, MaskLineLike)); }
-  TCircle *CircleNamed(const std::string &token) const {
-    return static_cast<TCircle *>(c_.FindByName(token, MaskCircles));
-  }
-  TLine *SegmentNamed(const std::string &token) const {
-    return static_cast<TLine *>(c_.FindByName(token, MaskSegments));
-  }
+  TGeoPoint *PointNamed(const std::string &token) const { return static_cast<TGeoPoint *>(Named(token, MaskPoints)); }
+  TLine *LineNamed(const std::string &token) const { return static_cast<TLine *>(Named(token, MaskLineLike)); }
+  TCircle *CircleNamed(const std::string &token) const { return static_cast<TCircle *>(Named(token, MaskCircles)); }
+  TLine *SegmentNamed(const std::string &token) const { return static_cast<TLine *>(Named(token, MaskSegments)); }
   // A point, or a new free point at random when the name is new and not empty.
   TGeoPoint *PointOrImplicit(const std::string &token);
   std::unique_ptr<TGeoObject> ThroughTwoPoints(uint8_t kind);
   void Polygon();
-  void Measure();
+  std::unique_ptr<TGeoObject> Measure();
 
   // The next argument; where it starts is kept for a diagnosis.
   std::string Arg(int index) {
@@ -169,6 +171,9 @@ class TStatement {
   TDiagnosis *d_;
   std::string name_;
   int args_[MaxArgs] = {};
+  // Only objects before this place are found; a read back also makes nothing.
+  uint32_t before_ = UINT32_MAX;
+  bool readBack_ = false;
 };
 
 TGeoPoint *CreateImplicitPoint(std::string_view name, TConstruction &construction) {
@@ -179,7 +184,7 @@ TGeoPoint *CreateImplicitPoint(std::string_view name, TConstruction &constructio
 
 TGeoPoint *TStatement::PointOrImplicit(const std::string &token) {
   TGeoPoint *point = PointNamed(token);
-  if (!point && !token.empty() && IsWritableName(token)) point = CreateImplicitPoint(token, c_);
+  if (!point && !readBack_ && !token.empty() && IsWritableName(token)) point = CreateImplicitPoint(token, c_);
   return point;
 }
 
@@ -224,7 +229,7 @@ void TStatement::Run() {
     if (command == text::CmdPolygone) {
       Polygon();
     } else if (command == text::CmdMesurer) {
-      Measure();
+      c_.Append(Measure());
     } else {
       TCommandReport report;
       ExecuteDisplayCommand(command, reader_, c_, d_ ? &report : nullptr);
@@ -235,6 +240,20 @@ void TStatement::Run() {
     ExecuteMacroCall(token, reader_, name_, c_, d_);
   }
   if (d_) Diagnose(token, keywordAt, keywordEnd, before, nameCut);
+}
+
+std::unique_ptr<TGeoObject> TStatement::ReadBack(uint32_t before) {
+  before_ = before;
+  readBack_ = true;
+  std::string token = reader_.NextToken();
+  if (reader_.CurrentChar() == '=') {
+    if (token.starts_with(text::ColourRolePrefix)) return nullptr;
+    name_ = token.substr(0, MaxNameLength);
+    token = reader_.NextToken();
+  }
+  if (const int keyword = text::LookupWord(token, text::ConstructionKeywords)) return (this->*Builders[keyword - 1])();
+  if (text::LookupWord(token, text::CommandKeywords) == text::CmdMesurer) return Measure();
+  return nullptr;
 }
 
 // What the line did, once it ran: the object it created, or why it created
@@ -276,7 +295,7 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
     d.Last = static_cast<int16_t>(span.Last);
     d.Placed = true;
   }
-  if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING) {
+  if (d.Problem == TRAMIX_PROBLEM_NONE && d.Outcome == TRAMIX_OUTCOME_NOTHING && !d.MacroRan) {
     const TSpan span = SpanAt(reader_.Text(), keywordAt);
     if (keyword.empty() && keywordAt == 0 && span.Last == span.First && LooksBlank(reader_.Text())) {
       d.Outcome = TRAMIX_OUTCOME_BLANK;
@@ -292,17 +311,21 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
   }
   if (d.Problem != TRAMIX_PROBLEM_NONE) {
     PlaceOnKeyword(d, reader_.Text());
-    // A cut that left nothing made is an error like any other.
-    if (d.Outcome == TRAMIX_OUTCOME_NOTHING) d.Severity = TRAMIX_SEVERITY_ERROR;
+    // A cut that left nothing made is an error like any other; a name given
+    // to an earlier RESULT was given all the same.
+    if (d.Outcome == TRAMIX_OUTCOME_NOTHING && d.Problem != TRAMIX_PROBLEM_EARLIER_RESULT)
+      d.Severity = TRAMIX_SEVERITY_ERROR;
     return;
   }
-  // A macro call that ran and made nothing.
+  // A macro call that ran and made nothing: its outcome says whether its body
+  // carried out a command.
   FinishLine(d, reader_.Text(), c_);
 }
 
 std::unique_ptr<TGeoObject> TStatement::Point() {
   const std::string first = Arg(0);
   if (first.empty()) {
+    if (readBack_) return nullptr;
     const double x = RandomCoordinate();
     const double y = RandomCoordinate();
     return std::make_unique<TCoordPoint>(name_, x, y);
@@ -468,6 +491,7 @@ std::unique_ptr<TGeoObject> TStatement::PointOn() {
   // A value must begin with a digit; anything else is a label such as T or A.
   if (!value.empty() && !(value[0] >= '0' && value[0] <= '9')) value = reader_.NextToken();
   const auto number = ParseNumber(value);
+  if (readBack_ && !number) return nullptr;
   if (line) {
     double t;
     if (number) {
@@ -510,17 +534,14 @@ void TStatement::Polygon() {
   }
 }
 
-void TStatement::Measure() {
+std::unique_ptr<TGeoObject> TStatement::Measure() {
   TGeoPoint *a = PointNamed(Arg(0));
   TGeoPoint *b = PointNamed(Arg(1));
   TGeoPoint *c = PointNamed(Arg(2));
-  if (a && b && c) {
-    c_.Append(std::make_unique<TAngleMeasure>(a, b, c));
-  } else if (a && b) {
-    c_.Append(std::make_unique<TDistanceMeasure>(a, b));
-  } else {
-    Blame(a ? 1 : 0, TExpect::Point);
-  }
+  if (a && b && c) return std::make_unique<TAngleMeasure>(a, b, c);
+  if (a && b) return std::make_unique<TDistanceMeasure>(a, b);
+  Blame(a ? 1 : 0, TExpect::Point);
+  return nullptr;
 }
 
 }  // namespace
@@ -535,6 +556,11 @@ int RandomInteger(int n) { return static_cast<int>(NextRandom() % static_cast<ui
 void SetRandomState(uint64_t state) {
   StateSet = true;
   State = state;
+}
+
+std::unique_ptr<TGeoObject> ReadBack(std::string_view line, TConstruction &construction, uint32_t before) {
+  if (line.empty() || text::IsCommentLine(line)) return nullptr;
+  return TStatement(line, construction, nullptr).ReadBack(before);
 }
 
 void ExecuteStatement(std::string_view line, TConstruction &construction, TDiagnosis *diagnosis) {

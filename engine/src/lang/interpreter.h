@@ -3,6 +3,7 @@
 #define TRAMIX_LANG_INTERPRETER_H
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "lang/diagnosis.h"
@@ -14,6 +15,12 @@ namespace tramix {
 // learns what the line did or why it did nothing; the line runs exactly as
 // without it.
 void ExecuteStatement(std::string_view line, TConstruction &construction, TDiagnosis *diagnosis = nullptr);
+
+// The object the line would make if it were read at place before of the
+// construction's list, as a figure file is read back: its names find only the
+// objects before that place. Nothing is created on the way, appended, carried
+// out or drawn at random; none when the line makes no object.
+std::unique_ptr<TGeoObject> ReadBack(std::string_view line, TConstruction &construction, uint32_t before);
 
 // A uniform real in (-8, 8) from the library-wide generator.
 double RandomCoordinate();

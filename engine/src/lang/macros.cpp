@@ -1,12 +1,15 @@
 #include "lang/macros.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "lang/interpreter.h"
 #include "lang/textfile.h"
+#include "lang/writer.h"
 
 namespace tramix {
 
@@ -14,8 +17,7 @@ std::string_view CurrentMacroFile = "tramix.mac";
 
 namespace {
 
-constexpr int MaxParameters = 9;
-constexpr std::size_t MaxParameterLength = 10;
+constexpr int MaxParameters = MaxMacroArguments;
 
 int Depth = 0;
 
@@ -50,7 +52,7 @@ class TMacroFile {
  public:
   static constexpr std::size_t NoBody = static_cast<std::size_t>(-1);
 
-  TMacroFile(const TFileStamp &stamp, bool settled) : Stamp(stamp), Settled(settled) {}
+  explicit TMacroFile(const TFileStamp &stamp) : Stamp(stamp) {}
 
   void Add(std::string_view line) {
     text_.append(line);
@@ -76,11 +78,9 @@ class TMacroFile {
   bool Running(std::size_t body) const { return running_[body]; }
   void SetRunning(std::size_t body, bool running) { running_[body] = running; }
 
+  // The file's identity and times when it was read: the copy serves until one
+  // of them changes.
   const TFileStamp Stamp;
-  // Read long enough after its last change that any later change shows in
-  // the stamp; a file changed just before it was read is read again at the
-  // next call, however unchanged its stamp looks.
-  const bool Settled;
 
  private:
   // Names a figure's calls are remembered under; past this many, a figure
@@ -168,6 +168,8 @@ std::unordered_map<std::string, std::shared_ptr<TMacroFile>> &KeptFiles() {
   return *files;
 }
 
+uint64_t Reads = 0;
+
 // Where a call reads the macro file from: the copy in memory, or for a file too
 // large to keep, the file itself, opened and not yet read.
 struct TMacroSource {
@@ -187,23 +189,23 @@ void OpenMacroFile(const std::string &fileName, TMacroSource &source) {
     if (slot != kept.end()) kept.erase(slot);
     return;
   }
-  if (slot != kept.end() && slot->second->Settled && slot->second->Stamp == now) {
+  if (slot != kept.end() && slot->second->Stamp == now) {
     source.Kept = slot->second;
     source.Open = true;
     return;
   }
-  const int64_t readAt = WallClockSeconds();
   TFileStamp stamp;
   if (!source.Stream.Open(fileName) || !source.Stream.Stamp(stamp)) {
     if (slot != kept.end()) kept.erase(slot);
     return;
   }
   source.Open = true;
+  ++Reads;
   if (stamp.Size > MaxKeptFileBytes) {
     if (slot != kept.end()) kept.erase(slot);
     return;
   }
-  auto file = std::make_shared<TMacroFile>(stamp, Settled(stamp, readAt));
+  auto file = std::make_shared<TMacroFile>(stamp);
   std::string line;
   while (ReadMacroLine(source.Stream, line)) file->Add(line);
   file->Finish();
@@ -246,39 +248,94 @@ void TellBodyProblem(TDiagnosis &call, const TDiagnosis &inner, std::string_view
   call.Message = std::string(macroName) + ", ligne " + std::to_string(bodyLine) + " : " + inner.Message;
 }
 
-// Runs the body whose lines nextLine hands out, normalised, up to FIN.
+std::string AuxName(int number) { return "OBJ" + std::to_string(number); }
+
+int HighestAux(unsigned used) { return used == 0 ? 0 : std::bit_width(used) - 1; }
+
+// The lowest base from `from` on at which every auxiliary name the body asks
+// for (bit k of used for AUXk) is one no object of the figure bears, so that
+// a body never binds an object it did not make, such as an OBJ1 read back
+// from a saved figure; -1 when the names run out.
+int FreeBase(const TConstruction &construction, int from, unsigned used) {
+  if (used == 0) return from;
+  const int highest = HighestAux(used);
+  for (int base = from; base + highest <= MaxAuxNumber; ++base) {
+    bool free = true;
+    for (int k = 1; k <= MaxParameters && free; ++k) {
+      if ((used & (1u << k)) != 0) free = construction.FindByName(AuxName(base + k), 0xFF) == nullptr;
+    }
+    if (free) return base;
+  }
+  return -1;
+}
+
+// The figure's work when the statement running now made its first macro call.
+std::size_t StatementStart = 0;
+
+std::size_t FigureWork(const TConstruction &construction) {
+  return construction.Objects().size() + construction.MacroWork;
+}
+
+// Why no more body line may run, if it may not: the figure's work or the
+// statement's has reached its bound.
+std::optional<TMacroCut> WorkCut(const TConstruction &construction) {
+  const std::size_t done = FigureWork(construction);
+  if (done >= MaxFigureWork) return TMacroCut::Work;
+  if (done - StatementStart >= MaxStatementWork) return TMacroCut::StatementWork;
+  return std::nullopt;
+}
+
+// The body lines that can still run before a work bound: one more than that,
+// so that a body cut short says so.
+std::size_t BodyRoom(const TConstruction &construction) {
+  const std::size_t done = FigureWork(construction);
+  const std::size_t figure = done < MaxFigureWork ? MaxFigureWork - done : 0;
+  const std::size_t statement = done - StatementStart;
+  return std::min(figure, statement < MaxStatementWork ? MaxStatementWork - statement : 0) + 1;
+}
+
+// Runs the body lines, normalised, with the call's arguments. The body's
+// auxiliary names are chosen before its first line runs and held for its
+// whole length: a call nested in it numbers its own after them.
 // A body cut by the work bound records it; the calls around it then stop too.
-// diagnosis, when given, learns the first problem of a body line.
-template <class NextLine>
-void RunMacroBody(NextLine nextLine, std::string_view macroName, std::string_view argumentList,
-                  TConstruction &construction, TDiagnosis *diagnosis) {
-  int maxAux = 0;
+// diagnosis, when given, learns the first problem of a body line, and
+// whether a line carried out a command.
+void RunMacroBody(const std::vector<std::string_view> &body, std::string_view macroName,
+                  const TArguments &arguments, TConstruction &construction, TDiagnosis *diagnosis) {
+  std::vector<std::string> lines(body.begin(), body.end());
+  unsigned asked = 0;
+  for (std::string &line : lines) {
+    PutArguments(line, arguments);
+    std::string numbered = line;
+    asked |= PutAuxiliaries(numbered, construction.AuxCounter);
+  }
+  const int base = FreeBase(construction, construction.AuxCounter, asked);
+  if (base < 0) {
+    construction.AuxCounter = MaxAuxNumber;
+    RecordMacroCut(construction, TMacroCut::Names, macroName);
+    return;
+  }
+  construction.AuxCounter = std::max(construction.AuxCounter, base + HighestAux(asked));
+  unsigned used = 0;
   int32_t bodyLine = 0;
-  std::string line;
-  while (nextLine(line)) {
-    if (line == "FIN") break;
-    if (construction.MacroWork >= MaxMacroWork) {
-      RecordMacroCut(construction, TMacroCut::Work, macroName);
+  for (std::string &line : lines) {
+    if (const auto cut = WorkCut(construction)) {
+      RecordMacroCut(construction, *cut, macroName);
       break;
     }
-    // A nested call charges its own lines and objects; this line adds only the
-    // objects it made itself.
-    const std::size_t before = construction.Objects().size();
-    const uint32_t workBefore = construction.MacroWork;
-    SubstituteParameters(line, argumentList, construction.AuxCounter, maxAux);
+    used |= PutAuxiliaries(line, base);
     ++bodyLine;
+    ++construction.MacroWork;
     if (diagnosis) {
       TDiagnosis inner;
       ExecuteStatement(line, construction, &inner);
       TellBodyProblem(*diagnosis, inner, macroName, bodyLine);
+      if (inner.Outcome == TRAMIX_OUTCOME_COMMAND) diagnosis->Outcome = TRAMIX_OUTCOME_COMMAND;
     } else {
       ExecuteStatement(line, construction);
     }
-    const std::size_t made = construction.Objects().size() - before;
-    const uint32_t charged = construction.MacroWork - workBefore;
-    construction.MacroWork += 1 + (made > charged ? static_cast<uint32_t>(made - charged) : 0);
   }
-  construction.AuxCounter = static_cast<int16_t>(construction.AuxCounter + maxAux);
+  construction.AuxCounter = std::max(construction.AuxCounter, base + HighestAux(used));
 }
 
 // The macros running now that were read from the disk, by name, for files too
@@ -303,53 +360,140 @@ std::string ArgumentList(TLineReader &reader) {
 
 }  // namespace
 
-void SubstituteParameters(std::string &line, std::string_view argumentList, int base, int &maxAux) {
-  std::string parameters[MaxParameters];
-  int count = 0;
-  for (char c : argumentList) {
+TArguments SplitArguments(std::string_view list) {
+  TArguments arguments;
+  for (char c : list) {
     if (c == ')') break;
     if (c == '(' || c == ',') {
-      if (count == MaxParameters) break;
-      ++count;
+      if (arguments.Count == MaxParameters) break;
+      ++arguments.Count;
       continue;
     }
-    if (count > 0 && parameters[count - 1].size() < MaxParameterLength) parameters[count - 1].push_back(c);
+    std::string &text = arguments.Text[arguments.Count > 0 ? arguments.Count - 1 : 0];
+    if (arguments.Count > 0 && text.size() < MaxArgumentLength) text.push_back(c);
   }
-  for (int k = 1; k <= count; ++k) {
-    const char marker[3] = {'P', static_cast<char>('0' + k), '\0'};
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) continue;
-    line.replace(at, 2, parameters[k - 1]);
-    if (line.size() > MaxTextLength) line.resize(MaxTextLength);
+  return arguments;
+}
+
+void PutArguments(std::string &line, const TArguments &arguments) {
+  // One pass over the line as written: an argument's text is never read again
+  // for markers, so an argument such as P2X stays what the call wrote.
+  if (arguments.Count == 0) return;
+  std::string written;
+  written.swap(line);
+  bool replaced[MaxParameters] = {};
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const int k = written[i] == 'P' && i + 1 < written.size() ? written[i + 1] - '0' : 0;
+    if (k >= 1 && k <= arguments.Count && !replaced[k - 1]) {
+      replaced[k - 1] = true;
+      line += arguments.Text[k - 1];
+      ++i;
+    } else {
+      line.push_back(written[i]);
+    }
   }
+  if (line.size() > MaxTextLength) line.resize(MaxTextLength);
+}
+
+unsigned PutAuxiliaries(std::string &line, int base) {
+  unsigned used = 0;
   for (std::size_t at = line.find("AUX"); at != std::string::npos; at = line.find("AUX")) {
     const char c = at + 3 < line.size() ? line[at + 3] : '\0';
     if (c >= '1' && c <= '9') {
       const int k = c - '0';
-      line.replace(at, 4, "OBJ" + std::to_string(base + k));
-      if (k > maxAux) maxAux = k;
+      line.replace(at, 4, AuxName(base + k));
+      used |= 1u << k;
     } else {
       line.erase(at, at + 3 < line.size() ? 4 : 3);
     }
     if (line.size() > MaxTextLength) line.resize(MaxTextLength);
   }
+  return used;
 }
 
 namespace {
 
-// Whether the figure still reads back the same once the result takes the name.
-// A written figure names each object where it stands, and every name in it
-// finds the first object of that name: a result that took the name of an
-// object after it, or of any other while objects after the result (which may
-// name it) exist, would on reading back take the place of the other or give
-// way to it. A point named like a number would read as a radius in the
-// circle through it.
-bool RenameReadsBack(const TConstruction &construction, const TGeoObject &result, std::string_view name) {
+// A name no object bears: the lexer never lets a Ctrl-Z into one. While the
+// result wears it, every text that writes the result shows it. It is put on
+// and taken off the name alone, leaving the name index as it is, as no
+// lookup runs meanwhile: a rename would walk the chain of a name borne a
+// hundred thousand times.
+constexpr std::string_view Marker = "\x1A";
+
+// The statements as the objects write them while the result wears the marker.
+template <class Texts>
+void WithMarker(TGeoObject &result, Texts texts) {
+  const TName name = result.Name;
+  result.Name.Assign(Marker);
+  texts();
+  result.Name = name;
+}
+
+// Whether the saved figure still reads back as it is once the result takes
+// the name: every name the file would write for the result (in the
+// statements of the objects built on it, its style line and the lists of its
+// states) must find the result again, and the name must take no place that
+// is another's: where the file names another object of that name, it must
+// still find that one. The objects after the result are read as the file
+// would be read, in its own order; those before it never see it. A point
+// named like a number would read as a radius in the circle through it.
+// The result bears the name when the answer is yes; the objects walked are
+// charged to the figure's work.
+bool RenameReadsBack(TConstruction &construction, TGeoObject &result, std::string_view name) {
   name = name.substr(0, MaxNameLength);
   if ((result.Kind & MaskPoints) != 0 && ParseNumber(name)) return false;
-  const TGeoObject *last = construction.LastByName(name, 127);
-  if (!last) return true;
-  return last->Sequence < result.Sequence && result.Sequence + 1 == construction.Objects().size();
+  // With no other object of that name, every place finds the result alone.
+  const bool alone = construction.FindByName(name, 0xFF) == nullptr;
+  const std::string kept(result.Name.View());
+  if (alone || kept == name) {
+    construction.Rename(&result, name);
+    return true;
+  }
+  const auto &objects = construction.Objects();
+  // The texts after the result that may name it or another of that name.
+  struct TPlace {
+    TGeoObject *Object;
+    std::string Text;
+  };
+  // The texts are only compared with each other, so any scale writes their
+  // numbers alike.
+  constexpr double anyScale = 1.0;
+  std::vector<TPlace> places;
+  WithMarker(result, [&] {
+    for (std::size_t i = result.Sequence + 1; i < objects.size(); ++i) {
+      std::string text = objects[i]->SourceText(anyScale);
+      if (text.find(Marker) != std::string::npos || text.find(name) != std::string::npos)
+        places.push_back({objects[i].get(), std::move(text)});
+    }
+  });
+  // A text read back costs about two written ones.
+  construction.MacroWork += static_cast<uint32_t>(objects.size() - result.Sequence + 2 * places.size());
+  construction.Rename(&result, name);
+  // The lines after a statement that name its object by its name.
+  const auto namedBack = [&](const TGeoObject &object) {
+    uint8_t masks[MaxNamingLines];
+    const int count = NamingLines(object, masks);
+    for (int i = 0; i < count; ++i) {
+      if (construction.FindByName(name, masks[i]) != &object) return false;
+    }
+    return true;
+  };
+  bool same = namedBack(result);
+  std::vector<std::unique_ptr<TGeoObject>> read;
+  for (std::size_t i = 0; same && i < places.size(); ++i) {
+    const TPlace &place = places[i];
+    if (place.Object->Name.View() == name && !namedBack(*place.Object)) same = false;
+    std::string text = place.Text;
+    for (std::size_t at = text.find(Marker); at != std::string::npos; at = text.find(Marker, at))
+      text.replace(at, Marker.size(), name);
+    read.push_back(ReadBack(text, construction, place.Object->Sequence));
+    if (!read.back()) same = false;
+  }
+  WithMarker(result, [&] {
+    for (std::size_t i = 0; same && i < read.size(); ++i) same = read[i]->SourceText(anyScale) == places[i].Text;
+  });
+  if (!same) construction.Rename(&result, kept);
+  return same;
 }
 
 }  // namespace
@@ -369,12 +513,24 @@ void RecordMacroCut(TConstruction &, TMacroCut cut, std::string_view macroName) 
     case TMacroCut::Work:
       message += " : travail permis aux macros de la figure \xE9puis\xE9, l'expansion est coup\xE9" "e";
       break;
+    case TMacroCut::StatementWork:
+      message += " : travail permis \xE0 un seul appel \xE9puis\xE9, l'expansion est coup\xE9" "e";
+      break;
+    case TMacroCut::Names:
+      message += " : plus de nom auxiliaire libre jusqu'\xE0 OBJ99999, l'appel est refus\xE9";
+      break;
     case TMacroCut::Rename:
       message += " : le nom donn\xE9 est refus\xE9, la figure enregistr\xE9" "e ne se relirait pas ; "
                  "le r\xE9sultat garde le nom RESULT";
       break;
+    case TMacroCut::EarlierResult:
+      message += " : le nom donn\xE9 va au RESULT laiss\xE9 par un appel pr\xE9" "c\xE9" "dent, "
+                 "pas \xE0 celui de cet appel";
+      break;
   }
-  d->Problem = cut == TMacroCut::Rename ? TRAMIX_PROBLEM_NAME_REFUSED : TRAMIX_PROBLEM_MACRO_LIMIT;
+  d->Problem = cut == TMacroCut::Rename          ? TRAMIX_PROBLEM_NAME_REFUSED
+               : cut == TMacroCut::EarlierResult ? TRAMIX_PROBLEM_EARLIER_RESULT
+                                                 : TRAMIX_PROBLEM_MACRO_LIMIT;
   // What the body made before a cut stays; a call refused whole made nothing,
   // which the line's diagnosis turns into an error.
   d->Severity = TRAMIX_SEVERITY_WARNING;
@@ -393,9 +549,9 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     RecordMacroCut(construction, TMacroCut::Depth, macroName);
     return;
   }
-  if (Depth == 0) construction.MacroWork -= std::min(construction.MacroWork, MacroWorkPerCall);
-  if (construction.MacroWork >= MaxMacroWork) {
-    RecordMacroCut(construction, TMacroCut::Work, macroName);
+  if (Depth == 0) StatementStart = FigureWork(construction);
+  if (const auto cut = WorkCut(construction)) {
+    RecordMacroCut(construction, *cut, macroName);
     return;
   }
   // The calls nested in one statement read the copy its outermost call read:
@@ -435,18 +591,27 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
       return;
     }
   }
-  if (diagnosis) diagnosis->Outcome = TRAMIX_OUTCOME_COMMAND;
-  const std::string argumentList = ArgumentList(reader);
+  if (diagnosis) diagnosis->MacroRan = true;
+  const TArguments arguments = SplitArguments(ArgumentList(reader));
+  const std::size_t objectsBefore = construction.Objects().size();
   {
     struct TNesting {
       TNesting() { ++Depth; }
       ~TNesting() { --Depth; }
     } nesting;
+    // The body up to FIN, or as far as the figure's work can still go.
+    const std::size_t room = BodyRoom(construction);
+    std::vector<std::string_view> body;
+    std::vector<std::string> read;
     if (kept) {
+      const std::size_t first = next;
+      for (; next < kept->Count() && body.size() < room; ++next) {
+        const std::string_view line = kept->Line(next);
+        if (line == "FIN") break;
+        body.push_back(line);
+      }
       // The copy stays alive for the whole statement, even when the file
       // changes and a later statement reads it again.
-      TMacroFile &file = *kept;
-      const std::size_t body = next;
       struct TRunning {
         TMacroFile &File;
         std::size_t Body;
@@ -459,22 +624,18 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
           File.SetRunning(Body, false);
           outer = Outer;
         }
-      } running(file, body);
-      RunMacroBody(
-          [&](std::string &line) {
-            if (next >= file.Count()) return false;
-            line.assign(file.Line(next++));
-            return true;
-          },
-          macroName, argumentList, construction, diagnosis);
+      } running(*kept, first);
+      RunMacroBody(body, macroName, arguments, construction, diagnosis);
     } else {
+      std::string line;
+      while (read.size() < room && ReadMacroLine(source.Stream, line) && line != "FIN") read.push_back(line);
+      body.assign(read.begin(), read.end());
       streamed.emplace_back(macroName);
       struct TRunning {
         std::vector<std::string> &Names;
         ~TRunning() { Names.pop_back(); }
       } running{streamed};
-      RunMacroBody([&](std::string &line) { return ReadMacroLine(source.Stream, line); }, macroName,
-                   argumentList, construction, diagnosis);
+      RunMacroBody(body, macroName, arguments, construction, diagnosis);
     }
   }
   if (resultName.empty()) return;
@@ -484,8 +645,12 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
     RecordMacroCut(construction, TMacroCut::Rename, macroName);
     return;
   }
-  construction.Rename(result, resultName);
+  // The name goes to the first RESULT of the figure, as it always did; one
+  // an earlier call left is seldom the one meant.
+  if (result->Sequence < objectsBefore) RecordMacroCut(construction, TMacroCut::EarlierResult, macroName);
 }
+
+uint64_t MacroFileReads() { return Reads; }
 
 const std::vector<std::string> &MacroNames() {
   // Asked for at every unknown word: the names are read once per state of the

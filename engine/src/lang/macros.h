@@ -19,24 +19,39 @@ namespace tramix {
 // recursion, nesting is bounded by the macros the file holds; this bound keeps
 // the stack small whatever the file.
 constexpr int MaxMacroDepth = 256;
-// Work all macro calls of a construction may do between two resets, counted as
-// one per body line run plus one per object it made: MaxMacroWork, and
-// MacroWorkPerCall more for every call the figure makes itself, so that a
-// figure of many calls of long macros runs whole. No recursion remains, so
-// only a file whose macros call each other many times over at every level (an
-// expansion that grows exponentially with the nesting) comes near it: the
-// bound stands far above the figures people build, of a few hundred objects,
-// and keeps a figure and a macro file of a megabyte together within two
-// seconds and a few hundred megabytes, however they were written.
-constexpr uint32_t MaxMacroWork = 100000;
-constexpr uint32_t MacroWorkPerCall = 16;
+// Work a whole figure may hold once macros run: the objects it holds, however
+// they were made, and the macro body lines run since the last reset. A macro
+// body line runs only while the figure is below the bound. The objects a
+// figure file of a megabyte can make without macros (half a million
+// segments of POLYGONE lines at most) stay below it; above it, macros could
+// grow a figure of a megabyte into millions of objects, whose drawing, SVG
+// and PDF pictures above all, would take many seconds and gigabytes. The
+// bound keeps every picture of any figure and macro file within two seconds
+// and a few hundred megabytes, and stands far above the figures people
+// build, of a few hundred objects.
+constexpr std::size_t MaxFigureWork = 600000;
+// Of which one statement's macro call, with every call nested in it, may do
+// this much: a file whose macros call each other many times over at every
+// level (an expansion that grows exponentially with the nesting) stops there,
+// and the statements after it still run.
+constexpr std::size_t MaxStatementWork = 50000;
+// Auxiliary names are OBJ and a number of at most five digits, which fills
+// the eight characters of a name.
+constexpr int MaxAuxNumber = 99999;
+// A call hands at most nine arguments to P1 to P9, each cut to 10 characters.
+constexpr int MaxMacroArguments = 9;
+constexpr std::size_t MaxArgumentLength = 10;
 
-// Why an expansion was cut short or its result left unnamed.
+// What a call tells of its expansion: why it was cut short or refused, why
+// its result kept its name, or that the name went to an earlier result.
 enum class TMacroCut {
   Recursion,  // a call of a macro already running was refused
   Depth,      // a call nested deeper than MaxMacroDepth was refused
-  Work,       // MaxMacroWork was reached; the body stopped there
+  Work,       // MaxFigureWork was reached; the body stopped there
+  StatementWork,  // MaxStatementWork was reached; the body stopped there
+  Names,      // no free auxiliary name was left; the call was refused
   Rename,     // the result kept its name, as the name given would not read back
+  EarlierResult,  // the name given went to a RESULT an earlier call left
 };
 // Where every cut of an expansion is recorded, with the name of the macro
 // called; the figure's diagnostics take it from here.
@@ -53,13 +68,27 @@ extern std::string_view CurrentMacroFile;
 void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::string_view resultName,
                       TConstruction &construction, TDiagnosis *diagnosis = nullptr);
 
+// How many times a macro file was read from the disk since the library was
+// loaded: once per state of each file kept in memory, once per call for the
+// few too large to keep.
+uint64_t MacroFileReads();
+
 // The names of the first 1024 macros of the current macro file, in the file's
 // order; valid until the next call.
 const std::vector<std::string> &MacroNames();
 
-// Rewrites a body line: the first Pk becomes the k-th argument of the list, every
-// AUXk becomes OBJ followed by base + k; MaxAux rises to the highest k used.
-void SubstituteParameters(std::string &line, std::string_view argumentList, int base, int &maxAux);
+// The arguments of a call, from the text of its parentheses.
+struct TArguments {
+  std::string Text[MaxMacroArguments];
+  int Count = 0;
+};
+TArguments SplitArguments(std::string_view list);
+// Puts the k-th argument in place of the first Pk of the line as written.
+void PutArguments(std::string &line, const TArguments &arguments);
+// Puts OBJ followed by base + k in place of every AUXk, and removes AUX with
+// the character after it when that is no digit from 1 to 9; returns the k
+// used, as bit k.
+unsigned PutAuxiliaries(std::string &line, int base);
 
 }  // namespace tramix
 

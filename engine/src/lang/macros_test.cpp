@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "objects/circles.h"
+#include "objects/lines.h"
+#include "testing/amplifying.h"
 #include "testing/support.h"
 
 namespace tramix::testing {
@@ -62,11 +66,28 @@ TEST_F(Macros, MissingEndRunsToTheEndOfTheFile) {
   EXPECT_EQ(Added(), "S = POINT(9 , 9)\r\n");
 }
 
-TEST_F(Macros, NestedCallsRaiseTheCounterForTheLinesAfter) {
+// Auxiliary names are eight characters at most: past OBJ99999 a call that
+// needs one is refused rather than given a name that was cut.
+TEST_F(Macros, CallsNeedingNamesPastTheLastAreRefused) {
+  Store().AuxCounter = MaxAuxNumber - 1;
+  Run({"K = DIAMETRE(A, B)"});
+  EXPECT_NE(Find("OBJ99999", MaskPoints), nullptr);
+  Run({"L = DIAMETRE(A, B)"});
+  EXPECT_EQ(Find("L"), nullptr);
+  TramixDiagnostic d{};
+  DIAGNOSTIC(handle, 0, &d);
+  EXPECT_EQ(d.Problem, TRAMIX_PROBLEM_MACRO_LIMIT);
+  EXPECT_EQ(d.Severity, TRAMIX_SEVERITY_ERROR) << FromCounted(d.Message);
+  Run({"M = NEUF(4, 2, 3, 4, 5, 6, 7, 8, 9)"});
+  EXPECT_NE(Find("M"), nullptr) << "a call without auxiliary objects still runs";
+}
+
+// The outer body holds OBJ1 and OBJ2 for its AUX1 and AUX2 from its first
+// line to its last; the call nested in it numbers its own after them.
+TEST_F(Macros, NestedCallsKeepEachCallsAuxiliaryNames) {
   Run({"N = IMBRIQUE(A, B)"});
-  // The inner call numbers from the same base and then raises the counter, so
-  // the outer AUX1 and AUX2 name objects that the lines after never find.
-  EXPECT_EQ(Added(), "OBJ1 = MILIEU(A,B)\r\nOBJ1 = CERCLE(OBJ1,A)\r\n");
+  EXPECT_EQ(Added(), "OBJ3 = MILIEU(A,B)\r\nOBJ1 = CERCLE(OBJ3,A)\r\nOBJ2 = POINTSUR(OBJ1,A=0)\r\n"
+                     "N = MILIEU(OBJ2,A)\r\n");
   EXPECT_EQ(Store().AuxCounter, 3);
 }
 
@@ -79,6 +100,47 @@ TEST_F(Macros, MissingMacroFileDoesNothing) {
   tramix::SetMacroPath(handle, "/nonexistent/tramix.mac");
   Run({"K = DIAMETRE(A, B)"});
   EXPECT_EQ(Added(), "");
+}
+
+// A saved figure holds the OBJn names its macro calls made; reopened, it must
+// read back as it was written, and a call made then must name its auxiliary
+// objects after none of them, or its body would bind the old ones.
+TEST(SavedFigures, ReadBackAndLaterCallsBindTheirOwnObjects) {
+  TTempDir dir;
+  ASSERT_TRUE(dir.Made());
+  const std::string saved = dir.Path("saved.fig");
+  for (const std::string &source : {std::string(TRAMIX_EXAMPLES "/macros.fig"),
+                                   std::string(TRAMIX_TEST_DATA "/macros/macros-saved.fig")}) {
+    FigureHandle first = CREATEFIG(400, 300), second = CREATEFIG(400, 300);
+    for (FigureHandle h : {first, second}) tramix::SetMacroPath(h, TRAMIX_EXAMPLES "/tramix.mac");
+    tramix::LoadFile(first, source);
+    ASSERT_TRUE(SAUVERFIG(first, CountedText(saved).data()));
+    const std::string written = ReadBytes(saved);
+    if (source.ends_with("macros-saved.fig")) {
+      EXPECT_EQ(written, ReadBytes(source)) << "written by an earlier version";
+    }
+    tramix::LoadFile(second, saved);
+    TConstruction &reopened = *FigureOf(second)->Construction;
+    EXPECT_EQ(ConstructionText(reopened, FigureOf(second)->ScaleX), written) << source;
+    const std::size_t before = reopened.Objects().size();
+    for (int call = 1; call <= 30; ++call) {
+      const std::string name = "R" + std::to_string(call);
+      tramix::Exec(second, name + " = DIAMETRE(C, Q)");
+      const TGeoObject *aux = reopened.Objects()[reopened.Objects().size() - 2].get();
+      EXPECT_EQ(reopened.FindByName(aux->Name.View(), 127), aux) << source << ": " << name;
+    }
+    DRAWFIG(second, nullptr);
+    const auto *c = static_cast<const TGeoPoint *>(reopened.FindByName("C", MaskPoints));
+    const auto *q = static_cast<const TGeoPoint *>(reopened.FindByName("Q", MaskPoints));
+    for (std::size_t i = before + 1; i < reopened.Objects().size(); i += 2) {
+      const auto *circle = dynamic_cast<const TCircle *>(reopened.Objects()[i].get());
+      ASSERT_NE(circle, nullptr);
+      EXPECT_NEAR(circle->CentreX, (c->X + q->X) / 2, 1e-9) << circle->Name.View();
+      EXPECT_NEAR(circle->CentreY, (c->Y + q->Y) / 2, 1e-9) << circle->Name.View();
+    }
+    DESTROYFIG(&first);
+    DESTROYFIG(&second);
+  }
 }
 
 // Macro files are kept in memory between calls; a change to the file must still
@@ -95,10 +157,18 @@ class MacroFileChanges : public EngineTest {
     return "MACRO VALEUR\r\nDEBUT\r\nRESULT = POINT(" + std::to_string(value) + ", 0)\r\nFIN\r\n";
   }
   // The file's modification time an hour back, as for a file installed long
-  // before; its change time becomes now.
-  void Age() {
-    const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  // before, a different one at each write: a kept copy is read again when the
+  // stamp changes, and two writes may fall in one tick of the file system's
+  // clock (a whole second apart, since some file systems keep no more).
+  void Age() { Stamp(std::time(nullptr) - 3600); }
+  // The modification time a day ahead, as a file copied from a machine whose
+  // clock runs fast.
+  void Future() { Stamp(std::time(nullptr) + 86400); }
+  void Stamp(std::time_t seconds) {
+    static long tick = 0;
+    ++tick;
+    const struct timespec times[2] = {{seconds + tick, 0}, {seconds + tick, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
   // The x of the point a named call of VALEUR makes, or -1 when it makes none.
   double Call() {
@@ -112,15 +182,29 @@ class MacroFileChanges : public EngineTest {
   int calls = 0;
 };
 
-TEST_F(MacroFileChanges, RewritingInPlaceShowsAtOnce) {
-  WriteBytes(path, Macro(1));
-  EXPECT_EQ(Call(), 1);
-  EXPECT_EQ(Call(), 1);
-  WriteBytes(path, Macro(2));
-  EXPECT_EQ(Call(), 2) << "same size, same second";
+// A file just written, or dated in the future, is read once and kept until
+// its stamp changes: a thousand calls read it once.
+TEST_F(MacroFileChanges, ReadOnceUntilTheStampChanges) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the WebAssembly build's file layer does not carry the stamps these tests set";
+#endif
+  for (bool future : {false, true}) {
+    WriteBytes(path, Macro(1));
+    if (future) Future();
+    const uint64_t reads = MacroFileReads();
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(Call(), 1);
+    EXPECT_EQ(MacroFileReads() - reads, 1u) << (future ? "dated in the future" : "just written");
+    WriteBytes(path, Macro(2));
+    Future();
+    EXPECT_EQ(Call(), 2) << "same size, stamp changed";
+    EXPECT_EQ(MacroFileReads() - reads, 2u);
+  }
 }
 
 TEST_F(MacroFileChanges, AnOldFileIsReadAgainOnceChanged) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the WebAssembly build's file layer does not carry the stamps these tests set";
+#endif
   WriteBytes(path, Macro(1));
   Age();
   EXPECT_EQ(Call(), 1);
@@ -140,6 +224,9 @@ TEST_F(MacroFileChanges, AnOldFileIsReadAgainOnceChanged) {
 }
 
 TEST_F(MacroFileChanges, LargeFilesFollowChangesToo) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the WebAssembly build's file layer does not carry the stamps these tests set";
+#endif
   const std::string filler = std::string(70, 'x') + "\r\n";
   std::string text;
   while (text.size() < (3u << 19)) text += filler;
@@ -220,8 +307,8 @@ TEST_F(MacroExpansion, FindsTheFirstHeaderHoldingTheName) {
   }
 }
 
-// Each macro calling the next twice doubles the work at every level: the
-// construction's expansion stops at its bound, and a reset grants it afresh.
+// Each macro calling the next twice doubles the work at every level: each
+// statement's expansion stops at its bound, and the statements after it run.
 TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
   std::string file = Body("M0", "P = POINT(1, 2)\r\n");
   for (int level = 1; level <= 30; ++level)
@@ -231,10 +318,156 @@ TEST_F(MacroExpansion, ExponentialExpansionStopsAtTheBound) {
     RESETFIG(handle);
     tramix::Exec(handle, "M30");
     tramix::Exec(handle, "M30");
-    EXPECT_GT(Count(), MaxMacroWork / 4);
-    EXPECT_LE(Count(), MaxMacroWork);
+    EXPECT_GT(Count(), MaxStatementWork / 4);
+    EXPECT_LE(Count(), 2 * MaxStatementWork);
     tramix::Exec(handle, "Z = POINT(1, 1)");
     EXPECT_NE(Pt("Z"), nullptr) << "statements of their own still run";
+  }
+}
+
+// A call that made nothing says so, unless its body, or a call in it, carried
+// out a command; told on the macro's name.
+TEST_F(MacroExpansion, OutcomeOfACallIsWhatItsBodyDid) {
+  Use(Body("RIEN", "; nothing\r\n") + Body("CACHE", "CACHER(P1)\r\n") + Body("FAIT", "RESULT = MILIEU(P1, P2)\r\n") +
+      Body("RATE", "RESULT = MILIEU(P1)\r\n") + Body("DEDANS", "RIEN\r\nCACHE(P1)\r\n") +
+      Body("DEDANSRIEN", "RIEN\r\n"));
+  Run({"A = POINT(0, 0)", "B = POINT(2, 0)"});
+  const struct {
+    const char *line;
+    int outcome, severity, first, last;
+  } cases[] = {
+      {"RIEN", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_NONE, 0, 4},
+      {"X = RIEN(A)", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_NONE, 4, 8},
+      {"DEDANSRIEN", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_NONE, 0, 10},
+      {"CACHE(A)", TRAMIX_OUTCOME_COMMAND, TRAMIX_SEVERITY_NONE, 0, 5},
+      {"DEDANS(B)", TRAMIX_OUTCOME_COMMAND, TRAMIX_SEVERITY_NONE, 0, 6},
+      {"M = FAIT(A, B)", TRAMIX_OUTCOME_CREATED, TRAMIX_SEVERITY_NONE, 4, 8},
+      {"N = RATE(A, B)", TRAMIX_OUTCOME_NOTHING, TRAMIX_SEVERITY_ERROR, 4, 8},
+  };
+  for (const auto &c : cases) {
+    tramix::Exec(handle, c.line);
+    TramixDiagnostic d{};
+    ASSERT_EQ(DIAGNOSTIC(handle, 0, &d), 1);
+    EXPECT_EQ(d.Outcome, c.outcome) << c.line;
+    EXPECT_EQ(d.Severity, c.severity) << c.line << ": " << FromCounted(d.Message);
+    EXPECT_EQ(d.First, c.first) << c.line;
+    EXPECT_EQ(d.Last, c.last) << c.line;
+  }
+}
+
+// What a figure is once computed: each object's name, kind, states and values.
+std::string Fingerprint(FigureHandle h) {
+  DRAWFIG(h, nullptr);
+  std::string print;
+  char buffer[200];
+  for (const auto &o : FigureOf(h)->Construction->Objects()) {
+    double v[3] = {0, 0, 0};
+    if (const auto *p = dynamic_cast<const TGeoPoint *>(o.get())) {
+      v[0] = p->X, v[1] = p->Y;
+    } else if (const auto *c = dynamic_cast<const TCircle *>(o.get())) {
+      v[0] = c->CentreX, v[1] = c->CentreY, v[2] = c->Radius;
+    } else if (const auto *l = dynamic_cast<const TLine *>(o.get())) {
+      v[0] = l->CoefA, v[1] = l->CoefB, v[2] = l->CoefC;
+    }
+    std::snprintf(buffer, sizeof buffer, "%s %d %d %.6f %.6f %.6f\n", std::string(o->Name.View()).c_str(), o->Kind,
+                  o->Flags & (FlagVisible | FlagChosen | FlagDefined), v[0], v[1], v[2]);
+    print += buffer;
+  }
+  return print;
+}
+
+// The name a call gives goes to the first RESULT, as long as the saved
+// figure reads back as it is; a name that would not is refused, and a name
+// that went to an earlier call's RESULT is told.
+TEST_F(MacroExpansion, ResultTakesTheNameUnlessTheSavedFigureWouldReadBackOtherwise) {
+  Use(Body("MPOINTS", "AUX1 = POINT(1, 2)\r\nAUX2 = POINT(-3, 0.5)\r\nRESULT = DROITE(AUX1, AUX2)\r\n"
+                      "AUX3 = SEGMENT(AUX2, AUX1)\r\nTAUX = MILIEU(AUX1, AUX2)\r\n") +
+      Body("DIAMETRE", "AUX1 = MILIEU(P1, P2)\r\nRESULT = CERCLE(AUX1, P1)\r\nCACHER(AUX1)\r\n") +
+      Body("MIL", "RESULT = MILIEU(P1, P2)\r\n") + Body("RIEN", "; rien\r\n") +
+      Body("REF", "RESULT = MILIEU(P1, P2)\r\nAUX1 = SEGMENT(RESULT, P1)\r\n") +
+      Body("REFLIGNE", "RESULT = DROITE(P1, P2)\r\nAUX1 = POINTSUR(RESULT, T=0.5)\r\n") +
+      Body("CACHEE", "RESULT = DROITE(P1, P2)\r\nCACHER(RESULT)\r\n") +
+      Body("EPAISSE", "RESULT = SEGMENT(P1, P2)\r\nEPAIS(RESULT)\r\n") +
+      Body("VOLE", "RESULT = MILIEU(P1, P2)\r\nQ = POINT(1, 1)\r\nAUX1 = SEGMENT(Q, P1)\r\n"));
+  const char *const prelude[] = {"A = POINT(0, 0)", "C = POINT(2, 0)", "E = POINT(5, 5)", "G = SEGMENT(A, C)"};
+  const struct {
+    const char *what;
+    std::vector<std::string> lines;
+    const char *name;  // the name given, and the kind it must then find
+    uint8_t mask;
+    int problem;  // of the last line
+  } cases[] = {
+      {"a line and a point may share a name (TAUX becomes T)",
+       {"T = MPOINTS", "X = PARALLELE(T, A)"}, "T", MaskLineLike, TRAMIX_PROBLEM_NONE},
+      {"a name a point already bears", {"B = POINT(3,-3)", "B = MPOINTS"}, "B", MaskLineLike, TRAMIX_PROBLEM_NONE},
+      {"no RESULT is left for the next call",
+       {"B = POINT(3,-3)", "B = MPOINTS", "K = DIAMETRE(A, C)", "POINTSUR(K, A=90)"}, "K", MaskCircles,
+       TRAMIX_PROBLEM_NONE},
+      {"the name goes to the RESULT an earlier call left", {"MIL(A, C)", "L = MIL(C, E)"}, "L", MaskPoints,
+       TRAMIX_PROBLEM_EARLIER_RESULT},
+      {"so it does from a call that makes nothing", {"MIL(A, C)", "L = RIEN"}, "L", MaskPoints,
+       TRAMIX_PROBLEM_EARLIER_RESULT},
+      {"a line built on it reads it as a line", {"E = REFLIGNE(A, C)"}, "E", MaskLineLike, TRAMIX_PROBLEM_NONE},
+      {"a styled segment of a name no line bears", {"E = EPAISSE(A, C)"}, "E", MaskSegments, TRAMIX_PROBLEM_NONE},
+      {"a point named like a number", {"2 = MIL(A, C)"}, "RESULT", MaskPoints, TRAMIX_PROBLEM_NAME_REFUSED},
+      {"the segment built on it would read the other point", {"E = REF(A, C)"}, "RESULT", MaskPoints,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+      {"the CACHER line would hide the point", {"E = CACHEE(A, C)"}, "RESULT", MaskLineLike,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+      {"the style line would find the other segment", {"G = EPAISSE(A, E)"}, "RESULT", MaskSegments,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+      {"it would take the place of a point made after it", {"Q = VOLE(A, C)"}, "RESULT", MaskPoints,
+       TRAMIX_PROBLEM_NAME_REFUSED},
+  };
+  TTempDir files;
+  ASSERT_TRUE(files.Made());
+  const std::string saved = files.Path("saved.fig");
+  FigureHandle reread = CREATEFIG(400, 300);
+  for (const auto &c : cases) {
+    RESETFIG(handle);
+    for (const char *line : prelude) tramix::Exec(handle, line);
+    for (const std::string &line : c.lines) tramix::Exec(handle, line);
+    TramixDiagnostic d{};
+    DIAGNOSTIC(handle, 0, &d);
+    EXPECT_EQ(d.Problem, c.problem) << c.what << ": " << FromCounted(d.Message);
+    EXPECT_EQ(d.Severity, c.problem == TRAMIX_PROBLEM_NONE ? TRAMIX_SEVERITY_NONE : TRAMIX_SEVERITY_WARNING)
+        << c.what;
+    const TGeoObject *named = Store().FindByName(c.name, c.mask);
+    ASSERT_NE(named, nullptr) << c.what;
+    EXPECT_GE(named->Sequence, std::size(prelude)) << c.what << ": the name went to the macro's result";
+    ASSERT_TRUE(SAUVERFIG(handle, CountedText(saved).data()));
+    tramix::LoadFile(reread, saved);
+    EXPECT_EQ(Fingerprint(reread), Fingerprint(handle)) << c.what;
+  }
+  // What the names then find, as the figure goes on.
+  RESETFIG(handle);
+  Run({"A = POINT(0, 0)", "C = POINT(2, 0)", "T = MPOINTS", "X = PARALLELE(T, A)", "B = POINT(3,-3)", "B = MPOINTS",
+       "K = DIAMETRE(A, C)", "P = POINTSUR(K, A=90)"});
+  EXPECT_NE(Find("X", MaskLineLike), nullptr) << "the parallel to the line T";
+  const TGeoPoint *p = Pt("P");
+  ASSERT_NE(p, nullptr);
+  Recompute();
+  EXPECT_NEAR(p->X, 1, 1e-9) << "on the circle K of diameter AC";
+  EXPECT_NEAR(p->Y, 1, 1e-9);
+  DESTROYFIG(&reread);
+}
+
+// A megabyte of calls of a macro that makes hundreds of segments a call
+// stops at the figure's work bound, and the first call cut says so.
+TEST_F(MacroExpansion, AMegabyteOfAmplifyingCallsStopsAtTheBound) {
+  const std::string figure = dir.Path("big.fig");
+  WriteBytes(figure, AmplifyingFigure(1 << 20));
+  for (int lines : {1, 16}) {
+    Use(AmplifyingMacro(lines));
+    tramix::LoadFile(handle, figure);
+    EXPECT_GT(Count(), MaxFigureWork / 2) << lines;
+    EXPECT_LE(Count(), MaxFigureWork + MaxLineBytes) << lines;
+    const int32_t count = DIAGNOSTIC(handle, 0, nullptr);
+    TramixDiagnostic d{};
+    int32_t cut = 0;
+    while (cut < count && (DIAGNOSTIC(handle, cut, &d), d.Problem != TRAMIX_PROBLEM_MACRO_LIMIT)) ++cut;
+    ASSERT_LT(cut, count) << lines;
+    EXPECT_NE(FromCounted(d.Message).find("travail"), std::string::npos) << FromCounted(d.Message);
   }
 }
 
@@ -249,18 +482,20 @@ TEST(SubstituteParameters, RewritesMarkers) {
       {"TAUX0 AUX", "", "T ", 0},
       {"P2 = P1", "(,B)", "B = ", 0},
       {"P1", "(A)B)", "A", 0},
+      // An argument is put in as the call wrote it, never read again for markers.
+      {"AUX1 = MILIEU(P1, P2)", "(P2X,B)", "OBJ11 = MILIEU(P2X, B)", 1},
+      {"P2P1 P1", "(P1,P2)", "P2P1 P1", 0},
   };
   for (const Case &c : cases) {
     std::string line = c.line;
-    int maxAux = 0;
-    SubstituteParameters(line, c.list, 10, maxAux);
+    PutArguments(line, SplitArguments(c.list));
+    const unsigned used = PutAuxiliaries(line, 10);
     EXPECT_EQ(line, c.result) << c.line;
-    EXPECT_EQ(maxAux, c.maxAux) << c.line;
+    EXPECT_EQ(used == 0 ? 0 : 31 - __builtin_clz(used), c.maxAux) << c.line;
   }
   std::string longLine(250, 'X');
   longLine += "AUX1";
-  int maxAux = 0;
-  SubstituteParameters(longLine, "", 30000, maxAux);
+  PutAuxiliaries(longLine, 30000);
   EXPECT_EQ(longLine.size(), 255u);
 }
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 
 namespace tramix {
 
@@ -26,10 +25,6 @@ void AppendUtf8(std::string &out, char32_t c) {
 }
 
 using TLead = text::TUtf8Check::TLead;
-
-// FAT keeps modification times to two seconds; a margin above that covers
-// every file system a macro file is likely to live on.
-constexpr int64_t SettleSeconds = 3;
 
 TFileStamp StampFrom(const struct stat &info) {
   TFileStamp stamp;
@@ -113,16 +108,6 @@ bool StampOf(std::string_view fileName, TFileStamp &stamp) {
   if (::stat(Windows1252ToUtf8(fileName).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   stamp = StampFrom(info);
   return true;
-}
-
-int64_t WallClockSeconds() {
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec;
-}
-
-bool Settled(const TFileStamp &stamp, int64_t readAt) {
-  return stamp.ModifiedSeconds < readAt - SettleSeconds;
 }
 
 bool TTextReader::Open(std::string_view fileName) {

@@ -31,9 +31,10 @@ using text::IsUtf8WithNonAscii;
 using text::TUtf8Check;
 
 // One state of a file on disk: which file it is, its size and when its data and
-// its attributes last changed. Rewriting a file, replacing it or changing its
-// permissions gives a different stamp, as long as the change does not fall in
-// the same tick of the file system's clock as the one before (see Settled).
+// its attributes last changed, to the nanosecond. Rewriting a file, replacing it
+// or changing its permissions gives a different stamp, unless the change keeps
+// the size and falls in the same tick of the file system's clock as the one
+// before.
 struct TFileStamp {
   dev_t Device = 0;
   ino_t Inode = 0;
@@ -48,12 +49,6 @@ struct TFileStamp {
 // The stamp of the regular file that fileName (Windows-1252) names; false when
 // there is none.
 bool StampOf(std::string_view fileName, TFileStamp &stamp);
-// The time now, on the clock file systems stamp files with.
-int64_t WallClockSeconds();
-// True when the file was last modified long enough before readAt (a reading
-// of WallClockSeconds taken before the file was read) that any later change
-// must show in its stamp, however coarse the file system's clock.
-bool Settled(const TFileStamp &stamp, int64_t readAt);
 
 // A text file opened for reading line by line. Only regular files open, so a
 // device or a pipe can never stall a caller.

@@ -147,7 +147,7 @@ TEST(TextReader, OpensRegularFilesOnly) {
   EXPECT_FALSE(reader.Rewind());
 }
 
-TEST(FileStamps, NameRegularFilesAndAgeWithTheirLastChange) {
+TEST(FileStamps, NameRegularFiles) {
   TTempDir dir;
   ASSERT_TRUE(dir.Made());
   const std::string path = dir.Path("f.txt");
@@ -162,8 +162,6 @@ TEST(FileStamps, NameRegularFilesAndAgeWithTheirLastChange) {
   ASSERT_TRUE(reader.Open(path));
   ASSERT_TRUE(reader.Stamp(opened));
   EXPECT_EQ(opened, stamp);
-  EXPECT_FALSE(Settled(stamp, WallClockSeconds())) << "just written";
-  EXPECT_TRUE(Settled(stamp, WallClockSeconds() + 10));
 }
 
 TEST(TextReader, NamesAreWindows1252) {

@@ -46,6 +46,27 @@ text::TCommand StyleCommand(int16_t style) {
   }
 }
 
+// The style line of a line or a segment, none for the plain style and for
+// rays, which are drawn plain whatever their style.
+text::TCommand StyleLineOf(const TGeoObject &object) {
+  if (object.Kind != KindLine && object.Kind != KindSegment) return text::CmdNone;
+  const auto *line = dynamic_cast<const TLine *>(&object);
+  return line == nullptr ? text::CmdNone : StyleCommand(line->LineStyle);
+}
+
+// The commands written after every statement over the objects in a state.
+struct TCollection {
+  text::TCommand Command;
+  bool (*Holds)(const TGeoObject &);
+};
+constexpr TCollection Collections[] = {
+    {text::CmdChoisir, [](const TGeoObject &o) { return IsChosen(&o); }},
+    {text::CmdCacher, [](const TGeoObject &o) { return !IsVisible(&o); }},
+    // Free points are made movable, so one that is not was pinned.
+    {text::CmdFixer, [](const TGeoObject &o) { return o.Kind == KindFreePoint && !IsMovable(&o); }},
+    {text::CmdTrace, [](const TGeoObject &o) { return (o.Flags & FlagTraced) != 0; }},
+};
+
 // A command over the names of every object that passes the test, on as many
 // lines as the names need, so that no name is lost to the length of a line.
 // An unnamed object still takes a slot after a comma, but never opens a list,
@@ -193,11 +214,7 @@ std::string ConstructionText(const TConstruction &construction, double pixelsPer
     const std::string source = object->SourceText(pixelsPerUnit);
     if (source.starts_with('\'')) text += ' ';
     AppendLine(text, source);
-    // Rays are drawn plain whatever their style, so their style is not kept.
-    if (object->Kind != KindLine && object->Kind != KindSegment) continue;
-    const auto *line = dynamic_cast<const TLine *>(object.get());
-    if (line == nullptr) continue;
-    const text::TCommand command = StyleCommand(line->LineStyle);
+    const text::TCommand command = StyleLineOf(*object);
     if (command == text::CmdNone) continue;
     std::string style(text::KeywordOf(command));
     style += " (";
@@ -205,13 +222,19 @@ std::string ConstructionText(const TConstruction &construction, double pixelsPer
     style += ')';
     AppendLine(text, style);
   }
-  AppendCollection(text, text::CmdChoisir, construction, [](const TGeoObject &o) { return IsChosen(&o); });
-  AppendCollection(text, text::CmdCacher, construction, [](const TGeoObject &o) { return !IsVisible(&o); });
-  // Free points are made movable, so one that is not was pinned.
-  AppendCollection(text, text::CmdFixer, construction,
-                   [](const TGeoObject &o) { return o.Kind == KindFreePoint && !IsMovable(&o); });
-  AppendCollection(text, text::CmdTrace, construction, [](const TGeoObject &o) { return (o.Flags & FlagTraced) != 0; });
+  for (const TCollection &collection : Collections)
+    AppendCollection(text, collection.Command, construction, collection.Holds);
   return text;
+}
+
+int NamingLines(const TGeoObject &object, uint8_t (&masks)[MaxNamingLines]) {
+  int count = 0;
+  if (const text::TCommand style = StyleLineOf(object); style != text::CmdNone)
+    masks[count++] = DisplayCommandMask(style);
+  for (const TCollection &collection : Collections) {
+    if (collection.Holds(object)) masks[count++] = DisplayCommandMask(collection.Command);
+  }
+  return count;
 }
 
 bool WriteConstruction(std::string_view fileName, const TConstruction &construction, double pixelsPerUnit) {

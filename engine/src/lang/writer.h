@@ -20,6 +20,11 @@ std::string ConstructionText(const TConstruction &construction, double pixelsPer
 // replaced whole, keeping its permissions; anything else is refused. True
 // when everything was written.
 bool WriteConstruction(std::string_view fileName, const TConstruction &construction, double pixelsPerUnit);
+// The lines after its own statement that name an object when it is written:
+// its style line and the lists of the states it is in. Each gets the mask its
+// command reads the name with; the count is returned.
+constexpr int MaxNamingLines = 5;
+int NamingLines(const TGeoObject &object, uint8_t (&masks)[MaxNamingLines]);
 // Whether a name can be written so that it reads back as itself; the
 // interpreter refuses to create objects of other names.
 bool IsWritableName(std::string_view name);

@@ -163,20 +163,6 @@ TGeoObject *TConstruction::FindByName(std::string_view name, uint8_t mask) const
   return first;
 }
 
-TGeoObject *TConstruction::LastByName(std::string_view name, uint8_t mask) const {
-  if (name.empty()) return nullptr;
-  name = name.substr(0, MaxNameLength);
-  if (name.find('\0') != std::string_view::npos) return nullptr;
-  const uint64_t key = TName::KeyOf(name);
-  TGeoObject *last = nullptr;
-  for (unsigned kind = 1; kind <= KindMeasure; kind <<= 1) {
-    if ((mask & kind) == 0) continue;
-    const TNameChain *chain = Chain(key, static_cast<uint8_t>(kind));
-    if (chain && (!last || chain->Last->Sequence > last->Sequence)) last = chain->Last;
-  }
-  return last;
-}
-
 void TConstruction::RecomputeAll() {
   for (const auto &object : objects_) object->Compute();
 }

@@ -41,9 +41,6 @@ class TConstruction {
   // The first object in list order with that name (cut to 8 bytes) whose kind
   // shares a bit with the mask; an empty name finds nothing.
   TGeoObject *FindByName(std::string_view name, uint8_t mask) const;
-  // The last object in list order with that name whose kind shares a bit with
-  // the mask.
-  TGeoObject *LastByName(std::string_view name, uint8_t mask) const;
   // Gives an object of the list a new name, keeping lookups in list order.
   void Rename(TGeoObject *object, std::string_view name);
   // Runs every object's Compute in list order.
@@ -64,9 +61,9 @@ class TConstruction {
   int8_t TextColour = DefaultTextColour;
   int8_t BackgroundColour = DefaultBackgroundColour;
   int8_t ChosenColour = DefaultChosenColour;
-  int16_t AuxCounter = 0;
-  // Work macro expansion has done since the last Clear, in body lines and the
-  // objects they made; macros.cpp bounds it.
+  int32_t AuxCounter = 0;
+  // Macro body lines run since the last Clear; macros.cpp bounds them with
+  // the objects.
   uint32_t MacroWork = 0;
 
  private:
