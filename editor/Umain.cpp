@@ -828,8 +828,13 @@ void TForm1::FormClose(QCloseEvent *event) {
     if (!memo || !memo->Modified()) continue;
     const TAnswer answer = dialogs_.Message(
         this, {QStringLiteral("Faut-il sauver ") + PageTitle(i) + QStringLiteral(" ?"), QStringLiteral("Confimer"),
-               TButtons::YesNo, TMessageKind::Question});
-    if (answer != TAnswer::Yes) continue;
+               TButtons::YesNoCancel, TMessageKind::Question});
+    if (answer == TAnswer::No) continue;
+    // Cancel, Escape or a box closed: the user is not done with the pages.
+    if (answer != TAnswer::Yes) {
+      event->ignore();
+      return;
+    }
     SelectPage(i);
     // A page the user wanted saved is not lost to a cancelled or failed save:
     // the window stays open instead.

@@ -56,13 +56,21 @@ TAnswer TQtDialogs::Message(QWidget *parent, const TMessage &message) {
     case TMessageKind::Question: box.setIcon(QMessageBox::Question); break;
     case TMessageKind::Error: box.setIcon(QMessageBox::Critical); break;
   }
+  QMessageBox::StandardButton safe = QMessageBox::Ok;
   switch (message.buttons) {
     case TButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case TButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      safe = QMessageBox::No;
+      break;
     case TButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      safe = QMessageBox::Cancel;
       break;
   }
+  // Left to itself the box would take No for Escape beside Yes alone, and
+  // the toolkit's choice is not the editor's to rely on.
+  box.setEscapeButton(safe);
   switch (box.exec()) {
     case QMessageBox::Yes: return TAnswer::Yes;
     case QMessageBox::No: return TAnswer::No;

@@ -13,6 +13,9 @@ class QWidget;
 
 namespace tramixw {
 
+// Escape, and closing the box, give the answer that loses nothing: Cancel
+// where there is one, else No; a Yes/No question is put so that No keeps
+// what the user has.
 enum class TButtons { Ok, YesNo, YesNoCancel };
 enum class TAnswer { Ok, Yes, No, Cancel };
 enum class TMessageKind { Information, Question, Error };

@@ -1,8 +1,11 @@
 // The main window driven as a user would: pages, file commands, prompts, the
 // splitter and dragging points in the pane, with the dialogs answered by the test.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -11,6 +14,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -19,6 +23,7 @@
 #include "OMemo.h"
 #include "Umain.h"
 #include "editor_test_support.h"
+#include "filewatcher.h"
 #include "settings.h"
 
 using namespace tramixw;
@@ -400,6 +405,11 @@ class MainWindowTest : public QObject {
     QTest::newRow("no to both") << QList<TAnswer>{TAnswer::No, TAnswer::No} << "" << both << true;
     QTest::newRow("yes to both") << QList<TAnswer>{TAnswer::Yes, TAnswer::Yes} << "second.fig" << both << true;
     QTest::newRow("yes, save dialog cancelled") << QList<TAnswer>{TAnswer::No, TAnswer::Yes} << "" << both << false;
+    QTest::newRow("yes, save failed") << QList<TAnswer>{TAnswer::No, TAnswer::Yes} << "nodir/second.fig"
+                                      << both + QStringList{"Sauvegarde impossible."} << false;
+    QTest::newRow("cancel stops at the first")
+        << QList<TAnswer>{TAnswer::Cancel, TAnswer::No} << "" << QStringList{both.constFirst()} << false;
+    QTest::newRow("cancel at the second") << QList<TAnswer>{TAnswer::No, TAnswer::Cancel} << "" << both << false;
     QTest::newRow("no page left") << QList<TAnswer>{} << "" << QStringList() << true;
   }
 
@@ -423,12 +433,72 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.close(), closed);
     QCOMPARE(dialogs_->MessageTexts(), prompts);
     for (const TMessage &prompt : std::as_const(dialogs_->messages)) {
+      if (prompt.caption == u"Erreur") continue;
       QCOMPARE(prompt.caption, QStringLiteral("Confimer"));
-      QCOMPARE(prompt.buttons, TButtons::YesNo);
+      QCOMPARE(prompt.buttons, TButtons::YesNoCancel);
     }
     if (answers.value(0) == TAnswer::Yes) QVERIFY(ReadAll(carre).endsWith("' un\r\n"));
-    if (!saveAs.isEmpty()) QCOMPARE(ReadAll(dir_.filePath(saveAs)), QByteArray("' deux\r\n"));
+    if (closed && !saveAs.isEmpty()) QCOMPARE(ReadAll(dir_.filePath(saveAs)), QByteArray("' deux\r\n"));
+    // A window that stays open keeps every page and its edits.
+    if (!closed) {
+      QCOMPARE(form.PageCount(), 2);
+      QVERIFY(form.MemoOf(form.Page(0))->Modified() || answers.value(0) == TAnswer::Yes);
+      QVERIFY(form.MemoOf(form.Page(1))->Modified());
+    }
     QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("tramixw.ini"))));
+  }
+
+  // Escape, in the real boxes, never lets edits go: it stops the quitting
+  // and the closing, and keeps the page over a file changed on disk.
+  void escapeKeepsTheEdits_data() {
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList three{"Yes", "No", "Cancel"};
+    QTest::newRow("quit") << "quit" << "Faut-il sauver carre ?" << three;
+    QTest::newRow("close page") << "close" << "Faut-il enregistrer les modifications ?" << three;
+    QTest::newRow("file changed on disk") << "reload" << "Le fichier " << QStringList{"Yes", "No"};
+  }
+
+  void escapeKeepsTheEdits() {
+    QFETCH(QString, prompt);
+    QFETCH(QString, asked);
+    QFETCH(QStringList, buttons);
+    TQtDialogs real;
+    const QString carre = Figure(QStringLiteral("carre.fig"));
+    form_ = StartForm({carre}, QDir(dir_.path()), &real);
+    TMemoFig *memo = form_->CurrentMemo();
+    Edit(memo, QStringLiteral("' mine"));
+    QString text;
+    QStringList offered;
+    // The box is answered from inside its own event loop; the guard drops the
+    // answer if no box ever comes.
+    const QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box) return;
+      text = box->text();
+      const QHash<QMessageBox::StandardButton, QString> names{
+          {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}, {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Ok, "Ok"}};
+      for (QAbstractButton *button : box->buttons()) offered << names.value(box->standardButton(button), "?");
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    if (prompt == u"quit") {
+      QVERIFY(!form_->close());
+    } else if (prompt == u"close") {
+      form_->Fermer1Click();
+    } else {
+      emit form_->FileWatcher()->Changed(carre);
+    }
+    QVERIFY2(text.startsWith(asked), qPrintable(text));
+    offered.sort();
+    buttons.sort();
+    QCOMPARE(offered, buttons);
+    QCOMPARE(form_->PageCount(), 1);
+    QCOMPARE(form_->CurrentMemo(), memo);
+    QVERIFY(memo->Lines().constLast().endsWith(QStringLiteral("' mine")));
+    QVERIFY(memo->Modified());
+    form_.reset();
   }
 
   void windowPlaceFromSettings_data() {
