@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -67,6 +68,20 @@ bool EngineCanName(const QString &path) {
 }
 
 bool TakenPress(const QMouseEvent *event) { return PlainLeftPress(event); }
+
+// A key that would change a page's text: one that types, deletes, breaks or
+// indents, or a key of the page's own editing (paste, undo...).
+bool EditsText(const QKeyEvent *key) {
+  switch (key->key()) {
+    case Qt::Key_Escape: return false;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab: return true;
+    default: return !key->text().isEmpty();
+  }
+}
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
@@ -424,6 +439,7 @@ void TForm1::SetPageTitle(int index, const QString &title) {
 TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   auto *memo = new TMemoFig(page, macroFile_);
   page->layout()->addWidget(memo);
+  memo->installEventFilter(this);
   memo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo, &QWidget::customContextMenuRequested, this,
           [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
@@ -559,6 +575,12 @@ void TForm1::resizeEvent(QResizeEvent *event) {
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   if (watched == client_ && event->type() == QEvent::Resize) FormResize();
+  // Typing into a text out of sight would change what the user cannot see:
+  // the text comes back first, and the key then goes in.
+  if (event->type() == QEvent::KeyPress && qobject_cast<TMemoFig *>(watched) &&
+      EditsText(static_cast<QKeyEvent *>(event))) {
+    RevealText();
+  }
   if (!frameFitted_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     FitFrame();
   }
@@ -572,13 +594,24 @@ void TForm1::LayoutPanes() {
   const int h = client_->height();
   const int t = ButtonPanelHeight;
   panelBoutons_->setGeometry(0, 0, w, t);
-  const int textW = std::max(0, RoundHalfEven(w / 100.0 * textPercent_));
+  const int textW = TextWidth();
   tabSet1_->setGeometry(0, h - TabStripHeight, textW, TabStripHeight);
   notebook1_->setGeometry(0, t, textW, std::max(0, h - TabStripHeight - t));
   splitPanel_->setGeometry(notebook1_->width(), t, splitPanel_->width(), std::max(0, h - t));
   const int paneLeft = notebook1_->width() + splitPanel_->width();
   paintBox1_->setGeometry(paneLeft, t, std::max(0, w - paneLeft), std::max(0, h - t));
   if (TMemoFig *memo = CurrentMemo()) SizeFigure(memo, PaneWidth(), PaneHeight());
+}
+
+int TForm1::TextWidth() const { return std::max(0, RoundHalfEven(client_->width() / 100.0 * textPercent_)); }
+
+void TForm1::ShowText() {
+  textPercent_ = 50;
+  LayoutPanes();
+}
+
+void TForm1::RevealText() {
+  if (TextWidth() == 0) ShowText();
 }
 
 void TForm1::SplitPanelMouseDown(QMouseEvent *) { splitDragging_ = true; }
@@ -600,10 +633,7 @@ void TForm1::SplitPanelMouseUp(QMouseEvent *) {
   LayoutPanes();
 }
 
-void TForm1::Voirsource1Click() {
-  textPercent_ = 50;
-  LayoutPanes();
-}
+void TForm1::Voirsource1Click() { ShowText(); }
 
 void TForm1::TabSet1Change(int newTab) {
   if (newTab >= 0) notebook1_->setCurrentIndex(newTab);
@@ -681,6 +711,8 @@ void TForm1::Nouveau1Click() {
   if (!CurrentPage()) return;
   CreatePageMemo(page);
   TMemoFig *memo = MemoOf(page);
+  // A new page is there to be typed into.
+  RevealText();
   memo->setFocus();
   SizeFigure(memo, PaneWidth(), PaneHeight());
   DrawPaneFigure(memo);
@@ -877,11 +909,17 @@ void TForm1::Copier1Click() {
 }
 
 void TForm1::Couper1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->cut();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->cut();
 }
 
 void TForm1::Coller1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->paste();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->paste();
 }
 
 void TForm1::Zoom1Click() { ScaleFigure(ZoomStep); }
@@ -1296,11 +1334,17 @@ void TForm1::UpdateTabs() {
 }
 
 void TForm1::Annuler1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->undo();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->undo();
 }
 
 void TForm1::Retablir1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->redo();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->redo();
 }
 
 void TForm1::Rechercher1Click() {

@@ -84,6 +84,13 @@ class TForm1 final : public QMainWindow {
   void OpenFileInPage(const QString &path, bool readOnly);
   bool SavePageAs(const QString &path);
   void LayoutPanes();
+  // The width the text pages get, 0 when the drawing pane takes the window.
+  int TextWidth() const;
+  // The text back at half the width, as "Voir source" brings it.
+  void ShowText();
+  // ShowText when the text is out of sight: no change is made to a text the
+  // user cannot see.
+  void RevealText();
   void RedrawBuffered();
 
   int16_t TextPercent() const { return textPercent_; }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -560,6 +561,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.TabSet1()->width(), textW);
     QCOMPARE(bar->x(), textW);
     QCOMPARE(form.PaintBox1()->geometry(), QRect(textW + 4, 37, w - textW - 4, form.Client()->height() - 37));
+  }
+
+  // Started on a file, the drawing takes the window; whatever would change
+  // the page's text brings the text back at half the width first, and the
+  // key still goes in. Keys that change nothing leave the drawing alone.
+  void hiddenTextTakesNoKeystrokes_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("new page") << "Ctrl+N" << true << "";
+    QTest::newRow("a letter") << "x" << true << "xA = POINT(0 , 0)";
+    QTest::newRow("backspace at the end of the line") << "Backspace" << true << "A = POINT(0 , 0";
+    QTest::newRow("enter") << "Return" << true << "";
+    QTest::newRow("paste from the menu") << "Coller" << true << "yA = POINT(0 , 0)";
+    QTest::newRow("escape") << "Escape" << false << "A = POINT(0 , 0)";
+    QTest::newRow("an arrow") << "Right" << false << "A = POINT(0 , 0)";
+  }
+
+  void hiddenTextTakesNoKeystrokes() {
+    QFETCH(QString, action);
+    QFETCH(bool, shown);
+    QFETCH(QString, firstLine);
+    TForm1 &form = Start({Figure(QStringLiteral("carre.fig"))});
+    QCOMPARE(form.TextPercent(), 0);
+    QCOMPARE(form.Notebook1()->width(), 0);
+    TMemoFig *memo = form.CurrentMemo();
+    if (action == u"Backspace") memo->moveCursor(QTextCursor::EndOfLine);
+    if (action == u"Ctrl+N") {
+      QTest::keyClick(memo, Qt::Key_N, Qt::ControlModifier);
+      QCOMPARE(form.PageCount(), 2);
+      QTRY_COMPARE(QApplication::focusWidget(), form.CurrentMemo());
+    } else if (action == u"Coller") {
+      QApplication::clipboard()->setText(QStringLiteral("y"));
+      form.Coller1Click();
+    } else {
+      QTest::keyClick(memo, QKeySequence::fromString(action)[0].key(), Qt::NoModifier);
+    }
+    QCOMPARE(form.TextPercent(), shown ? 50 : 0);
+    QCOMPARE(form.Notebook1()->width(), shown ? form.Client()->width() / 2 : 0);
+    QCOMPARE(form.CurrentMemo()->Lines().value(0), firstLine);
   }
 
   void pressesThatDrag_data() {
