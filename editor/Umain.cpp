@@ -94,6 +94,21 @@ QByteArray PlaceOf(FigureHandle figure, const QByteArray &name) {
   return QByteArray(reinterpret_cast<const char *>(info.data()) + FirstValue, TRAMIX_INFO_SIZE - FirstValue);
 }
 
+// How far the press at was from the point just grabbed, on a pane of that
+// size; nothing when the first object of that name is not the point held (a
+// later one of the same name), whose place the record does not give.
+QPointF GrabOffset(FigureHandle figure, const std::string &name, QPoint at, QSize pane) {
+  constexpr int FlagsAt = 11, XAt = 13, YAt = 19;
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  if (name.empty() || !tramix::GetInfo(figure, name, info) || !(info[FlagsAt] & TRAMIX_FLAG_CHOSEN)) return {};
+  double cx = 0, cy = 0;
+  GETCENTRE(figure, &cx, &cy);
+  const double scale = GETUNIT(figure);
+  const QPointF place(pane.width() / 2.0 + scale * (tramix::InfoReal(info.data() + XAt) - cx),
+                      pane.height() / 2.0 - scale * (tramix::InfoReal(info.data() + YAt) - cy));
+  return QPointF(at) - place;
+}
+
 // Keys in order, each once; a desktop may bind a standard key to one already listed.
 QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
   QList<QKeySequence> distinct;
@@ -670,6 +685,7 @@ void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
     selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
                          .left(MaxSelectedName);
     dragPlace_ = PlaceOf(memo->FigHandle, QByteArray::fromStdString(name));
+    grabOffset_ = GrabOffset(memo->FigHandle, name, at, QSize(PaneWidth(), PaneHeight()));
   });
 }
 
@@ -677,8 +693,9 @@ void TForm1::PaintBox1MouseMove(QMouseEvent *event) {
   if (selectedPoint_.isEmpty()) return;
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
-  const QPoint at = PanePosition(event);
-  MOVESELECT(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()));
+  // The point keeps the place it had under the pointer when it was taken.
+  const QPoint to = (QPointF(PanePosition(event)) - grabOffset_).toPoint();
+  MOVESELECT(memo->FigHandle, ToInt16(to.x()), ToInt16(to.y()));
   RedrawBuffered();
 }
 

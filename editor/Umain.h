@@ -4,6 +4,7 @@
 #define TRAMIXW_UMAIN_H
 
 #include <QImage>
+#include <QPointF>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QRect>
@@ -257,6 +258,8 @@ class TForm1 final : public QMainWindow {
   QString selectedPoint_;
   // Where the first point of the dragged point's name stood when the drag began.
   QByteArray dragPlace_;
+  // The press's distance from the point's centre, which the drag keeps.
+  QPointF grabOffset_;
   bool splitDragging_ = false;
   bool shown_ = false;
   bool frameFitted_ = false;

@@ -141,6 +141,41 @@ class PaneTest : public QObject {
     QVERIFY(!Pane()->Panning());
   }
 
+  // A point taken off its centre keeps that offset from the pointer: it moves
+  // as far as the pointer does, never to it, wherever in the reach it was
+  // taken (the engine's own reach grows with the zoom).
+  void dragKeepsTheGrabOffset_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("offset");  // of the press from B's centre
+    QTest::newRow("4 right, 3 below") << 10.0 << QPoint(4, 3);
+    QTest::newRow("on the centre") << 10.0 << QPoint(0, 0);
+    QTest::newRow("far off at a large zoom") << 100.0 << QPoint(-12, 9);
+  }
+
+  void dragKeepsTheGrabOffset() {
+    QFETCH(double, scale);
+    QFETCH(QPoint, offset);
+    Start();
+    ECHELLE(Handle(), scale);
+    // Figure units land on whole pixels, so that every move is exact.
+    CENTREVUE(Handle(), Pane()->width() % 2 * 0.5 / scale, -(Pane()->height() % 2 * 0.5 / scale));
+    form_->PaintBox1Paint();
+    const QPoint b = Pixel(QPointF(4, 2));
+    QCOMPARE(QPointF(b), PixelOf(QPointF(4, 2)));
+    QTest::mousePress(Pane(), Qt::LeftButton, {}, b + offset);
+    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QTest::mouseMove(Pane(), b + offset + QPoint(2, 0));
+    QCOMPARE(PixelOf(Position(QStringLiteral("B"))), QPointF(b + QPoint(2, 0)));
+    QTest::mouseMove(Pane(), b + offset + QPoint(-30, 40));
+    QTest::mouseRelease(Pane(), Qt::LeftButton, {}, b + offset + QPoint(-30, 40));
+    QCOMPARE(PixelOf(Position(QStringLiteral("B"))), QPointF(b + QPoint(-30, 40)));
+    // The line written back holds where the point went, not where the pointer is.
+    const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("^B = POINT\\(([-0-9.]+) , ([-0-9.]+)\\)$"))
+                                             .match(form_->CurrentMemo()->Lines().value(1));
+    QVERIFY(line.hasMatch());
+    QCOMPARE(QPointF(line.captured(1).toDouble(), line.captured(2).toDouble()), FigureAt(b + QPoint(-30, 40)));
+  }
+
   // Each notch zooms by the step of "Zoom +", about the mouse: the figure
   // point under it stays under it, wherever it is.
   void wheelZoomsAboutTheMouse_data() {
