@@ -460,6 +460,9 @@ TMemoFig *TForm1::CreatePageMemo(TPage *page) {
           [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTitle);
   connect(memo, &TMemoFig::Edited, this, [this, memo] { TextEdited(memo); });
+  connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
+    if (memo == CurrentMemo()) FollowCaretProblem();
+  });
   // Long lines are scrolled to, never wrapped.
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTabs);
@@ -657,6 +660,7 @@ void TForm1::TabSet1Change(int newTab) {
 void TForm1::Notebook1PageChanged() {
   UpdateTitle();
   UpdateEditActions();
+  FollowCaretProblem();
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
   memo->ApplyTextFont();
@@ -1128,10 +1132,12 @@ void TForm1::UpdateRunStatus() {
   if (!memo) {
     problemCount_->clear();
     liveState_->clear();
+    FollowCaretProblem();
     return;
   }
   const TPageRun &run = memo->LastRun();
   problemCount_->setText(ProblemCountText(run.errors, run.warnings));
+  FollowCaretProblem();
   liveState_->setText(EditorSettings().LiveFigure && !liveRun_->FitsBudget(*memo)
                           ? QStringLiteral("Page trop longue pour le dessin en direct : F9 pour redessiner")
                           : QString());
@@ -1165,10 +1171,25 @@ void TForm1::GoToProblem(bool forward) {
   TMemoFig *memo = CurrentMemo();
   if (!memo || !memo->GoToProblem(forward)) return;
   memo->setFocus();
-  ShowStatus(memo->ProblemAtCaret()->message);
+  statusBar()->showMessage(memo->ProblemAtCaret()->message);
+  problemShownFor_ = memo;
 }
 
-void TForm1::ShowStatus(const QString &text) { statusBar()->showMessage(text); }
+void TForm1::FollowCaretProblem() {
+  if (!problemShownFor_) return;
+  const TMemoFig *memo = CurrentMemo();
+  if (const TLineProblem *problem = memo == problemShownFor_ ? memo->ProblemAtCaret() : nullptr) {
+    if (statusBar()->currentMessage() != problem->message) statusBar()->showMessage(problem->message);
+    return;
+  }
+  problemShownFor_ = nullptr;
+  statusBar()->clearMessage();
+}
+
+void TForm1::ShowStatus(const QString &text) {
+  problemShownFor_ = nullptr;
+  statusBar()->showMessage(text);
+}
 
 void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
   const QByteArray engineName = tramix::ToWindows1252(name);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QRect>
 #include <QSet>
@@ -210,6 +211,9 @@ class TForm1 final : public QMainWindow {
   void TextEdited(TMemoFig *memo);
   void LiveRunDue(TMemoFig *memo);
   void GoToProblem(bool forward);
+  // The problem message the status bar shows follows the caret: another line
+  // with a problem shows its own, a clean line or another page none.
+  void FollowCaretProblem();
   // The dragged point's numbers written into the line that made it.
   void WriteBackDrag(TMemoFig *memo, const QString &name);
   void ShowStatus(const QString &text);
@@ -256,6 +260,8 @@ class TForm1 final : public QMainWindow {
   int16_t pageCounter_ = 0;
   int16_t textPercent_ = 50;
   QString selectedPoint_;
+  // The page whose problem the status bar shows, if any.
+  QPointer<TMemoFig> problemShownFor_;
   // Where the first point of the dragged point's name stood when the drag began.
   QByteArray dragPlace_;
   // The press's distance from the point's centre, which the drag keeps.

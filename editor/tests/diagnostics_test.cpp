@@ -228,6 +228,47 @@ class DiagnosticsTest : public QObject {
     QCOMPARE(Memo().textCursor().selectedText(), QString());
   }
 
+  // The problem message F8 shows follows the caret: another line with a
+  // problem shows its own, a clean line, a run that mends the line or another
+  // page takes it away. Other messages stay where the caret goes.
+  void statusFollowsTheCaret() {
+    Start(Base + "I = MILEU(A, B)\r\nJ = MILIEU(A, B)\r\nK2 = CERCLE(O, B)\r\n");
+    const QString unknownWord = QStringLiteral("MILEU : mot inconnu \u2014 MILIEU ?");
+    auto status = [this] { return form_->statusBar()->currentMessage(); };
+    auto caretTo = [this](int line) {
+      Memo().setTextCursor(QTextCursor(Memo().document()->findBlockByNumber(line)));
+    };
+    form_->ProblemeSuivantClick();
+    QCOMPARE(status(), unknownWord);
+    Memo().moveCursor(QTextCursor::EndOfLine);
+    QCOMPARE(status(), unknownWord);
+    caretTo(6);
+    QCOMPARE(status(), QStringLiteral("O : aucun objet de ce nom"));
+    caretTo(5);
+    QCOMPARE(status(), QString());
+    caretTo(4);
+    QCOMPARE(status(), QString());  // the caret alone shows nothing
+
+    form_->ProblemeSuivantClick();
+    QCOMPARE(status(), QStringLiteral("O : aucun objet de ce nom"));
+    Memo().SetLines(QStringList{"A = POINT(0 , 0)", "B = POINT(1 , 1)"});
+    form_->Dessiner1Click();
+    QCOMPARE(status(), QString());
+
+    Memo().SetLines(QStringList{"I = MILEU(A, B)"});
+    form_->Dessiner1Click();
+    form_->ProblemeSuivantClick();
+    QCOMPARE(status(), unknownWord);
+    form_->Nouveau1Click();
+    QCOMPARE(status(), QString());
+    form_->PagePrecedente1Click();
+    QCOMPARE(status(), QString());
+
+    form_->statusBar()->showMessage(QStringLiteral("autre chose"));
+    caretTo(0);
+    QCOMPARE(status(), QStringLiteral("autre chose"));
+  }
+
   // Typing runs nothing at once; the run comes once the pause is over, with
   // the scale kept and the marks of the new text.
   void liveRunAfterTyping() {
