@@ -204,10 +204,7 @@ void TForm1::CreateControls() {
       "QTabBar::tab:selected { background: palette(base); }"));
   connect(tabSet1_, &QTabBar::currentChanged, this, &TForm1::TabSet1Change);
   tabSet1_->setTabsClosable(true);
-  connect(tabSet1_, &QTabBar::tabCloseRequested, this, [this](int index) {
-    SelectPage(index);
-    Fermer1Click();
-  });
+  connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TForm1::ClosePage);
 
   splitPanel_ = new TSplitPanel(*this, client_);
   paintBox1_ = new TPaintBox(*this, client_);
@@ -818,24 +815,32 @@ bool TForm1::SavePageAs(const QString &path) {
   return true;
 }
 
-void TForm1::Fermer1Click() {
-  TMemoFig *memo = CurrentMemo();
-  if (notebook1_->count() == 0 || !memo) return;
+void TForm1::Fermer1Click() { ClosePage(CurrentPageIndex()); }
+
+void TForm1::ClosePage(int i) {
+  TPage *page = Page(i);
+  TMemoFig *memo = MemoOf(page);
+  if (!memo) return;
+  // A page closed by the cross of its tab leaves the page in front where it is.
+  TPage *front = CurrentPage();
+  auto backToFront = [this, front] { SelectPage(notebook1_->indexOf(front)); };
   if (memo->Modified()) {
+    // The question is asked about the page the user then sees.
+    SelectPage(i);
     switch (dialogs_.Message(this, {QStringLiteral("Faut-il enregistrer les modifications ?"),
                                     QStringLiteral("Confimer"), TButtons::YesNoCancel, TMessageKind::Question})) {
       case TAnswer::Yes:
         // Edits the user chose to keep are never dropped because their save
         // was cancelled or failed: the page stays open.
-        if (!Sauver1Click()) return;
+        if (!Sauver1Click()) {
+          backToFront();
+          return;
+        }
         break;
       case TAnswer::No: break;
-      default: return;
+      default: backToFront(); return;
     }
   }
-  int i = CurrentPageIndex();
-  if (i < 0) return;
-  TPage *page = Page(i);
   {
     const QSignalBlocker blocker(notebook1_);
     notebook1_->removeWidget(page);
@@ -845,7 +850,11 @@ void TForm1::Fermer1Click() {
     const QSignalBlocker blocker(tabSet1_);
     tabSet1_->removeTab(i);
   }
-  if (i == notebook1_->count()) --i;
+  if (front != page) {
+    i = notebook1_->indexOf(front);
+  } else if (i == notebook1_->count()) {
+    --i;
+  }
   SelectPage(i);
   if (TPage *current = CurrentPage()) current->show();
   // The page that comes to the front takes a font the options set meanwhile,

@@ -131,6 +131,9 @@ class TForm1 final : public QMainWindow {
   bool Sauver1Click();
   bool Sauversous1Click();
   void Fermer1Click();
+  // Closes page index as "Fermer page" closes the current one, asking first
+  // when it has edits.
+  void ClosePage(int index);
   void Quitter1Click();
   void Copier1Click();
   void Couper1Click();

@@ -397,6 +397,43 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.PageTitle(0), QStringLiteral("Feuille 4"));
   }
 
+  // The cross of a tab behind closes that page and leaves the page in front
+  // where it is, also when its question is answered.
+  void closingABackgroundTab_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<TAnswer>("answer");
+    QTest::addColumn<QStringList>("left");
+    const QStringList all{"Feuille 1", "Feuille 2", "Feuille 3", "Feuille 4"};
+    QTest::newRow("after the front page") << 3 << false << TAnswer::Cancel << all.mid(0, 3);
+    QTest::newRow("before the front page") << 0 << false << TAnswer::Cancel << all.mid(1);
+    QTest::newRow("edited, no") << 0 << true << TAnswer::No << all.mid(1);
+    QTest::newRow("edited, cancel") << 0 << true << TAnswer::Cancel << all;
+  }
+
+  void closingABackgroundTab() {
+    QFETCH(int, tab);
+    QFETCH(bool, edited);
+    QFETCH(TAnswer, answer);
+    QFETCH(QStringList, left);
+    TForm1 &form = Start();
+    for (int i = 0; i < 3; ++i) form.Nouveau1Click();
+    if (edited) Edit(form.MemoOf(form.Page(tab)));
+    form.TabSet1()->setCurrentIndex(2);
+    TMemoFig *front = form.CurrentMemo();
+    dialogs_->answers << answer;
+    auto *cross = qobject_cast<QAbstractButton *>(form.TabSet1()->tabButton(tab, QTabBar::RightSide));
+    QVERIFY(cross);
+    cross->click();
+    QCOMPARE(dialogs_->messages.size(), edited ? 1 : 0);
+    QStringList titles;
+    for (int i = 0; i < form.PageCount(); ++i) titles << form.PageTitle(i);
+    QCOMPARE(titles, left);
+    QCOMPARE(form.CurrentMemo(), front);
+    QCOMPARE(form.TabSet1()->currentIndex(), form.CurrentPageIndex());
+    QCOMPARE(form.PageTitle(form.CurrentPageIndex()), QStringLiteral("Feuille 3"));
+  }
+
   void quit_data() {
     QTest::addColumn<QList<TAnswer>>("answers");
     QTest::addColumn<QString>("saveAs");
