@@ -386,6 +386,8 @@ class DiagnosticsTest : public QObject {
     Memo().setFocus();
     QTest::keyClick(&Memo(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Memo().toPlainText(), typed);
+    // The caret goes to the line that changed, as after any undo.
+    QCOMPARE(Memo().textCursor().blockNumber(), 4);
     form_->Dessiner1Click();
     QVERIFY(Statement("P") != dragged);
   }
