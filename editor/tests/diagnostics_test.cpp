@@ -175,6 +175,33 @@ class DiagnosticsTest : public QObject {
     QCOMPARE(ToolTipAt(Memo().LineNumbers(), QPoint(4, over.y())), message);
   }
 
+  // The engine reads a line's first 255 characters: a longer line is told
+  // cut there, also when the cut took its closing parenthesis, unless what
+  // was left failed outright.
+  void longLinesAreToldCut_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("at");
+    const QString cut = QStringLiteral("ligne coup\u00e9e \u00e0 255 octets, la suite est ignor\u00e9e");
+    QTest::newRow("parenthesis past the cut") << "S = SEGMENT(A, B" + QString(300, u' ') + ")" << cut << 255;
+    QTest::newRow("a long comment") << "; " + QString(300, u'x') << cut << 255;
+    QTest::newRow("after characters beyond the code page")
+        << QStringLiteral("; \U0001D6FC") + QString(300, u'x') << cut << 256;
+    QTest::newRow("an error before the cut")
+        << "I = MILEU(A, B)" + QString(300, u' ') << "MILEU : mot inconnu \u2014 MILIEU ?" << 4;
+    QTest::newRow("255 characters, nothing cut") << "S = SEGMENT(A, B" + QString(238, u' ') + ")" << "" << -1;
+  }
+
+  void longLinesAreToldCut() {
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    QFETCH(int, at);
+    Start(Base + line.toUtf8() + "\r\n");
+    const TLineProblem *problem = ProblemOf(Memo().document()->findBlockByNumber(4));
+    QCOMPARE(problem ? problem->message : QString(), message);
+    if (problem) QCOMPARE(problem->begin, qsizetype(at));
+  }
+
   void problemCountText_data() {
     QTest::addColumn<int>("errors");
     QTest::addColumn<int>("warnings");
