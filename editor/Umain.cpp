@@ -130,9 +130,9 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
   tramix::AddVectorPictureFormats();
   setObjectName(QStringLiteral("Form1"));
   setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
-  openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}};
+  openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}, {}};
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
-                  0, QStringLiteral("fig"), {}};
+                  0, QStringLiteral("fig"), {}, {}};
   fileWatcher_ = new TFileWatcher(this);
   connect(fileWatcher_, &TFileWatcher::Changed, this, &TForm1::FileChangedOnDisk);
   connect(fileWatcher_, &TFileWatcher::Removed, this, &TForm1::FileRemovedFromDisk);
@@ -737,10 +737,20 @@ void TForm1::Nouveau1Click() {
   UpdateTitle();
 }
 
+QString TForm1::DialogFolder() const {
+  const QString page = CurrentFileName();
+  if (!page.isEmpty()) return QFileInfo(page).absolutePath();
+  const QString &last = EditorSettings().LastFolder;
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  return QDir::currentPath();
+}
+
 void TForm1::Ouvrir1Click() {
+  openDialog1_.folder = DialogFolder();
+  openDialog1_.fileName.clear();
   const std::optional<TOpenChoice> choice = dialogs_.OpenFile(this, openDialog1_);
   if (!choice || choice->path.isEmpty()) return;
-  openDialog1_.fileName = choice->path;
+  EditorSettings().LastFolder = QFileInfo(choice->path).absolutePath();
   OpenFileInPage(choice->path, choice->readOnly);
 }
 
@@ -794,9 +804,15 @@ bool TForm1::Sauver1Click() {
 
 bool TForm1::Sauversous1Click() {
   if (notebook1_->count() == 0) return false;
+  // The page's own name, or its title as a figure file's.
+  const QString page = CurrentFileName();
+  saveDialog1_.folder = DialogFolder();
+  saveDialog1_.fileName = QDir(saveDialog1_.folder)
+                              .filePath(page.isEmpty() ? PageTitle(CurrentPageIndex()) + QStringLiteral(".fig")
+                                                       : QFileInfo(page).fileName());
   const QString path = dialogs_.SaveFile(this, saveDialog1_);
   if (path.isEmpty()) return false;
-  saveDialog1_.fileName = path;
+  EditorSettings().LastFolder = QFileInfo(path).absolutePath();
   return SavePageAs(path);
 }
 
@@ -919,10 +935,13 @@ void TForm1::FormClose(QCloseEvent *event) {
 
 void TForm1::Sauversous2Click() {
   if (notebook1_->count() == 0) return;
+  // No name is proposed: the page's own file would take the figure's text.
+  saveDialog1_.folder = DialogFolder();
+  saveDialog1_.fileName.clear();
   const QString path = dialogs_.SaveFile(this, saveDialog1_);
   TMemoFig *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
-  saveDialog1_.fileName = path;
+  EditorSettings().LastFolder = QFileInfo(path).absolutePath();
   if (const tramix::FileResult saved = SaveFigureText(path, memo); !saved) ShowError(saved.Reason());
 }
 

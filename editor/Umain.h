@@ -209,6 +209,9 @@ class TForm1 final : public QMainWindow {
   void AddRecentFile(const QString &path);
   void UpdateRecentMenu();
   void UpdateTitle();
+  // Where Open and the save dialogs open: the current page's folder, else the
+  // last folder a dialog went to, else the working directory.
+  QString DialogFolder() const;
   // The problem count of the current page's last run, and whether it runs live.
   void UpdateRunStatus();
   void TextEdited(TMemoFig *memo);

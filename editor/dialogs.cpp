@@ -29,6 +29,7 @@ void Prepare(QFileDialog &dialog, const TFileDialogState &state) {
     dialog.selectNameFilter(filters[state.filterIndex]);
   }
   dialog.setDefaultSuffix(state.defaultSuffix);
+  if (!state.folder.isEmpty()) dialog.setDirectory(state.folder);
   if (!state.fileName.isEmpty()) dialog.selectFile(state.fileName);
 }
 

@@ -28,13 +28,14 @@ struct TMessage {
 };
 
 // The state a file dialog keeps between uses: the filters as "description|pattern"
-// pairs, the one selected (0-based), the extension added to a bare name, and the
-// last name chosen.
+// pairs, the one selected (0-based), the extension added to a bare name, the
+// name proposed, and the folder the dialog opens in when no name is proposed.
 struct TFileDialogState {
   QStringList filters;
   int filterIndex = 0;
   QString defaultSuffix;
   QString fileName;
+  QString folder;
 };
 
 struct TOpenChoice {

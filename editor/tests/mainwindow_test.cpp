@@ -332,6 +332,43 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // Open, Save As and "Sauver la figure sous..." open in the page's folder,
+  // else in the last folder a dialog went to (kept for the next run), else
+  // in the working directory; Save As proposes the page's name.
+  void dialogsStartInThePagesFolder() {
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("figures")) && QDir(dir_.path()).mkpath(QStringLiteral("other")));
+    const QString figures = dir_.filePath(QStringLiteral("figures"));
+    const QString other = dir_.filePath(QStringLiteral("other"));
+    const QString carre = Figure(QStringLiteral("figures/carre.fig"));
+    const QString b = Figure(QStringLiteral("other/b.fig"));
+    TForm1 &form = Start();
+    form.Ouvrir1Click();
+    QCOMPARE(dialogs_->openStates.constLast().folder, QDir::currentPath());
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, QDir::current().filePath(QStringLiteral("Feuille 1.fig")));
+
+    dialogs_->opens << TOpenChoice{b, false};
+    form.Ouvrir1Click();
+    form.OpenFileInPage(carre, false);
+    form.Ouvrir1Click();
+    QCOMPARE(dialogs_->openStates.constLast().folder, figures);
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, carre);
+    form.Sauversous2Click();
+    QCOMPARE(dialogs_->saveStates.constLast().folder, figures);
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, QString());
+
+    form.Nouveau1Click();
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, QDir(other).filePath(QStringLiteral("Feuille 2.fig")));
+    QVERIFY(form.close());
+    form_.reset();
+
+    TForm1 &again = Start();
+    again.Ouvrir1Click();
+    QCOMPARE(dialogs_->openStates.constLast().folder, other);
+  }
+
   void closePage_data() {
     QTest::addColumn<bool>("edited");
     QTest::addColumn<TAnswer>("answer");
