@@ -1040,7 +1040,8 @@ void TForm1::SauverBMP1Click() {
   pictureDialog_.defaultSuffix = suffix;
   pictureDialog_.fileName = ProposedPictureName(suffix);
   int chosen = pictureDialog_.filterIndex;
-  const QString typed = dialogs_.SaveFile(this, pictureDialog_, &chosen);
+  const QString typed = dialogs_.SaveFile(this, pictureDialog_, &chosen,
+                                          [](const QString &path, int) { return PictureRefusal(path); });
   if (typed.isEmpty()) return;
   if (chosen >= 0 && chosen < filters.size()) pictureDialog_.filterIndex = chosen;
   const QString path = PicturePath(typed, pictureDialog_.filterIndex);
@@ -1510,21 +1511,22 @@ QString TForm1::ProposedPictureName(const QString &suffix) const {
 
 QString TForm1::PicturePath(const QString &typed, int filter) {
   const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
+  if (!QFileInfo(typed).suffix().isEmpty()) return typed;
+  if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
+  QString path = typed;
+  if (!path.endsWith(u'.')) path += u'.';
+  return path + formats[filter].suffix.toLower();
+}
+
+QString TForm1::PictureRefusal(const QString &typed) {
   const QString suffix = QFileInfo(typed).suffix();
-  if (suffix.isEmpty()) {
-    if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
-    QString path = typed;
-    if (!path.endsWith(u'.')) path += u'.';
-    return path + formats[filter].suffix.toLower();
-  }
-  if (tramix::PictureFormatNamed(suffix)) return typed;
+  if (suffix.isEmpty() || tramix::PictureFormatNamed(suffix)) return {};
   QStringList kinds;
-  for (const tramix::PictureFormat &format : formats) kinds << format.suffix.toUpper();
+  for (const tramix::PictureFormat &format : tramix::PictureFormats()) kinds << format.suffix.toUpper();
   const QString last = kinds.isEmpty() ? QString() : kinds.takeLast();
-  ShowError(QStringLiteral("Aucune image ne s'enregistre en \u00ab .%1 \u00bb : rien n'a \u00e9t\u00e9 \u00e9crit.\n"
-                           "Les images s'enregistrent en %2 ou %3.")
-                .arg(suffix, kinds.join(QStringLiteral(", ")), last));
-  return {};
+  return QStringLiteral("Aucune image ne s'enregistre en \u00ab .%1 \u00bb : rien n'a \u00e9t\u00e9 \u00e9crit.\n"
+                        "Les images s'enregistrent en %2 ou %3.")
+      .arg(suffix, kinds.join(QStringLiteral(", ")), last);
 }
 
 QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {

@@ -241,9 +241,11 @@ class TForm1 final : public QMainWindow {
   // picture's extension, never the page's own file.
   QString ProposedPictureName(const QString &suffix) const;
   // The path to write a picture at, the extension of the chosen filter added
-  // to a bare name; empty, after telling the user, for a kind of file no
-  // picture format writes.
+  // to a bare name.
   QString PicturePath(const QString &typed, int filter);
+  // Why the export dialog keeps a name it cannot take: a kind of file no
+  // picture format writes; empty for a name it takes.
+  static QString PictureRefusal(const QString &typed);
   // The page's text as the bytes of its file; the text fits code page 850 or
   // the page becomes a UTF-8 page, which the user is told once.
   QByteArray PageFileBytes(TMemoFig *memo, bool &whole);
