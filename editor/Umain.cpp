@@ -377,6 +377,10 @@ void TForm1::CreateMenus() {
   entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), "Dessiner1");
   entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), "Zoom1");
   entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), "Zoom2");
+  entry(figPopupMenu_, "ToutVoir2", QStringLiteral("Tout voir"), "ToutVoir1");
+  figPopupMenu_->addSeparator();
+  entry(figPopupMenu_, "SauverBMP2", QStringLiteral("Sauver &BMP..."), "SauverBMP1");
+  entry(figPopupMenu_, "CopierBMP2", QStringLiteral("Copier BMP"), "CopierBMP1");
 
   // The memo's popup shows F9 beside "Redessiner" without owning the key,
   // which the command's action already does.

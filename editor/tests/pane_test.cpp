@@ -1,6 +1,7 @@
 // The drawing pane under the real mouse: the cursor over points, presses
 // that reach a point, the wheel, panning and "Tout voir".
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -343,6 +345,34 @@ class PaneTest : public QObject {
     EditorSettings().CrispDrawing = false;
     QVERIFY(SaveSettings(settings));
     QVERIFY(ReadAll(settings).contains("[DESSIN]\r\nnet=0\r\n"));
+  }
+
+  // The pane's right-click menu: its three commands, then "Tout voir" and
+  // the picture export and copy, each running the command of the menu bar.
+  void paneMenu() {
+    Start();
+    QStringList items;
+    const QObject guard;
+    QTimer::singleShot(0, &guard, [&items] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (const QAction *action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), Pane()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(Pane(), &click);
+    QCOMPARE(items, (QStringList{"Redessiner", "Zoom +", "Zoom -", "Tout voir", "-", "Sauver &BMP...", "Copier BMP"}));
+
+    auto *menu = form_->findChild<QMenu *>(QStringLiteral("FigPopupMenu"));
+    QVERIFY(menu);
+    CENTREVUE(Handle(), 50, 50);
+    menu->findChild<QAction *>(QStringLiteral("ToutVoir2"))->trigger();
+    double cx = 0, cy = 0;
+    GETCENTRE(Handle(), &cx, &cy);
+    QCOMPARE(QPointF(cx, cy), QPointF(1.5, 0.5));  // the box of the circle about A and of B
+    menu->findChild<QAction *>(QStringLiteral("SauverBMP2"))->trigger();
+    QCOMPARE(dialogs_->saveStates.size(), 1);
+    QCOMPARE(dialogs_->saveStates.constFirst().defaultSuffix, QStringLiteral("bmp"));
   }
 
   // Without a page, the pane does nothing at all with the mouse.
