@@ -455,6 +455,9 @@ void TForm1::SetPageTitle(int index, const QString &title) {
 TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   auto *memo = new TMemoFig(page, macroFile_);
   page->layout()->addWidget(memo);
+  // Shown now rather than by the layout later, so that the focus it is given
+  // takes at once and the next keys go into it.
+  memo->show();
   memo->installEventFilter(this);
   memo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo, &QWidget::customContextMenuRequested, this,

@@ -665,7 +665,7 @@ class MainWindowTest : public QObject {
     if (action == u"Ctrl+N") {
       QTest::keyClick(memo, Qt::Key_N, Qt::ControlModifier);
       QCOMPARE(form.PageCount(), 2);
-      QTRY_COMPARE(QApplication::focusWidget(), form.CurrentMemo());
+      QCOMPARE(QApplication::focusWidget(), form.CurrentMemo());
     } else if (action == u"Coller") {
       QApplication::clipboard()->setText(QStringLiteral("y"));
       form.Coller1Click();
