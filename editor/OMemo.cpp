@@ -151,15 +151,22 @@ const TLineProblem *TMemoFig::ProblemAt(const QPoint &viewportPoint) const {
 bool TMemoFig::EditLine(int line, const QList<TLineEdit> &edits) {
   const QTextBlock block = document()->findBlockByNumber(line);
   if (!block.isValid()) return false;
+  if (edits.isEmpty()) return true;
+  // One replacement from the first edit to the end of the last, the text
+  // between them kept: one step to undo, which takes the caret to the line
+  // as an edit block of several would not.
+  qsizetype begin = edits.constFirst().begin, end = edits.constFirst().end;
+  for (const TLineEdit &edit : edits) {
+    begin = std::min(begin, edit.begin);
+    end = std::max(end, edit.end);
+  }
+  const QString before = block.text();
+  const QString after = WithEdits(before, edits);
   writingBack_ = true;
   QTextCursor cursor(document());
-  cursor.beginEditBlock();
-  for (const TLineEdit &edit : edits) {
-    cursor.setPosition(block.position() + static_cast<int>(edit.begin));
-    cursor.setPosition(block.position() + static_cast<int>(edit.end), QTextCursor::KeepAnchor);
-    cursor.insertText(edit.text);
-  }
-  cursor.endEditBlock();
+  cursor.setPosition(block.position() + static_cast<int>(begin));
+  cursor.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+  cursor.insertText(after.mid(begin, after.size() - begin - (before.size() - end)));
   writingBack_ = false;
   return true;
 }

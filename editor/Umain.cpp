@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -68,6 +69,20 @@ bool EngineCanName(const QString &path) {
 
 bool TakenPress(const QMouseEvent *event) { return PlainLeftPress(event); }
 
+// A key that would change a page's text: one that types, deletes, breaks or
+// indents, or a key of the page's own editing (paste, undo...).
+bool EditsText(const QKeyEvent *key) {
+  switch (key->key()) {
+    case Qt::Key_Escape: return false;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab: return true;
+    default: return !key->text().isEmpty();
+  }
+}
+
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
 // The values of the object information of the first object named name (its
@@ -77,6 +92,21 @@ QByteArray PlaceOf(FigureHandle figure, const QByteArray &name) {
   std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
   if (name.isEmpty() || !GETINFO(figure, Counted(name).data(), info.data())) return {};
   return QByteArray(reinterpret_cast<const char *>(info.data()) + FirstValue, TRAMIX_INFO_SIZE - FirstValue);
+}
+
+// How far the press at was from the point just grabbed, on a pane of that
+// size; nothing when the first object of that name is not the point held (a
+// later one of the same name), whose place the record does not give.
+QPointF GrabOffset(FigureHandle figure, const std::string &name, QPoint at, QSize pane) {
+  constexpr int FlagsAt = 11, XAt = 13, YAt = 19;
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  if (name.empty() || !tramix::GetInfo(figure, name, info) || !(info[FlagsAt] & TRAMIX_FLAG_CHOSEN)) return {};
+  double cx = 0, cy = 0;
+  GETCENTRE(figure, &cx, &cy);
+  const double scale = GETUNIT(figure);
+  const QPointF place(pane.width() / 2.0 + scale * (tramix::InfoReal(info.data() + XAt) - cx),
+                      pane.height() / 2.0 - scale * (tramix::InfoReal(info.data() + YAt) - cy));
+  return QPointF(at) - place;
 }
 
 // Keys in order, each once; a desktop may bind a standard key to one already listed.
@@ -100,9 +130,9 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
   tramix::AddVectorPictureFormats();
   setObjectName(QStringLiteral("Form1"));
   setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
-  openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}};
+  openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}, {}};
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
-                  0, QStringLiteral("fig"), {}};
+                  0, QStringLiteral("fig"), {}, {}};
   fileWatcher_ = new TFileWatcher(this);
   connect(fileWatcher_, &TFileWatcher::Changed, this, &TForm1::FileChangedOnDisk);
   connect(fileWatcher_, &TFileWatcher::Removed, this, &TForm1::FileRemovedFromDisk);
@@ -174,10 +204,7 @@ void TForm1::CreateControls() {
       "QTabBar::tab:selected { background: palette(base); }"));
   connect(tabSet1_, &QTabBar::currentChanged, this, &TForm1::TabSet1Change);
   tabSet1_->setTabsClosable(true);
-  connect(tabSet1_, &QTabBar::tabCloseRequested, this, [this](int index) {
-    SelectPage(index);
-    Fermer1Click();
-  });
+  connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TForm1::ClosePage);
 
   splitPanel_ = new TSplitPanel(*this, client_);
   paintBox1_ = new TPaintBox(*this, client_);
@@ -350,6 +377,10 @@ void TForm1::CreateMenus() {
   entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), "Dessiner1");
   entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), "Zoom1");
   entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), "Zoom2");
+  entry(figPopupMenu_, "ToutVoir2", QStringLiteral("Tout voir"), "ToutVoir1");
+  figPopupMenu_->addSeparator();
+  entry(figPopupMenu_, "SauverBMP2", QStringLiteral("Sauver &BMP..."), "SauverBMP1");
+  entry(figPopupMenu_, "CopierBMP2", QStringLiteral("Copier BMP"), "CopierBMP1");
 
   // The memo's popup shows F9 beside "Redessiner" without owning the key,
   // which the command's action already does.
@@ -424,11 +455,18 @@ void TForm1::SetPageTitle(int index, const QString &title) {
 TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   auto *memo = new TMemoFig(page, macroFile_);
   page->layout()->addWidget(memo);
+  // Shown now rather than by the layout later, so that the focus it is given
+  // takes at once and the next keys go into it.
+  memo->show();
+  memo->installEventFilter(this);
   memo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo, &QWidget::customContextMenuRequested, this,
           [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTitle);
   connect(memo, &TMemoFig::Edited, this, [this, memo] { TextEdited(memo); });
+  connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
+    if (memo == CurrentMemo()) FollowCaretProblem();
+  });
   // Long lines are scrolled to, never wrapped.
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTabs);
@@ -559,6 +597,12 @@ void TForm1::resizeEvent(QResizeEvent *event) {
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   if (watched == client_ && event->type() == QEvent::Resize) FormResize();
+  // Typing into a text out of sight would change what the user cannot see:
+  // the text comes back first, and the key then goes in.
+  if (event->type() == QEvent::KeyPress && qobject_cast<TMemoFig *>(watched) &&
+      EditsText(static_cast<QKeyEvent *>(event))) {
+    RevealText();
+  }
   if (!frameFitted_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     FitFrame();
   }
@@ -572,13 +616,24 @@ void TForm1::LayoutPanes() {
   const int h = client_->height();
   const int t = ButtonPanelHeight;
   panelBoutons_->setGeometry(0, 0, w, t);
-  const int textW = std::max(0, RoundHalfEven(w / 100.0 * textPercent_));
+  const int textW = TextWidth();
   tabSet1_->setGeometry(0, h - TabStripHeight, textW, TabStripHeight);
   notebook1_->setGeometry(0, t, textW, std::max(0, h - TabStripHeight - t));
   splitPanel_->setGeometry(notebook1_->width(), t, splitPanel_->width(), std::max(0, h - t));
   const int paneLeft = notebook1_->width() + splitPanel_->width();
   paintBox1_->setGeometry(paneLeft, t, std::max(0, w - paneLeft), std::max(0, h - t));
   if (TMemoFig *memo = CurrentMemo()) SizeFigure(memo, PaneWidth(), PaneHeight());
+}
+
+int TForm1::TextWidth() const { return std::max(0, RoundHalfEven(client_->width() / 100.0 * textPercent_)); }
+
+void TForm1::ShowText() {
+  textPercent_ = 50;
+  LayoutPanes();
+}
+
+void TForm1::RevealText() {
+  if (TextWidth() == 0) ShowText();
 }
 
 void TForm1::SplitPanelMouseDown(QMouseEvent *) { splitDragging_ = true; }
@@ -600,10 +655,7 @@ void TForm1::SplitPanelMouseUp(QMouseEvent *) {
   LayoutPanes();
 }
 
-void TForm1::Voirsource1Click() {
-  textPercent_ = 50;
-  LayoutPanes();
-}
+void TForm1::Voirsource1Click() { ShowText(); }
 
 void TForm1::TabSet1Change(int newTab) {
   if (newTab >= 0) notebook1_->setCurrentIndex(newTab);
@@ -612,6 +664,7 @@ void TForm1::TabSet1Change(int newTab) {
 void TForm1::Notebook1PageChanged() {
   UpdateTitle();
   UpdateEditActions();
+  FollowCaretProblem();
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
   memo->ApplyTextFont();
@@ -640,6 +693,7 @@ void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
     selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
                          .left(MaxSelectedName);
     dragPlace_ = PlaceOf(memo->FigHandle, QByteArray::fromStdString(name));
+    grabOffset_ = GrabOffset(memo->FigHandle, name, at, QSize(PaneWidth(), PaneHeight()));
   });
 }
 
@@ -647,8 +701,9 @@ void TForm1::PaintBox1MouseMove(QMouseEvent *event) {
   if (selectedPoint_.isEmpty()) return;
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
-  const QPoint at = PanePosition(event);
-  MOVESELECT(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()));
+  // The point keeps the place it had under the pointer when it was taken.
+  const QPoint to = (QPointF(PanePosition(event)) - grabOffset_).toPoint();
+  MOVESELECT(memo->FigHandle, ToInt16(to.x()), ToInt16(to.y()));
   RedrawBuffered();
 }
 
@@ -681,16 +736,28 @@ void TForm1::Nouveau1Click() {
   if (!CurrentPage()) return;
   CreatePageMemo(page);
   TMemoFig *memo = MemoOf(page);
+  // A new page is there to be typed into.
+  RevealText();
   memo->setFocus();
   SizeFigure(memo, PaneWidth(), PaneHeight());
   DrawPaneFigure(memo);
   UpdateTitle();
 }
 
+QString TForm1::DialogFolder() const {
+  const QString page = CurrentFileName();
+  if (!page.isEmpty()) return QFileInfo(page).absolutePath();
+  const QString &last = EditorSettings().LastFolder;
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  return QDir::currentPath();
+}
+
 void TForm1::Ouvrir1Click() {
+  openDialog1_.folder = DialogFolder();
+  openDialog1_.fileName.clear();
   const std::optional<TOpenChoice> choice = dialogs_.OpenFile(this, openDialog1_);
   if (!choice || choice->path.isEmpty()) return;
-  openDialog1_.fileName = choice->path;
+  EditorSettings().LastFolder = QFileInfo(choice->path).absolutePath();
   OpenFileInPage(choice->path, choice->readOnly);
 }
 
@@ -744,9 +811,15 @@ bool TForm1::Sauver1Click() {
 
 bool TForm1::Sauversous1Click() {
   if (notebook1_->count() == 0) return false;
+  // The page's own name, or its title as a figure file's.
+  const QString page = CurrentFileName();
+  saveDialog1_.folder = DialogFolder();
+  saveDialog1_.fileName = QDir(saveDialog1_.folder)
+                              .filePath(page.isEmpty() ? PageTitle(CurrentPageIndex()) + QStringLiteral(".fig")
+                                                       : QFileInfo(page).fileName());
   const QString path = dialogs_.SaveFile(this, saveDialog1_);
   if (path.isEmpty()) return false;
-  saveDialog1_.fileName = path;
+  EditorSettings().LastFolder = QFileInfo(path).absolutePath();
   return SavePageAs(path);
 }
 
@@ -765,24 +838,32 @@ bool TForm1::SavePageAs(const QString &path) {
   return true;
 }
 
-void TForm1::Fermer1Click() {
-  TMemoFig *memo = CurrentMemo();
-  if (notebook1_->count() == 0 || !memo) return;
+void TForm1::Fermer1Click() { ClosePage(CurrentPageIndex()); }
+
+void TForm1::ClosePage(int i) {
+  TPage *page = Page(i);
+  TMemoFig *memo = MemoOf(page);
+  if (!memo) return;
+  // A page closed by the cross of its tab leaves the page in front where it is.
+  TPage *front = CurrentPage();
+  auto backToFront = [this, front] { SelectPage(notebook1_->indexOf(front)); };
   if (memo->Modified()) {
+    // The question is asked about the page the user then sees.
+    SelectPage(i);
     switch (dialogs_.Message(this, {QStringLiteral("Faut-il enregistrer les modifications ?"),
                                     QStringLiteral("Confimer"), TButtons::YesNoCancel, TMessageKind::Question})) {
       case TAnswer::Yes:
         // Edits the user chose to keep are never dropped because their save
         // was cancelled or failed: the page stays open.
-        if (!Sauver1Click()) return;
+        if (!Sauver1Click()) {
+          backToFront();
+          return;
+        }
         break;
       case TAnswer::No: break;
-      default: return;
+      default: backToFront(); return;
     }
   }
-  int i = CurrentPageIndex();
-  if (i < 0) return;
-  TPage *page = Page(i);
   {
     const QSignalBlocker blocker(notebook1_);
     notebook1_->removeWidget(page);
@@ -792,7 +873,11 @@ void TForm1::Fermer1Click() {
     const QSignalBlocker blocker(tabSet1_);
     tabSet1_->removeTab(i);
   }
-  if (i == notebook1_->count()) --i;
+  if (front != page) {
+    i = notebook1_->indexOf(front);
+  } else if (i == notebook1_->count()) {
+    --i;
+  }
   SelectPage(i);
   if (TPage *current = CurrentPage()) current->show();
   // The page that comes to the front takes a font the options set meanwhile,
@@ -828,8 +913,13 @@ void TForm1::FormClose(QCloseEvent *event) {
     if (!memo || !memo->Modified()) continue;
     const TAnswer answer = dialogs_.Message(
         this, {QStringLiteral("Faut-il sauver ") + PageTitle(i) + QStringLiteral(" ?"), QStringLiteral("Confimer"),
-               TButtons::YesNo, TMessageKind::Question});
-    if (answer != TAnswer::Yes) continue;
+               TButtons::YesNoCancel, TMessageKind::Question});
+    if (answer == TAnswer::No) continue;
+    // Cancel, Escape or a box closed: the user is not done with the pages.
+    if (answer != TAnswer::Yes) {
+      event->ignore();
+      return;
+    }
     SelectPage(i);
     // A page the user wanted saved is not lost to a cancelled or failed save:
     // the window stays open instead.
@@ -852,10 +942,13 @@ void TForm1::FormClose(QCloseEvent *event) {
 
 void TForm1::Sauversous2Click() {
   if (notebook1_->count() == 0) return;
+  // No name is proposed: the page's own file would take the figure's text.
+  saveDialog1_.folder = DialogFolder();
+  saveDialog1_.fileName.clear();
   const QString path = dialogs_.SaveFile(this, saveDialog1_);
   TMemoFig *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
-  saveDialog1_.fileName = path;
+  EditorSettings().LastFolder = QFileInfo(path).absolutePath();
   if (const tramix::FileResult saved = SaveFigureText(path, memo); !saved) ShowError(saved.Reason());
 }
 
@@ -872,11 +965,17 @@ void TForm1::Copier1Click() {
 }
 
 void TForm1::Couper1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->cut();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->cut();
 }
 
 void TForm1::Coller1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->paste();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->paste();
 }
 
 void TForm1::Zoom1Click() { ScaleFigure(ZoomStep); }
@@ -948,7 +1047,8 @@ void TForm1::SauverBMP1Click() {
   pictureDialog_.defaultSuffix = suffix;
   pictureDialog_.fileName = ProposedPictureName(suffix);
   int chosen = pictureDialog_.filterIndex;
-  const QString typed = dialogs_.SaveFile(this, pictureDialog_, &chosen);
+  const QString typed = dialogs_.SaveFile(this, pictureDialog_, &chosen,
+                                          [](const QString &path, int) { return PictureRefusal(path); });
   if (typed.isEmpty()) return;
   if (chosen >= 0 && chosen < filters.size()) pictureDialog_.filterIndex = chosen;
   const QString path = PicturePath(typed, pictureDialog_.filterIndex);
@@ -1068,10 +1168,12 @@ void TForm1::UpdateRunStatus() {
   if (!memo) {
     problemCount_->clear();
     liveState_->clear();
+    FollowCaretProblem();
     return;
   }
   const TPageRun &run = memo->LastRun();
   problemCount_->setText(ProblemCountText(run.errors, run.warnings));
+  FollowCaretProblem();
   liveState_->setText(EditorSettings().LiveFigure && !liveRun_->FitsBudget(*memo)
                           ? QStringLiteral("Page trop longue pour le dessin en direct : F9 pour redessiner")
                           : QString());
@@ -1105,10 +1207,25 @@ void TForm1::GoToProblem(bool forward) {
   TMemoFig *memo = CurrentMemo();
   if (!memo || !memo->GoToProblem(forward)) return;
   memo->setFocus();
-  ShowStatus(memo->ProblemAtCaret()->message);
+  statusBar()->showMessage(memo->ProblemAtCaret()->message);
+  problemShownFor_ = memo;
 }
 
-void TForm1::ShowStatus(const QString &text) { statusBar()->showMessage(text); }
+void TForm1::FollowCaretProblem() {
+  if (!problemShownFor_) return;
+  const TMemoFig *memo = CurrentMemo();
+  if (const TLineProblem *problem = memo == problemShownFor_ ? memo->ProblemAtCaret() : nullptr) {
+    if (statusBar()->currentMessage() != problem->message) statusBar()->showMessage(problem->message);
+    return;
+  }
+  problemShownFor_ = nullptr;
+  statusBar()->clearMessage();
+}
+
+void TForm1::ShowStatus(const QString &text) {
+  problemShownFor_ = nullptr;
+  statusBar()->showMessage(text);
+}
 
 void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
   const QByteArray engineName = tramix::ToWindows1252(name);
@@ -1291,11 +1408,17 @@ void TForm1::UpdateTabs() {
 }
 
 void TForm1::Annuler1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->undo();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->undo();
 }
 
 void TForm1::Retablir1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->redo();
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  RevealText();
+  memo->redo();
 }
 
 void TForm1::Rechercher1Click() {
@@ -1395,21 +1518,22 @@ QString TForm1::ProposedPictureName(const QString &suffix) const {
 
 QString TForm1::PicturePath(const QString &typed, int filter) {
   const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
+  if (!QFileInfo(typed).suffix().isEmpty()) return typed;
+  if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
+  QString path = typed;
+  if (!path.endsWith(u'.')) path += u'.';
+  return path + formats[filter].suffix.toLower();
+}
+
+QString TForm1::PictureRefusal(const QString &typed) {
   const QString suffix = QFileInfo(typed).suffix();
-  if (suffix.isEmpty()) {
-    if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
-    QString path = typed;
-    if (!path.endsWith(u'.')) path += u'.';
-    return path + formats[filter].suffix.toLower();
-  }
-  if (tramix::PictureFormatNamed(suffix)) return typed;
+  if (suffix.isEmpty() || tramix::PictureFormatNamed(suffix)) return {};
   QStringList kinds;
-  for (const tramix::PictureFormat &format : formats) kinds << format.suffix.toUpper();
+  for (const tramix::PictureFormat &format : tramix::PictureFormats()) kinds << format.suffix.toUpper();
   const QString last = kinds.isEmpty() ? QString() : kinds.takeLast();
-  ShowError(QStringLiteral("Aucune image ne s'enregistre en \u00ab .%1 \u00bb : rien n'a \u00e9t\u00e9 \u00e9crit.\n"
-                           "Les images s'enregistrent en %2 ou %3.")
-                .arg(suffix, kinds.join(QStringLiteral(", ")), last));
-  return {};
+  return QStringLiteral("Aucune image ne s'enregistre en \u00ab .%1 \u00bb : rien n'a \u00e9t\u00e9 \u00e9crit.\n"
+                        "Les images s'enregistrent en %2 ou %3.")
+      .arg(suffix, kinds.join(QStringLiteral(", ")), last);
 }
 
 QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {

@@ -4,7 +4,9 @@
 #define TRAMIXW_UMAIN_H
 
 #include <QImage>
+#include <QPointF>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QRect>
 #include <QSet>
@@ -84,6 +86,13 @@ class TForm1 final : public QMainWindow {
   void OpenFileInPage(const QString &path, bool readOnly);
   bool SavePageAs(const QString &path);
   void LayoutPanes();
+  // The width the text pages get, 0 when the drawing pane takes the window.
+  int TextWidth() const;
+  // The text back at half the width, as "Voir source" brings it.
+  void ShowText();
+  // ShowText when the text is out of sight: no change is made to a text the
+  // user cannot see.
+  void RevealText();
   void RedrawBuffered();
 
   int16_t TextPercent() const { return textPercent_; }
@@ -122,6 +131,9 @@ class TForm1 final : public QMainWindow {
   bool Sauver1Click();
   bool Sauversous1Click();
   void Fermer1Click();
+  // Closes page index as "Fermer page" closes the current one, asking first
+  // when it has edits.
+  void ClosePage(int index);
   void Quitter1Click();
   void Copier1Click();
   void Couper1Click();
@@ -197,11 +209,17 @@ class TForm1 final : public QMainWindow {
   void AddRecentFile(const QString &path);
   void UpdateRecentMenu();
   void UpdateTitle();
+  // Where Open and the save dialogs open: the current page's folder, else the
+  // last folder a dialog went to, else the working directory.
+  QString DialogFolder() const;
   // The problem count of the current page's last run, and whether it runs live.
   void UpdateRunStatus();
   void TextEdited(TMemoFig *memo);
   void LiveRunDue(TMemoFig *memo);
   void GoToProblem(bool forward);
+  // The problem message the status bar shows follows the caret: another line
+  // with a problem shows its own, a clean line or another page none.
+  void FollowCaretProblem();
   // The dragged point's numbers written into the line that made it.
   void WriteBackDrag(TMemoFig *memo, const QString &name);
   void ShowStatus(const QString &text);
@@ -223,9 +241,11 @@ class TForm1 final : public QMainWindow {
   // picture's extension, never the page's own file.
   QString ProposedPictureName(const QString &suffix) const;
   // The path to write a picture at, the extension of the chosen filter added
-  // to a bare name; empty, after telling the user, for a kind of file no
-  // picture format writes.
+  // to a bare name.
   QString PicturePath(const QString &typed, int filter);
+  // Why the export dialog keeps a name it cannot take: a kind of file no
+  // picture format writes; empty for a name it takes.
+  static QString PictureRefusal(const QString &typed);
   // The page's text as the bytes of its file; the text fits code page 850 or
   // the page becomes a UTF-8 page, which the user is told once.
   QByteArray PageFileBytes(TMemoFig *memo, bool &whole);
@@ -248,8 +268,12 @@ class TForm1 final : public QMainWindow {
   int16_t pageCounter_ = 0;
   int16_t textPercent_ = 50;
   QString selectedPoint_;
+  // The page whose problem the status bar shows, if any.
+  QPointer<TMemoFig> problemShownFor_;
   // Where the first point of the dragged point's name stood when the drag began.
   QByteArray dragPlace_;
+  // The press's distance from the point's centre, which the drag keeps.
+  QPointF grabOffset_;
   bool splitDragging_ = false;
   bool shown_ = false;
   bool frameFitted_ = false;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
@@ -29,8 +30,33 @@ void Prepare(QFileDialog &dialog, const TFileDialogState &state) {
     dialog.selectNameFilter(filters[state.filterIndex]);
   }
   dialog.setDefaultSuffix(state.defaultSuffix);
+  if (!state.folder.isEmpty()) dialog.setDirectory(state.folder);
   if (!state.fileName.isEmpty()) dialog.selectFile(state.fileName);
 }
+
+// A save dialog that stays open on a name it is told to refuse, saying why.
+class TCheckedSaveDialog final : public QFileDialog {
+ public:
+  TCheckedSaveDialog(QWidget *parent, const QStringList &filters, const TRefusal &refusal)
+      : QFileDialog(parent), filters_(filters), refusal_(refusal) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    // A folder typed or chosen is opened by the dialog, not taken.
+    if (refusal_ && !files.isEmpty() && !QFileInfo(files.constFirst()).isDir()) {
+      const QString refused = refusal_(files.constFirst(), static_cast<int>(filters_.indexOf(selectedNameFilter())));
+      if (!refused.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"), refused);
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  const QStringList &filters_;
+  const TRefusal &refusal_;
+};
 
 }  // namespace
 
@@ -56,13 +82,21 @@ TAnswer TQtDialogs::Message(QWidget *parent, const TMessage &message) {
     case TMessageKind::Question: box.setIcon(QMessageBox::Question); break;
     case TMessageKind::Error: box.setIcon(QMessageBox::Critical); break;
   }
+  QMessageBox::StandardButton safe = QMessageBox::Ok;
   switch (message.buttons) {
     case TButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case TButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      safe = QMessageBox::No;
+      break;
     case TButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      safe = QMessageBox::Cancel;
       break;
   }
+  // Left to itself the box would take No for Escape beside Yes alone, and
+  // the toolkit's choice is not the editor's to rely on.
+  box.setEscapeButton(safe);
   switch (box.exec()) {
     case QMessageBox::Yes: return TAnswer::Yes;
     case QMessageBox::No: return TAnswer::No;
@@ -87,13 +121,16 @@ std::optional<TOpenChoice> TQtDialogs::OpenFile(QWidget *parent, const TFileDial
   return TOpenChoice{dialog.selectedFiles().constFirst(), readOnly->isChecked()};
 }
 
-QString TQtDialogs::SaveFile(QWidget *parent, const TFileDialogState &state, int *chosenFilter) {
-  QFileDialog dialog(parent);
+QString TQtDialogs::SaveFile(QWidget *parent, const TFileDialogState &state, int *chosenFilter,
+                            const TRefusal &refusal) {
+  const QStringList filters = NameFilters(state);
+  TCheckedSaveDialog dialog(parent, filters, refusal);
+  // The desktop's own dialog would close before the name is looked at.
+  if (refusal) dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   Prepare(dialog, state);
   // A name typed without an extension takes the one of the filter in view.
-  const QStringList filters = NameFilters(state);
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &state, &filters](const QString &filter) {
     const qsizetype i = filters.indexOf(filter);
     if (i < 0) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <tramix_qt.h>
+#include <tramix_text.hpp>
 
 #include "OMemo.h"
 #include "enginetext.h"
@@ -15,6 +16,14 @@ namespace {
 
 QByteArray CountedBytes(const unsigned char *counted) {
   return QByteArray(reinterpret_cast<const char *>(counted + 1), counted[0]);
+}
+
+constexpr auto MaxLineBytes = static_cast<qsizetype>(tramix::text::MaxLineBytes);
+
+const QString &LineCutMessage() {
+  static const QString message = tramix::FromWindows1252(
+      QByteArrayView(tramix::text::LineCutMessage.data(), static_cast<qsizetype>(tramix::text::LineCutMessage.size())));
+  return message;
 }
 
 }  // namespace
@@ -47,13 +56,22 @@ TPageRun RunLines(FigureHandle h, const QStringList &lines) {
       made.line = lineIndex;
       run.made.push_back(made);
     }
-    if (diagnosis.Severity == TRAMIX_SEVERITY_NONE) continue;
+    // The engine took the line's first 255 characters, one byte each.
+    const qsizetype cutAt = CharOfByte(line, MaxLineBytes);
+    const bool cut = cutAt < line.size() && tramix::text::LineCutTold(diagnosis.Severity, diagnosis.Problem);
+    if (diagnosis.Severity == TRAMIX_SEVERITY_NONE && !cut) continue;
     TRunProblem problem;
     problem.line = lineIndex;
-    problem.severity = diagnosis.Severity == TRAMIX_SEVERITY_WARNING ? TSeverity::Warning : TSeverity::Error;
-    problem.begin = CharOfByte(line, diagnosis.First);
-    problem.end = std::max(problem.begin, CharOfByte(line, diagnosis.Last));
-    problem.message = tramix::FromWindows1252(CountedBytes(diagnosis.Message));
+    if (cut) {
+      problem.severity = TSeverity::Warning;
+      problem.begin = problem.end = cutAt;
+      problem.message = LineCutMessage();
+    } else {
+      problem.severity = diagnosis.Severity == TRAMIX_SEVERITY_WARNING ? TSeverity::Warning : TSeverity::Error;
+      problem.begin = CharOfByte(line, diagnosis.First);
+      problem.end = std::max(problem.begin, CharOfByte(line, diagnosis.Last));
+      problem.message = tramix::FromWindows1252(CountedBytes(diagnosis.Message));
+    }
     ++(problem.severity == TSeverity::Error ? run.errors : run.warnings);
     run.problems.append(std::move(problem));
   }

@@ -222,6 +222,7 @@ const QByteArray KeyCrisp = QByteArrayLiteral("net");
 const QByteArray SectionRecent = QByteArrayLiteral("RECENTS");
 
 QByteArray RecentKey(int index) { return QByteArrayLiteral("fichier") + QByteArray::number(index + 1); }
+const QByteArray KeyFolder = QByteArrayLiteral("dossier");
 const QByteArray SectionSession = QByteArrayLiteral("SESSION");
 QByteArray SessionKey(int index) { return QByteArrayLiteral("page") + QByteArray::number(index + 1); }
 // More pages than anyone keeps open; it bounds the reading of a damaged file.
@@ -263,6 +264,7 @@ void LoadSettings(const QString &path) {
     const std::optional<QByteArray> path = profile.Value(SectionRecent, RecentKey(i));
     if (path && !path->isEmpty()) settings.RecentFiles.append(QString::fromUtf8(*path));
   }
+  settings.LastFolder = QString::fromUtf8(profile.Value(SectionRecent, KeyFolder).value_or(QByteArray()));
   settings.WindowMaximised = ReadInteger(profile, SectionPosition, "maximise", 0) != 0;
   settings.RestoreSession = ReadInteger(profile, SectionSession, "reprendre", 1) != 0;
   settings.SessionCurrent = ReadInteger(profile, SectionSession, "courante", 0);
@@ -308,6 +310,7 @@ tramix::FileResult SaveSettings(const QString &path) {
     if (!isDefault || profile.Value(section, key)) profile.SetValue(section, key, value);
   };
   setExtra(SectionPosition, "maximise", settings.WindowMaximised ? "1" : "0", !settings.WindowMaximised);
+  setExtra(SectionRecent, KeyFolder, settings.LastFolder.toUtf8(), settings.LastFolder.isEmpty());
   setExtra(SectionSession, "reprendre", settings.RestoreSession ? "1" : "0", settings.RestoreSession);
   setExtra(SectionSession, "courante", QByteArray::number(settings.SessionCurrent), settings.SessionFiles.isEmpty());
   // A shorter session than the last one leaves no page of it behind.

@@ -65,6 +65,9 @@ struct TEditorSettings {
   bool CrispDrawing = false;
   // Files last opened or saved, the latest first; kept in a section of their own.
   QStringList RecentFiles;
+  // The folder the file dialogs last went to, where they open for a page
+  // without a file.
+  QString LastFolder;
   // The window was maximised at close; the place and size above are then
   // those it takes when it is restored.
   bool WindowMaximised = false;

@@ -25,13 +25,13 @@ void LineDiagnostics::Take(FigureHandle handle, int line, bool cut) {
   if (!out_) return;
   TramixDiagnostic d{};
   if (DIAGNOSTIC(handle, 0, &d) < 1) return;
-  if (d.Severity == TRAMIX_SEVERITY_NONE) {
-    if (cut)
-      Print(line, static_cast<int>(text::MaxLineBytes) + 1, false,
-            FromWindows1252(QByteArrayView(text::LineCutMessage.data(), static_cast<qsizetype>(text::LineCutMessage.size())))
-                .toUtf8());
+  if (cut && text::LineCutTold(d.Severity, d.Problem)) {
+    Print(line, static_cast<int>(text::MaxLineBytes) + 1, false,
+          FromWindows1252(QByteArrayView(text::LineCutMessage.data(), static_cast<qsizetype>(text::LineCutMessage.size())))
+              .toUtf8());
     return;
   }
+  if (d.Severity == TRAMIX_SEVERITY_NONE) return;
   const QByteArrayView message(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]);
   Print(line, d.First + 1, d.Severity == TRAMIX_SEVERITY_ERROR, Shown(FromWindows1252(message)).toUtf8());
 }

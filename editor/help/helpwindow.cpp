@@ -156,6 +156,18 @@ HelpWindow::HelpWindow(QStringList directories, QWidget *parent)
   QAction *home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Sommaire"));
   connect(home, &QAction::triggered, this, [this] { ShowTopic(QStringLiteral("Main_Index")); });
 
+  // Put away with the keys that put a window of reference away; the next
+  // request shows it again where it was.
+  auto *closing = new QAction(QStringLiteral("Fermer"), this);
+  closing->setObjectName(QStringLiteral("HelpClose"));
+  QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+  for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close)) {
+    if (!keys.contains(key)) keys << key;
+  }
+  closing->setShortcuts(keys);
+  connect(closing, &QAction::triggered, this, &QWidget::close);
+  addAction(closing);
+
   connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
     if (url.scheme() != ReportScheme) report_.clear();
     SyncContents(url);

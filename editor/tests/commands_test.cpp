@@ -6,11 +6,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QProcess>
@@ -20,6 +22,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -304,7 +307,8 @@ class CommandsTest : public QObject {
 
   // The export never offers the page's figure file; a bare name takes the
   // extension of the filter left selected, and a name no picture format
-  // writes is refused with a word instead of getting bitmap bytes.
+  // writes is refused with a word over the dialog, which stays open for
+  // another name, instead of getting bitmap bytes.
   void pictureNames_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("filter");  // -1 leaves the one the dialog opened on
@@ -327,18 +331,25 @@ class CommandsTest : public QObject {
     dialogs_->saves << dir_.filePath(QStringLiteral("figure.fig"));
     QVERIFY(form.Sauversous1Click());
     const QByteArray figure = ReadAll(dir_.filePath(QStringLiteral("figure.fig")));
+    QFile::remove(dir_.filePath(QStringLiteral("then.png")));
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
     dialogs_->saves << dir_.filePath(typed);
     if (filter >= 0) dialogs_->saveFilters << filter;
+    if (written.isEmpty()) dialogs_->saves << dir_.filePath(QStringLiteral("then.png"));
     form.SauverBMP1Click();
     QCOMPARE(dialogs_->saveStates.constLast().fileName, dir_.filePath(QStringLiteral("figure.bmp")));
     QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("figure.fig"))), figure);
     if (written.isEmpty()) {
+      // Told over the dialog, which stays open for another name.
       QCOMPARE(dialogs_->messages.size(), 1);
+      QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
       QVERIFY2(dialogs_->messages.constFirst().text.contains(u'.' + QFileInfo(typed).suffix()),
                qPrintable(dialogs_->messages.constFirst().text));
       QVERIFY(dialogs_->messages.constFirst().text.contains(QStringLiteral("PNG, BMP, SVG, PDF ou TEX")));
-      QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+      QCOMPARE(dialogs_->saveStates.size(), 2);
+      QStringList after = QDir(dir_.path()).entryList(QDir::Files);
+      QVERIFY(after.removeOne(QStringLiteral("then.png")));
+      QCOMPARE(after, before);
       return;
     }
     QCOMPARE(dialogs_->MessageTexts(), QStringList());
@@ -347,6 +358,37 @@ class CommandsTest : public QObject {
     // The next export opens on the kind of picture chosen last.
     form.SauverBMP1Click();
     QCOMPARE(dialogs_->saveStates.constLast().fileName, dir_.filePath(QStringLiteral("figure.") + QFileInfo(written).suffix()));
+  }
+
+  // The desktop's save dialog itself: a refused name leaves it open under
+  // the message, and the next name is taken.
+  void refusedNameKeepsTheRealDialogOpen() {
+    TQtDialogs real;
+    const TFileDialogState state{{QStringLiteral("Fichier PNG|*.png")}, 0, QStringLiteral("png"), {}, dir_.path()};
+    QString told;
+    bool stayedOpen = false;
+    const QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      QTimer::singleShot(0, &guard, [&told] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        told = box->text();
+        box->accept();
+      });
+      dialog->selectFile(dir_.filePath(QStringLiteral("image.jpg")));
+      static_cast<QDialog *>(dialog)->accept();
+      stayedOpen = dialog->isVisible();
+      dialog->selectFile(dir_.filePath(QStringLiteral("image.png")));
+      static_cast<QDialog *>(dialog)->accept();
+    });
+    const QString chosen = real.SaveFile(nullptr, state, nullptr, [](const QString &path, int) {
+      return path.endsWith(QStringLiteral(".jpg")) ? QStringLiteral("pas en JPEG") : QString();
+    });
+    QCOMPARE(told, QStringLiteral("pas en JPEG"));
+    QVERIFY(stayedOpen);
+    QCOMPARE(chosen, dir_.filePath(QStringLiteral("image.png")));
   }
 
   void clipboardCopy_data() {

@@ -175,6 +175,33 @@ class DiagnosticsTest : public QObject {
     QCOMPARE(ToolTipAt(Memo().LineNumbers(), QPoint(4, over.y())), message);
   }
 
+  // The engine reads a line's first 255 characters: a longer line is told
+  // cut there, also when the cut took its closing parenthesis, unless what
+  // was left failed outright.
+  void longLinesAreToldCut_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("at");
+    const QString cut = QStringLiteral("ligne coup\u00e9e \u00e0 255 octets, la suite est ignor\u00e9e");
+    QTest::newRow("parenthesis past the cut") << "S = SEGMENT(A, B" + QString(300, u' ') + ")" << cut << 255;
+    QTest::newRow("a long comment") << "; " + QString(300, u'x') << cut << 255;
+    QTest::newRow("after characters beyond the code page")
+        << QStringLiteral("; \U0001D6FC") + QString(300, u'x') << cut << 256;
+    QTest::newRow("an error before the cut")
+        << "I = MILEU(A, B)" + QString(300, u' ') << "MILEU : mot inconnu \u2014 MILIEU ?" << 4;
+    QTest::newRow("255 characters, nothing cut") << "S = SEGMENT(A, B" + QString(238, u' ') + ")" << "" << -1;
+  }
+
+  void longLinesAreToldCut() {
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    QFETCH(int, at);
+    Start(Base + line.toUtf8() + "\r\n");
+    const TLineProblem *problem = ProblemOf(Memo().document()->findBlockByNumber(4));
+    QCOMPARE(problem ? problem->message : QString(), message);
+    if (problem) QCOMPARE(problem->begin, qsizetype(at));
+  }
+
   void problemCountText_data() {
     QTest::addColumn<int>("errors");
     QTest::addColumn<int>("warnings");
@@ -226,6 +253,47 @@ class DiagnosticsTest : public QObject {
     QVERIFY(!ProblemOf(Memo().document()->firstBlock()));
     QTest::keyClick(&Memo(), Qt::Key_F8);
     QCOMPARE(Memo().textCursor().selectedText(), QString());
+  }
+
+  // The problem message F8 shows follows the caret: another line with a
+  // problem shows its own, a clean line, a run that mends the line or another
+  // page takes it away. Other messages stay where the caret goes.
+  void statusFollowsTheCaret() {
+    Start(Base + "I = MILEU(A, B)\r\nJ = MILIEU(A, B)\r\nK2 = CERCLE(O, B)\r\n");
+    const QString unknownWord = QStringLiteral("MILEU : mot inconnu \u2014 MILIEU ?");
+    auto status = [this] { return form_->statusBar()->currentMessage(); };
+    auto caretTo = [this](int line) {
+      Memo().setTextCursor(QTextCursor(Memo().document()->findBlockByNumber(line)));
+    };
+    form_->ProblemeSuivantClick();
+    QCOMPARE(status(), unknownWord);
+    Memo().moveCursor(QTextCursor::EndOfLine);
+    QCOMPARE(status(), unknownWord);
+    caretTo(6);
+    QCOMPARE(status(), QStringLiteral("O : aucun objet de ce nom"));
+    caretTo(5);
+    QCOMPARE(status(), QString());
+    caretTo(4);
+    QCOMPARE(status(), QString());  // the caret alone shows nothing
+
+    form_->ProblemeSuivantClick();
+    QCOMPARE(status(), QStringLiteral("O : aucun objet de ce nom"));
+    Memo().SetLines(QStringList{"A = POINT(0 , 0)", "B = POINT(1 , 1)"});
+    form_->Dessiner1Click();
+    QCOMPARE(status(), QString());
+
+    Memo().SetLines(QStringList{"I = MILEU(A, B)"});
+    form_->Dessiner1Click();
+    form_->ProblemeSuivantClick();
+    QCOMPARE(status(), unknownWord);
+    form_->Nouveau1Click();
+    QCOMPARE(status(), QString());
+    form_->PagePrecedente1Click();
+    QCOMPARE(status(), QString());
+
+    form_->statusBar()->showMessage(QStringLiteral("autre chose"));
+    caretTo(0);
+    QCOMPARE(status(), QStringLiteral("autre chose"));
   }
 
   // Typing runs nothing at once; the run comes once the pause is over, with
@@ -354,6 +422,8 @@ class DiagnosticsTest : public QObject {
     Memo().setFocus();
     QTest::keyClick(&Memo(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Memo().toPlainText(), typed);
+    // The caret goes to the line that changed, as after any undo.
+    QCOMPARE(Memo().textCursor().blockNumber(), 4);
     form_->Dessiner1Click();
     QVERIFY(Statement("P") != dragged);
   }

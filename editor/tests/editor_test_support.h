@@ -74,10 +74,18 @@ class TScriptedDialogs final : public TDialogs {
     return opens.takeFirst();
   }
 
-  QString SaveFile(QWidget *, const TFileDialogState &state, int *chosenFilter) override {
+  // A refused name is told as an error over the dialog, which stays open for
+  // the next name of the queue.
+  QString SaveFile(QWidget *, const TFileDialogState &state, int *chosenFilter, const TRefusal &refusal) override {
     saveStates.append(state);
-    if (chosenFilter) *chosenFilter = saveFilters.isEmpty() ? state.filterIndex : saveFilters.takeFirst();
-    return saves.isEmpty() ? QString() : saves.takeFirst();
+    for (;;) {
+      const int filter = saveFilters.isEmpty() ? state.filterIndex : saveFilters.takeFirst();
+      if (chosenFilter) *chosenFilter = filter;
+      const QString path = saves.isEmpty() ? QString() : saves.takeFirst();
+      const QString refused = refusal && !path.isEmpty() ? refusal(path, filter) : QString();
+      if (refused.isEmpty()) return path;
+      messages.append({refused, QStringLiteral("Erreur"), TButtons::Ok, TMessageKind::Error});
+    }
   }
 
   int Exec(QDialog &dialog) override {

@@ -1,8 +1,12 @@
 // The main window driven as a user would: pages, file commands, prompts, the
 // splitter and dragging points in the pane, with the dialogs answered by the test.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -11,6 +15,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -19,6 +24,7 @@
 #include "OMemo.h"
 #include "Umain.h"
 #include "editor_test_support.h"
+#include "filewatcher.h"
 #include "settings.h"
 
 using namespace tramixw;
@@ -326,6 +332,43 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // Open, Save As and "Sauver la figure sous..." open in the page's folder,
+  // else in the last folder a dialog went to (kept for the next run), else
+  // in the working directory; Save As proposes the page's name.
+  void dialogsStartInThePagesFolder() {
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("figures")) && QDir(dir_.path()).mkpath(QStringLiteral("other")));
+    const QString figures = dir_.filePath(QStringLiteral("figures"));
+    const QString other = dir_.filePath(QStringLiteral("other"));
+    const QString carre = Figure(QStringLiteral("figures/carre.fig"));
+    const QString b = Figure(QStringLiteral("other/b.fig"));
+    TForm1 &form = Start();
+    form.Ouvrir1Click();
+    QCOMPARE(dialogs_->openStates.constLast().folder, QDir::currentPath());
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, QDir::current().filePath(QStringLiteral("Feuille 1.fig")));
+
+    dialogs_->opens << TOpenChoice{b, false};
+    form.Ouvrir1Click();
+    form.OpenFileInPage(carre, false);
+    form.Ouvrir1Click();
+    QCOMPARE(dialogs_->openStates.constLast().folder, figures);
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, carre);
+    form.Sauversous2Click();
+    QCOMPARE(dialogs_->saveStates.constLast().folder, figures);
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, QString());
+
+    form.Nouveau1Click();
+    form.Sauversous1Click();
+    QCOMPARE(dialogs_->saveStates.constLast().fileName, QDir(other).filePath(QStringLiteral("Feuille 2.fig")));
+    QVERIFY(form.close());
+    form_.reset();
+
+    TForm1 &again = Start();
+    again.Ouvrir1Click();
+    QCOMPARE(dialogs_->openStates.constLast().folder, other);
+  }
+
   void closePage_data() {
     QTest::addColumn<bool>("edited");
     QTest::addColumn<TAnswer>("answer");
@@ -391,6 +434,43 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.PageTitle(0), QStringLiteral("Feuille 4"));
   }
 
+  // The cross of a tab behind closes that page and leaves the page in front
+  // where it is, also when its question is answered.
+  void closingABackgroundTab_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<TAnswer>("answer");
+    QTest::addColumn<QStringList>("left");
+    const QStringList all{"Feuille 1", "Feuille 2", "Feuille 3", "Feuille 4"};
+    QTest::newRow("after the front page") << 3 << false << TAnswer::Cancel << all.mid(0, 3);
+    QTest::newRow("before the front page") << 0 << false << TAnswer::Cancel << all.mid(1);
+    QTest::newRow("edited, no") << 0 << true << TAnswer::No << all.mid(1);
+    QTest::newRow("edited, cancel") << 0 << true << TAnswer::Cancel << all;
+  }
+
+  void closingABackgroundTab() {
+    QFETCH(int, tab);
+    QFETCH(bool, edited);
+    QFETCH(TAnswer, answer);
+    QFETCH(QStringList, left);
+    TForm1 &form = Start();
+    for (int i = 0; i < 3; ++i) form.Nouveau1Click();
+    if (edited) Edit(form.MemoOf(form.Page(tab)));
+    form.TabSet1()->setCurrentIndex(2);
+    TMemoFig *front = form.CurrentMemo();
+    dialogs_->answers << answer;
+    auto *cross = qobject_cast<QAbstractButton *>(form.TabSet1()->tabButton(tab, QTabBar::RightSide));
+    QVERIFY(cross);
+    cross->click();
+    QCOMPARE(dialogs_->messages.size(), edited ? 1 : 0);
+    QStringList titles;
+    for (int i = 0; i < form.PageCount(); ++i) titles << form.PageTitle(i);
+    QCOMPARE(titles, left);
+    QCOMPARE(form.CurrentMemo(), front);
+    QCOMPARE(form.TabSet1()->currentIndex(), form.CurrentPageIndex());
+    QCOMPARE(form.PageTitle(form.CurrentPageIndex()), QStringLiteral("Feuille 3"));
+  }
+
   void quit_data() {
     QTest::addColumn<QList<TAnswer>>("answers");
     QTest::addColumn<QString>("saveAs");
@@ -400,6 +480,11 @@ class MainWindowTest : public QObject {
     QTest::newRow("no to both") << QList<TAnswer>{TAnswer::No, TAnswer::No} << "" << both << true;
     QTest::newRow("yes to both") << QList<TAnswer>{TAnswer::Yes, TAnswer::Yes} << "second.fig" << both << true;
     QTest::newRow("yes, save dialog cancelled") << QList<TAnswer>{TAnswer::No, TAnswer::Yes} << "" << both << false;
+    QTest::newRow("yes, save failed") << QList<TAnswer>{TAnswer::No, TAnswer::Yes} << "nodir/second.fig"
+                                      << both + QStringList{"Sauvegarde impossible."} << false;
+    QTest::newRow("cancel stops at the first")
+        << QList<TAnswer>{TAnswer::Cancel, TAnswer::No} << "" << QStringList{both.constFirst()} << false;
+    QTest::newRow("cancel at the second") << QList<TAnswer>{TAnswer::No, TAnswer::Cancel} << "" << both << false;
     QTest::newRow("no page left") << QList<TAnswer>{} << "" << QStringList() << true;
   }
 
@@ -423,12 +508,72 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.close(), closed);
     QCOMPARE(dialogs_->MessageTexts(), prompts);
     for (const TMessage &prompt : std::as_const(dialogs_->messages)) {
+      if (prompt.caption == u"Erreur") continue;
       QCOMPARE(prompt.caption, QStringLiteral("Confimer"));
-      QCOMPARE(prompt.buttons, TButtons::YesNo);
+      QCOMPARE(prompt.buttons, TButtons::YesNoCancel);
     }
     if (answers.value(0) == TAnswer::Yes) QVERIFY(ReadAll(carre).endsWith("' un\r\n"));
-    if (!saveAs.isEmpty()) QCOMPARE(ReadAll(dir_.filePath(saveAs)), QByteArray("' deux\r\n"));
+    if (closed && !saveAs.isEmpty()) QCOMPARE(ReadAll(dir_.filePath(saveAs)), QByteArray("' deux\r\n"));
+    // A window that stays open keeps every page and its edits.
+    if (!closed) {
+      QCOMPARE(form.PageCount(), 2);
+      QVERIFY(form.MemoOf(form.Page(0))->Modified() || answers.value(0) == TAnswer::Yes);
+      QVERIFY(form.MemoOf(form.Page(1))->Modified());
+    }
     QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("tramixw.ini"))));
+  }
+
+  // Escape, in the real boxes, never lets edits go: it stops the quitting
+  // and the closing, and keeps the page over a file changed on disk.
+  void escapeKeepsTheEdits_data() {
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList three{"Yes", "No", "Cancel"};
+    QTest::newRow("quit") << "quit" << "Faut-il sauver carre ?" << three;
+    QTest::newRow("close page") << "close" << "Faut-il enregistrer les modifications ?" << three;
+    QTest::newRow("file changed on disk") << "reload" << "Le fichier " << QStringList{"Yes", "No"};
+  }
+
+  void escapeKeepsTheEdits() {
+    QFETCH(QString, prompt);
+    QFETCH(QString, asked);
+    QFETCH(QStringList, buttons);
+    TQtDialogs real;
+    const QString carre = Figure(QStringLiteral("carre.fig"));
+    form_ = StartForm({carre}, QDir(dir_.path()), &real);
+    TMemoFig *memo = form_->CurrentMemo();
+    Edit(memo, QStringLiteral("' mine"));
+    QString text;
+    QStringList offered;
+    // The box is answered from inside its own event loop; the guard drops the
+    // answer if no box ever comes.
+    const QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box) return;
+      text = box->text();
+      const QHash<QMessageBox::StandardButton, QString> names{
+          {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}, {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Ok, "Ok"}};
+      for (QAbstractButton *button : box->buttons()) offered << names.value(box->standardButton(button), "?");
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    if (prompt == u"quit") {
+      QVERIFY(!form_->close());
+    } else if (prompt == u"close") {
+      form_->Fermer1Click();
+    } else {
+      emit form_->FileWatcher()->Changed(carre);
+    }
+    QVERIFY2(text.startsWith(asked), qPrintable(text));
+    offered.sort();
+    buttons.sort();
+    QCOMPARE(offered, buttons);
+    QCOMPARE(form_->PageCount(), 1);
+    QCOMPARE(form_->CurrentMemo(), memo);
+    QVERIFY(memo->Lines().constLast().endsWith(QStringLiteral("' mine")));
+    QVERIFY(memo->Modified());
+    form_.reset();
   }
 
   void windowPlaceFromSettings_data() {
@@ -490,6 +635,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.TabSet1()->width(), textW);
     QCOMPARE(bar->x(), textW);
     QCOMPARE(form.PaintBox1()->geometry(), QRect(textW + 4, 37, w - textW - 4, form.Client()->height() - 37));
+  }
+
+  // Started on a file, the drawing takes the window; whatever would change
+  // the page's text brings the text back at half the width first, and the
+  // key still goes in. Keys that change nothing leave the drawing alone.
+  void hiddenTextTakesNoKeystrokes_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("new page") << "Ctrl+N" << true << "";
+    QTest::newRow("a letter") << "x" << true << "xA = POINT(0 , 0)";
+    QTest::newRow("backspace at the end of the line") << "Backspace" << true << "A = POINT(0 , 0";
+    QTest::newRow("enter") << "Return" << true << "";
+    QTest::newRow("paste from the menu") << "Coller" << true << "yA = POINT(0 , 0)";
+    QTest::newRow("escape") << "Escape" << false << "A = POINT(0 , 0)";
+    QTest::newRow("an arrow") << "Right" << false << "A = POINT(0 , 0)";
+  }
+
+  void hiddenTextTakesNoKeystrokes() {
+    QFETCH(QString, action);
+    QFETCH(bool, shown);
+    QFETCH(QString, firstLine);
+    TForm1 &form = Start({Figure(QStringLiteral("carre.fig"))});
+    QCOMPARE(form.TextPercent(), 0);
+    QCOMPARE(form.Notebook1()->width(), 0);
+    TMemoFig *memo = form.CurrentMemo();
+    if (action == u"Backspace") memo->moveCursor(QTextCursor::EndOfLine);
+    if (action == u"Ctrl+N") {
+      QTest::keyClick(memo, Qt::Key_N, Qt::ControlModifier);
+      QCOMPARE(form.PageCount(), 2);
+      QCOMPARE(QApplication::focusWidget(), form.CurrentMemo());
+    } else if (action == u"Coller") {
+      QApplication::clipboard()->setText(QStringLiteral("y"));
+      form.Coller1Click();
+    } else {
+      QTest::keyClick(memo, QKeySequence::fromString(action)[0].key(), Qt::NoModifier);
+    }
+    QCOMPARE(form.TextPercent(), shown ? 50 : 0);
+    QCOMPARE(form.Notebook1()->width(), shown ? form.Client()->width() / 2 : 0);
+    QCOMPARE(form.CurrentMemo()->Lines().value(0), firstLine);
   }
 
   void pressesThatDrag_data() {

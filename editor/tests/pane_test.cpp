@@ -1,6 +1,7 @@
 // The drawing pane under the real mouse: the cursor over points, presses
 // that reach a point, the wheel, panning and "Tout voir".
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -139,6 +141,41 @@ class PaneTest : public QObject {
     QTest::mouseRelease(Pane(), Qt::LeftButton, {}, press);
     QVERIFY(form_->SelectedPoint().isEmpty());
     QVERIFY(!Pane()->Panning());
+  }
+
+  // A point taken off its centre keeps that offset from the pointer: it moves
+  // as far as the pointer does, never to it, wherever in the reach it was
+  // taken (the engine's own reach grows with the zoom).
+  void dragKeepsTheGrabOffset_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("offset");  // of the press from B's centre
+    QTest::newRow("4 right, 3 below") << 10.0 << QPoint(4, 3);
+    QTest::newRow("on the centre") << 10.0 << QPoint(0, 0);
+    QTest::newRow("far off at a large zoom") << 100.0 << QPoint(-12, 9);
+  }
+
+  void dragKeepsTheGrabOffset() {
+    QFETCH(double, scale);
+    QFETCH(QPoint, offset);
+    Start();
+    ECHELLE(Handle(), scale);
+    // Figure units land on whole pixels, so that every move is exact.
+    CENTREVUE(Handle(), Pane()->width() % 2 * 0.5 / scale, -(Pane()->height() % 2 * 0.5 / scale));
+    form_->PaintBox1Paint();
+    const QPoint b = Pixel(QPointF(4, 2));
+    QCOMPARE(QPointF(b), PixelOf(QPointF(4, 2)));
+    QTest::mousePress(Pane(), Qt::LeftButton, {}, b + offset);
+    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QTest::mouseMove(Pane(), b + offset + QPoint(2, 0));
+    QCOMPARE(PixelOf(Position(QStringLiteral("B"))), QPointF(b + QPoint(2, 0)));
+    QTest::mouseMove(Pane(), b + offset + QPoint(-30, 40));
+    QTest::mouseRelease(Pane(), Qt::LeftButton, {}, b + offset + QPoint(-30, 40));
+    QCOMPARE(PixelOf(Position(QStringLiteral("B"))), QPointF(b + QPoint(-30, 40)));
+    // The line written back holds where the point went, not where the pointer is.
+    const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("^B = POINT\\(([-0-9.]+) , ([-0-9.]+)\\)$"))
+                                             .match(form_->CurrentMemo()->Lines().value(1));
+    QVERIFY(line.hasMatch());
+    QCOMPARE(QPointF(line.captured(1).toDouble(), line.captured(2).toDouble()), FigureAt(b + QPoint(-30, 40)));
   }
 
   // Each notch zooms by the step of "Zoom +", about the mouse: the figure
@@ -308,6 +345,34 @@ class PaneTest : public QObject {
     EditorSettings().CrispDrawing = false;
     QVERIFY(SaveSettings(settings));
     QVERIFY(ReadAll(settings).contains("[DESSIN]\r\nnet=0\r\n"));
+  }
+
+  // The pane's right-click menu: its three commands, then "Tout voir" and
+  // the picture export and copy, each running the command of the menu bar.
+  void paneMenu() {
+    Start();
+    QStringList items;
+    const QObject guard;
+    QTimer::singleShot(0, &guard, [&items] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (const QAction *action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), Pane()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(Pane(), &click);
+    QCOMPARE(items, (QStringList{"Redessiner", "Zoom +", "Zoom -", "Tout voir", "-", "Sauver &BMP...", "Copier BMP"}));
+
+    auto *menu = form_->findChild<QMenu *>(QStringLiteral("FigPopupMenu"));
+    QVERIFY(menu);
+    CENTREVUE(Handle(), 50, 50);
+    menu->findChild<QAction *>(QStringLiteral("ToutVoir2"))->trigger();
+    double cx = 0, cy = 0;
+    GETCENTRE(Handle(), &cx, &cy);
+    QCOMPARE(QPointF(cx, cy), QPointF(1.5, 0.5));  // the box of the circle about A and of B
+    menu->findChild<QAction *>(QStringLiteral("SauverBMP2"))->trigger();
+    QCOMPARE(dialogs_->saveStates.size(), 1);
+    QCOMPARE(dialogs_->saveStates.constFirst().defaultSuffix, QStringLiteral("bmp"));
   }
 
   // Without a page, the pane does nothing at all with the mouse.

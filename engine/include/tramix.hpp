@@ -7,6 +7,8 @@
 #define TRAMIX_HPP
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -47,6 +49,17 @@ inline std::string SelectPoint(FigureHandle h, int16_t x, int16_t y, TramixSurfa
 inline bool GetInfo(FigureHandle h, std::string_view name,
                     std::array<unsigned char, TRAMIX_INFO_SIZE> &info) {
   return GETINFO(h, CountedText(name).data(), info.data());
+}
+
+// A 6-byte real of GETINFO's record: the exponent biased by 129 in byte 0 (0
+// for the value 0), a 39-bit fraction below an implicit leading 1, least
+// significant byte first, the sign in the top bit of byte 5.
+inline double InfoReal(const unsigned char *at) {
+  if (at[0] == 0) return 0;
+  uint64_t fraction = 0;
+  for (int i = 4; i >= 0; --i) fraction = fraction << 8 | (i == 4 ? at[1 + i] & 0x7F : at[1 + i]);
+  const double v = std::ldexp(1 + std::ldexp(static_cast<double>(fraction), -39), at[0] - 129);
+  return at[5] & 0x80 ? -v : v;
 }
 
 inline void LoadFile(FigureHandle h, std::string_view fileName) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "tramix.h"
+
 namespace tramix::text {
 
 // ---- Limits -----------------------------------------------------------------
@@ -36,6 +38,12 @@ inline constexpr int MaxFigures = 50;
 // for the lines of a file, and every program that cuts lines before handing
 // them over.
 inline constexpr std::string_view LineCutMessage = "ligne coup\xE9" "e \xE0 255 octets, la suite est ignor\xE9" "e";
+// Whether a line that lost its end says so rather than what its diagnosis
+// (TRAMIX_SEVERITY_..., TRAMIX_PROBLEM_...) says of what was left: when that
+// is nothing, or a closing parenthesis missing, which went with the rest.
+inline constexpr bool LineCutTold(int severity, int problem) {
+  return severity == TRAMIX_SEVERITY_NONE || problem == TRAMIX_PROBLEM_PARENTHESIS;
+}
 
 // ---- Folding ----------------------------------------------------------------
 

@@ -119,14 +119,19 @@ TEST_F(Check, AFigureWithoutProblemsPrintsNothingAndPasses) {
   EXPECT_EQ(result.out, QByteArray());
 }
 
+// Also when the cut took the closing parenthesis away: the cut is the fault,
+// not a parenthesis the user wrote.
 TEST_F(Check, ALineCutAt255BytesIsAWarningAfterItsEnd) {
-  const std::string line = "E = POINT(1, 2)" + std::string(300, ' ');
-  const int number = WriteFigure(line);
-  const Result result = Run({"--check"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, QStringLiteral("figure.fig:%1:256: avertissement: ligne coup\u00E9e \u00E0 255 octets, la suite est ignor\u00E9e\n")
-                            .arg(number)
-                            .toUtf8());
+  for (const std::string &line : {"E = POINT(1, 2)" + std::string(300, ' '),
+                                  "S = SEGMENT(A, B" + std::string(300, ' ') + ")"}) {
+    const int number = WriteFigure(line);
+    const Result result = Run({"--check"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, QStringLiteral("figure.fig:%1:256: avertissement: ligne coup\u00E9e \u00E0 255 octets, la suite est ignor\u00E9e\n")
+                              .arg(number)
+                              .toUtf8())
+        << line.substr(0, 16);
+  }
 }
 
 // The cut is what the user must hear of, not only the parenthesis it lost.

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "canvas_surface.h"
-#include "tramix.h"
+#include "tramix.hpp"
 #include "tramix_pictures.h"
 #include "tramix_text.hpp"
 
@@ -52,18 +52,6 @@ enum TokenStyle : int32_t {
 unsigned char SeparatorAfter(std::string_view line, std::size_t end) {
   while (end < line.size() && text::CharClassOf(static_cast<unsigned char>(line[end])) == text::CharBlank) ++end;
   return end < line.size() ? static_cast<unsigned char>(line[end]) : 0;
-}
-
-// The 6-byte real of GETINFO's record: the exponent biased by 129 in byte 0 (0
-// for the value 0), a 39-bit fraction below an implicit leading 1, least
-// significant byte first, the sign in the top bit of byte 5.
-double Real6(const unsigned char *at) {
-  if (at[0] == 0) return 0;
-  uint64_t fraction = 0;
-  for (int i = 4; i >= 0; --i) fraction = fraction << 8 | (i == 4 ? at[1 + i] & 0x7F : at[1 + i]);
-  const double m = 1 + std::ldexp(static_cast<double>(fraction), -39);
-  const double v = std::ldexp(m, at[0] - 129);
-  return at[5] & 0x80 ? -v : v;
 }
 
 int Word(const unsigned char *at) { return at[0] | at[1] << 8; }
@@ -198,7 +186,8 @@ EMSCRIPTEN_KEEPALIVE bool tramix_web_extent(FigureHandle h, const TramixDiagnost
     if (d.Outcome != TRAMIX_OUTCOME_CREATED || d.Name[0] == 0 || !GETINFO(h, d.Name, info)) continue;
     if ((Word(info + 11) & Shown) != Shown) continue;
     const int kind = Word(info + 9);
-    const double a = Real6(info + 13), b = Real6(info + 19), c = Real6(info + 25), e = Real6(info + 31);
+    const double a = tramix::InfoReal(info + 13), b = tramix::InfoReal(info + 19), c = tramix::InfoReal(info + 25),
+                 e = tramix::InfoReal(info + 31);
     if (kind == TRAMIX_KIND_FREE_POINT || kind == TRAMIX_KIND_DEPENDENT_POINT) {
       take(a, b, a, b);
     } else if (kind == TRAMIX_KIND_CIRCLE) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QHelpEngineCore>
 #include <QImage>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTest>
@@ -152,6 +154,35 @@ class HelpWindowTest : public QObject {
     commands.ShowLanguage();
     QVERIFY(viewer.Window());
     QCOMPARE(viewer.Window()->Collection(), tramix::HelpCollection::Language);
+  }
+
+  // Escape and Ctrl+W put the window away, from the topic as from the
+  // index's search field; the next request brings it back.
+  void keysCloseTheWindow_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("fromSearch");
+    QTest::newRow("escape") << QKeySequence(Qt::Key_Escape) << false;
+    QTest::newRow("ctrl+w") << QKeySequence(Qt::CTRL | Qt::Key_W) << false;
+    QTest::newRow("escape in the search field") << QKeySequence(Qt::Key_Escape) << true;
+  }
+
+  void keysCloseTheWindow() {
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, fromSearch);
+    tramix::HelpViewer viewer(Directories);
+    viewer.ShowKeyword(QStringLiteral("tramix.hlp"), fromSearch ? QStringLiteral("pas un mot") : QStringLiteral("CERCLE"));
+    QPointer<tramix::HelpWindow> window = viewer.Window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focus = fromSearch ? static_cast<QWidget *>(window->findChild<QLineEdit *>(QStringLiteral("HelpIndexSearch")))
+                                : window->findChild<QTextBrowser *>();
+    QVERIFY(focus && focus->isVisible());
+    focus->setFocus();
+    QTest::keySequence(focus, key);
+    QTRY_VERIFY(!window->isVisible());
+    viewer.ShowContents(QStringLiteral("tramixw.hlp"));
+    QCOMPARE(viewer.Window(), window.data());
+    QVERIFY(window->isVisible());
   }
 
   // A window left open does not keep the program running once the main

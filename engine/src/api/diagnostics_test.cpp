@@ -129,6 +129,21 @@ TEST_F(DiagnosisTest, FileLinesEachGetOneNumberedFromOne) {
   EXPECT_EQ(Diagnosis(handle).Line, 0);
 }
 
+// A closing parenthesis lost with the end of a long line is the cut's doing:
+// the line is said to be cut; a short line missing one is still told so.
+TEST_F(DiagnosisTest, ALineCutBeforeItsParenthesisIsToldCut) {
+  WriteBytes(dir.Path("f.fig"), "A = POINT(0, 0)\r\nB = POINT(1, 1)\r\nS = SEGMENT(A, B" + std::string(300, ' ') +
+                                    ")\r\nT = SEGMENT(A, B\r\n");
+  LoadFile(handle, dir.Path("f.fig"));
+  const TramixDiagnostic cut = Diagnosis(handle, 2);
+  EXPECT_EQ(cut.Problem, TRAMIX_PROBLEM_LINE_CUT);
+  EXPECT_EQ(cut.Severity, TRAMIX_SEVERITY_WARNING);
+  EXPECT_EQ(cut.First, 255);
+  EXPECT_EQ(FromCounted(cut.Message), tramix::text::LineCutMessage);
+  EXPECT_EQ(FromCounted(cut.Name), "S");
+  EXPECT_EQ(Diagnosis(handle, 3).Problem, TRAMIX_PROBLEM_PARENTHESIS);
+}
+
 TEST_F(DiagnosisTest, StatementOfWritesTheLineAsSavedOnlyForObjectsWithALineOfTheirOwn) {
   Run({"M = POINTSUR(S, T=0.25)", "L = DIAMETRE(A, B)", "G = SEGMENT(A, NEW)"});
   EXPECT_EQ(StatementOf(handle, "B"), "B = POINT(4 , 0)");

@@ -328,7 +328,7 @@ void LoadFigureFile(std::string_view fileName, TConstruction &construction, TDia
     }
     TDiagnosis diagnosis;
     ExecuteStatement(line, construction, &diagnosis);
-    if (cut && diagnosis.Severity == TRAMIX_SEVERITY_NONE) MarkLineCut(diagnosis);
+    if (cut && text::LineCutTold(diagnosis.Severity, diagnosis.Problem)) MarkLineCut(diagnosis);
     log->Add(diagnosis);
   }
 }
