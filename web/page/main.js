@@ -201,6 +201,19 @@ function showAll() {
   scheduleDraw();
 }
 
+// The view as a link carries it: the scale and the figure point at the
+// canvas centre, which keep their meaning on a screen of another size.
+function currentView() {
+  const scale = state.engine.scale();
+  return { scale, x: -state.exactPan.x / scale, y: state.exactPan.y / scale };
+}
+
+function showView({ scale, x, y }) {
+  state.engine.setScale(scale);
+  setPan(-x * scale, y * scale);
+  scheduleDraw();
+}
+
 // ---- pointer: drag a point, pan, pinch ----
 
 function toArea(event) {
@@ -382,7 +395,7 @@ function exportPicture(format) {
 }
 
 async function copyLink() {
-  const fragment = await compressedFragment(view.state.doc.toString());
+  const fragment = await compressedFragment(view.state.doc.toString(), currentView());
   const link = location.href.replace(/#.*$/, '') + fragment;
   window.history.replaceState(null, '', fragment);
   $('link').value = link;
@@ -500,10 +513,19 @@ const extensions = [
 ];
 const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '', extensions }) });
 
-async function openFragment() {
-  const text = await figureOfFragment(location.hash);
-  if (text === null) return false;
-  setText(text, 'figure.fig');
+// Opens the figure of the page's link. True when it did; a damaged link keeps
+// the text shown and says what was wrong with it.
+async function openFragment(ask) {
+  const found = await figureOfFragment(location.hash, { minScale: MinScale, maxScale: MaxScale });
+  if (found === null) return false;
+  if (found.text === undefined) {
+    say(found.problem);
+    return false;
+  }
+  if (ask && !confirmDiscard()) return false;
+  setText(found.text, 'figure.fig');
+  if (found.view) showView(found.view);
+  if (found.problem) say(found.problem);
   return true;
 }
 
@@ -517,9 +539,7 @@ async function start() {
     const first = examples.find((e) => e.name === 'triangle.fig') ?? examples[0];
     setText(first ? first.text() : '', first?.name);
   }
-  window.addEventListener('hashchange', () => {
-    if (confirmDiscard()) openFragment();
-  });
+  window.addEventListener('hashchange', () => openFragment(true));
   document.body.classList.add('ready');
 }
 

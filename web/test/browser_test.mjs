@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 const out = resolve(process.argv[2] || 'build-web');
 const puppeteer = createRequire(join(out, 'npm', 'node_modules', 'x'))('puppeteer-core');
@@ -213,14 +214,55 @@ describe('the page from file://', () => {
     await again.close();
   });
 
-  it('opens the example figure instead of a damaged link', async () => {
-    const example = readFileSync(new URL('../../examples/triangle.fig', import.meta.url), 'latin1').replace(/\r\n$/, '').split('\r\n').join('\n');
-    for (const fragment of ['#fig=%E0%A4%A', '#z=!!!', '#z=AAAA', '#z=' + 'A'.repeat(5000)]) {
+  // A damaged link, at the start and on a page already open: the text stays
+  // and the status line says what was wrong.
+  const notUtf8 = zlib.deflateRawSync(Buffer.from([0x41, 0x20, 0xe9, 0x0a])).toString('base64url');
+  for (const [fragment, problem] of [
+    ['#fig=%E0%A4%A', /« % »/],
+    ['#fig=A%20%3D%20POINT(1%2C%202)%ff', /UTF-8/],
+    ['#z=!!!', /base64url/],
+    ['#z=A', /base64url/],
+    ['#z=AAAA', /compressées sont abîmées/],
+    ['#z=' + 'A'.repeat(5000), /compressées sont abîmées/],
+    ['#z=' + notUtf8, /UTF-8/],
+  ]) {
+    it(`keeps the text it had when opened on the damaged link ${fragment.slice(0, 20)}`, async () => {
+      const example = readFileSync(new URL('../../examples/triangle.fig', import.meta.url), 'latin1').replace(/\r\n$/, '').split('\r\n').join('\n');
       const page = await open(fragment);
-      assert.equal(await text(page), example, fragment);
-      assert.deepEqual(page.errors, [], fragment);
+      assert.equal(await text(page), example);
+      assert.match(await page.$eval('#status', (e) => e.textContent), problem);
+      await page.evaluate(() => window.tramix.view.dispatch({ changes: { from: 0, insert: '; mine\n' } }));
+      await page.evaluate((f) => {
+        document.getElementById('status').textContent = '';
+        location.hash = f;
+      }, fragment === '#z=!!!' ? '#z=AAAA' : '#z=!!!');
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      assert.equal(await text(page), '; mine\n' + example);
+      assert.deepEqual(page.errors, []);
       await page.close();
+    });
+  }
+
+  it('refuses a link of 1 GB of zeros at its 8 MB cap, without the memory the whole would take', async () => {
+    const deflate = zlib.createDeflateRaw({ level: 9 });
+    const parts = [];
+    deflate.on('data', (chunk) => parts.push(chunk));
+    const zeros = Buffer.alloc(1 << 20);
+    for (let k = 0; k < 1024; ++k) deflate.write(zeros);
+    await new Promise((done) => deflate.end(done));
+    const fragment = '#z=' + Buffer.concat(parts).toString('base64url');
+    assert.ok(fragment.length > 1e6);
+    const page = await open(fragment);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /dépasse 8 Mo/);
+    // The most any page's process ever held (inflated in full, it held 1.2 GB).
+    const cdp = await browser.target().createCDPSession();
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    for (const p of processInfo.filter((p) => p.type === 'renderer')) {
+      const peak = Number(readFileSync(`/proc/${p.id}/status`, 'utf8').match(/VmHWM:\s+(\d+) kB/)[1]) * 1024;
+      assert.ok(peak < 512 << 20, `a page process held ${peak} bytes`);
     }
+    await cdp.detach();
+    await page.close();
   });
 
   it('exports a PNG with the canvas pixels', async () => {
