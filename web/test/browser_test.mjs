@@ -3,7 +3,7 @@
 // Usage: node browser_test.mjs OUTDIR   (OUTDIR as given to scripts/build-web.sh)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -23,6 +23,7 @@ const viewport = { width: 1000, height: 600, deviceScaleFactor: 1 };
 let browser;
 let profile;
 let downloads;
+let downloadEvents;
 let uploads;
 
 before(async () => {
@@ -33,6 +34,9 @@ before(async () => {
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: viewport });
+  // Every page saves into downloads, each file under its download's id.
+  downloadEvents = await browser.target().createCDPSession();
+  await downloadEvents.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
 });
 
 after(async () => {
@@ -100,18 +104,30 @@ const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString
 const made = (page) => page.evaluate(() => window.tramix.state.lines.filter((d) => d.created).length);
 const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-// Clicks the button and returns the bytes of the file the page saves.
+// Clicks the button and returns the name and bytes of the file the page saves,
+// once the browser says the download is complete.
 async function downloadOf(page, button) {
-  for (const f of readdirSync(downloads)) rmSync(join(downloads, f));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click(button);
-  for (let waited = 0; waited < 10000; waited += 50) {
-    const name = readdirSync(downloads).find((f) => !f.endsWith('.crdownload'));
-    if (name) return { name, bytes: readFileSync(join(downloads, name)) };
-    await new Promise((r) => setTimeout(r, 50));
+  const ended = new Map();
+  const waiting = new Map();
+  let begun;
+  const began = new Promise((resolve) => { begun = resolve; });
+  const onProgress = (e) => {
+    if (e.state === 'inProgress') return;
+    if (waiting.has(e.guid)) waiting.get(e.guid)(e.state);
+    else ended.set(e.guid, e.state);
+  };
+  downloadEvents.on('Browser.downloadWillBegin', begun);
+  downloadEvents.on('Browser.downloadProgress', onProgress);
+  try {
+    await page.click(button);
+    const { guid, suggestedFilename } = await began;
+    const state = ended.get(guid) ?? await new Promise((resolve) => waiting.set(guid, resolve));
+    if (state !== 'completed') throw new Error(`the download of ${suggestedFilename} was ${state}`);
+    return { name: suggestedFilename, bytes: readFileSync(join(downloads, guid)) };
+  } finally {
+    downloadEvents.off('Browser.downloadWillBegin', begun);
+    downloadEvents.off('Browser.downloadProgress', onProgress);
   }
-  throw new Error('nothing was saved');
 }
 
 const dragFigure = [
