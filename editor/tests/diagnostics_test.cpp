@@ -263,8 +263,9 @@ class DiagnosticsTest : public QObject {
     form_->Options1Click();
     QVERIFY(!EditorSettings().LiveFigure);
     Type(QStringLiteral("C = POINT(1 , 1)"));
+    // Nothing is waiting to run it: every event the typing made is handled.
+    QCoreApplication::processEvents();
     QVERIFY(!form_->LiveRun()->Pending());
-    QTest::qWait(TLiveRun::DelayMs + 100);
     QVERIFY(!Has("C"));
     form_->Dessiner1Click();
     QVERIFY(Has("C"));
