@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -245,9 +246,11 @@ class DiagnosticsTest : public QObject {
     QVERIFY(ProblemOf(Memo().document()->findBlockByNumber(5)));
 
     // The real pause, once.
+    QSignalSpy due(&live, &TLiveRun::Due);
     Type(QStringLiteral("F = MILIEU(A, C)"));
     QVERIFY(!Has("F"));
-    QTRY_VERIFY_WITH_TIMEOUT(Has("F"), 5000);
+    QVERIFY(Await(due));
+    QVERIFY(Has("F"));
     QVERIFY(!live.Pending());
   }
 
