@@ -14,7 +14,7 @@ packages=(
   qt6-translations-l10n
   texlive-latex-base texlive-pictures texlive-latex-recommended
   emscripten chromium nodejs
-  openbox
+  openbox libxcb1-dev
 )
 
 missing=()
