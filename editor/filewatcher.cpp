@@ -12,7 +12,9 @@ QByteArray Digest(const QByteArray &bytes) { return QCryptographicHash::hash(byt
 
 }  // namespace
 
-TFileWatcher::TFileWatcher(QObject *parent) : QObject(parent) {
+// The watcher and the timer are children, so that a test can follow what they
+// hear and when the writes have settled.
+TFileWatcher::TFileWatcher(QObject *parent) : QObject(parent), watcher_(this), settle_(this) {
   settle_.setSingleShot(true);
   settle_.setInterval(SettleMs);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TFileWatcher::Touched);

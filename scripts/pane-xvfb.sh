@@ -20,7 +20,8 @@ cp build/editor/tramixw build/editor/tramix.mac "$settings/"
 "$settings/tramixw" examples/triangle.fig >/dev/null 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null; rm -rf "$settings"' EXIT
-sleep 3
+# The editor's window on the screen, however long the start takes.
+xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
 at() { echo $(($1 * scale)) $(($2 * scale)); }
 shot() { QT_SCALE_FACTOR=1 build/editor/tests/tramixw_grabscreen "$out/$1.png" 0 0 $((640 * scale)) $((440 * scale)); sleep 0.2; }
 drag() {  # button, from x y, to x y, in logical pixels

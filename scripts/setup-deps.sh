@@ -14,7 +14,7 @@ packages=(
   qt6-translations-l10n
   texlive-latex-base texlive-pictures texlive-latex-recommended
   emscripten chromium nodejs
-  openbox xdotool
+  openbox xdotool libxcb1-dev
 )
 
 missing=()

@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QInputDialog>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -310,13 +312,17 @@ class DesktopTest : public QObject {
       memo->insertPlainText(QStringLiteral("' mine\n"));
     }
     dialogs_->answers << answer;
+    // What the watcher hears, and the end of its wait for the writes to settle.
+    QSignalSpy heard(form.FileWatcher()->findChild<QFileSystemWatcher *>(), &QFileSystemWatcher::fileChanged);
+    QSignalSpy settled(form.FileWatcher()->findChild<QTimer *>(), &QTimer::timeout);
     if (change == u"write") {
-      // A script writing the file again in two steps is heard once.
+      // A script writing the file again in two steps, the second once the
+      // first was heard, is heard once.
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
       file.write("C = POINT(5 , 5)\r\n");
       file.flush();
-      QTest::qWait(20);
+      QVERIFY(Await(heard));
       file.write("D = POINT(6 , 6)\r\n");
       file.close();
     } else if (change == u"save") {
@@ -324,7 +330,7 @@ class DesktopTest : public QObject {
     } else {
       QVERIFY(QFile::remove(path));
     }
-    QTest::qWait(TFileWatcher::SettleMs * 3);
+    QVERIFY(Await(settled));
     if (question.isEmpty()) {
       QCOMPARE(dialogs_->MessageTexts(), QStringList());
     } else {

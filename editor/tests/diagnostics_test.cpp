@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -313,9 +314,11 @@ class DiagnosticsTest : public QObject {
     QVERIFY(ProblemOf(Memo().document()->findBlockByNumber(5)));
 
     // The real pause, once.
+    QSignalSpy due(&live, &TLiveRun::Due);
     Type(QStringLiteral("F = MILIEU(A, C)"));
     QVERIFY(!Has("F"));
-    QTRY_VERIFY_WITH_TIMEOUT(Has("F"), 5000);
+    QVERIFY(Await(due));
+    QVERIFY(Has("F"));
     QVERIFY(!live.Pending());
   }
 
@@ -331,8 +334,9 @@ class DiagnosticsTest : public QObject {
     form_->Options1Click();
     QVERIFY(!EditorSettings().LiveFigure);
     Type(QStringLiteral("C = POINT(1 , 1)"));
+    // Nothing is waiting to run it: every event the typing made is handled.
+    QCoreApplication::processEvents();
     QVERIFY(!form_->LiveRun()->Pending());
-    QTest::qWait(TLiveRun::DelayMs + 100);
     QVERIFY(!Has("C"));
     form_->Dessiner1Click();
     QVERIFY(Has("C"));

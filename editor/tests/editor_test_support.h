@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -20,6 +21,16 @@
 #include "helpwindow.h"
 
 namespace tramixw {
+
+// Waits until the spied signal has come count times in all: tests wait for the
+// event they need, never for a time. The bound only turns a signal that never
+// comes into a failure instead of a hang; a loaded machine just takes longer.
+inline bool Await(QSignalSpy &spy, int count = 1) {
+  while (spy.count() < count) {
+    if (!spy.wait(60000)) return spy.count() >= count;
+  }
+  return true;
+}
 
 inline QByteArray ReadAll(const QString &path) {
   QFile file(path);

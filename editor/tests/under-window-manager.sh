@@ -8,23 +8,25 @@ for tool in Xvfb openbox; do
 done
 dir=$(mktemp -d)
 wm=
+xvfb=
+trap 'kill $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
+# Each server tells on a pipe that it is ready, which the script waits for:
+# however slow the machine, no sooner and no later. A server that ends first
+# closes the pipe, and the wait ends with nothing read.
+ready() {  # pipe, log: prints the first line a server wrote to the pipe
+  read -r line <"$1" && [ -n "$line" ] && { echo "$line"; return; }
+  cat "$2" >&2
+  exit 1
+}
+mkfifo "$dir/display" "$dir/wm"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
-trap 'kill $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
-waited=0
-until [ -s "$dir/display" ]; do
-  [ $waited -ge 100 ] && { cat "$dir/xvfb.log"; exit 1; }
-  sleep 0.1; waited=$((waited + 1))
-done
-DISPLAY=:$(cat "$dir/display")
+display=$(ready "$dir/display" "$dir/xvfb.log") || exit 1
+DISPLAY=:$display
 export DISPLAY
-openbox --startup "touch $dir/ready" >"$dir/openbox.log" 2>&1 &
+openbox --startup "sh -c 'echo ready >$dir/wm'" 3>"$dir/wm" >"$dir/openbox.log" 2>&1 &
 wm=$!
-waited=0
-until [ -e "$dir/ready" ]; do
-  [ $waited -ge 100 ] && { cat "$dir/openbox.log"; exit 1; }
-  sleep 0.1; waited=$((waited + 1))
-done
+ready "$dir/wm" "$dir/openbox.log" >/dev/null
 # A leak checker, when the program has one, leaves out the desktop bus's own.
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/xcb-leaks.supp"
 export LSAN_OPTIONS

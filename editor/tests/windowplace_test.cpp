@@ -2,12 +2,17 @@
 // frames the window only as it maps it: runs in a row give the same settings
 // and the same framed place, and the user's first maximise or move is kept.
 // Run by under-window-manager.sh.
+#include <QAbstractNativeEventFilter>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "Umain.h"
@@ -15,6 +20,71 @@
 #include "settings.h"
 
 using namespace tramixw;
+
+// The window manager handles what it is sent in order: once it answers a
+// question sent after the window's last request (the frame extents of a
+// window of the test's own, never shown), everything it did for the requests
+// before has reached the program as well.
+class WindowManagerBarrier final : public QAbstractNativeEventFilter {
+ public:
+  WindowManagerBarrier() {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    connection_ = x11 ? x11->connection() : nullptr;
+    if (!connection_) return;
+    request_ = Atom("_NET_REQUEST_FRAME_EXTENTS");
+    extents_ = Atom("_NET_FRAME_EXTENTS");
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    window_ = xcb_generate_id(connection_);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    qGuiApp->installNativeEventFilter(this);
+  }
+  ~WindowManagerBarrier() override {
+    qGuiApp->removeNativeEventFilter(this);
+    if (connection_) xcb_destroy_window(connection_, window_);
+  }
+
+  // True once the window manager has handled everything asked of it so far.
+  bool Pass() {
+    if (!connection_) return false;
+    const int before = answers_;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = request_;
+    xcb_send_event(connection_, false, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection_);
+    return QTest::qWaitFor([&] { return answers_ > before; }, 60000);
+  }
+
+  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+    if (change->window == window_ && change->atom == extents_) ++answers_;
+    return false;
+  }
+
+ private:
+  xcb_atom_t Atom(const char *name) {
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, false, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  }
+
+  xcb_connection_t *connection_ = nullptr;
+  xcb_atom_t request_ = XCB_ATOM_NONE;
+  xcb_atom_t extents_ = XCB_ATOM_NONE;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_window_t window_ = XCB_WINDOW_NONE;
+  int answers_ = 0;
+};
 
 class WindowPlaceTest : public QObject {
   Q_OBJECT
@@ -29,7 +99,7 @@ class WindowPlaceTest : public QObject {
     if (!QTest::qWaitFor([&form] { return form->frameGeometry() != form->geometry(); }, 5000)) {
       qWarning("the window manager did not frame the window");
     }
-    QTest::qWait(300);
+    if (!barrier_.Pass()) qWarning("the window manager did not answer");
     return form;
   }
 
@@ -39,6 +109,7 @@ class WindowPlaceTest : public QObject {
 
   QTemporaryDir dir_;
   TScriptedDialogs dialogs_;
+  WindowManagerBarrier barrier_;
 
  private slots:
   void initTestCase() {
@@ -70,7 +141,7 @@ class WindowPlaceTest : public QObject {
                                           form->frameGeometry().bottom() - form->geometry().bottom());
           form->setGeometry(moveTo - frame);
           QTRY_COMPARE(form->frameGeometry(), moveTo);
-          QTest::qWait(200);
+          QVERIFY(barrier_.Pass());
         }
       }
       frames << form->frameGeometry();
@@ -103,7 +174,7 @@ class WindowPlaceTest : public QObject {
       return form->isMaximized() && form->width() >= screen.width() - 4 && form->height() >= screen.height() - 40;
     };
     QTRY_VERIFY(coversTheScreen());
-    QTest::qWait(500);
+    QVERIFY(barrier_.Pass());
     QVERIFY(coversTheScreen());
     QVERIFY(form->close());
     form.reset();
@@ -113,7 +184,7 @@ class WindowPlaceTest : public QObject {
 
     form = Start();
     QTRY_VERIFY(coversTheScreen());
-    QTest::qWait(300);
+    QVERIFY(barrier_.Pass());
     QVERIFY(form->close());
     form.reset();
     QCOMPARE(ReadAll(Settings()), first);
@@ -131,7 +202,7 @@ class WindowPlaceTest : public QObject {
     const QSize size = form->frameGeometry().size();
     form->move(200, 150);
     QTRY_COMPARE(form->frameGeometry().topLeft(), QPoint(200, 150));
-    QTest::qWait(300);
+    QVERIFY(barrier_.Pass());
     QCOMPARE(form->frameGeometry().size(), size);
   }
 };

@@ -11,6 +11,8 @@ const DiagnosticSize = 288;
 const OutcomeCreated = 1;
 // TRAMIX_KIND_MEASURE: the kind STATEMENTOF and GETINFO look past.
 export const KindMeasure = 64;
+// TRAMIX_PROBLEM_UNKNOWN_WORD: neither a keyword nor a macro of the macro file.
+export const ProblemUnknownWord = 1;
 // How glue.cpp's tramix_web_tokens tells what a token is.
 export const TokenStyles = ['name', 'construction', 'command', 'macro', 'colourRole', 'colour', 'number'];
 
@@ -85,6 +87,7 @@ export async function createEngine(makeModule) {
     const d = {
       created: view.getInt16(at, true) === OutcomeCreated,
       severity,
+      problem: view.getInt16(at + 4, true),
       kind: view.getInt16(at + 8, true),
       name: readCounted(at + 20),
     };
@@ -119,7 +122,7 @@ export async function createEngine(makeModule) {
     },
 
     // Runs every line; returns what the engine told of each: { created,
-    // severity, kind, name } and, for a line with a problem, { from, to,
+    // severity, problem, kind, name } and, for a line with a problem, { from, to,
     // message } with the columns of the token at fault.
     run(lines) {
       const need = lines.length * 256 + 1;

@@ -2,7 +2,7 @@
 // (above it on a narrow screen), run live as the text changes.
 import { Annotation, EditorState, Transaction } from '@codemirror/state';
 import { EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, isolateHistory, redo, redoDepth, undo, undoDepth } from '@codemirror/commands';
 import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { classHighlighter } from '@lezer/highlight';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
@@ -10,12 +10,17 @@ import { searchKeymap } from '@codemirror/search';
 import bundled from 'tramix:bundled';
 import { play } from './canvas.js';
 import { countText, lineMarks } from './diagnostics.js';
-import { KindMeasure, createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
+import { KindMeasure, ProblemUnknownWord, createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
 import { compressedFragment, figureOfFragment } from './share.js';
 import { figureLanguage, useTokenizer } from './tokens.js';
 import { writeBack } from './writeback.js';
 
 const MacroKey = 'tramix.macros';
+// The page's text as it stands, kept for the next visit, and the unsaved text
+// of a visit that a link then replaced, until the user takes it back or lets
+// it go.
+const PageKey = 'tramix.page';
+const OfferKey = 'tramix.offered';
 // The engine's drawing area grows with the pan, and its size is a 16-bit
 // number with device coordinates held within 32000.
 const MaxArea = 32000;
@@ -96,11 +101,22 @@ function lines() {
 
 function run() {
   if (state.drag) endDrag();
+  keepText();
   state.lines = state.engine.run(lines());
   const found = lineMarks(view.state.doc, state.lines);
   view.dispatch(setDiagnostics(view.state, found.marks));
-  $('problems').textContent = countText(found);
+  $('problems').textContent = countText(found) + unknownWord();
   draw();
+}
+
+// The first word of the text that is neither a keyword nor a macro of the
+// browser's macro file: a figure made with macros of another file names the
+// one this browser lacks.
+function unknownWord() {
+  const i = state.lines.findIndex((d) => d.problem === ProblemUnknownWord);
+  if (i < 0) return '';
+  const word = view.state.doc.line(i + 1).text.slice(state.lines[i].from, state.lines[i].to);
+  return ` — ligne ${i + 1} : ${word} n’est ni un mot-clé ni une macro de ce navigateur`;
 }
 
 // The line that made the first object of that name (measures aside), whose
@@ -201,6 +217,19 @@ function showAll() {
   scheduleDraw();
 }
 
+// The view as a link carries it: the scale and the figure point at the
+// canvas centre, which keep their meaning on a screen of another size.
+function currentView() {
+  const scale = state.engine.scale();
+  return { scale, x: -state.exactPan.x / scale, y: state.exactPan.y / scale };
+}
+
+function showView({ scale, x, y }) {
+  state.engine.setScale(scale);
+  setPan(-x * scale, y * scale);
+  scheduleDraw();
+}
+
 // ---- pointer: drag a point, pan, pinch ----
 
 function toArea(event) {
@@ -214,6 +243,7 @@ function endDrag() {
   state.engine.deselect();
   writeDragBack(true);
   state.drag = null;
+  keepText();
   scheduleDraw();
 }
 
@@ -309,13 +339,66 @@ canvas.addEventListener('keydown', (event) => {
 // ---- files, examples, macros, pictures, links ----
 
 // A new text starts a new undo history.
-function setText(text, name) {
+function setText(text, name, modified = false) {
   view.setState(EditorState.create({ doc: text, extensions }));
   state.fileName = name || 'figure.fig';
-  state.modified = false;
+  state.modified = modified;
   setPan(0, 0);
+  updateHistoryButtons();
   run();
 }
+
+// ---- the text kept in the browser ----
+
+function readKept(key) {
+  try {
+    const kept = JSON.parse(localStorage.getItem(key));
+    return kept && typeof kept.text === 'string' ? kept : null;
+  } catch {
+    return null;
+  }
+}
+
+function writeKept(key, kept) {
+  try {
+    if (kept) localStorage.setItem(key, JSON.stringify(kept));
+    else localStorage.removeItem(key);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+let keptFailed = false;
+function keepText() {
+  const kept = { text: view.state.doc.toString(), name: state.fileName, modified: state.modified };
+  if (writeKept(PageKey, kept)) {
+    keptFailed = false;
+  } else if (!keptFailed) {
+    keptFailed = true;
+    say('Ce navigateur ne peut pas garder ce texte pour la prochaine visite.');
+  }
+}
+
+function offer(kept) {
+  writeKept(OfferKey, kept);
+  $('offer').hidden = false;
+}
+
+$('offer-take').addEventListener('click', () => {
+  const kept = readKept(OfferKey);
+  if (kept && !confirmDiscard()) return;
+  $('offer').hidden = true;
+  writeKept(OfferKey, null);
+  if (kept) {
+    setText(kept.text, kept.name, true);
+    say('Texte de la dernière visite repris.');
+  }
+});
+$('offer-drop').addEventListener('click', () => {
+  $('offer').hidden = true;
+  writeKept(OfferKey, null);
+});
 
 function confirmDiscard() {
   return !state.modified || window.confirm('La figure a été modifiée. Abandonner les modifications ?');
@@ -356,6 +439,7 @@ function saveFile() {
   const text = view.state.doc.toString();
   download(new Blob([encodeFigureFile(text, state.engine)], { type: 'application/octet-stream' }), state.fileName);
   state.modified = false;
+  keepText();
   say(`Figure enregistrée sous ${state.fileName}.`);
 }
 
@@ -382,7 +466,7 @@ function exportPicture(format) {
 }
 
 async function copyLink() {
-  const fragment = await compressedFragment(view.state.doc.toString());
+  const fragment = await compressedFragment(view.state.doc.toString(), currentView());
   const link = location.href.replace(/#.*$/, '') + fragment;
   window.history.replaceState(null, '', fragment);
   $('link').value = link;
@@ -463,8 +547,39 @@ const commands = {
   'cmd-tikz': () => exportPicture('tikz'),
   'cmd-link': copyLink,
   'cmd-macros': editMacros,
+  'cmd-undo': () => undo(view),
+  'cmd-redo': () => redo(view),
 };
 for (const [id, command] of Object.entries(commands)) $(id).addEventListener('click', command);
+// Undo and redo leave the caret where it was, and the keyboard of a phone up.
+for (const id of ['cmd-undo', 'cmd-redo']) $(id).addEventListener('mousedown', (event) => event.preventDefault());
+
+function updateHistoryButtons() {
+  $('cmd-undo').disabled = undoDepth(view.state) === 0;
+  $('cmd-redo').disabled = redoDepth(view.state) === 0;
+}
+
+// ---- the commands behind "⋯" on a narrow screen ----
+
+const toolbar = document.querySelector('.toolbar');
+function showMenu(open) {
+  toolbar.classList.toggle('open', open);
+  $('cmd-more').setAttribute('aria-expanded', String(open));
+}
+$('cmd-more').addEventListener('click', () => showMenu(!toolbar.classList.contains('open')));
+// A command chosen in the menu closes it; the link's field stays open to be copied.
+$('more').addEventListener('click', (event) => {
+  if (event.target.closest('button')) showMenu(false);
+});
+$('examples').addEventListener('change', () => showMenu(false));
+document.addEventListener('pointerdown', (event) => {
+  if (!event.target.closest('#more, #cmd-more')) showMenu(false);
+});
+toolbar.addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape' || !toolbar.classList.contains('open')) return;
+  showMenu(false);
+  $('cmd-more').focus();
+});
 
 document.addEventListener('keydown', (event) => {
   const ctrl = event.ctrlKey || event.metaKey;
@@ -477,6 +592,9 @@ document.addEventListener('keydown', (event) => {
 
 window.addEventListener('beforeunload', (event) => {
   if (state.modified) event.preventDefault();
+});
+window.addEventListener('pagehide', () => {
+  if (state.engine) keepText();
 });
 
 // ---- start ----
@@ -495,15 +613,25 @@ const extensions = [
   EditorView.updateListener.of((update) => {
     if (!update.docChanged || !state.engine) return;
     state.modified = true;
+    updateHistoryButtons();
     if (!update.transactions.some((t) => t.annotation(fromDrag))) scheduleRun();
   }),
 ];
 const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '', extensions }) });
 
-async function openFragment() {
-  const text = await figureOfFragment(location.hash);
-  if (text === null) return false;
-  setText(text, 'figure.fig');
+// Opens the figure of the page's link. True when it did; a damaged link keeps
+// the text shown and says what was wrong with it.
+async function openFragment(ask) {
+  const found = await figureOfFragment(location.hash, { minScale: MinScale, maxScale: MaxScale });
+  if (found === null) return false;
+  if (found.text === undefined) {
+    say(found.problem);
+    return false;
+  }
+  if (ask && !confirmDiscard()) return false;
+  setText(found.text, 'figure.fig');
+  if (found.view) showView(found.view);
+  if (found.problem) say(found.problem);
   return true;
 }
 
@@ -513,13 +641,21 @@ async function start() {
   state.engine.setMacros(ownMacros() ?? bundledMacros());
   new ResizeObserver(() => layout()).observe(canvas);
   layout();
-  if (!(await openFragment())) {
+  // A link opened wins over the text of the last visit, which it offers back
+  // when it was not saved.
+  const kept = readKept(PageKey);
+  if (await openFragment()) {
+    if (kept?.modified && kept.text !== view.state.doc.toString()) offer(kept);
+  } else if (kept) {
+    const problem = status.textContent;
+    setText(kept.text, kept.name, Boolean(kept.modified));
+    say(problem || 'Texte de la dernière visite rétabli.');
+  } else {
     const first = examples.find((e) => e.name === 'triangle.fig') ?? examples[0];
     setText(first ? first.text() : '', first?.name);
   }
-  window.addEventListener('hashchange', () => {
-    if (confirmDiscard()) openFragment();
-  });
+  if ($('offer').hidden && readKept(OfferKey)) $('offer').hidden = false;
+  window.addEventListener('hashchange', () => openFragment(true));
   document.body.classList.add('ready');
 }
 

@@ -23,6 +23,7 @@ namespace text = tramix::text;
 // The page reads the diagnostics the run leaves at these places (engine.js).
 static_assert(sizeof(TramixDiagnostic) == 288);
 static_assert(offsetof(TramixDiagnostic, Severity) == 2);
+static_assert(offsetof(TramixDiagnostic, Problem) == 4);
 static_assert(offsetof(TramixDiagnostic, Kind) == 8);
 static_assert(offsetof(TramixDiagnostic, First) == 10);
 static_assert(offsetof(TramixDiagnostic, Last) == 12);

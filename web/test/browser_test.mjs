@@ -3,12 +3,13 @@
 // Usage: node browser_test.mjs OUTDIR   (OUTDIR as given to scripts/build-web.sh)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 const out = resolve(process.argv[2] || 'build-web');
 const puppeteer = createRequire(join(out, 'npm', 'node_modules', 'x'))('puppeteer-core');
@@ -22,7 +23,10 @@ const viewport = { width: 1000, height: 600, deviceScaleFactor: 1 };
 let browser;
 let profile;
 let downloads;
+let downloadEvents;
 let uploads;
+// Screenshots a person looks at: the page on a phone-sized screen.
+const shots = process.env.TRAMIX_WEB_SHOTS || tmpdir();
 
 before(async () => {
   profile = mkdtempSync(join(tmpdir(), 'tramix-chromium-'));
@@ -32,6 +36,8 @@ before(async () => {
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: viewport });
+  // Every page saves into downloads, each file under its download's id.
+  downloadEvents = await browser.target().createCDPSession();
 });
 
 after(async () => {
@@ -41,8 +47,18 @@ after(async () => {
   rmSync(uploads, { recursive: true, force: true });
 });
 
-async function open(fragment, size = viewport) {
-  const page = await browser.newPage();
+// A page of the figure a fragment holds. Each page has a browser profile of its
+// own, so that what one test leaves in the browser's storage is not found by
+// the next, unless it is opened in the context of another (its .context).
+async function open(fragment, size = viewport, context = null) {
+  const own = !context;
+  if (own) {
+    context = await browser.createBrowserContext();
+    await downloadEvents.send('Browser.setDownloadBehavior', {
+      behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true, browserContextId: context.id,
+    });
+  }
+  const page = await context.newPage();
   await page.setViewport(size);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -51,10 +67,18 @@ async function open(fragment, size = viewport) {
     if (!/^(file|data|blob):/.test(r.url())) errors.push(`request for ${r.url()}`);
   });
   await page.goto(pageUrl + fragment);
-  await page.waitForFunction(() => document.body.classList.contains('ready') && window.tramix.state.firstFrameAt > 0);
+  await ready(page);
   page.errors = errors;
+  page.context = context;
+  const close = page.close.bind(page);
+  page.close = async () => {
+    await close();
+    if (own) await context.close();
+  };
   return page;
 }
+
+const ready = (page) => page.waitForFunction(() => document.body.classList.contains('ready') && window.tramix.state.firstFrameAt > 0);
 
 const figFragment = (text) => '#fig=' + encodeURIComponent(text);
 
@@ -99,18 +123,30 @@ const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString
 const made = (page) => page.evaluate(() => window.tramix.state.lines.filter((d) => d.created).length);
 const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-// Clicks the button and returns the bytes of the file the page saves.
+// Clicks the button and returns the name and bytes of the file the page saves,
+// once the browser says the download is complete.
 async function downloadOf(page, button) {
-  for (const f of readdirSync(downloads)) rmSync(join(downloads, f));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click(button);
-  for (let waited = 0; waited < 10000; waited += 50) {
-    const name = readdirSync(downloads).find((f) => !f.endsWith('.crdownload'));
-    if (name) return { name, bytes: readFileSync(join(downloads, name)) };
-    await new Promise((r) => setTimeout(r, 50));
+  const ended = new Map();
+  const waiting = new Map();
+  let begun;
+  const began = new Promise((resolve) => { begun = resolve; });
+  const onProgress = (e) => {
+    if (e.state === 'inProgress') return;
+    if (waiting.has(e.guid)) waiting.get(e.guid)(e.state);
+    else ended.set(e.guid, e.state);
+  };
+  downloadEvents.on('Browser.downloadWillBegin', begun);
+  downloadEvents.on('Browser.downloadProgress', onProgress);
+  try {
+    await page.click(button);
+    const { guid, suggestedFilename } = await began;
+    const state = ended.get(guid) ?? await new Promise((resolve) => waiting.set(guid, resolve));
+    if (state !== 'completed') throw new Error(`the download of ${suggestedFilename} was ${state}`);
+    return { name: suggestedFilename, bytes: readFileSync(join(downloads, guid)) };
+  } finally {
+    downloadEvents.off('Browser.downloadWillBegin', begun);
+    downloadEvents.off('Browser.downloadProgress', onProgress);
   }
-  throw new Error('nothing was saved');
 }
 
 const dragFigure = [
@@ -204,7 +240,7 @@ describe('the page from file://', () => {
     await page.click('#cmd-link');
     await page.waitForFunction(() => document.getElementById('link').value !== '');
     const link = await page.$eval('#link', (e) => e.value);
-    assert.match(link, /#z=[A-Za-z0-9_-]+$/);
+    assert.match(link, /#z=[A-Za-z0-9_-]+&v=[^&]+$/);
     const shot = await page.$eval('#figure', (c) => c.toDataURL());
     const again = await open(link.slice(link.indexOf('#')));
     assert.equal(await text(again), figure);
@@ -213,14 +249,179 @@ describe('the page from file://', () => {
     await again.close();
   });
 
-  it('opens the example figure instead of a damaged link', async () => {
-    const example = readFileSync(new URL('../../examples/triangle.fig', import.meta.url), 'latin1').replace(/\r\n$/, '').split('\r\n').join('\n');
-    for (const fragment of ['#fig=%E0%A4%A', '#z=!!!', '#z=AAAA', '#z=' + 'A'.repeat(5000)]) {
+  // A damaged link, at the start and on a page already open: the text stays
+  // and the status line says what was wrong.
+  const notUtf8 = zlib.deflateRawSync(Buffer.from([0x41, 0x20, 0xe9, 0x0a])).toString('base64url');
+  for (const [fragment, problem] of [
+    ['#fig=%E0%A4%A', /« % »/],
+    ['#fig=A%20%3D%20POINT(1%2C%202)%ff', /UTF-8/],
+    ['#z=!!!', /base64url/],
+    ['#z=A', /base64url/],
+    ['#z=AAAA', /compressées sont abîmées/],
+    ['#z=' + 'A'.repeat(5000), /compressées sont abîmées/],
+    ['#z=' + notUtf8, /UTF-8/],
+  ]) {
+    it(`keeps the text it had when opened on the damaged link ${fragment.slice(0, 20)}`, async () => {
+      const example = readFileSync(new URL('../../examples/triangle.fig', import.meta.url), 'latin1').replace(/\r\n$/, '').split('\r\n').join('\n');
       const page = await open(fragment);
-      assert.equal(await text(page), example, fragment);
-      assert.deepEqual(page.errors, [], fragment);
+      assert.equal(await text(page), example);
+      assert.match(await page.$eval('#status', (e) => e.textContent), problem);
+      await page.evaluate(() => window.tramix.view.dispatch({ changes: { from: 0, insert: '; mine\n' } }));
+      await page.evaluate((f) => {
+        document.getElementById('status').textContent = '';
+        location.hash = f;
+      }, fragment === '#z=!!!' ? '#z=AAAA' : '#z=!!!');
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      assert.equal(await text(page), '; mine\n' + example);
+      assert.deepEqual(page.errors, []);
       await page.close();
+    });
+  }
+
+  it('refuses a link of 1 GB of zeros at its 8 MB cap, without the memory the whole would take', async () => {
+    const deflate = zlib.createDeflateRaw({ level: 9 });
+    const parts = [];
+    deflate.on('data', (chunk) => parts.push(chunk));
+    const zeros = Buffer.alloc(1 << 20);
+    for (let k = 0; k < 1024; ++k) deflate.write(zeros);
+    await new Promise((done) => deflate.end(done));
+    const fragment = '#z=' + Buffer.concat(parts).toString('base64url');
+    assert.ok(fragment.length > 1e6);
+    const page = await open(fragment);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /dépasse 8 Mo/);
+    // The most any page's process ever held (inflated in full, it held 1.2 GB).
+    const cdp = await browser.target().createCDPSession();
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    for (const p of processInfo.filter((p) => p.type === 'renderer')) {
+      const peak = Number(readFileSync(`/proc/${p.id}/status`, 'utf8').match(/VmHWM:\s+(\d+) kB/)[1]) * 1024;
+      assert.ok(peak < 512 << 20, `a page process held ${peak} bytes`);
     }
+    await cdp.detach();
+    await page.close();
+  });
+
+  it('carries the view in "Copier le lien", and the link shows the figure at that view', async () => {
+    const page = await open(figFragment(dragFigure));
+    const box = await (await page.$('#figure')).boundingBox();
+    await page.mouse.move(box.x + 100, box.y + 80);
+    await page.mouse.wheel({ deltaY: -200 });
+    await page.mouse.move(box.x + 300, box.y + 300);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 250, box.y + 330);
+    await page.mouse.up();
+    await page.click('#cmd-link');
+    await page.waitForFunction(() => document.getElementById('link').value !== '');
+    const link = await page.$eval('#link', (e) => e.value);
+    const viewOf = (p) => p.evaluate(() => ({ scale: window.tramix.engine.scale(), pan: { ...window.tramix.state.pan } }));
+    const shown = await viewOf(page);
+    assert.notEqual(shown.scale, 20);
+    const shot = await page.$eval('#figure', (c) => c.toDataURL());
+    const again = await open(link.slice(link.indexOf('#')));
+    assert.deepEqual(await viewOf(again), shown);
+    assert.equal(await again.$eval('#figure', (c) => c.toDataURL()), shot);
+    // On another screen the same figure point is at the centre.
+    const small = await open(link.slice(link.indexOf('#')), { width: 700, height: 500, deviceScaleFactor: 1 });
+    const centre = await small.evaluate(() => {
+      const { state, engine } = window.tramix;
+      return { x: -state.exactPan.x / engine.scale(), y: state.exactPan.y / engine.scale() };
+    });
+    const first = await page.evaluate(() => {
+      const { state, engine } = window.tramix;
+      return { x: -state.exactPan.x / engine.scale(), y: state.exactPan.y / engine.scale() };
+    });
+    assert.ok(Math.abs(centre.x - first.x) < 1e-9 && Math.abs(centre.y - first.y) < 1e-9);
+    // A view that cannot be used is said, and the figure still opens.
+    const bad = await open(figFragment(dragFigure) + '&v=0,1,2');
+    assert.equal(await text(bad), dragFigure);
+    assert.match(await bad.$eval('#status', (e) => e.textContent), /vue du lien est illisible/);
+    for (const p of [page, again, small, bad]) await p.close();
+  });
+
+  for (const device of ['mouse', 'touch']) {
+    it(`takes back and redoes an edit and a drag with the ↶ and ↷ buttons, by ${device}`, async () => {
+      const page = await open(figFragment(dragFigure), device === 'touch'
+        ? { width: 360, height: 740, deviceScaleFactor: 1, isMobile: true, hasTouch: true } : viewport);
+      const press = async (id) => {
+        const b = await (await page.$(id)).boundingBox();
+        if (device === 'touch') await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+        else await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+        await frame(page);
+      };
+      const disabled = (id) => page.$eval(id, (b) => b.disabled);
+      assert.ok(await disabled('#cmd-undo'));
+      assert.ok(await disabled('#cmd-redo'));
+      await page.evaluate(() => window.tramix.view.dispatch({ changes: { from: 0, insert: 'Z = POINT(0 , 0)\n' }, userEvent: 'input' }));
+      const box = await (await page.$('#figure')).boundingBox();
+      const from = await pixelOf(page, 3, 2), to = await pixelOf(page, 4, 3);
+      await page.mouse.move(box.x + from.x, box.y + from.y);
+      await page.mouse.down();
+      await page.mouse.move(box.x + to.x, box.y + to.y);
+      await page.mouse.up();
+      const dragged = await text(page);
+      assert.notEqual(dragged, 'Z = POINT(0 , 0)\n' + dragFigure);
+      await press('#cmd-undo');
+      assert.equal(await text(page), 'Z = POINT(0 , 0)\n' + dragFigure);
+      await assertCross(page, await pixelOf(page, 3, 2), Green);
+      await press('#cmd-undo');
+      assert.equal(await text(page), dragFigure);
+      assert.ok(await disabled('#cmd-undo'));
+      await press('#cmd-redo');
+      await press('#cmd-redo');
+      assert.equal(await text(page), dragged);
+      assert.ok(await disabled('#cmd-redo'));
+      await page.close();
+    });
+  }
+
+  it('keeps the text in the browser: back after a reload, offered in a bar when a link is opened', async () => {
+    const page = await open('');
+    const mine = 'A = POINT(1 , 1)\n; mine, never saved';
+    await page.evaluate((t) => {
+      const { view } = window.tramix;
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: t } });
+    }, mine);
+    await frame(page);
+    const offer = () => page.$eval('#offer', (e) => !e.hidden);
+    // A reload is asked about (the text is not saved), and the text comes back.
+    page.on('dialog', (d) => d.accept());
+    await page.reload();
+    await ready(page);
+    assert.equal(await text(page), mine);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /rétabli/);
+    assert.equal(await offer(), false);
+    // Another page is loaded each time, not the same one told of a new link.
+    const load = async (fragment) => {
+      await page.goto('about:blank');
+      await page.goto(pageUrl + fragment);
+      await ready(page);
+    };
+    // A damaged link keeps it too.
+    await load('#z=AAAA');
+    assert.equal(await text(page), mine);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /abîmées/);
+    // A link wins, and the text is offered until it is taken or let go.
+    for (const answer of ['#offer-take', '#offer-drop']) {
+      await load(figFragment(dragFigure));
+      assert.equal(await text(page), dragFigure);
+      assert.ok(await offer());
+      await page.reload();
+      await ready(page);
+      assert.ok(await offer(), 'offered again until answered');
+      await page.click(answer);
+      assert.equal(await offer(), false);
+      assert.equal(await text(page), answer === '#offer-take' ? mine : dragFigure);
+    }
+    await load(figFragment(dragFigure));
+    assert.equal(await offer(), false, 'let go, it is not offered again');
+    await page.close();
+  });
+
+  it('names the word of a macro the browser does not hold', async () => {
+    const page = await open(figFragment('A = POINT(1 , 1)\nB = POINT(3 , 1)\nK = MONCERCLE(A, B)\nL = DIAMETRE(A, B)'));
+    assert.equal(await made(page), 3);
+    assert.equal(await page.$eval('#problems', (e) => e.textContent),
+      '1 erreur — ligne 3 : MONCERCLE n’est ni un mot-clé ni une macro de ce navigateur');
+    await page.close();
   });
 
   it('exports a PNG with the canvas pixels', async () => {
@@ -287,7 +488,8 @@ describe('the page from file://', () => {
       await page.mouse.move(0, 0);
       await page.waitForFunction(() => !document.querySelector('.cm-tooltip-lint'));
     }
-    assert.equal(await page.$eval('#problems', (e) => e.textContent), '1 erreur, 1 avertissement');
+    assert.equal(await page.$eval('#problems', (e) => e.textContent),
+      '1 erreur, 1 avertissement — ligne 3 : MILEU n’est ni un mot-clé ni une macro de ce navigateur');
     for (const [x, y] of [[3, 2], [-4, -1], [0, 4]]) await assertCross(page, await pixelOf(page, x, y), Green);
     // Mended, the mark goes.
     await page.evaluate(() => {
@@ -356,14 +558,14 @@ describe('the page from file://', () => {
     await page.click('#macro-save');
     await frame(page);
     assert.equal(await made(page), 3);
-    const later = await open(figFragment(figure));
+    const later = await open(figFragment(figure), viewport, page.context);
     assert.equal(await made(later), 3);
     await later.click('#cmd-macros');
     await later.click('#macro-reset');
     await frame(later);
     assert.equal(await made(later), 2);
-    await page.close();
     await later.close();
+    await page.close();
   });
 
   it('zooms about the pointer with the wheel and with a pinch, and from the keyboard', async () => {
@@ -424,7 +626,7 @@ describe('the page from file://', () => {
     await page.close();
   });
 
-  it('works on a 360-pixel-wide screen with the text above the figure', async () => {
+  it('works on a 360-pixel-wide screen: the text above the figure, the commands in view or behind "⋯"', async () => {
     const page = await open(figFragment(dragFigure), { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const editor = await (await page.$('#editor')).boundingBox();
     const figure = await (await page.$('#figure')).boundingBox();
@@ -432,6 +634,54 @@ describe('the page from file://', () => {
     assert.ok(figure.width <= 360 && figure.height > 200);
     // Drawn at the device pixel ratio.
     assert.equal(await page.$eval('#figure', (c) => c.width), Math.round(figure.width * 2));
+    // Each control: [id, shown, its box].
+    const controls = () => page.$$eval('.toolbar :is(button, select, input)', (all) => all.map((e) => {
+      const r = e.getBoundingClientRect();
+      return [e.id, e.getClientRects().length > 0, { left: r.left, right: r.right, top: r.top, bottom: r.bottom }];
+    }));
+    const within = ({ left, right, top, bottom }) => left >= 0 && right <= 360 && top >= 0 && bottom <= 740;
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360, 'nothing scrolls sideways');
+    const closed = await controls();
+    const inBar = closed.filter(([, shown]) => shown);
+    assert.deepEqual(inBar.map(([id]) => id), ['cmd-open', 'cmd-save', 'cmd-undo', 'cmd-redo', 'cmd-show-all', 'cmd-more']);
+    for (const [id, , box] of inBar) assert.ok(within(box), `${id} in view: ${JSON.stringify(box)}`);
+    await page.screenshot({ path: join(shots, 'narrow.png') });
+
+    const tap = async (id) => {
+      const b = await (await page.$(id)).boundingBox();
+      await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+    };
+    await tap('#cmd-more');
+    const open360 = await controls();
+    for (const [id, shown, box] of open360) {
+      assert.ok(shown, `${id} shown with the menu open`);
+      assert.ok(within(box), `${id} in view: ${JSON.stringify(box)}`);
+    }
+    await page.screenshot({ path: join(shots, 'narrow-menu.png') });
+    // A command of the menu works and closes it.
+    const scale = await page.evaluate(() => window.tramix.engine.scale());
+    await tap('#cmd-zoom-in');
+    assert.ok(Math.abs((await page.evaluate(() => window.tramix.engine.scale())) / scale - 1.25) < 1e-9);
+    assert.equal((await controls()).filter(([, shown]) => shown).length, inBar.length);
+    // So does a tap outside it, and Escape.
+    await tap('#cmd-more');
+    await page.touchscreen.tap(figure.x + 50, figure.y + 50);
+    assert.equal((await controls()).filter(([, shown]) => shown).length, inBar.length);
+    await tap('#cmd-more');
+    await page.keyboard.press('Escape');
+    assert.equal((await controls()).filter(([, shown]) => shown).length, inBar.length);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'cmd-more');
+    await page.close();
+  });
+
+  it('shows every command in one bar on a wide screen', async () => {
+    const page = await open(figFragment(dragFigure));
+    // In reading order, row by row.
+    const bar = await page.$$eval('.toolbar :is(button, select, input)', (all) => all.filter((e) => e.getClientRects().length)
+      .map((e) => [e.id, e.getBoundingClientRect()]).sort(([, a], [, b]) => a.bottom <= b.top ? -1 : b.bottom <= a.top ? 1 : a.left - b.left)
+      .map(([id]) => id));
+    assert.deepEqual(bar, ['cmd-new', 'cmd-open', 'cmd-save', 'examples', 'cmd-macros', 'cmd-undo', 'cmd-redo', 'cmd-run', 'cmd-zoom-in',
+      'cmd-zoom-out', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
     await page.close();
   });
 });
