@@ -128,20 +128,24 @@ int TPageSession::Run(int how) {
     counted[0] = static_cast<unsigned char>(scratch_.Length);
     std::memcpy(counted.data() + 1, scratch_.Bytes.data(), scratch_.Length);
     EXECSTR(figure_, counted.data());
+    const bool gotDiagnosis = DIAGNOSTIC(figure_, 0, &d) >= 1;
+    // A closing parenthesis that went with the cut is the cut's doing: the
+    // line tells of its cut alone.
+    const bool cutTold = scratch_.Cut && (!gotDiagnosis || text::LineCutTold(d.Severity, d.Problem));
     if (scratch_.Cut) {
       marks_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(scratch_.OffsetOf(scratch_.Length)),
                         static_cast<int32_t>(line.size()), TRAMIX_SEVERITY_WARNING, TRAMIX_PROBLEM_LINE_CUT,
                         FromWindows1252(text::LineCutMessage)});
       ++warnings_;
     }
-    if (DIAGNOSTIC(figure_, 0, &d) < 1) continue;
+    if (!gotDiagnosis) continue;
     if (d.Outcome == TRAMIX_OUTCOME_CREATED && d.Name[0] > 0) {
       TMade &made = made_[i];
       made.length = std::min<uint8_t>(d.Name[0], 8);
       std::memcpy(made.name.data(), d.Name + 1, made.length);
       made.measure = d.Kind == TRAMIX_KIND_MEASURE;
     }
-    if (d.Severity == TRAMIX_SEVERITY_NONE) continue;
+    if (d.Severity == TRAMIX_SEVERITY_NONE || cutTold) continue;
     const auto first = static_cast<std::size_t>(std::max<int16_t>(d.First, 0));
     const auto last = static_cast<std::size_t>(std::max<int16_t>(d.Last, d.First));
     marks_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(scratch_.OffsetOf(first)),

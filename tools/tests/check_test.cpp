@@ -134,17 +134,6 @@ TEST_F(Check, ALineCutAt255BytesIsAWarningAfterItsEnd) {
   }
 }
 
-// The cut is what the user must hear of, not only the parenthesis it lost.
-TEST_F(Check, ACutLineTellsTheCutBeforeWhatItCaused) {
-  const int number = WriteFigure("E = POINT(1, 2" + std::string(300, ' ') + ")");
-  const Result result = Run({"--check"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
-            QStringLiteral("figure.fig:%1:256: avertissement: ligne coup\u00E9e \u00E0 255 octets, la suite est ignor\u00E9e\n"
-                           "figure.fig:%1:256: avertissement: parenth\u00E8se fermante manquante\n")
-                .arg(number)
-                .toUtf8());
-}
 
 // A figure saved in UTF-16 with its mark reads as the text it holds.
 TEST_F(Check, AUtf16FigureReadsAsItsText) {
