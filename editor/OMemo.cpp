@@ -61,8 +61,8 @@ QStringList TMemoFig::Lines() const {
   return SplitLines(text);
 }
 
-void TMemoFig::SetLines(const QStringList &lines) {
-  setPlainText(lines.join(u'\n'));
+void TMemoFig::SetText(const QString &text) {
+  setPlainText(text);
   SetModified(false);
 }
 

@@ -461,11 +461,38 @@ tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
   if (file.error() != QFileDevice::NoError) return failure(file.errorString());
   const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
   // The page shows every character of a long line; the engine reads its start.
-  memo->SetLines(SplitLines(decoded.text));
-  memo->Utf8File = decoded.utf8;
+  memo->SetText(decoded.text);
+  memo->FileForm = decoded.form;
+  // A page's file is told of once, when it is first opened, not at each reload.
+  const bool firstLoad = memo->FileBytes.isNull();
+  memo->FileBytes = bytes;
   fileWatcher_->Watch(path, bytes);
   RunPage(memo);
+  if (firstLoad && decoded.oddities != 0) ShowMessage(OdditiesMessage(path, decoded));
   return {};
+}
+
+QString TForm1::OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded) {
+  namespace ff = tramix::figurefile;
+  QStringList what;
+  if (decoded.oddities & ff::OddNul) {
+    what << QStringLiteral("des caract\u00e8res NUL, montr\u00e9s \u00ab %1 \u00bb").arg(QChar(ff::NulMark));
+  }
+  if (decoded.oddities & ff::OddTail) {
+    what << QStringLiteral("%1 octets apr\u00e8s la fin du texte (Ctrl-Z), que la page ne montre pas")
+                .arg(decoded.form.tail.size());
+  }
+  if (decoded.oddities & ff::OddLineEnds) {
+    what << QStringLiteral("des fins de ligne de plusieurs sortes ; modifi\u00e9e, la page les \u00e9crit toutes "
+                           "comme la premi\u00e8re");
+  }
+  if (decoded.oddities & ff::OddCodeUnits) {
+    what << QStringLiteral("des unit\u00e9s UTF-32 qui ne sont pas des caract\u00e8res, montr\u00e9es \u00ab %1 \u00bb")
+                .arg(QChar(0xFFFD));
+  }
+  return QStringLiteral("Le fichier %1 contient ce que la page ne peut pas montrer tel quel :\n- %2.\n"
+                        "L'enregistrement de la page le garde.")
+      .arg(QDir::toNativeSeparators(path), what.join(QStringLiteral(" ;\n- ")));
 }
 
 tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
@@ -475,6 +502,7 @@ tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   fileWatcher_->Watch(path, bytes);
+  memo->FileBytes = bytes;
   // A page whose file lacks some of its text still needs saving.
   memo->SetModified(!whole);
   return {};
@@ -1413,13 +1441,14 @@ QString TForm1::PicturePath(const QString &typed, int filter) {
 }
 
 QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
-  const QStringList lines = memo->Lines();
-  QString text;
-  for (const QString &line : lines) text += line + u'\n';
   // What reading the file back gives, which must be the page as it stands.
-  const QString page = lines.join(u'\n');
-  if (!memo->Utf8File) {
-    QByteArray bytes = tramix::EncodeFigureFile(text, false);
+  const QString page = memo->Lines().join(u'\n');
+  // A page as its file was read goes back byte for byte, with whatever the
+  // file held that the page could not show.
+  if (!memo->FileBytes.isNull() && tramix::DecodeFigureFile(memo->FileBytes).text == page) return memo->FileBytes;
+  tramix::figurefile::Form &form = memo->FileForm;
+  if (form.encoding == tramix::figurefile::Encoding::Cp850) {
+    QByteArray bytes = tramix::EncodeFigureFile(page, form);
     if (tramix::DecodeFigureFile(bytes).text == page) return bytes;
     QString example;
     for (const char32_t c : page.toUcs4()) {
@@ -1431,9 +1460,9 @@ QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
     ShowMessage(QStringLiteral("La page tient des caract\u00e8res que l'ancien format des fichiers ne sait pas "
                                "garder%1.\nElle est enregistr\u00e9e en UTF-8, que Tramix relit sans rien perdre.")
                     .arg(example.isEmpty() ? QString() : QStringLiteral(" (comme \u00ab %1 \u00bb)").arg(example)));
-    memo->Utf8File = true;
+    form.encoding = tramix::figurefile::Encoding::Utf8;
   }
-  QByteArray bytes = tramix::EncodeFigureFile(text, true);
+  QByteArray bytes = tramix::EncodeFigureFile(page, form);
   whole = tramix::DecodeFigureFile(bytes).text == page;
   if (!whole) {
     ShowMessage(QStringLiteral("Certains caract\u00e8res de la page ne peuvent pas \u00eatre enregistr\u00e9s : "

@@ -75,12 +75,11 @@ constexpr char WithNulsText[] =
 const QByteArray WithNuls(WithNulsText, sizeof WithNulsText - 1);
 
 // The lines a page shows for a file of single-byte characters, told apart from
-// the decoder's own code: the text stops at a Ctrl-Z, a NUL shows as a space,
+// the decoder's own code: the text stops at a Ctrl-Z, a NUL shows as a mark,
 // CR LF, CR and LF each end a line (the last line's end is not kept), and a line
 // keeps all its characters, however long.
 QList<QByteArray> ShownLines(QByteArray bytes) {
   if (const qsizetype z = bytes.indexOf(CtrlZ); z >= 0) bytes.truncate(z);
-  bytes.replace('\0', ' ');
   QList<QByteArray> lines;
   qsizetype start = 0;
   for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -160,25 +159,32 @@ class HostileFilesTest : public QObject {
   void opens_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("byArgument");  // else through the open dialog
-    QTest::addColumn<QByteArray>("known");  // a line the page must show
+    QTest::addColumn<QString>("known");  // a line the page must show
     QTest::addColumn<QByteArrayList>("objects");  // defined once the page has run
-    QTest::newRow("5 MB of random bytes") << RandomBytes(5 << 20, false) << true << Marker << QByteArrayList{"M"};
+    QTest::addColumn<QStringList>("told");  // what the message at the opening names
+    const QString nuls = QStringLiteral("NUL");
+    const QString tail = QStringLiteral("Ctrl-Z");
+    const QString ends = QStringLiteral("fins de ligne");
+    QTest::newRow("5 MB of random bytes") << RandomBytes(5 << 20, false) << true << QString::fromLatin1(Marker)
+                                          << QByteArrayList{"M"} << QStringList{nuls, ends};
     QTest::newRow("random bytes, text ended by a Ctrl-Z")
-        << RandomBytes(1 << 20, true) << false << QByteArray() << QByteArrayList();
+        << RandomBytes(1 << 20, true) << false << QString() << QByteArrayList() << QStringList{tail};
     QTest::newRow("200,000 lines of points and segments")
-        << PointsAndSegments(200000) << false << QByteArray("S61728 = SEGMENT(P61728,P61727)")
-        << QByteArrayList{"P0", "S1", "P99999", "S99999"};
-    QTest::newRow("NUL bytes among statements")
-        << WithNuls << true << QByteArray("B = POINT(2 , 0)") << QByteArrayList{"A", "B", "S", "C"};
+        << PointsAndSegments(200000) << false << QStringLiteral("S61728 = SEGMENT(P61728,P61727)")
+        << QByteArrayList{"P0", "S1", "P99999", "S99999"} << QStringList();
+    QTest::newRow("NUL bytes among statements") << WithNuls << true << QStringLiteral("B\u2400= POINT(2 , 0)")
+                                                << QByteArrayList{"A", "B", "S", "C"} << QStringList{nuls};
   }
 
-  // The page shows every line the file holds and writes the same lines back, so
-  // nothing was lost or changed between the file and the page; F9 runs it again.
+  // The page shows every line the file holds and writes the very bytes back, so
+  // nothing was lost or changed between the file and the page; what it cannot
+  // show as it is, it says once; F9 runs it again.
   void opens() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, byArgument);
-    QFETCH(QByteArray, known);
+    QFETCH(QString, known);
     QFETCH(QByteArrayList, objects);
+    QFETCH(QStringList, told);
     const QString path = Path(QStringLiteral("hostile.fig"));
     QVERIFY(Write(path, bytes));
     const QList<QByteArray> lines = ShownLines(bytes);
@@ -200,7 +206,9 @@ class HostileFilesTest : public QObject {
     memo->viewport()->grab();
     const qint64 endMs = timer.restart();
 
-    QCOMPARE(dialogs_->MessageTexts(), QStringList());
+    QCOMPARE(dialogs_->MessageTexts().size(), told.isEmpty() ? 0 : 1);
+    for (const QString &what : told) QVERIFY2(dialogs_->MessageTexts().constFirst().contains(what), qPrintable(what));
+    dialogs_->messages.clear();
     QCOMPARE(form.PageCount(), 1);
     QCOMPARE(form.CurrentFileName(), path);
     QVERIFY(!memo->Modified());
@@ -211,7 +219,7 @@ class HostileFilesTest : public QObject {
       if (shown[i].size() != lines[i].size()) QFAIL(qPrintable(QStringLiteral("line %1 differs").arg(i + 1)));
     }
     QVERIFY(!memo->toPlainText().contains(QChar(0)));
-    if (!known.isEmpty()) QVERIFY(shown.contains(QString::fromLatin1(known)));
+    if (!known.isEmpty()) QVERIFY(shown.contains(known));
     for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
     const QImage opened = form.PaintBox1()->Picture().copy();
 
@@ -234,7 +242,8 @@ class HostileFilesTest : public QObject {
     timer.restart();
     QVERIFY(form.Sauversous1Click());
     const qint64 saveMs = timer.restart();
-    QCOMPARE(ReadAll(copy), lines.isEmpty() ? QByteArray() : lines.join("\r\n") + "\r\n");
+    QCOMPARE(ReadAll(copy), bytes);
+    QCOMPARE(dialogs_->MessageTexts(), QStringList());
 
     qInfo().noquote() << QStringLiteral("%1 (%2 bytes, %3 lines): open %4 ms, to the end %5 ms, F9 %6 ms, save %7 ms")
                              .arg(QString::fromLatin1(QTest::currentDataTag()))
