@@ -47,6 +47,10 @@ class TMemoFig : public QPlainTextEdit {
   // Takes the text font of the settings, which the options may have changed.
   void ApplyTextFont();
 
+  // The largest file a page opens, in bytes and in lines.
+  static constexpr qsizetype MaxFileBytes = qsizetype{8} << 20;
+  static constexpr qsizetype MaxLines = 2'000'000;
+
   FigureHandle FigHandle = 0;
   // How the page's file was laid out, which its saves keep; and the bytes it
   // last held, which a page saved unchanged writes back as they were.

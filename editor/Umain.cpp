@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -457,9 +458,20 @@ tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
   if (!file.open(QIODevice::ReadOnly)) {
     return failure(info.isReadable() ? file.errorString() : QStringLiteral("la lecture n'est pas permise."));
   }
-  const QByteArray bytes = file.readAll();
+  // A page costs memory by the line (about 150 bytes each, empty or not) and
+  // its text by the character: past the limits the user is told, not made to
+  // wait for gigabytes. One byte more than the limit tells a larger file.
+  const QByteArray bytes = file.read(TMemoFig::MaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return failure(file.errorString());
+  if (bytes.size() > TMemoFig::MaxFileBytes) {
+    return failure(QStringLiteral("il d\u00e9passe %1 Mo, la taille la plus grande qu'une page ouvre.")
+                       .arg(TMemoFig::MaxFileBytes >> 20));
+  }
   const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
+  if (decoded.text.count(u'\n') >= TMemoFig::MaxLines) {
+    return failure(QStringLiteral("il a plus de %1 lignes, le plus qu'une page ouvre.")
+                       .arg(QLocale(QLocale::French).toString(TMemoFig::MaxLines)));
+  }
   // The page shows every character of a long line; the engine reads its start.
   memo->SetText(decoded.text);
   memo->FileForm = decoded.form;

@@ -98,6 +98,24 @@ bool Defined(FigureHandle figure, const QByteArray &name) {
   return (info[11] | info[12] << 8) & TRAMIX_FLAG_DEFINED;
 }
 
+// The peak of this process's resident memory in kB, as the kernel counts it.
+long PeakKilobytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').constFirst().toLong();
+  }
+  return -1;
+}
+
+// Brings the peak down to what is resident now, and gives it.
+long ResetPeakKilobytes() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1) return -1;
+  refs.close();
+  return PeakKilobytes();
+}
+
 // Caps the size of the files this process writes, as a full disk stops a writer
 // halfway; the signal the kernel would send is ignored so the write just fails.
 class TFileSizeCap {
@@ -253,6 +271,59 @@ class HostileFilesTest : public QObject {
                              .arg(endMs)
                              .arg(runMs)
                              .arg(saveMs);
+  }
+
+  void bigFileWithinMemory_data() {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("1 MB of empty CR LF lines") << QByteArray("\r\n");
+    QTest::newRow("1 MB of empty LF lines") << QByteArray("\n");
+  }
+
+  // A page costs no layout for lines nobody sees: the peak of the resident
+  // memory while the page opens, runs and shows stays under 200 MB. (Time is
+  // the benchmark's to measure.)
+  void bigFileWithinMemory() {
+    QFETCH(QByteArray, lineEnd);
+    const QString path = Path(QStringLiteral("empty.fig"));
+    QVERIFY(Write(path, lineEnd.repeated((1 << 20) / lineEnd.size())));
+    TForm1 &form = Start();
+    const long before = ResetPeakKilobytes();
+    QVERIFY(before > 0);
+    dialogs_->opens << TOpenChoice{path, false};
+    form.Ouvrir1Click();
+    QCoreApplication::processEvents();
+    form.CurrentMemo()->viewport()->grab();
+    // The window takes a new width: the text is not laid out again.
+    form.resize(form.width() + 50, form.height());
+    QCoreApplication::processEvents();
+    form.CurrentMemo()->viewport()->grab();
+    QCOMPARE(form.CurrentMemo()->document()->blockCount(), (1 << 20) / lineEnd.size());
+    const long grown = PeakKilobytes() - before;
+    qInfo("%s: the peak grew by %ld kB", QTest::currentDataTag(), grown);
+    QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown)));
+  }
+
+  void tooBigFileIsRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("9 MB") << QByteArray("' comment\r\n").repeated((9 << 20) / 11) << QStringLiteral("8 Mo");
+    QTest::newRow("2,000,001 lines") << QByteArray(2'000'001, '\n') << QStringLiteral("2\u202f000\u202f000 lignes");
+  }
+
+  // Past the limits the user is told, in one message, and the page stays empty.
+  void tooBigFileIsRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    const QString path = Path(QStringLiteral("big.fig"));
+    QVERIFY(Write(path, bytes));
+    TForm1 &form = Start();
+    dialogs_->opens << TOpenChoice{path, false};
+    form.Ouvrir1Click();
+    QCOMPARE(dialogs_->MessageTexts().size(), 1);
+    QVERIFY(dialogs_->MessageTexts().constFirst().startsWith(QStringLiteral("Ouverture du fichier impossible.")));
+    QVERIFY2(dialogs_->MessageTexts().constFirst().contains(why), qPrintable(dialogs_->MessageTexts().constFirst()));
+    QCOMPARE(form.CurrentFileName(), QString());
+    QCOMPARE(form.CurrentMemo()->toPlainText(), QString());
   }
 
   void failedSaveKeepsThePage_data() {
