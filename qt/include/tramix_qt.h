@@ -1,6 +1,6 @@
 // tramix_qt.h - the engine's drawing surface over a QPainter, and the text
-// conversions between the engine's Windows-1252, the code page 850 (or UTF-8)
-// of figure files on disk and Qt's Unicode.
+// conversions between the engine's Windows-1252, the figure files on disk (in
+// the forms of tramix_figure_file.hpp) and Qt's Unicode.
 #ifndef TRAMIX_QT_H
 #define TRAMIX_QT_H
 
