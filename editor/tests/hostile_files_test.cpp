@@ -25,6 +25,14 @@
 
 using namespace tramixw;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TRAMIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRAMIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 constexpr char CtrlZ = 26;
@@ -284,6 +292,9 @@ class HostileFilesTest : public QObject {
   // the benchmark's to measure.)
   void bigFileWithinMemory() {
     QFETCH(QByteArray, lineEnd);
+#if TRAMIX_ADDRESS_SANITIZER
+    QSKIP("the address sanitizer keeps freed memory aside, so the peak says nothing of the page's own cost");
+#endif
     const QString path = Path(QStringLiteral("empty.fig"));
     QVERIFY(Write(path, lineEnd.repeated((1 << 20) / lineEnd.size())));
     TForm1 &form = Start();
