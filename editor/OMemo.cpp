@@ -61,8 +61,8 @@ QStringList TMemoFig::Lines() const {
   return SplitLines(text);
 }
 
-void TMemoFig::SetLines(const QStringList &lines) {
-  setPlainText(lines.join(u'\n'));
+void TMemoFig::SetText(const QString &text) {
+  setPlainText(text);
   SetModified(false);
 }
 
@@ -187,7 +187,11 @@ void TMemoFig::UpdateMargin(const QRect &rect, int dy) {
 }
 
 void TMemoFig::resizeEvent(QResizeEvent *event) {
-  QPlainTextEdit::resizeEvent(event);
+  // A new width makes the text view lay every line out again, giving each a
+  // layout of its own (hundreds of bytes a line), though lines that never
+  // wrap need no new width: the view only hears of the new height.
+  QResizeEvent height(event->size(), QSize(event->size().width(), event->oldSize().height()));
+  QPlainTextEdit::resizeEvent(lineWrapMode() == NoWrap ? &height : event);
   UpdateMarginWidth();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include <tramix.hpp>
+#include <tramix_figure_file.hpp>
 
 #include "pagerun.h"
 #include "writeback.h"
@@ -40,15 +41,21 @@ class TMemoFig : public QPlainTextEdit {
 
   QStringList Lines() const;
   // Replaces the text, leaving the memo unmodified with nothing to undo.
-  void SetLines(const QStringList &lines);
+  void SetText(const QString &text);
   bool Modified() const;
   void SetModified(bool modified);
   // Takes the text font of the settings, which the options may have changed.
   void ApplyTextFont();
 
+  // The largest file a page opens, in bytes and in lines.
+  static constexpr qsizetype MaxFileBytes = qsizetype{8} << 20;
+  static constexpr qsizetype MaxLines = 2'000'000;
+
   FigureHandle FigHandle = 0;
-  // A page read as UTF-8 is written back as UTF-8, every other page in code page 850.
-  bool Utf8File = false;
+  // How the page's file was laid out, which its saves keep; and the bytes it
+  // last held, which a page saved unchanged writes back as they were.
+  tramix::figurefile::Form FileForm;
+  QByteArray FileBytes;
   const QString MacroFile;
 
   // What the last run of the page found: its problems are marked on their

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -495,15 +496,53 @@ tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
   if (!file.open(QIODevice::ReadOnly)) {
     return failure(info.isReadable() ? file.errorString() : QStringLiteral("la lecture n'est pas permise."));
   }
-  const QByteArray bytes = file.readAll();
+  // A page costs memory by the line (about 150 bytes each, empty or not) and
+  // its text by the character: past the limits the user is told, not made to
+  // wait for gigabytes. One byte more than the limit tells a larger file.
+  const QByteArray bytes = file.read(TMemoFig::MaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return failure(file.errorString());
+  if (bytes.size() > TMemoFig::MaxFileBytes) {
+    return failure(QStringLiteral("il d\u00e9passe %1 Mo, la taille la plus grande qu'une page ouvre.")
+                       .arg(TMemoFig::MaxFileBytes >> 20));
+  }
   const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
+  if (decoded.text.count(u'\n') >= TMemoFig::MaxLines) {
+    return failure(QStringLiteral("il a plus de %1 lignes, le plus qu'une page ouvre.")
+                       .arg(QLocale(QLocale::French).toString(TMemoFig::MaxLines)));
+  }
   // The page shows every character of a long line; the engine reads its start.
-  memo->SetLines(SplitLines(decoded.text));
-  memo->Utf8File = decoded.utf8;
+  memo->SetText(decoded.text);
+  memo->FileForm = decoded.form;
+  // A page's file is told of once, when it is first opened, not at each reload.
+  const bool firstLoad = memo->FileBytes.isNull();
+  memo->FileBytes = bytes;
   fileWatcher_->Watch(path, bytes);
   RunPage(memo);
+  if (firstLoad && decoded.oddities != 0) ShowMessage(OdditiesMessage(path, decoded));
   return {};
+}
+
+QString TForm1::OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded) {
+  namespace ff = tramix::figurefile;
+  QStringList what;
+  if (decoded.oddities & ff::OddNul) {
+    what << QStringLiteral("des caract\u00e8res NUL, montr\u00e9s \u00ab %1 \u00bb").arg(QChar(ff::NulMark));
+  }
+  if (decoded.oddities & ff::OddTail) {
+    what << QStringLiteral("%1 octets apr\u00e8s la fin du texte (Ctrl-Z), que la page ne montre pas")
+                .arg(decoded.form.tail.size());
+  }
+  if (decoded.oddities & ff::OddLineEnds) {
+    what << QStringLiteral("des fins de ligne de plusieurs sortes ; modifi\u00e9e, la page les \u00e9crit toutes "
+                           "comme la premi\u00e8re");
+  }
+  if (decoded.oddities & ff::OddCodeUnits) {
+    what << QStringLiteral("des unit\u00e9s UTF-32 qui ne sont pas des caract\u00e8res, montr\u00e9es \u00ab %1 \u00bb")
+                .arg(QChar(0xFFFD));
+  }
+  return QStringLiteral("Le fichier %1 contient ce que la page ne peut pas montrer tel quel :\n- %2.\n"
+                        "L'enregistrement de la page le garde.")
+      .arg(QDir::toNativeSeparators(path), what.join(QStringLiteral(" ;\n- ")));
 }
 
 tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
@@ -513,6 +552,7 @@ tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   fileWatcher_->Watch(path, bytes);
+  memo->FileBytes = bytes;
   // A page whose file lacks some of its text still needs saving.
   memo->SetModified(!whole);
   return {};
@@ -1537,13 +1577,14 @@ QString TForm1::PictureRefusal(const QString &typed) {
 }
 
 QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
-  const QStringList lines = memo->Lines();
-  QString text;
-  for (const QString &line : lines) text += line + u'\n';
   // What reading the file back gives, which must be the page as it stands.
-  const QString page = lines.join(u'\n');
-  if (!memo->Utf8File) {
-    QByteArray bytes = tramix::EncodeFigureFile(text, false);
+  const QString page = memo->Lines().join(u'\n');
+  // A page as its file was read goes back byte for byte, with whatever the
+  // file held that the page could not show.
+  if (!memo->FileBytes.isNull() && tramix::DecodeFigureFile(memo->FileBytes).text == page) return memo->FileBytes;
+  tramix::figurefile::Form &form = memo->FileForm;
+  if (form.encoding == tramix::figurefile::Encoding::Cp850) {
+    QByteArray bytes = tramix::EncodeFigureFile(page, form);
     if (tramix::DecodeFigureFile(bytes).text == page) return bytes;
     QString example;
     for (const char32_t c : page.toUcs4()) {
@@ -1555,9 +1596,9 @@ QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
     ShowMessage(QStringLiteral("La page tient des caract\u00e8res que l'ancien format des fichiers ne sait pas "
                                "garder%1.\nElle est enregistr\u00e9e en UTF-8, que Tramix relit sans rien perdre.")
                     .arg(example.isEmpty() ? QString() : QStringLiteral(" (comme \u00ab %1 \u00bb)").arg(example)));
-    memo->Utf8File = true;
+    form.encoding = tramix::figurefile::Encoding::Utf8;
   }
-  QByteArray bytes = tramix::EncodeFigureFile(text, true);
+  QByteArray bytes = tramix::EncodeFigureFile(page, form);
   whole = tramix::DecodeFigureFile(bytes).text == page;
   if (!whole) {
     ShowMessage(QStringLiteral("Certains caract\u00e8res de la page ne peuvent pas \u00eatre enregistr\u00e9s : "

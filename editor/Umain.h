@@ -80,6 +80,8 @@ class TForm1 final : public QMainWindow {
   tramix::FileResult OpenPageMemo(TPage *page, const QString &path);
   tramix::FileResult LoadTextFile(const QString &path, TMemoFig *memo);
   tramix::FileResult SaveTextFile(const QString &path, TMemoFig *memo);
+  // Tells what a file holds that its page cannot show as it is.
+  static QString OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded);
   void RunPage(TMemoFig *memo);
   void DrawPage(TMemoFig *memo, TramixSurface *surface);
   void SizeFigure(TMemoFig *memo, int width, int height);
@@ -246,8 +248,9 @@ class TForm1 final : public QMainWindow {
   // Why the export dialog keeps a name it cannot take: a kind of file no
   // picture format writes; empty for a name it takes.
   static QString PictureRefusal(const QString &typed);
-  // The page's text as the bytes of its file; the text fits code page 850 or
-  // the page becomes a UTF-8 page, which the user is told once.
+  // The page's text as the bytes of its file: the bytes it was read from when
+  // it is unchanged, else the text in the file's form; a text that does not
+  // fit code page 850 makes a UTF-8 page, which the user is told once.
   QByteArray PageFileBytes(TMemoFig *memo, bool &whole);
   // The files of the pages, watched for changes made by other programs.
   void WatchPageFiles();

@@ -2,8 +2,14 @@
 #ifndef TRAMIXW_HIGHLIGHTER_H
 #define TRAMIXW_HIGHLIGHTER_H
 
-#include <QSyntaxHighlighter>
+#include <QList>
+#include <QObject>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <array>
 
 namespace tramixw {
 
@@ -12,24 +18,30 @@ enum class TWordClass { Other, ConstructionKeyword, CommandKeyword, Name, Number
 // How the engine would take one word of a statement, read with its folding.
 TWordClass ClassifyWord(QStringView word);
 
-class TFigHighlighter final : public QSyntaxHighlighter {
+// Colours the lines of a document as they change. A line that needs no colour
+// and never had one is left without a layout of its own, which the text view
+// would otherwise make for every line: a page of a million empty lines costs
+// nothing here.
+class TFigHighlighter final : public QObject {
   Q_OBJECT
 
  public:
   explicit TFigHighlighter(QTextDocument *document);
 
- protected:
-  void highlightBlock(const QString &text) override;
+  // Colours every line again, or one line.
+  void rehighlight();
+  void rehighlightBlock(const QTextBlock &block);
 
  private:
-  // The wavy underline of the line's problem at the last run, over the colours.
-  void UnderlineProblem(const QString &text);
+  void Changed(int from, int removed, int added);
+  void Colour(const QTextBlock &block);
+  QList<QTextLayout::FormatRange> FormatsOf(const QTextBlock &block) const;
 
-  QTextCharFormat construction_;
-  QTextCharFormat command_;
-  QTextCharFormat name_;
-  QTextCharFormat number_;
-  QTextCharFormat comment_;
+  QTextDocument *document_;
+  // The colours being put on a line reach the document as a change too.
+  bool colouring_ = false;
+  // Indexed by TWordClass, and the comment's last.
+  std::array<QTextCharFormat, 6> formats_;
 };
 
 }  // namespace tramixw

@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (const auto line = reader.Next()) fromBytes.emplace_back(*line);
   if (fromText != fromBytes) Fail("the renderer's lines differ from the editor's");
 
-  // Writing the text back must cope with whatever a file held.
-  tramix::DecodeFigureFile(tramix::EncodeFigureFile(decoded.text, decoded.utf8));
+  // Writing the text back must cope with whatever a file held, and give the
+  // very bytes of a file that held nothing its page cannot show.
+  const QByteArray again = tramix::EncodeFigureFile(decoded.text, decoded.form);
+  if (decoded.oddities == 0 && !decoded.text.isEmpty() && again != bytes) Fail("a file written back differs");
   return 0;
 }

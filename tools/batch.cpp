@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +99,18 @@ QString Silent(const BatchItem &item, int status) {
 
 bool IsFolderOutput(const QString &output, qsizetype figures) {
   return output.endsWith(u'/') || (figures > 1 && QFileInfo(output).isDir());
+}
+
+QString InputAt(const QString &path, const QStringList &inputs) {
+  struct stat output {};
+  if (::stat(QFile::encodeName(path).constData(), &output) != 0) return QString();
+  for (const QString &input : inputs) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(input).constData(), &info) == 0 && info.st_dev == output.st_dev &&
+        info.st_ino == output.st_ino)
+      return input;
+  }
+  return QString();
 }
 
 int BatchJobs(qint64 bytes) {

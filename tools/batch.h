@@ -15,6 +15,11 @@ namespace tramix::render {
 // the error it always was.
 bool IsFolderOutput(const QString &output, qsizetype figures);
 
+// The one of inputs that path names too (the same device and inode, so also
+// through a symbolic or a hard link), or an empty text: a picture written
+// there would replace that input.
+QString InputAt(const QString &path, const QStringList &inputs);
+
 // One figure of a batch and the picture it becomes.
 struct BatchItem {
   QString figure;

@@ -55,7 +55,8 @@ const char *const HelpText =
     "\n"
     "Options:\n"
     "  -o, --output OUT        the picture to write (required); it is replaced only\n"
-    "                          once it has been written in full\n"
+    "                          once it has been written in full, and never when\n"
+    "                          it is one of the figures or the macro file\n"
     "  --format TYPE           png, bmp, svg or pdf: the pictures written into a\n"
     "                          folder; for a single file it must agree with OUT\n"
     "  --size WxH              the drawing area in pixels (default 800x600)\n"
@@ -351,14 +352,37 @@ int CheckFigure(const Options &options) {
   return diagnostics.Errors() > 0 ? ExitFailure : 0;
 }
 
+// What the run reads: a picture must never be written over one of them.
+QStringList Inputs(const Options &options) {
+  QStringList inputs = options.figures.isEmpty() ? QStringList{options.figure} : options.figures;
+  inputs << options.macros;
+  return inputs;
+}
+
+std::optional<Failure> OverInput(const QString &output, const QStringList &inputs) {
+  const QString input = tramix::render::InputAt(output, inputs);
+  if (input.isEmpty()) return std::nullopt;
+  return Failure{ExitFailure, QStringLiteral("cannot write %1: it is the input %2, which stays as it is")
+                                  .arg(Quoted(output), Quoted(input))};
+}
+
 int RenderFolder(const Options &options) {
   if (!QFileInfo(options.output).isDir()) {
     Report(Failure{ExitFailure, QStringLiteral("cannot write into %1: no such folder").arg(Quoted(options.output))});
     return ExitFailure;
   }
   using tramix::render::BatchItem;
+  QList<BatchItem> items = tramix::render::BatchItems(options.figures, options.output, options.format->suffix);
+  const QStringList inputs = Inputs(options);
+  bool refused = false;
+  items.removeIf([&](const BatchItem &item) {
+    const std::optional<Failure> failure = OverInput(item.output, inputs);
+    if (failure) Report(*failure);
+    refused |= failure.has_value();
+    return failure.has_value();
+  });
   const QStringList failures = tramix::render::RunBatch(
-      tramix::render::BatchItems(options.figures, options.output, options.format->suffix),
+      items,
       [&options](const BatchItem &item) {
         Options one = options;
         one.figure = item.figure;
@@ -371,7 +395,7 @@ int RenderFolder(const Options &options) {
                                     ? 2 * 4 * qint64(options.width) * options.height
                                     : 0));
   for (const QString &failure : failures) Report(Failure{ExitFailure, failure});
-  return failures.isEmpty() ? 0 : ExitFailure;
+  return failures.isEmpty() && !refused ? 0 : ExitFailure;
 }
 
 int Run(const QStringList &arguments) {
@@ -387,7 +411,7 @@ int Run(const QStringList &arguments) {
   }
   if (options.check) return CheckFigure(options);
   if (!options.figures.isEmpty()) return RenderFolder(options);
-  if (auto failure = RenderFigure(options)) {
+  if (auto failure = OverInput(options.output, Inputs(options)); failure || (failure = RenderFigure(options))) {
     Report(*failure);
     return failure->status;
   }

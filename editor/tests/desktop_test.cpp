@@ -102,7 +102,9 @@ class DesktopTest : public QObject {
     QCOMPARE(dialogs_->messages.size(), int(utf8) + int(!whole));
     if (utf8) QVERIFY(dialogs_->messages.constFirst().text.contains(QStringLiteral("UTF-8")));
     const QByteArray bytes = ReadAll(path);
-    QCOMPARE(bytes, tramix::EncodeFigureFile(text + u'\n', utf8));
+    tramix::figurefile::Form written;
+    if (utf8) written.encoding = tramix::figurefile::Encoding::Utf8;
+    QCOMPARE(bytes, tramix::EncodeFigureFile(text, written));
     if (!whole) return;
 
     // Told once: the next save of the page goes on quietly.
@@ -113,6 +115,50 @@ class DesktopTest : public QObject {
     form_.reset();
     TForm1 &again = Start({path});
     QCOMPARE(again.CurrentMemo()->toPlainText(), text + QStringLiteral("\n' \u20ac"));
+  }
+
+  // A file in UTF-16 or with bytes after its Ctrl-Z opens as its text, says
+  // once what the page does not show, and an edit changes only the line edited.
+  void editedFileKeepsItsOtherBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("edited");  // after "X" is typed at the start of line 1
+    QTest::addColumn<bool>("told");
+    const auto utf16 = [](std::u16string_view text) {
+      QByteArray bytes("\xff\xfe");
+      for (const char16_t c : text) bytes.append(static_cast<char>(c & 0xff)).append(static_cast<char>(c >> 8));
+      return bytes;
+    };
+    using namespace std::literals;
+    QTest::newRow("UTF-16 with LF lines") << utf16(u"A = POINT(1 , 2)\n' \u00e9t\u00e9 \u20ac\n"sv)
+                                          << QStringLiteral("A = POINT(1 , 2)\n' \u00e9t\u00e9 \u20ac")
+                                          << utf16(u"XA = POINT(1 , 2)\n' \u00e9t\u00e9 \u20ac\n"sv) << false;
+    QTest::newRow("tail after a Ctrl-Z, NUL, no last line end")
+        << QByteArray("A = POINT(1 , 2)\r\n' \0\r\nB\x1a\x1a old\r\n", 30)
+        << QStringLiteral("A = POINT(1 , 2)\n' \u2400\nB")
+        << QByteArray("XA = POINT(1 , 2)\r\n' \0\r\nB\x1a\x1a old\r\n", 31) << true;
+  }
+
+  void editedFileKeepsItsOtherBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, edited);
+    QFETCH(bool, told);
+    const QString path = Figure(QStringLiteral("odd.fig"), bytes);
+    TForm1 &form = Start({path});
+    TMemoFig *memo = form.CurrentMemo();
+    QCOMPARE(memo->toPlainText(), shown);
+    QCOMPARE(dialogs_->messages.size(), int(told));
+    QVERIFY(form.Sauver1Click());
+    QCOMPARE(ReadAll(path), bytes);
+    memo->moveCursor(QTextCursor::Start);
+    memo->insertPlainText(QStringLiteral("X"));
+    QVERIFY(form.Sauver1Click());
+    QCOMPARE(ReadAll(path), edited);
+    QVERIFY(!memo->Modified());
+    // Read again from the disk, the page is not told of it a second time.
+    QVERIFY(form.LoadTextFile(path, memo));
+    QCOMPARE(dialogs_->messages.size(), int(told));
   }
 
   // The page that comes to the front after "Fermer page" takes the font the

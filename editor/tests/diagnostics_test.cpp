@@ -248,7 +248,7 @@ class DiagnosticsTest : public QObject {
     QTest::keyClick(&Memo(), Qt::Key_F8, Qt::ShiftModifier);
     QCOMPARE(where(), QStringLiteral("7:O"));
 
-    Memo().SetLines(QStringList{"A = POINT(0 , 0)"});
+    Memo().SetText(QStringLiteral("A = POINT(0 , 0)"));
     form_->Dessiner1Click();
     QCOMPARE(ProblemCount(), QString());
     QVERIFY(!ProblemOf(Memo().document()->firstBlock()));

@@ -25,6 +25,14 @@
 
 using namespace tramixw;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TRAMIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRAMIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 constexpr char CtrlZ = 26;
@@ -75,12 +83,11 @@ constexpr char WithNulsText[] =
 const QByteArray WithNuls(WithNulsText, sizeof WithNulsText - 1);
 
 // The lines a page shows for a file of single-byte characters, told apart from
-// the decoder's own code: the text stops at a Ctrl-Z, a NUL shows as a space,
+// the decoder's own code: the text stops at a Ctrl-Z, a NUL shows as a mark,
 // CR LF, CR and LF each end a line (the last line's end is not kept), and a line
 // keeps all its characters, however long.
 QList<QByteArray> ShownLines(QByteArray bytes) {
   if (const qsizetype z = bytes.indexOf(CtrlZ); z >= 0) bytes.truncate(z);
-  bytes.replace('\0', ' ');
   QList<QByteArray> lines;
   qsizetype start = 0;
   for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -97,6 +104,24 @@ bool Defined(FigureHandle figure, const QByteArray &name) {
   std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
   if (!tramix::GetInfo(figure, name.toStdString(), info)) return false;
   return (info[11] | info[12] << 8) & TRAMIX_FLAG_DEFINED;
+}
+
+// The peak of this process's resident memory in kB, as the kernel counts it.
+long PeakKilobytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').constFirst().toLong();
+  }
+  return -1;
+}
+
+// Brings the peak down to what is resident now, and gives it.
+long ResetPeakKilobytes() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1) return -1;
+  refs.close();
+  return PeakKilobytes();
 }
 
 // Caps the size of the files this process writes, as a full disk stops a writer
@@ -160,25 +185,32 @@ class HostileFilesTest : public QObject {
   void opens_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("byArgument");  // else through the open dialog
-    QTest::addColumn<QByteArray>("known");  // a line the page must show
+    QTest::addColumn<QString>("known");  // a line the page must show
     QTest::addColumn<QByteArrayList>("objects");  // defined once the page has run
-    QTest::newRow("5 MB of random bytes") << RandomBytes(5 << 20, false) << true << Marker << QByteArrayList{"M"};
+    QTest::addColumn<QStringList>("told");  // what the message at the opening names
+    const QString nuls = QStringLiteral("NUL");
+    const QString tail = QStringLiteral("Ctrl-Z");
+    const QString ends = QStringLiteral("fins de ligne");
+    QTest::newRow("5 MB of random bytes") << RandomBytes(5 << 20, false) << true << QString::fromLatin1(Marker)
+                                          << QByteArrayList{"M"} << QStringList{nuls, ends};
     QTest::newRow("random bytes, text ended by a Ctrl-Z")
-        << RandomBytes(1 << 20, true) << false << QByteArray() << QByteArrayList();
+        << RandomBytes(1 << 20, true) << false << QString() << QByteArrayList() << QStringList{tail};
     QTest::newRow("200,000 lines of points and segments")
-        << PointsAndSegments(200000) << false << QByteArray("S61728 = SEGMENT(P61728,P61727)")
-        << QByteArrayList{"P0", "S1", "P99999", "S99999"};
-    QTest::newRow("NUL bytes among statements")
-        << WithNuls << true << QByteArray("B = POINT(2 , 0)") << QByteArrayList{"A", "B", "S", "C"};
+        << PointsAndSegments(200000) << false << QStringLiteral("S61728 = SEGMENT(P61728,P61727)")
+        << QByteArrayList{"P0", "S1", "P99999", "S99999"} << QStringList();
+    QTest::newRow("NUL bytes among statements") << WithNuls << true << QStringLiteral("B\u2400= POINT(2 , 0)")
+                                                << QByteArrayList{"A", "B", "S", "C"} << QStringList{nuls};
   }
 
-  // The page shows every line the file holds and writes the same lines back, so
-  // nothing was lost or changed between the file and the page; F9 runs it again.
+  // The page shows every line the file holds and writes the very bytes back, so
+  // nothing was lost or changed between the file and the page; what it cannot
+  // show as it is, it says once; F9 runs it again.
   void opens() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, byArgument);
-    QFETCH(QByteArray, known);
+    QFETCH(QString, known);
     QFETCH(QByteArrayList, objects);
+    QFETCH(QStringList, told);
     const QString path = Path(QStringLiteral("hostile.fig"));
     QVERIFY(Write(path, bytes));
     const QList<QByteArray> lines = ShownLines(bytes);
@@ -200,7 +232,9 @@ class HostileFilesTest : public QObject {
     memo->viewport()->grab();
     const qint64 endMs = timer.restart();
 
-    QCOMPARE(dialogs_->MessageTexts(), QStringList());
+    QCOMPARE(dialogs_->MessageTexts().size(), told.isEmpty() ? 0 : 1);
+    for (const QString &what : told) QVERIFY2(dialogs_->MessageTexts().constFirst().contains(what), qPrintable(what));
+    dialogs_->messages.clear();
     QCOMPARE(form.PageCount(), 1);
     QCOMPARE(form.CurrentFileName(), path);
     QVERIFY(!memo->Modified());
@@ -211,7 +245,7 @@ class HostileFilesTest : public QObject {
       if (shown[i].size() != lines[i].size()) QFAIL(qPrintable(QStringLiteral("line %1 differs").arg(i + 1)));
     }
     QVERIFY(!memo->toPlainText().contains(QChar(0)));
-    if (!known.isEmpty()) QVERIFY(shown.contains(QString::fromLatin1(known)));
+    if (!known.isEmpty()) QVERIFY(shown.contains(known));
     for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
     const QImage opened = form.PaintBox1()->Picture().copy();
 
@@ -234,7 +268,8 @@ class HostileFilesTest : public QObject {
     timer.restart();
     QVERIFY(form.Sauversous1Click());
     const qint64 saveMs = timer.restart();
-    QCOMPARE(ReadAll(copy), lines.isEmpty() ? QByteArray() : lines.join("\r\n") + "\r\n");
+    QCOMPARE(ReadAll(copy), bytes);
+    QCOMPARE(dialogs_->MessageTexts(), QStringList());
 
     qInfo().noquote() << QStringLiteral("%1 (%2 bytes, %3 lines): open %4 ms, to the end %5 ms, F9 %6 ms, save %7 ms")
                              .arg(QString::fromLatin1(QTest::currentDataTag()))
@@ -244,6 +279,62 @@ class HostileFilesTest : public QObject {
                              .arg(endMs)
                              .arg(runMs)
                              .arg(saveMs);
+  }
+
+  void bigFileWithinMemory_data() {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("1 MB of empty CR LF lines") << QByteArray("\r\n");
+    QTest::newRow("1 MB of empty LF lines") << QByteArray("\n");
+  }
+
+  // A page costs no layout for lines nobody sees: the peak of the resident
+  // memory while the page opens, runs and shows stays under 200 MB. (Time is
+  // the benchmark's to measure.)
+  void bigFileWithinMemory() {
+    QFETCH(QByteArray, lineEnd);
+#if TRAMIX_ADDRESS_SANITIZER
+    QSKIP("the address sanitizer keeps freed memory aside, so the peak says nothing of the page's own cost");
+#endif
+    const QString path = Path(QStringLiteral("empty.fig"));
+    QVERIFY(Write(path, lineEnd.repeated((1 << 20) / lineEnd.size())));
+    TForm1 &form = Start();
+    const long before = ResetPeakKilobytes();
+    QVERIFY(before > 0);
+    dialogs_->opens << TOpenChoice{path, false};
+    form.Ouvrir1Click();
+    QCoreApplication::processEvents();
+    form.CurrentMemo()->viewport()->grab();
+    // The window takes a new width: the text is not laid out again.
+    form.resize(form.width() + 50, form.height());
+    QCoreApplication::processEvents();
+    form.CurrentMemo()->viewport()->grab();
+    QCOMPARE(form.CurrentMemo()->document()->blockCount(), (1 << 20) / lineEnd.size());
+    const long grown = PeakKilobytes() - before;
+    qInfo("%s: the peak grew by %ld kB", QTest::currentDataTag(), grown);
+    QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown)));
+  }
+
+  void tooBigFileIsRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("9 MB") << QByteArray("' comment\r\n").repeated((9 << 20) / 11) << QStringLiteral("8 Mo");
+    QTest::newRow("2,000,001 lines") << QByteArray(2'000'001, '\n') << QStringLiteral("2\u202f000\u202f000 lignes");
+  }
+
+  // Past the limits the user is told, in one message, and the page stays empty.
+  void tooBigFileIsRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    const QString path = Path(QStringLiteral("big.fig"));
+    QVERIFY(Write(path, bytes));
+    TForm1 &form = Start();
+    dialogs_->opens << TOpenChoice{path, false};
+    form.Ouvrir1Click();
+    QCOMPARE(dialogs_->MessageTexts().size(), 1);
+    QVERIFY(dialogs_->MessageTexts().constFirst().startsWith(QStringLiteral("Ouverture du fichier impossible.")));
+    QVERIFY2(dialogs_->MessageTexts().constFirst().contains(why), qPrintable(dialogs_->MessageTexts().constFirst()));
+    QCOMPARE(form.CurrentFileName(), QString());
+    QCOMPARE(form.CurrentMemo()->toPlainText(), QString());
   }
 
   void failedSaveKeepsThePage_data() {

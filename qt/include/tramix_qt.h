@@ -1,6 +1,6 @@
 // tramix_qt.h - the engine's drawing surface over a QPainter, and the text
-// conversions between the engine's Windows-1252, the code page 850 (or UTF-8)
-// of figure files on disk and Qt's Unicode.
+// conversions between the engine's Windows-1252, the figure files on disk (in
+// the forms of tramix_figure_file.hpp) and Qt's Unicode.
 #ifndef TRAMIX_QT_H
 #define TRAMIX_QT_H
 
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "tramix.h"
+#include "tramix_figure_file.hpp"
 #include "tramix_text.hpp"
 
 namespace tramix {
@@ -279,21 +280,23 @@ QByteArray ToWindows1252(QStringView text);
 
 struct FigureFileText {
   QString text;
-  // The file was read as UTF-8, and should be written back the same way.
-  bool utf8 = false;
+  // How the file was laid out, for writing the text back the same way.
+  figurefile::Form form;
+  // What the file holds that the page cannot show as it is (figurefile::Oddity).
+  unsigned oddities = 0;
 };
 
-// The text of a page or figure file: UTF-8 when the bytes are well-formed UTF-8
-// holding at least one non-ASCII byte, else code page 850. A Ctrl-Z ends the
-// text; every line end (CR LF, CR or LF) becomes '\n', except that the last
-// line's end is not kept; a NUL byte becomes a space, so a text widget shows
-// the whole line. A leading UTF-8 byte order mark is dropped.
-FigureFileText DecodeFigureFile(const QByteArray &bytes);
-// The lines of text ('\n' separated; a final '\n' ends the last line rather than
-// starting an empty one), each ended by CR LF, in code page 850 unless utf8.
-// Characters code page 850 cannot hold become '?'.
-QByteArray EncodeFigureFile(const QString &text, bool utf8);
-// One page line as the engine takes it: Windows-1252, cut to 255 bytes.
+// The text of a page or figure file, as figurefile::Decode reads it: UTF-16 or
+// UTF-32 after their byte order mark; else UTF-8 when the bytes before the
+// first Ctrl-Z are well-formed UTF-8 holding at least one non-ASCII byte,
+// code page 850 otherwise. The text ends at a Ctrl-Z; every line end becomes
+// '\n', except that the last line's end is not kept; a NUL shows as
+// figurefile::NulMark.
+FigureFileText DecodeFigureFile(QByteArrayView bytes);
+// The lines of text ('\n' between them) in the bytes of the form.
+QByteArray EncodeFigureFile(QStringView text, const figurefile::Form &form);
+// One page line as the engine takes it: Windows-1252, cut to 255 bytes; a NUL
+// (or the mark that shows one) is a space.
 QByteArray EngineLine(QStringView line);
 
 // The lines of a figure file as the engine takes them, read straight from the
@@ -312,6 +315,8 @@ class EngineLines {
   QByteArrayView data_;
   qsizetype position_ = 0;
   bool utf8_ = false;
+  // A file in UTF-16 or UTF-32 is decoded whole, its lines taken from the text.
+  std::optional<QString> wide_;
   bool done_ = false;
   bool cut_ = false;
   std::array<char, text::MaxLineBytes> line_;

@@ -44,7 +44,9 @@ class [[nodiscard]] FileResult {
 // are whole and flushed to the disk: a full disk or a quota (however small the
 // file), a missing folder or any other failure leaves the old file as it was
 // and no temporary file behind. A symbolic link is followed and its target
-// replaced, so the link stays a link.
+// replaced, so the link stays a link; a loop of links is refused. The file
+// keeps the permissions, owner and group of the one it replaces (the owner and
+// group where the caller may give them).
 FileResult SaveWholeFile(const QString &path, QByteArrayView bytes);
 
 // A figure to put in a picture file.

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "png.h"
@@ -24,6 +26,12 @@
 namespace tramix {
 
 FileResult SaveWholeFile(const QString &path, QByteArrayView bytes) {
+  const QByteArray native = QFile::encodeName(path);
+  struct stat old {};
+  const bool existing = ::stat(native.constData(), &old) == 0;
+  // A loop of links has no file at its end; the save would put a plain file
+  // in the place of the link.
+  if (!existing && errno == ELOOP) return FileResult::Failure(QString::fromLocal8Bit(std::strerror(ELOOP)));
   const QFileInfo target(path);
   if (target.exists() && !target.isFile()) return FileResult::Failure(QStringLiteral("not a file"));
   QSaveFile file(path);
@@ -39,6 +47,11 @@ FileResult SaveWholeFile(const QString &path, QByteArrayView bytes) {
                                                                      : QStringLiteral("short write"));
     }
     done += written;
+  }
+  // The new file is the old one's still, for its owner and group as for its
+  // permissions; only an owner or root may hand it over, anyone else keeps it.
+  if (existing && ::fchown(file.handle(), old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+    return FileResult::Failure(QString::fromLocal8Bit(std::strerror(errno)));
   }
   // Some file systems (quotas, network shares) only refuse the blocks when they
   // are flushed; the old file goes only once the new one is known to be on disk.

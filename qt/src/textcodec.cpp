@@ -1,13 +1,12 @@
 #include "tramix_qt.h"
 #include "tramix_text.hpp"
 
-#include <QStringDecoder>
+#include <algorithm>
 
 namespace tramix {
 
 namespace {
 
-constexpr char CtrlZ = 26;
 constexpr auto MaxEngineLine = static_cast<qsizetype>(text::MaxLineBytes);
 
 // Calls out(c) for every code point of text; an unpaired surrogate is a code
@@ -24,11 +23,6 @@ void ForEachCodePoint(QStringView text, Out out) {
       out(char32_t{u});
     }
   }
-}
-
-// The same judgement the engine makes when it loads a figure file.
-bool IsUtf8WithNonAscii(QByteArrayView bytes) {
-  return text::IsUtf8WithNonAscii(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace
@@ -51,65 +45,21 @@ QByteArray ToWindows1252(QStringView text) {
   return bytes;
 }
 
-FigureFileText DecodeFigureFile(const QByteArray &bytes) {
-  QByteArrayView data(bytes);
-  const qsizetype end = data.indexOf(CtrlZ);
-  if (end >= 0) data = data.first(end);
-
+FigureFileText DecodeFigureFile(QByteArrayView bytes) {
+  figurefile::Decoded decoded =
+      figurefile::Decode(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
   FigureFileText result;
-  QString raw;
-  if (IsUtf8WithNonAscii(data)) {
-    result.utf8 = true;
-    if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
-    // Only the one mark that opens the file goes; a second is text, as the
-    // renderer's reader takes it.
-    raw = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(data);
-  } else {
-    raw.resize(data.size());
-    QChar *out = raw.data();
-    for (qsizetype i = 0; i < data.size(); ++i)
-      out[i] = QChar(static_cast<char16_t>(codepage::Cp850ToUnicode(static_cast<unsigned char>(data[i]))));
-  }
-
-  QString &text = result.text;
-  text.reserve(raw.size());
-  for (qsizetype i = 0; i < raw.size(); ++i) {
-    const QChar c = raw[i];
-    if (c == u'\r') {
-      if (i + 1 < raw.size() && raw[i + 1] == u'\n') ++i;
-      text.append(u'\n');
-    } else if (c == u'\0') {
-      text.append(u' ');
-    } else {
-      text.append(c);
-    }
-  }
-  if (text.endsWith(u'\n')) text.chop(1);
+  // Not fromUtf16, which would take a mark that starts the text for a byte order mark.
+  result.text = QString(reinterpret_cast<const QChar *>(decoded.text.data()), static_cast<qsizetype>(decoded.text.size()));
+  result.form = std::move(decoded.form);
+  result.oddities = decoded.oddities;
   return result;
 }
 
-QByteArray EncodeFigureFile(const QString &text, bool utf8) {
-  QByteArray bytes;
-  bytes.reserve(text.size() + text.size() / 8 + 2);
-  qsizetype start = 0;
-  const qsizetype n = text.size();
-  while (start < n) {
-    qsizetype stop = start;
-    while (stop < n && text[stop] != u'\n' && text[stop] != u'\r') ++stop;
-    const QStringView line = QStringView(text).sliced(start, stop - start);
-    if (utf8) {
-      bytes.append(line.toUtf8());
-    } else {
-      ForEachCodePoint(line, [&](char32_t c) {
-        const int b = codepage::UnicodeToCp850(c);
-        bytes.append(b < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(b));
-      });
-    }
-    bytes.append("\r\n");
-    if (stop < n && text[stop] == u'\r' && stop + 1 < n && text[stop + 1] == u'\n') ++stop;
-    start = stop + 1;
-  }
-  return bytes;
+QByteArray EncodeFigureFile(QStringView text, const figurefile::Form &form) {
+  const std::string bytes =
+      figurefile::Encode(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())), form);
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QByteArray EngineLine(QStringView line) {
@@ -117,18 +67,42 @@ QByteArray EngineLine(QStringView line) {
   // limit in units holds enough for a full line.
   QByteArray bytes = ToWindows1252(line.first(std::min(line.size(), 2 * MaxEngineLine)));
   if (bytes.size() > MaxEngineLine) bytes.truncate(MaxEngineLine);
+  // The engine reads a NUL as the space a text view once showed for it.
+  for (qsizetype i = 0, k = 0; i < line.size() && k < bytes.size(); ++i, ++k) {
+    const char16_t u = line[i].unicode();
+    if (u == 0 || u == figurefile::NulMark) bytes[k] = ' ';
+    else if (QChar::isHighSurrogate(u) && i + 1 < line.size() && QChar::isLowSurrogate(line[i + 1].unicode())) ++i;
+  }
   return bytes;
 }
 
 EngineLines::EngineLines(QByteArrayView bytes) : data_(bytes) {
-  const qsizetype end = data_.indexOf(CtrlZ);
-  if (end >= 0) data_ = data_.first(end);
-  utf8_ = IsUtf8WithNonAscii(data_);
-  if (utf8_ && data_.startsWith("\xEF\xBB\xBF")) position_ = 3;
+  const figurefile::Layout layout =
+      figurefile::LayoutOf(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+  switch (layout.encoding) {
+    case figurefile::Encoding::Cp850: case figurefile::Encoding::Utf8:
+      data_ = data_.first(static_cast<qsizetype>(layout.end));
+      utf8_ = layout.encoding == figurefile::Encoding::Utf8;
+      position_ = static_cast<qsizetype>(layout.begin);
+      break;
+    default:
+      wide_ = DecodeFigureFile(bytes).text;
+      break;
+  }
 }
 
 std::optional<std::string_view> EngineLines::Next() {
   if (done_) return std::nullopt;
+  if (wide_) {
+    const qsizetype stop = wide_->indexOf(u'\n', position_);
+    const QStringView line = QStringView(*wide_).sliced(position_, (stop < 0 ? wide_->size() : stop) - position_);
+    const QByteArray bytes = EngineLine(line);
+    cut_ = bytes.size() == MaxEngineLine && ToWindows1252(line).size() > MaxEngineLine;
+    std::copy(bytes.begin(), bytes.end(), line_.begin());
+    done_ = stop < 0;
+    position_ = stop + 1;
+    return std::string_view(line_.data(), static_cast<std::size_t>(bytes.size()));
+  }
   // A text widget shows a NUL as a space, and so does the engine get it.
   static const std::array<char, 256> fromCp850 = [] {
     std::array<char, 256> table{};
@@ -155,7 +129,7 @@ std::optional<std::string_view> EngineLines::Next() {
       for (int k = 1; k <= continuations; ++k) c = (c << 6) | (static_cast<unsigned char>(data_[i + k]) & 0x3F);
       i += continuations + 1;
       const int w = codepage::UnicodeToWindows1252(c);
-      out = w < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(w);
+      out = c == figurefile::NulMark ? ' ' : w < 0 ? static_cast<char>(codepage::Replacement) : static_cast<char>(w);
     }
     if (length < line_.size()) line_[length++] = out;
     else cut_ = true;

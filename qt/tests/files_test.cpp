@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -58,6 +61,38 @@ TEST(SaveWholeFile, ReplacesTheTargetOfALink) {
   ASSERT_TRUE(SaveWholeFile(link, "new\r\n").Ok());
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(ReadAll(target), QByteArray("new\r\n"));
+}
+
+// A loop of links names no file: it is refused, and both links stay links.
+TEST(SaveWholeFile, RefusesALoopOfLinks) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString a = dir.filePath(QStringLiteral("a.fig"));
+  const QString b = dir.filePath(QStringLiteral("b.fig"));
+  ASSERT_TRUE(QFile::link(b, a));
+  ASSERT_TRUE(QFile::link(a, b));
+  const FileResult result = SaveWholeFile(a, "new\r\n");
+  EXPECT_FALSE(result.Ok());
+  EXPECT_FALSE(result.Reason().isEmpty());
+  EXPECT_TRUE(QFileInfo(a).isSymLink());
+  EXPECT_TRUE(QFileInfo(b).isSymLink());
+}
+
+// The replaced file keeps its owner and group, which only root may give away.
+TEST(SaveWholeFile, KeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another owner";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("page.fig"));
+  WriteAll(path, OldPage);
+  constexpr uid_t Nobody = 65534;
+  ASSERT_EQ(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+  ASSERT_TRUE(SaveWholeFile(path, "new\r\n").Ok());
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+  EXPECT_EQ(info.st_uid, Nobody);
+  EXPECT_EQ(info.st_gid, Nobody);
+  EXPECT_EQ(ReadAll(path), QByteArray("new\r\n"));
 }
 
 TEST(SaveWholeFile, RefusesAFolderAndAMissingOne) {

@@ -12,6 +12,8 @@
 
 #include "testing/amplifying.h"
 
+#include <unistd.h>
+
 #include "fulldisk.h"
 
 namespace {
@@ -290,6 +292,38 @@ TEST_F(Render, FailureKeepsAnEarlierPicture) {
   QFile file(out);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("earlier picture"));
+}
+
+// No picture is written over what the run reads, whatever name reaches it: the
+// figure itself, another figure of a batch, the macro file, through a
+// symbolic or a hard link. The other figures of a batch are still drawn.
+TEST_F(Render, NeverWritesOverAnInput) {
+  const QString keep = Write("keep.png", Figure);
+  const QString macros = Write("macros.svg", "MACRO M(A)\r\nDEBUT\r\nRESULT = MILIEU(P1, P1)\r\nFIN\r\n");
+  ASSERT_TRUE(QFile::link(figure_, Path("link.svg")));
+  ASSERT_EQ(::link(QFile::encodeName(figure_).constData(), QFile::encodeName(Path("hard.pdf")).constData()), 0);
+  Write("other.fig", Figure);
+  const struct {
+    QStringList arguments;
+    QString kept;
+  } cases[] = {
+      {{keep, "-o", keep}, keep},
+      {{figure_, "-o", Path("link.svg")}, figure_},
+      {{figure_, "-o", Path("hard.pdf")}, figure_},
+      {{figure_, "--macros", macros, "-o", macros}, macros},
+      {{Path("keep.fig"), keep, Path("other.fig"), "-o", dir_.path() + u'/'}, keep},
+  };
+  Write("keep.fig", Figure);
+  for (const auto &c : cases) {
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments.join(u' ').toStdString();
+    EXPECT_TRUE(result.err.contains("it is the input")) << result.err.toStdString();
+    QFile file(c.kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith(c.kept == macros ? "MACRO" : "COULEURFOND")) << c.kept.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(Path("link.svg")).isSymLink());
+  EXPECT_FALSE(QImage(Path("other.png")).isNull());
 }
 
 // On a disk with no room left, whatever the picture's kind and size, the run
