@@ -279,11 +279,11 @@ class DiagnosticsTest : public QObject {
 
     form_->ProblemeSuivantClick();
     QCOMPARE(status(), QStringLiteral("O : aucun objet de ce nom"));
-    Memo().SetLines(QStringList{"A = POINT(0 , 0)", "B = POINT(1 , 1)"});
+    Memo().SetText(QStringLiteral("A = POINT(0 , 0)\nB = POINT(1 , 1)"));
     form_->Dessiner1Click();
     QCOMPARE(status(), QString());
 
-    Memo().SetLines(QStringList{"I = MILEU(A, B)"});
+    Memo().SetText(QStringLiteral("I = MILEU(A, B)"));
     form_->Dessiner1Click();
     form_->ProblemeSuivantClick();
     QCOMPARE(status(), unknownWord);
