@@ -143,9 +143,13 @@ TEvidence::TEvidence(const TConstruction &construction) {
       for (const TGeoObject *q : {static_cast<const TGeoObject *>(p->Source), static_cast<const TGeoObject *>(p->Centre), o})
         Insert(sets.back(), q);
       const TGeoObject *centre = p->Centre, *source = p->Source;
-      if (p->Ratio == -1) midpoints_.insert({centre, std::min(source, o), std::max(source, o)});
-      if (p->Ratio == 0.5) midpoints_.insert({o, std::min(centre, source), std::max(centre, source)});
-      if (p->Ratio == 2) midpoints_.insert({source, std::min(centre, o), std::max(centre, o)});
+      // The ratios that make one of the three points the midpoint of the others.
+      const TGeoObject *middle = p->Ratio == -1 ? centre : p->Ratio == 0.5 ? o : p->Ratio == 2 ? source : nullptr;
+      const TGeoObject *end1 = middle == centre ? source : centre, *end2 = middle == o ? source : o;
+      if (middle) {
+        midpoints_.insert({middle, std::min(end1, end2), std::max(end1, end2)});
+        equidistant(middle, end1, end2);
+      }
     } else if (auto *p = dynamic_cast<const TRotationPoint *>(o)) {
       equidistant(p->Centre, p->Source, o);
     } else if (auto *p = dynamic_cast<const TAxialSymPoint *>(o)) {
@@ -215,10 +219,7 @@ TEvidence::TEvidence(const TConstruction &construction) {
       if (Holds(lineSets_[static_cast<std::size_t>(set)], image))
         for (const TGeoObject *other : linesOn[set]) perpendicular_.insert(Ordered(other, line));
   }
-  for (const auto &[a, b] : equalLengths) {
-    const int ra = LengthRoot(LengthClass(a)), rb = LengthRoot(LengthClass(b));
-    if (ra != rb) lengthParent_[static_cast<std::size_t>(rb)] = ra;
-  }
+  for (const auto &[a, b] : equalLengths) Join(a, b);
 
   // Lines on one carrier are one line; two lines perpendicular to a third are
   // parallel; both until nothing changes.
@@ -323,6 +324,15 @@ bool TEvidence::EqualLengths(const std::vector<TPair> &lengths) const {
     first = r;
   }
   return true;
+}
+
+}  // namespace tramix
+
+namespace tramix {
+
+void TEvidence::Join(TPair a, TPair b) {
+  const int ra = LengthRoot(LengthClass(Ordered(a.first, a.second))), rb = LengthRoot(LengthClass(Ordered(b.first, b.second)));
+  if (ra != rb) lengthParent_[static_cast<std::size_t>(rb)] = ra;
 }
 
 }  // namespace tramix

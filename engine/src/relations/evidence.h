@@ -29,6 +29,9 @@ class TEvidence {
   bool OnCircle(const TGeoObject *point, const TGeoObject *circle) const;
   bool Midpoint(const TGeoObject *m, const TGeoObject *a, const TGeoObject *b) const;
   bool EqualLengths(const std::vector<TPair> &lengths) const;
+  // Two lengths found equal in general, so that what follows from it at once
+  // is not told again.
+  void Join(TPair a, TPair b);
 
  private:
   using TMembers = std::vector<const TGeoObject *>;  // sorted

@@ -920,6 +920,10 @@ void TRelationSearch::Finish() {
           std::includes(found_[b].Items.begin(), found_[b].Items.end(), found_[a].Items.begin(), found_[a].Items.end()))
         dropped[a] = true;
   }
+  // A midpoint true in general makes its two half lengths equal.
+  for (const TFound &f : found_)
+    if (f.Kind == RelMidpoint && f.Status == StatusGeneral)
+      evidence_->Join({pts_[f.Items[0]], pts_[f.Items[1]]}, {pts_[f.Items[0]], pts_[f.Items[2]]});
   struct TListed {
     TRelation Relation;
     std::vector<uint32_t> Order;
