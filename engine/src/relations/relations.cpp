@@ -819,7 +819,10 @@ std::string TRelationSearch::Sentence(const TFound &f, std::vector<const TGeoObj
       single = single && names.back().size() == 1;
     }
     std::string text;
-    for (std::size_t k = 0; k < names.size(); ++k) text += (k != 0 && !single ? Dot : "") + names[k];
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (k != 0 && !single) text += Dot;
+      text += names[k];
+    }
     return text;
   };
   std::vector<std::string> parts;
