@@ -807,7 +807,12 @@ std::string TRelationSearch::Sentence(const TFound &f, std::vector<const TGeoObj
     return std::string(o->Name.View());
   };
   const auto point = [&](uint32_t i) { return name(pts_[i]); };
-  const auto line = [&](uint32_t i) { return "(" + name(lns_[i]) + ")"; };
+  const auto line = [&](uint32_t i) {
+    std::string text(1, '(');
+    text += name(lns_[i]);
+    text += ')';
+    return text;
+  };
   const auto circle = [&](uint32_t i) { return name(cls_[i]); };
   // Names side by side as a length or an angle is written; a dot between
   // them when one has more than a letter.
