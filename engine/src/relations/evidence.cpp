@@ -66,7 +66,7 @@ void TEvidence::MergeLines(std::vector<TMembers> &sets, std::vector<int> &lineSe
   for (int &s : lineSet) s = root(s);
 }
 
-TEvidence::TEvidence(const TConstruction &construction) {
+TEvidence::TEvidence(const TConstruction &construction, std::size_t count) {
   std::vector<TMembers> sets;
   std::vector<int> lineSet;  // by line, in the order lines were met
   std::vector<const TGeoObject *> lineObjects;
@@ -93,8 +93,9 @@ TEvidence::TEvidence(const TConstruction &construction) {
   };
   std::vector<std::pair<TPair, TPair>> equalLengths;
   std::vector<std::tuple<const TGeoObject *, const TGeoObject *, const TLine *>> footLines;  // point, image, line
-  for (const auto &object : construction.Objects()) {
-    const TGeoObject *o = object.get();
+  const auto &objects = construction.Objects();
+  for (std::size_t k = 0; k < std::min(count, objects.size()); ++k) {
+    const TGeoObject *o = objects[k].get();
     if (auto *l = dynamic_cast<const TLine *>(o)) {
       TMembers m;
       Insert(m, l->Ref1);

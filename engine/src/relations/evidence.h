@@ -16,7 +16,9 @@ namespace tramix {
 
 class TEvidence {
  public:
-  explicit TEvidence(const TConstruction &construction);
+  // From the first count objects of the construction: those a search looks at
+  // and everything before them, which holds all they are built from.
+  TEvidence(const TConstruction &construction, std::size_t count);
 
   using TPair = std::pair<const TGeoObject *, const TGeoObject *>;
 

@@ -27,6 +27,8 @@ constexpr std::size_t MaxLines = 400;
 constexpr std::size_t MaxCircles = 200;
 constexpr std::size_t MaxConcyclicPoints = 200;
 constexpr std::size_t MaxCandidates = 20000;
+// Lengths and angles are computed this many at a time.
+constexpr std::size_t Block = 4096;
 // Sets larger than these are not split into the parts that hold in general:
 // the split costs a power of the size per placement.
 constexpr std::size_t MaxSplitPairs = 30;
@@ -125,7 +127,7 @@ class TRelationSearch {
 
   void GenerateUnit();
   void EvaluateUnit();
-  void Finish();
+  void FinishUnit();
 
   // One placement's values.
   const TPointValue &P(int p, uint32_t i) const { return points_[static_cast<std::size_t>(p) * pts_.size() + i]; }
@@ -172,6 +174,7 @@ class TRelationSearch {
   // same spot, and the pairs lengths and angles are taken between.
   std::vector<uint32_t> distinctPoints_, distinctLines_;
   std::vector<std::pair<uint32_t, uint32_t>> pairs_, linePairs_;
+  std::vector<std::pair<long double, uint32_t>> values_;
 
   TPhase phase_ = PhaseSample;
   int placement_ = 0;
@@ -181,6 +184,12 @@ class TRelationSearch {
   std::vector<TFound> found_;
   std::set<std::pair<uint8_t, std::vector<uint32_t>>> foundKeys_;
   std::unique_ptr<TEvidence> evidence_;
+  std::vector<bool> dropped_;
+  struct TListed {
+    TRelation Relation;
+    std::vector<uint32_t> Order;
+  };
+  std::vector<TListed> listed_;
 };
 
 TRelationSearch::TRelationSearch(const TConstruction &construction, double left, double bottom, double right,
@@ -626,92 +635,116 @@ void TRelationSearch::GenerateUnit() {
     return;
   }
   u -= nl;
-  // Groups of values equal within the tolerance, by sorting.
-  const auto classes = [&](uint8_t kind, std::size_t count, auto value, long double tolerance) {
-    std::vector<std::pair<long double, uint32_t>> values;
-    for (uint32_t k = 0; k < count; ++k) {
-      const long double v = value(k);
-      if (!std::isnan(static_cast<double>(v))) values.push_back({v, k});
+  // Values gathered a block at a time, then sorted into groups equal within
+  // the tolerance.
+  const auto gather = [&](std::size_t block, std::size_t count, auto value) {
+    for (std::size_t k = block * Block; k < std::min(count, (block + 1) * Block); ++k) {
+      const long double v = value(static_cast<uint32_t>(k));
+      if (!std::isnan(static_cast<double>(v))) values_.push_back({v, static_cast<uint32_t>(k)});
     }
-    std::sort(values.begin(), values.end());
-    for (std::size_t s = 0; s < values.size();) {
+  };
+  const auto classes = [&](uint8_t kind, long double tolerance) {
+    std::sort(values_.begin(), values_.end());
+    for (std::size_t s = 0; s < values_.size();) {
       std::size_t e = s + 1;
-      while (e < values.size() && values[e].first - values[e - 1].first <= tolerance) ++e;
+      while (e < values_.size() && values_[e].first - values_[e - 1].first <= tolerance) ++e;
       if (e - s >= 2) {
         std::vector<uint32_t> set;
-        for (std::size_t k = s; k < e; ++k) set.push_back(values[k].second);
+        for (std::size_t k = s; k < e; ++k) set.push_back(values_[k].second);
         std::sort(set.begin(), set.end());
         AddCandidate(kind, std::move(set));
       }
       s = e;
     }
+    values_.clear();
   };
-  switch (u) {
-    case 0: {  // parallel classes, and perpendicular pairs between them
-      std::vector<uint32_t> firsts;
-      std::vector<bool> taken(nl, false);
-      for (std::size_t a = 0; a < nl; ++a) {
-        if (taken[a]) continue;
-        const TLineValue &l = L(now, distinctLines_[a]);
-        std::vector<uint32_t> set{distinctLines_[a]};
-        for (std::size_t b = a + 1; b < nl; ++b) {
-          const TLineValue &m = L(now, distinctLines_[b]);
-          if (!taken[b] && std::fabs(l.A * m.B - l.B * m.A) <= Relative) taken[b] = true, set.push_back(distinctLines_[b]);
-        }
-        firsts.push_back(distinctLines_[a]);
-        if (set.size() >= 2) AddCandidate(RelParallel, std::move(set));
+  if (u == 0) {  // parallel classes, and perpendicular pairs between them
+    std::vector<uint32_t> firsts;
+    std::vector<bool> taken(nl, false);
+    for (std::size_t a = 0; a < nl; ++a) {
+      if (taken[a]) continue;
+      const TLineValue &l = L(now, distinctLines_[a]);
+      std::vector<uint32_t> set{distinctLines_[a]};
+      for (std::size_t b = a + 1; b < nl; ++b) {
+        const TLineValue &m = L(now, distinctLines_[b]);
+        if (!taken[b] && std::fabs(l.A * m.B - l.B * m.A) <= Relative) taken[b] = true, set.push_back(distinctLines_[b]);
       }
-      for (std::size_t a = 0; a < firsts.size(); ++a)
-        for (std::size_t b = a + 1; b < firsts.size(); ++b) {
-          const TLineValue &l = L(now, firsts[a]), &m = L(now, firsts[b]);
-          if (std::fabs(l.A * m.A + l.B * m.B) <= Relative) AddCandidate(RelPerpendicular, {firsts[a], firsts[b]});
-          else linePairs_.push_back({firsts[a], firsts[b]});
-        }
-      return;
+      firsts.push_back(distinctLines_[a]);
+      if (set.size() >= 2) AddCandidate(RelParallel, std::move(set));
     }
-    case 1:
-      for (uint32_t i = 0; i < pts_.size(); ++i) {
-        if (!P(now, i).Ok) continue;
-        for (uint32_t k : distinctLines_)
-          if (Holds(RelOnLine, {i, k}, -1, now) == HoldYes) AddCandidate(RelOnLine, {i, k});
-        for (uint32_t k = 0; k < cls_.size(); ++k)
-          if (Holds(RelOnCircle, {i, k}, -1, now) == HoldYes) AddCandidate(RelOnCircle, {i, k});
+    for (std::size_t a = 0; a < firsts.size(); ++a)
+      for (std::size_t b = a + 1; b < firsts.size(); ++b) {
+        const TLineValue &l = L(now, firsts[a]), &m = L(now, firsts[b]);
+        if (std::fabs(l.A * m.A + l.B * m.B) <= Relative) AddCandidate(RelPerpendicular, {firsts[a], firsts[b]});
+        else linePairs_.push_back({firsts[a], firsts[b]});
       }
-      return;
-    case 2: {
-      std::vector<uint32_t> byX(distinctPoints_);
-      std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) { return P(now, a).X < P(now, b).X; });
-      for (const auto &[a, b] : pairs_) {
-        const long double mx = (static_cast<long double>(P(now, a).X) + P(now, b).X) / 2;
-        auto k = std::lower_bound(byX.begin(), byX.end(), mx - tol, [&](uint32_t q, long double x) { return P(now, q).X < x; });
-        for (; k != byX.end() && P(now, *k).X <= mx + tol; ++k)
-          if (Holds(RelMidpoint, {*k, a, b}, -1, now) == HoldYes) AddCandidate(RelMidpoint, {*k, a, b});
-      }
-      return;
-    }
-    case 3:
-      classes(RelEqualLengths, pairs_.size(), [&](uint32_t k) {
-        const long double d = Length(now, k);
-        return d < floor ? static_cast<long double>(NAN) : d;
-      }, tol);
-      return;
-    case 4:
-      classes(RelEqualAngles, linePairs_.size(), [&](uint32_t k) {
-        const long double a = LineAngle(now, k);
-        return a < Degenerate ? static_cast<long double>(NAN) : a;
-      }, Relative);
-      classes(RelEqualMeasuredAngles, angles_.size(), [&](uint32_t k) { return MeasuredAngle(now, k); }, Relative);
-      return;
-    case 5:
-      for (uint32_t k = 0; k < cls_.size(); ++k) {
-        for (uint32_t i : distinctLines_)
-          if (Holds(RelTangentLine, {i, k}, -1, now) == HoldYes) AddCandidate(RelTangentLine, {i, k});
-        for (uint32_t j = k + 1; j < cls_.size(); ++j)
-          if (Holds(RelTangentCircles, {k, j}, -1, now) == HoldYes) AddCandidate(RelTangentCircles, {k, j});
-      }
-      return;
-    default: phase_ = PhaseEvaluate; unit_ = 0;
+    return;
   }
+  u -= 1;
+  // Each point on the lines and circles, one point a unit.
+  if (u < pts_.size()) {
+    const uint32_t i = static_cast<uint32_t>(u);
+    if (!P(now, i).Ok) return;
+    std::vector<uint32_t> items{i, 0};
+    for (uint32_t k : distinctLines_)
+      if (items[1] = k; Holds(RelOnLine, items, -1, now) == HoldYes) AddCandidate(RelOnLine, items);
+    for (uint32_t k = 0; k < cls_.size(); ++k)
+      if (items[1] = k; Holds(RelOnCircle, items, -1, now) == HoldYes) AddCandidate(RelOnCircle, items);
+    return;
+  }
+  u -= pts_.size();
+  if (u == 0) {
+    std::vector<uint32_t> byX(distinctPoints_);
+    std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) { return P(now, a).X < P(now, b).X; });
+    std::vector<uint32_t> items(3);
+    for (const auto &[a, b] : pairs_) {
+      const long double mx = (static_cast<long double>(P(now, a).X) + P(now, b).X) / 2;
+      auto k = std::lower_bound(byX.begin(), byX.end(), mx - tol, [&](uint32_t q, long double x) { return P(now, q).X < x; });
+      for (; k != byX.end() && P(now, *k).X <= mx + tol; ++k)
+        if (items = {*k, a, b}; Holds(RelMidpoint, items, -1, now) == HoldYes) AddCandidate(RelMidpoint, items);
+    }
+    return;
+  }
+  u -= 1;
+  const std::size_t lengthBlocks = (pairs_.size() + Block - 1) / Block;
+  if (u < lengthBlocks) {
+    gather(u, pairs_.size(), [&](uint32_t k) {
+      const long double d = Length(now, k);
+      return d < floor ? static_cast<long double>(NAN) : d;
+    });
+    return;
+  }
+  u -= lengthBlocks;
+  if (u == 0) return classes(RelEqualLengths, tol);
+  u -= 1;
+  const std::size_t angleBlocks = (linePairs_.size() + Block - 1) / Block;
+  if (u < angleBlocks) {
+    gather(u, linePairs_.size(), [&](uint32_t k) {
+      const long double a = LineAngle(now, k);
+      return a < Degenerate ? static_cast<long double>(NAN) : a;
+    });
+    return;
+  }
+  u -= angleBlocks;
+  if (u == 0) return classes(RelEqualAngles, Relative);
+  u -= 1;
+  if (u == 0) {
+    gather(0, angles_.size(), [&](uint32_t k) { return MeasuredAngle(now, k); });
+    return classes(RelEqualMeasuredAngles, Relative);
+  }
+  u -= 1;
+  if (u == 0) {
+    std::vector<uint32_t> items(2);
+    for (uint32_t k = 0; k < cls_.size(); ++k) {
+      for (uint32_t i : distinctLines_)
+        if (items = {i, k}; Holds(RelTangentLine, items, -1, now) == HoldYes) AddCandidate(RelTangentLine, items);
+      for (uint32_t j = k + 1; j < cls_.size(); ++j)
+        if (items = {k, j}; Holds(RelTangentCircles, items, -1, now) == HoldYes) AddCandidate(RelTangentCircles, items);
+    }
+    return;
+  }
+  phase_ = PhaseEvaluate;
+  unit_ = 0;
 }
 
 // The first of the points at the crossing of the lines that stays there at
@@ -769,6 +802,7 @@ void TRelationSearch::Split(const TCandidate &c) {
 void TRelationSearch::EvaluateUnit() {
   if (unit_ >= candidates_.size()) {
     phase_ = PhaseFinish;
+    unit_ = 0;
     return;
   }
   const TCandidate &c = candidates_[unit_++];
@@ -917,31 +951,37 @@ bool TRelationSearch::IsEvident(const TFound &f) const {
   }
 }
 
-void TRelationSearch::Finish() {
-  // A general set inside another general set of the same kind follows from it.
-  std::vector<bool> dropped(found_.size(), false);
-  for (std::size_t a = 0; a < found_.size(); ++a) {
-    if (found_[a].Status != StatusGeneral || !IsSetKind(found_[a].Kind)) continue;
-    for (std::size_t b = 0; b < found_.size() && !dropped[a]; ++b)
-      if (a != b && found_[b].Kind == found_[a].Kind && found_[b].Status == StatusGeneral &&
-          found_[b].Items.size() > found_[a].Items.size() &&
-          std::includes(found_[b].Items.begin(), found_[b].Items.end(), found_[a].Items.begin(), found_[a].Items.end()))
-        dropped[a] = true;
+// The units of the end, in order: whether each relation found follows from a
+// larger one, what each tells, then the cut and the order.
+void TRelationSearch::FinishUnit() {
+  const std::size_t n = found_.size();
+  const std::size_t u = unit_++;
+  if (u < n) {
+    // A general set inside another general set of the same kind follows from it.
+    if (u == 0) dropped_.assign(n, false);
+    const TFound &a = found_[u];
+    if (a.Status != StatusGeneral || !IsSetKind(a.Kind)) return;
+    for (const TFound &b : found_)
+      if (b.Kind == a.Kind && b.Status == StatusGeneral && b.Items.size() > a.Items.size() &&
+          std::includes(b.Items.begin(), b.Items.end(), a.Items.begin(), a.Items.end())) {
+        dropped_[u] = true;
+        return;
+      }
+    return;
   }
-  // A midpoint true in general makes its two half lengths equal.
-  for (const TFound &f : found_)
-    if (f.Kind == RelMidpoint && f.Status == StatusGeneral)
-      evidence_->Join({pts_[f.Items[0]], pts_[f.Items[1]]}, {pts_[f.Items[0]], pts_[f.Items[2]]});
-  struct TListed {
-    TRelation Relation;
-    std::vector<uint32_t> Order;
-  };
-  std::vector<TListed> listed;
-  for (std::size_t k = 0; k < found_.size(); ++k) {
-    if (dropped[k]) continue;
+  if (u == n) {
+    // A midpoint true in general makes its two half lengths equal.
+    for (const TFound &f : found_)
+      if (f.Kind == RelMidpoint && f.Status == StatusGeneral)
+        evidence_->Join({pts_[f.Items[0]], pts_[f.Items[1]]}, {pts_[f.Items[0]], pts_[f.Items[2]]});
+    return;
+  }
+  if (u <= 2 * n) {
+    const std::size_t k = u - n - 1;
+    if (!dropped_.empty() && dropped_[k]) return;
     const TFound &f = found_[k];
     const bool evident = IsEvident(f);
-    if (evident && !showEvident_) continue;
+    if (evident && !showEvident_) return;
     TListed l{{f.Kind, f.Status, evident, {}, {}}, {}};
     std::vector<const TGeoObject *> objects;
     l.Relation.Sentence = Sentence(f, objects);
@@ -950,26 +990,28 @@ void TRelationSearch::Finish() {
       l.Order.push_back(o->Sequence);
       l.Relation.Names.emplace_back(o->Name.View());
     }
-    listed.push_back(std::move(l));
+    listed_.push_back(std::move(l));
+    return;
   }
   const auto byKindAndNames = [](const TListed &a, const TListed &b) {
     if (a.Relation.Kind != b.Relation.Kind) return a.Relation.Kind < b.Relation.Kind;
     return a.Order < b.Order;
   };
-  if (listed.size() > MaxRelationsListed) {
+  if (listed_.size() > MaxRelationsListed) {
     // The cut keeps what is true in general before what is true here only.
-    std::stable_sort(listed.begin(), listed.end(), [&](const TListed &a, const TListed &b) {
+    std::stable_sort(listed_.begin(), listed_.end(), [&](const TListed &a, const TListed &b) {
       if (a.Relation.Status != b.Relation.Status) return a.Relation.Status < b.Relation.Status;
       return byKindAndNames(a, b);
     });
-    const std::size_t more = listed.size() - MaxRelationsListed;
-    listed.resize(MaxRelationsListed);
+    const std::size_t more = listed_.size() - MaxRelationsListed;
+    listed_.resize(MaxRelationsListed);
     if (Note.empty())
       Note = std::to_string(more) + " relations de plus ne sont pas montr\xE9" "es (au plus " +
              std::to_string(MaxRelationsListed) + ").";
   }
-  std::sort(listed.begin(), listed.end(), byKindAndNames);
-  for (TListed &l : listed) Relations.push_back(std::move(l.Relation));
+  std::sort(listed_.begin(), listed_.end(), byKindAndNames);
+  for (TListed &l : listed_) Relations.push_back(std::move(l.Relation));
+  listed_.clear();
   Finished = true;
 }
 
@@ -997,11 +1039,19 @@ bool TRelationSearch::Step(TConstruction &construction, std::chrono::steady_cloc
     phase_ = PhaseGenerate;
     unit_ = 0;
   }
-  if (!evidence_) evidence_ = std::make_unique<TEvidence>(construction);
+  if (!evidence_) {
+    // Facts that later objects add to those looked at are left to be found.
+    std::size_t count = 0;
+    for (const TGeoObject *o : pts_) count = std::max<std::size_t>(count, o->Sequence + 1);
+    for (const TGeoObject *o : lns_) count = std::max<std::size_t>(count, o->Sequence + 1);
+    for (const TGeoObject *o : cls_) count = std::max<std::size_t>(count, o->Sequence + 1);
+    evidence_ = std::make_unique<TEvidence>(construction, count);
+    return true;
+  }
   while (!Finished && std::chrono::steady_clock::now() < deadline) {
     if (phase_ == PhaseGenerate) GenerateUnit();
     else if (phase_ == PhaseEvaluate) EvaluateUnit();
-    else Finish();
+    else FinishUnit();
   }
   return !Finished;
 }
