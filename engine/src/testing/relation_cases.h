@@ -1,10 +1,11 @@
 // Figures in which each kind of relation appears true in general and true
-// here only, with lines the search must report (UTF-8, as tramix-render
+// here only (and one that cannot be checked), with lines the search must report (UTF-8, as tramix-render
 // prints them after the file name); shared by the engine's tests and the
 // renderer's.
 #ifndef TRAMIX_TESTING_RELATION_CASES_H
 #define TRAMIX_TESTING_RELATION_CASES_H
 
+#include <ostream>
 #include <vector>
 
 namespace tramix::testing {
@@ -14,6 +15,9 @@ struct RelationCase {
   const char *Figure;  // lines ended by \n
   std::vector<const char *> Expected;
 };
+
+// Test names and failures show the configuration by its name.
+inline void PrintTo(const RelationCase &c, std::ostream *out) { *out << c.Name; }
 
 inline const std::vector<RelationCase> &RelationCases() {
   static const std::vector<RelationCase> cases = {
@@ -82,6 +86,11 @@ inline const std::vector<RelationCase> &RelationCases() {
         "vrai ici seulement: (L1) et (L2) sont parallèles",
         "vrai ici seulement: (L1), (L3) et (L4) sont concourantes en P1", "vrai ici seulement: P3 est sur (L1)",
         "vrai ici seulement: C2 est sur le cercle K", "vrai ici seulement: P2 est le milieu de P1 et P3"}},
+      // The line meets the small circle at few placements of its points.
+      {"RarelyDefined",
+       "O = POINT(0 , 0)\nK = CERCLE(O, 1)\nA = POINT(-3 , 0.2)\nB = POINT(4 , 0.5)\nD = DROITE(A, B)\n"
+       "I1 = INTERSECTION(D, K, 1)\nI2 = INTERSECTION(D, K, 2)\nF = PROJECTION(O, D)\n",
+       {"non vérifié: F est le milieu de I1 et I2"}},
   };
   return cases;
 }
