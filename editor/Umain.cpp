@@ -632,7 +632,7 @@ void TForm1::Notebook1PageChanged() {
   UpdateTitle();
   UpdateEditActions();
   TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
+  if (!memo) return SearchRelations();
   memo->ApplyTextFont();
   SizeFigure(memo, PaneWidth(), PaneHeight());
   DrawPaneFigure(memo);
@@ -825,6 +825,7 @@ void TForm1::Fermer1Click() {
   UpdateTitle();
   UpdateRunStatus();
   UpdateEditActions();
+  SearchRelations();
 }
 
 void TForm1::Quitter1Click() { close(); }

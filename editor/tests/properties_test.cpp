@@ -2,6 +2,7 @@
 // the current page after a run, a click that highlights, and a new search
 // when a drag ends.
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMenu>
@@ -84,6 +85,14 @@ class PropertiesTest : public QObject {
     QVERIFY2(rows.indexOf(QStringLiteral("vrai ici seulement")) > rows.indexOf(QStringLiteral("G est sur (MA)")),
              qPrintable(rows.join(u'\n')));
     QVERIFY(rows.contains(QStringLiteral("AB = AC")));
+    // What the construction says comes only on request.
+    QVERIFY(!rows.contains(QStringLiteral("IC est le milieu de A et B")));
+    Find<QCheckBox>(*form_, "ProprietesEvidentes").setChecked(true);
+    QTRY_VERIFY(!Dock().Searching() && Rows().contains(QStringLiteral("IC est le milieu de A et B")));
+    // Without a page there is nothing to tell.
+    form_->Fermer1Click();
+    QCOMPARE(form_->PageCount(), 0);
+    QCOMPARE(List().count(), 0);
   }
 
   void aClickHighlightsTheRelationsObjects() {
