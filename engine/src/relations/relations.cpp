@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <random>
 #include <set>
@@ -771,9 +770,9 @@ void TRelationSearch::Split(const TCandidate &c) {
     return std::any_of(parts.begin(), parts.end(),
                        [&](const std::vector<uint32_t> &part) { return std::includes(part.begin(), part.end(), s.begin(), s.end()); });
   };
+  if (n < seed) return;
   std::vector<std::size_t> index(seed);
   std::iota(index.begin(), index.end(), 0);
-  if (n < seed) return;
   while (true) {
     std::vector<uint32_t> s;
     for (std::size_t k : index) s.push_back(c.Items[k]);
