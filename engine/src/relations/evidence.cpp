@@ -336,4 +336,22 @@ void TEvidence::Join(TPair a, TPair b) {
   if (ra != rb) lengthParent_[static_cast<std::size_t>(rb)] = ra;
 }
 
+const TGeoObject *TEvidence::PerpendicularRoot(const TGeoObject *line) const {
+  const TGeoObject *root = ParallelRoot(line);
+  for (const auto &[a, b] : perpendicular_) {
+    if (ParallelRoot(a) == root) return ParallelRoot(b);
+    if (ParallelRoot(b) == root) return ParallelRoot(a);
+  }
+  return nullptr;
+}
+
+bool TEvidence::EqualAngles(const TPair &ab, const TPair &cd) const {
+  const TGeoObject *a = ParallelRoot(ab.first), *b = ParallelRoot(ab.second);
+  const TGeoObject *c = ParallelRoot(cd.first), *d = ParallelRoot(cd.second);
+  const auto same = [](const TGeoObject *x, const TGeoObject *y, const TGeoObject *z, const TGeoObject *w) {
+    return x && y && ((x == z && y == w) || (x == w && y == z));
+  };
+  return same(a, b, c, d) || same(PerpendicularRoot(ab.first), PerpendicularRoot(ab.second), c, d);
+}
+
 }  // namespace tramix

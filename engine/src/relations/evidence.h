@@ -31,6 +31,9 @@ class TEvidence {
   bool OnCircle(const TGeoObject *point, const TGeoObject *circle) const;
   bool Midpoint(const TGeoObject *m, const TGeoObject *a, const TGeoObject *b) const;
   bool EqualLengths(const std::vector<TPair> &lengths) const;
+  // The angle between a and b is the one between c and d because the lines
+  // are parallel to one another, or perpendicular two by two.
+  bool EqualAngles(const TPair &ab, const TPair &cd) const;
   // Two lengths found equal in general, so that what follows from it at once
   // is not told again.
   void Join(TPair a, TPair b);
@@ -43,6 +46,8 @@ class TEvidence {
   int LengthClass(TPair pair);
   int LengthRoot(int k) const;
   const TGeoObject *ParallelRoot(const TGeoObject *line) const;
+  // The family of lines perpendicular to that of line, or none.
+  const TGeoObject *PerpendicularRoot(const TGeoObject *line) const;
 
   // Points on one line by construction, merged while two sets share two points.
   std::vector<TMembers> lineSets_;

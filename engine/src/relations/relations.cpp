@@ -946,6 +946,13 @@ bool TRelationSearch::IsEvident(const TFound &f) const {
       for (uint32_t k : f.Items) lengths.push_back(pairOf(k));
       return evidence_->EqualLengths(lengths);
     }
+    case RelEqualAngles: {
+      const auto linesOf = [&](uint32_t k) {
+        return TEvidence::TPair(lns_[linePairs_[k].first], lns_[linePairs_[k].second]);
+      };
+      return std::all_of(f.Items.begin() + 1, f.Items.end(),
+                         [&](uint32_t k) { return evidence_->EqualAngles(linesOf(f.Items[0]), linesOf(k)); });
+    }
     default: return false;
   }
 }

@@ -103,10 +103,13 @@ TEST_F(Relations, TheExampleTriangleTellsItsEulerLineAndCircle) {
   EXPECT_FALSE(Has(found, "vrai en général: IC est le milieu de A et B"));
   EXPECT_FALSE(Has(found, "vrai en général: A, B et IC sont alignés"));
   EXPECT_FALSE(Has(found, "vrai en général: IA est sur le cercle CN"));
+  // Nor what follows at once from it: DA and DB are perpendicular to BC and CA.
+  EXPECT_FALSE(Has(found, "vrai en général: angle((BC), (CA)) = angle((DA), (DB))"));
   const std::vector<std::string> all = Search(TRAMIX_RELATIONS_EVIDENT);
   EXPECT_TRUE(Has(all, "vrai en général: IC est le milieu de A et B"));
   EXPECT_TRUE(Has(all, "vrai en général: IA est sur le cercle CN"));
   EXPECT_TRUE(Has(all, "vrai en général: G est sur (EU)"));
+  EXPECT_TRUE(Has(all, "vrai en général: angle((BC), (CA)) = angle((DA), (DB))"));
   // The same text gives the same list.
   EXPECT_EQ(Search(), found);
 }
