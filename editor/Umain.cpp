@@ -1,4 +1,5 @@
 #include "Umain.h"
+#include "properties.h"
 
 #include <QAction>
 #include <QApplication>
@@ -563,6 +564,24 @@ void TForm1::RunPage(TMemoFig *memo) {
   liveRun_->Cancel(memo);
   memo->TakeRun(RunLines(memo->FigHandle, memo->Lines()));
   if (memo == CurrentMemo()) UpdateRunStatus();
+  if (memo == CurrentMemo()) SearchRelations();
+}
+
+void TForm1::SearchRelations() {
+  if (!propertiesDock_ || showingRelation_) return;
+  if (TMemoFig *memo = CurrentMemo()) propertiesDock_->Search(memo->FigHandle);
+  else propertiesDock_->Forget();
+}
+
+void TForm1::ShowRelation(const QStringList &names) {
+  TMemoFig *memo = CurrentMemo();
+  if (!memo) return;
+  showingRelation_ = true;
+  RunPage(memo);
+  showingRelation_ = false;
+  const QString choose = QStringLiteral("CHOISIR(%1)").arg(names.join(QStringLiteral(", ")));
+  tramix::Exec(memo->FigHandle, tramix::ToWindows1252(choose).toStdString());
+  DrawPaneFigure(memo);
 }
 
 void TForm1::DrawPage(TMemoFig *memo, TramixSurface *surface) { DRAWFIG(memo->FigHandle, surface); }
@@ -706,11 +725,12 @@ void TForm1::Notebook1PageChanged() {
   UpdateEditActions();
   FollowCaretProblem();
   TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
+  if (!memo) return SearchRelations();
   memo->ApplyTextFont();
   SizeFigure(memo, PaneWidth(), PaneHeight());
   DrawPaneFigure(memo);
   UpdateRunStatus();
+  SearchRelations();
 }
 
 void TForm1::PaintBox1Paint() {
@@ -754,6 +774,7 @@ void TForm1::PaintBox1MouseUp(QMouseEvent *) {
     WriteBackDrag(memo, selectedPoint_);
   }
   selectedPoint_.clear();
+  SearchRelations();
 }
 
 void TForm1::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
@@ -929,6 +950,7 @@ void TForm1::ClosePage(int i) {
   UpdateTitle();
   UpdateRunStatus();
   UpdateEditActions();
+  SearchRelations();
 }
 
 void TForm1::Quitter1Click() { close(); }
@@ -1407,6 +1429,13 @@ void TForm1::AddModernMenus() {
   edition->insertSeparator(Command("Rechercher1"));
 
   menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(Command("Apercu1"));
+  propertiesDock_ = new TPropertiesDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, propertiesDock_);
+  propertiesDock_->hide();
+  propertiesDock_->toggleViewAction()->setObjectName(QStringLiteral("Proprietes1"));
+  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(propertiesDock_->toggleViewAction());
+  connect(propertiesDock_, &TPropertiesDock::Chosen, this, &TForm1::ShowRelation);
+  SearchRelations();
   UpdateEditActions();
 }
 

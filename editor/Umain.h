@@ -42,6 +42,7 @@ class TFindDialog;
 class TLiveRun;
 class TMemoFig;
 class TOptionsDialog;
+class TPropertiesDock;
 
 // What the program hands its main window at start.
 struct TFormSetup {
@@ -176,6 +177,8 @@ class TForm1 final : public QMainWindow {
   void dropEvent(QDropEvent *event) override;
 
  private:
+  void SearchRelations();
+  void ShowRelation(const QStringList &names);
   void FormCreate(const QStringList &arguments);
   void FormShow();
   void FitFrame();
@@ -308,6 +311,10 @@ class TForm1 final : public QMainWindow {
   QLabel *problemCount_ = nullptr;
   QLabel *liveState_ = nullptr;
   TLiveRun *liveRun_ = nullptr;
+  // What is true in the current page's figure; the highlight of a relation
+  // runs the page again without a new search.
+  TPropertiesDock *propertiesDock_ = nullptr;
+  bool showingRelation_ = false;
 };
 
 }  // namespace tramixw

@@ -14,6 +14,7 @@
 
 #include "batch.h"
 #include "check.h"
+#include "relations.h"
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
@@ -36,6 +37,7 @@ const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf|tex) [options]\n"
     "       tramix-render FIGURE.fig... -o FOLDER/ [--format png|bmp|svg|pdf|tex] [options]\n"
     "       tramix-render FIGURE.fig --check [options]\n"
+    "       tramix-render FIGURE.fig --relations[=all] [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
@@ -72,13 +74,19 @@ const char *const HelpText =
     "  --check                 draw nothing: print every problem of the figure's\n"
     "                          lines on standard output, one per line, as\n"
     "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
+    "  --relations             draw nothing: print what is true in the figure, one\n"
+    "                          relation per line, as FILE: vrai en g\u00E9n\u00E9ral: SENTENCE\n"
+    "                          (or vrai ici seulement:, non v\u00E9rifi\u00E9:), each checked at\n"
+    "                          32 random placements of the free points; with\n"
+    "                          --relations=all also those true by construction.\n"
+    "                          A figure with an error gets its --check lines instead\n"
     "  --quiet                 while drawing, keep those lines off standard error\n"
     "  -h, --help              show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written (in a\n"
     "folder: when any of them cannot, each reported on a line of its own, the\n"
-    "others still drawn), 2 for bad options. With --check: 0 when no line has an\n"
-    "error, 1 when one has.\n";
+    "others still drawn), 2 for bad options. With --check or --relations: 0 when\n"
+    "no line has an error, 1 when one has.\n";
 
 // A failure to report on one line, with the exit status it calls for.
 struct Failure {
@@ -113,6 +121,8 @@ struct Options {
   bool standalone = false;
   bool crisp = false;
   bool check = false;
+  // 1 for --relations, 2 for --relations=all.
+  int relations = 0;
   bool quiet = false;
   bool help = false;
 };
@@ -154,7 +164,19 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, check, quiet, help});
-  if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
+  // The parser knows no option with an optional value.
+  QStringList rest;
+  for (const QString &argument : arguments) {
+    if (argument == u"--relations" || argument == u"--relations=all") {
+      if (options.relations != 0) return Failure{ExitUsage, QStringLiteral("--relations given more than once")};
+      options.relations = argument == u"--relations" ? 1 : 2;
+    } else if (argument.startsWith(u"--relations=")) {
+      return Failure{ExitUsage, QStringLiteral("bad %1: use --relations or --relations=all").arg(Quoted(argument))};
+    } else {
+      rest.append(argument);
+    }
+  }
+  if (!parser.parse(rest)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
     return std::nullopt;
@@ -169,11 +191,14 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
     return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg, pdf or tex").arg(Quoted(parser.value(format)))};
 
-  options.check = parser.isSet(check);
+  options.check = parser.isSet(check) || options.relations != 0;
+  if (parser.isSet(check) && options.relations != 0)
+    return Failure{ExitUsage, QStringLiteral("--check and --relations do not go together")};
   options.quiet = parser.isSet(quiet);
   if (options.check) {
     if (parser.isSet(output) || parser.isSet(format))
-      return Failure{ExitUsage, QStringLiteral("--check draws nothing: leave out -o and --format")};
+      return Failure{ExitUsage, QStringLiteral("--%1 draws nothing: leave out -o and --format")
+                                    .arg(options.relations != 0 ? QStringLiteral("relations") : QStringLiteral("check"))};
     if (positional.size() > 1)
       return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
     options.figure = positional[0];
@@ -366,6 +391,34 @@ std::optional<Failure> OverInput(const QString &output, const QStringList &input
                                   .arg(Quoted(output), Quoted(input))};
 }
 
+// What is true in the figure on standard output; the figure's problems
+// instead, failing, when a line has an error.
+int ListRelations(const Options &options) {
+  QByteArray bytes;
+  std::optional<Failure> failure = ReadFigure(options.figure, bytes);
+  FigureHandle handle = 0;
+  char *problems = nullptr;
+  std::size_t problemsSize = 0;
+  std::FILE *held = open_memstream(&problems, &problemsSize);
+  if (!held) failure = Failure{ExitFailure, QStringLiteral("out of memory")};
+  int errors = 0;
+  if (!failure) {
+    tramix::LineDiagnostics diagnostics(options.figure, held);
+    failure = BuildFigure(options, bytes, handle, diagnostics);
+    errors = diagnostics.Errors();
+  }
+  if (held) std::fclose(held);
+  if (!failure && errors > 0) std::fwrite(problems, 1, problemsSize, stdout);
+  std::free(problems);
+  if (!failure && errors == 0) tramix::PrintRelations(handle, options.figure, options.relations == 2, stdout);
+  DESTROYFIG(&handle);
+  if (failure) {
+    Report(*failure);
+    return failure->status;
+  }
+  return errors > 0 ? ExitFailure : 0;
+}
+
 int RenderFolder(const Options &options) {
   if (!QFileInfo(options.output).isDir()) {
     Report(Failure{ExitFailure, QStringLiteral("cannot write into %1: no such folder").arg(Quoted(options.output))});
@@ -409,6 +462,7 @@ int Run(const QStringList &arguments) {
     std::fputs(HelpText, stdout);
     return 0;
   }
+  if (options.relations != 0) return ListRelations(options);
   if (options.check) return CheckFigure(options);
   if (!options.figures.isEmpty()) return RenderFolder(options);
   if (auto failure = OverInput(options.output, Inputs(options)); failure || (failure = RenderFigure(options))) {

@@ -390,6 +390,97 @@ TRAMIX_API void tramix_set_random_state(uint64_t state);
  * nothing, when no point is held. */
 TRAMIX_API bool tramix_held_pixel(FigureHandle h, double *x, double *y);
 
+/* ---- Extensions: what is true in the figure ---------------------------------
+ *
+ * A search looks at every named point, line, segment, half-line, circle and
+ * measured angle of the figure at its current position, finds the relations
+ * between them, and checks each again at 32 placements of the movable free
+ * points drawn from a generator seeded by the figure's statements (so the
+ * same figure always gives the same list): points by coordinates anywhere in
+ * the view, points on a line or circle anywhere on it; fixed points stay. A
+ * relation is true in general when it held at every placement where its
+ * objects were defined, and those were at least 16; true here only when it
+ * failed at one; not checked when fewer than 16 placements could judge it.
+ * Values are compared within 1e-9 of the diagonal of the box holding the
+ * figure's points (angles within 1e-9 radian). A figure with no size, or one
+ * that is undefined at most placements, reports nothing.
+ *
+ * The search runs in steps the caller makes between its own events, so a host
+ * without threads stays responsive; between steps, and after them, every
+ * object holds the values, flags and trace it had, and the random generator
+ * the language draws from is never touched. Relations true by the very
+ * definition of the objects (a midpoint on the line through its two points,
+ * a parallel parallel to its line and to what is parallel to that) are left
+ * out unless asked for, and so are sets inside larger ones: four aligned
+ * points are one relation. Lines are named between parentheses whatever
+ * their kind, and mean the whole line they lie on. */
+
+/* Statuses. */
+#define TRAMIX_RELATION_GENERAL 1    /* "vrai en général" */
+#define TRAMIX_RELATION_HERE_ONLY 2  /* "vrai ici seulement" */
+#define TRAMIX_RELATION_UNVERIFIED 3 /* "non vérifié" */
+
+/* Kind codes; stable, new ones are only ever added at the end. */
+#define TRAMIX_RELATION_ALIGNED 1          /* "G, H et O sont alignés" */
+#define TRAMIX_RELATION_CONCYCLIC 2        /* "A, B, C et D sont sur un même cercle" */
+#define TRAMIX_RELATION_PARALLEL 3         /* "(D1) et (D2) sont parallèles" */
+#define TRAMIX_RELATION_PERPENDICULAR 4    /* "(D1) et (D2) sont perpendiculaires" */
+#define TRAMIX_RELATION_CONCURRENT 5       /* "(DA), (DB) et (DC) sont concourantes en O" (" en O" when a point is there) */
+#define TRAMIX_RELATION_ON_LINE 6          /* "G est sur (EU)" */
+#define TRAMIX_RELATION_ON_CIRCLE 7        /* "IB est sur le cercle CN" */
+#define TRAMIX_RELATION_MIDPOINT 8         /* "M est le milieu de A et B" */
+#define TRAMIX_RELATION_EQUAL_LENGTHS 9    /* "AB = CD"; names of more than a letter joined by a middle dot */
+#define TRAMIX_RELATION_EQUAL_ANGLES 10    /* "angle((D1), (D2)) = angle((D3), (D4))", between lines */
+#define TRAMIX_RELATION_EQUAL_MEASURES 11  /* "angle ABC = angle DEF", between measured angles */
+#define TRAMIX_RELATION_TANGENT_LINE 12    /* "(D) est tangente au cercle K" */
+#define TRAMIX_RELATION_TANGENT_CIRCLES 13 /* "les cercles K1 et K2 sont tangents" */
+
+/* Options of tramix_relations_start. */
+#define TRAMIX_RELATIONS_EVIDENT 1 /* keep the relations true by construction */
+
+/* At most this many relations are listed; beyond it those true in general
+ * are kept first, and the note tells how many were left out. */
+#define TRAMIX_RELATIONS_MAX 200
+/* The longest a step works, in microseconds. */
+#define TRAMIX_RELATIONS_MAX_STEP 8000
+/* Size of the counted list of names in a relation record. */
+#define TRAMIX_RELATION_NAMES_SIZE 577
+
+/* One relation as tramix_relation reports it. Names is a counted list: byte 0
+ * the number of names that follow, each a counted text (0 to 8 characters),
+ * in the order the sentence names them, a name as often as it is named (the
+ * concurrency point last); names that would not fit are left out of the
+ * count. Sentence is a counted Windows-1252 text. */
+typedef struct TramixRelation {
+  int16_t Status;  /* TRAMIX_RELATION_GENERAL, _HERE_ONLY or _UNVERIFIED */
+  int16_t Kind;    /* TRAMIX_RELATION_ALIGNED ... */
+  int16_t Evident; /* 1 when true by construction */
+  unsigned char Names[TRAMIX_RELATION_NAMES_SIZE];
+  unsigned char Sentence[256];
+} TramixRelation;
+
+/* 39. Starts a search of the figure as it now stands, replacing the one
+ * before, with the options (TRAMIX_RELATIONS_...); nothing is computed until
+ * tramix_relations_step. Returns false for an invalid handle. */
+TRAMIX_API bool tramix_relations_start(FigureHandle h, int32_t options);
+
+/* 40. Works on the search for at most microseconds (TRAMIX_RELATIONS_MAX_STEP
+ * when it is larger, or 0 or less). Returns true while work remains, false
+ * once the relations are ready or when there is no search; a search whose
+ * figure was emptied, reloaded or given new objects since it started is
+ * dropped and finds nothing. */
+TRAMIX_API bool tramix_relations_step(FigureHandle h, int32_t microseconds);
+
+/* 41. The number of relations the finished search found (0 while it runs,
+ * and when there is none), in the order kind, then the objects' places in the
+ * figure. Fills *out (when not null) with relation number index from 0. */
+TRAMIX_API int32_t tramix_relation(FigureHandle h, int32_t index, TramixRelation *out);
+
+/* 42. Writes into result256 why the search looked at less than the whole
+ * figure or listed less than it found, as a French sentence, or the empty
+ * text. */
+TRAMIX_API void tramix_relations_note(FigureHandle h, unsigned char *result256);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

@@ -52,6 +52,11 @@ export async function createEngine(makeModule) {
   const box = module._malloc(32);
   const tokenWords = module._malloc(3 * 4 * MaxLineBytes);
   const pictureLength = module._malloc(4);
+  // A TramixRelation: three 16-bit numbers, the counted list of names, the sentence.
+  const relationSize = 840;
+  const relationNames = 6;
+  const relationSentence = 583;
+  const relation = module._malloc(relationSize);
   let runBuffer = 0;
   let runBufferSize = 0;
   let diagnostics = 0;
@@ -190,6 +195,32 @@ export async function createEngine(makeModule) {
       if (!diagnosed || !module._tramix_web_extent(handle, diagnostics, diagnosed, box)) return null;
       const [left, bottom, right, top] = new Float64Array(module.HEAPF64.buffer, box, 4);
       return { left, bottom, right, top };
+    },
+
+    // What is true in the figure: a search started, then worked on in steps
+    // of at most 8 ms (true while work remains), then read.
+    relationsStart(evident) { module._tramix_relations_start(handle, evident ? 1 : 0); },
+    relationsStep() { return !!module._tramix_relations_step(handle, 8000); },
+    // [{ status, kind, evident, names, sentence }] in the engine's order.
+    relations() {
+      const found = [];
+      const count = module._tramix_relation(handle, 0, 0);
+      for (let k = 0; k < count; ++k) {
+        module._tramix_relation(handle, k, relation);
+        const words = new Int16Array(module.HEAP16.buffer, relation, 3);
+        const names = [];
+        let at = relation + relationNames + 1;
+        for (let n = 0; n < module.HEAPU8[relation + relationNames]; ++n) {
+          names.push(readCounted(at));
+          at += 1 + module.HEAPU8[at];
+        }
+        found.push({ status: words[0], kind: words[1], evident: !!words[2], names, sentence: readCounted(relation + relationSentence) });
+      }
+      return found;
+    },
+    relationsNote() {
+      module._tramix_relations_note(handle, scratch);
+      return readCounted(scratch);
     },
 
     // The figure as an SVG (format 'svg') or TikZ ('tikz') picture of the

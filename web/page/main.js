@@ -11,6 +11,7 @@ import bundled from 'tramix:bundled';
 import { play } from './canvas.js';
 import { countText, lineMarks } from './diagnostics.js';
 import { KindMeasure, ProblemUnknownWord, createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
+import { createProperties } from './properties.js';
 import { compressedFragment, figureOfFragment } from './share.js';
 import { figureLanguage, useTokenizer } from './tokens.js';
 import { writeBack } from './writeback.js';
@@ -37,6 +38,9 @@ const status = $('status');
 function fromBase64(text) {
   return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 }
+
+// The "Propriétés" panel, once the engine is there.
+let properties = null;
 
 function say(message) {
   status.textContent = message;
@@ -106,6 +110,15 @@ function run() {
   const found = lineMarks(view.state.doc, state.lines);
   view.dispatch(setDiagnostics(view.state, found.marks));
   $('problems').textContent = countText(found) + unknownWord();
+  draw();
+  properties?.search();
+}
+
+// A relation's objects highlighted: the page runs again with them chosen,
+// and the list stays.
+function chooseObjects(names) {
+  if (state.drag) endDrag();
+  state.lines = state.engine.run([...lines(), `CHOISIR(${names.join(', ')})`]).slice(0, -1);
   draw();
 }
 
@@ -245,6 +258,7 @@ function endDrag() {
   state.drag = null;
   keepText();
   scheduleDraw();
+  properties?.search();
 }
 
 function pinchOf() {
@@ -542,6 +556,7 @@ const commands = {
   'cmd-zoom-in': () => zoomCentre(1.25),
   'cmd-zoom-out': () => zoomCentre(0.8),
   'cmd-show-all': showAll,
+  'cmd-properties': () => properties?.toggle(),
   'cmd-png': exportPng,
   'cmd-svg': () => exportPicture('svg'),
   'cmd-tikz': () => exportPicture('tikz'),
@@ -637,6 +652,10 @@ async function openFragment(ask) {
 
 async function start() {
   state.engine = await createEngine(window.TramixEngine);
+  properties = createProperties({
+    engine: state.engine, panel: $('properties'), list: $('properties-list'), evident: $('properties-evident'),
+    note: $('properties-note'), choose: chooseObjects,
+  });
   useTokenizer((line) => state.engine.tokens(line));
   state.engine.setMacros(ownMacros() ?? bundledMacros());
   new ResizeObserver(() => layout()).observe(canvas);

@@ -157,6 +157,45 @@ const dragFigure = [
 ].join('\n');
 
 describe('the page from file://', () => {
+  it('tells in its Propriétés panel what is true, highlights a relation and searches again after a drag', async () => {
+    const figure = [
+      'A = POINT(0 , 6)', 'B = POINT(-4 , 0)', 'C = POINT(4 , 0)', 'AB = SEGMENT(A, B)', 'AC = SEGMENT(A, C)',
+      'IB = MILIEU(C, A)', 'IC = MILIEU(A, B)', 'MB = SEGMENT(B, IB)', 'MC = SEGMENT(C, IC)', 'IA = MILIEU(B, C)',
+      'MA = SEGMENT(A, IA)', 'G = INTERSECTION(MB, MC)',
+    ].join('\n');
+    const page = await open(figFragment(figure));
+    assert.equal(await page.$eval('#properties', (p) => p.hidden), true);
+    await page.click('#cmd-properties');
+    const listed = async () => {
+      await page.waitForFunction(() => document.getElementById('properties').dataset.searching === 'no');
+      return page.$$eval('#properties-list li', (items) => items.map((i) => i.textContent));
+    };
+    const rows = await listed();
+    assert.equal(rows[0], 'vrai en général');
+    assert.ok(rows.includes('G est sur (MA)'), rows.join('\n'));
+    assert.ok(rows.indexOf('vrai ici seulement') > 0 && rows.indexOf('AB = AC') > rows.indexOf('vrai ici seulement'), rows.join('\n'));
+    // A click highlights: G's cross, drawn last, takes the chosen colour; the text stays.
+    const [general] = await page.$$('#properties-list li button');
+    const sentence = await general.evaluate((b) => b.textContent);
+    assert.match(sentence, /G/);
+    await general.click();
+    await frame(page);
+    await assertCross(page, await pixelOf(page, 0, 2), [0x80, 0, 0], { clear: false });
+    assert.equal(await text(page), figure);
+    // A drag of A makes the triangle no longer isosceles.
+    const box = await (await page.$('#figure')).boundingBox();
+    const from = await pixelOf(page, 0, 6);
+    await page.mouse.move(box.x + from.x, box.y + from.y);
+    await page.mouse.down();
+    for (let k = 1; k <= 4; ++k) await page.mouse.move(box.x + from.x + 5 * k, box.y + from.y);
+    await page.mouse.up();
+    await frame(page);
+    const after = await listed();
+    assert.ok(!after.includes('AB = AC'), after.join('\n'));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   it('draws the figure of a #fig= link, its point crosses where the view maps them', async () => {
     const page = await open(figFragment(dragFigure));
     assert.equal(await text(page), dragFigure);
@@ -681,7 +720,7 @@ describe('the page from file://', () => {
       .map((e) => [e.id, e.getBoundingClientRect()]).sort(([, a], [, b]) => a.bottom <= b.top ? -1 : b.bottom <= a.top ? 1 : a.left - b.left)
       .map(([id]) => id));
     assert.deepEqual(bar, ['cmd-new', 'cmd-open', 'cmd-save', 'examples', 'cmd-macros', 'cmd-undo', 'cmd-redo', 'cmd-run', 'cmd-zoom-in',
-      'cmd-zoom-out', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
+      'cmd-zoom-out', 'cmd-properties', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
     await page.close();
   });
 });

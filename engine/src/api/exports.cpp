@@ -1,6 +1,7 @@
 // The exported functions and the table of figures behind their handles.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -409,6 +410,66 @@ bool tramix_held_pixel(FigureHandle h, double *x, double *y) {
   if (x) *x = static_cast<double>(static_cast<long double>(figure->ScaleX) * (static_cast<long double>(point.X) - figure->Left));
   if (y) *y = static_cast<double>(static_cast<long double>(figure->ScaleY) * (static_cast<long double>(figure->Top) - point.Y));
   return true;
+}
+
+bool tramix_relations_start(FigureHandle h, int32_t options) {
+  return Guarded(false, [&] {
+    TFigure *figure = SettledFigure(h);
+    if (!figure) return false;
+    figure->Relations.reset();
+    figure->Relations = std::make_unique<TRelationJob>(*figure->Construction, figure->Left, figure->Bottom,
+                                                       figure->Right, figure->Top,
+                                                       (options & TRAMIX_RELATIONS_EVIDENT) != 0);
+    figure->RelationsGeneration = figure->Generation;
+    return true;
+  });
+}
+
+bool tramix_relations_step(FigureHandle h, int32_t microseconds) {
+  TFigure *figure = SettledFigure(h);
+  if (!figure || !figure->Relations) return false;
+  // The search holds the objects of the construction it began on.
+  if (figure->RelationsGeneration != figure->Generation) {
+    figure->Relations.reset();
+    return false;
+  }
+  if (microseconds <= 0 || microseconds > TRAMIX_RELATIONS_MAX_STEP) microseconds = TRAMIX_RELATIONS_MAX_STEP;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+  const bool more = Guarded(false, [&] { return figure->Relations->Step(*figure->Construction, deadline); });
+  // Out of memory midway: the search is given up rather than left half done.
+  if (more || figure->Relations->Done()) return more;
+  figure->Relations.reset();
+  return false;
+}
+
+int32_t tramix_relation(FigureHandle h, int32_t index, TramixRelation *out) {
+  const TFigure *figure = FigureOf(h);
+  if (!figure || !figure->Relations || !figure->Relations->Done() || figure->RelationsGeneration != figure->Generation)
+    return 0;
+  const auto &relations = figure->Relations->Relations();
+  if (out && index >= 0 && static_cast<std::size_t>(index) < relations.size()) {
+    const TRelation &r = relations[static_cast<std::size_t>(index)];
+    out->Status = r.Status;
+    out->Kind = r.Kind;
+    out->Evident = r.Evident ? 1 : 0;
+    std::size_t at = 1, count = 0;
+    for (const std::string &name : r.Names) {
+      if (at + 1 + name.size() > TRAMIX_RELATION_NAMES_SIZE) break;
+      WriteCounted(out->Names + at, name);
+      at += 1 + name.size();
+      ++count;
+    }
+    out->Names[0] = static_cast<unsigned char>(count);
+    WriteCounted(out->Sentence, r.Sentence);
+  }
+  return static_cast<int32_t>(relations.size());
+}
+
+void tramix_relations_note(FigureHandle h, unsigned char *result256) {
+  WriteCounted(result256, std::string_view());
+  const TFigure *figure = FigureOf(h);
+  if (figure && figure->Relations && figure->RelationsGeneration == figure->Generation)
+    WriteCounted(result256, figure->Relations->Note());
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 
 #include "api/trial.h"
 #include "lang/diagnosis.h"
+#include "relations/relations.h"
 #include "tramix_text.hpp"
 #include "view/view.h"
 
@@ -36,6 +37,9 @@ struct TFigure : TView {
   // The line EXECSTR ran last.
   std::array<char, MaxLineBytes> LastLine;
   std::size_t LastLineLength = 0;
+  // The search of what is true in the figure, and the construction it began on.
+  std::unique_ptr<TRelationJob> Relations;
+  uint32_t RelationsGeneration = 0;
 };
 
 // The figure a handle names, or null.
