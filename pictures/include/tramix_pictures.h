@@ -51,7 +51,24 @@ struct PictureOptions {
   // TikZ: a whole LaTeX document that compiles on its own instead of a
   // tikzpicture to \input into one.
   bool standalone = false;
+  // TikZ: TeX lengths (IsTexLength) the picture is scaled to fit inside,
+  // keeping its aspect; TeX works the scale out when the picture is read, so
+  // \linewidth means the column it lands in. Only the units scale: labels
+  // and pens keep their size. Empty keeps the figure's own size.
+  std::string fitWidth;
+  std::string fitHeight;
+  // TikZ: point labels in math mode, as $A$.
+  bool mathLabels = false;
+  // TikZ: the text of the first line, a comment (UTF-8, one line); empty
+  // writes none.
+  std::string comment;
 };
+
+// Whether text is a length the TikZ picture may be scaled to: a decimal
+// number with one of TeX's units (8cm, 3.5in), or a length command with an
+// optional decimal factor before it (\linewidth, 0.8\textwidth). Nothing
+// else reaches the document.
+bool IsTexLength(std::string_view text);
 
 struct PictureResult {
   bool ok = false;
@@ -69,7 +86,15 @@ PictureResult WriteSvgPicture(FigureHandle figure, const PictureOptions &options
 // Recomputes the figure and writes it as a tikzpicture in figure units: its x
 // and y units are the figure's scale at 96 pixels per inch (a pixel is
 // 0.75 bp), the origin is the frame's centre, and the frame clips the
-// picture. The picture defines the colours it uses, so a document needs
+// picture and is its bounding box. Every named point that lies within reach
+// of the frame is a \coordinate, and the lines, segments and circles that
+// pass through such points name them. Coordinate names are the point's name
+// with ASCII letters and digits kept and every other byte written as x and
+// two lower-case hex digits; a name already given gets -2, -3... after it,
+// and an unnamed point is pt-1, pt-2... in drawing order. Nothing is written
+// that TeX cannot hold: whatever lies far beyond the frame is cut to it or
+// left out, and at scales too small or too large for TeX's numbers the
+// picture counts in pixels from the frame's centre instead. The picture defines the colours it uses, so a document needs
 // nothing but \usepackage{tikz} to \input it; standalone makes a document of
 // one page the picture's size, at most 21000 pixels each way.
 PictureResult WriteTikzPicture(FigureHandle figure, const PictureOptions &options);

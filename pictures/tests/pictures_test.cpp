@@ -123,11 +123,11 @@ TEST_F(PicturesTest, TikzOfAPannedViewKeepsFigureUnits) {
   Run({"A = POINT(5, 3)"});
   CENTREVUE(handle, 5, 3);
   std::string tikz = Tikz();
-  EXPECT_NE(tikz.find("\\clip (-15,-12) rectangle (25,18);"), std::string::npos) << tikz;
-  EXPECT_NE(tikz.find("] at (5,3) {A};"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\path[use as bounding box, clip] (-15,-12) rectangle (25,18);"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\coordinate (A) at (5,3);"), std::string::npos) << tikz;
   CENTREVUE(handle, 1e6, 0);
   tikz = Tikz();
-  EXPECT_NE(tikz.find("\\clip (-20,-15) rectangle (20,15);"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\path[use as bounding box, clip] (-20,-15) rectangle (20,15);"), std::string::npos) << tikz;
 }
 
 TEST_F(PicturesTest, TikzReadsInFigureUnits) {
@@ -137,15 +137,18 @@ TEST_F(PicturesTest, TikzReadsInFigureUnits) {
   EXPECT_EQ(tikz.find("\\begin{tikzpicture}[x=7.5bp,y=7.5bp]\n"), 0u) << tikz;
   EXPECT_EQ(tikz.rfind("\\end{tikzpicture}\n"), tikz.size() - 18);
   EXPECT_EQ(tikz.find("documentclass"), std::string::npos);
-  EXPECT_NE(tikz.find("\\clip (-20,-15) rectangle (20,15);"), std::string::npos);
-  EXPECT_NE(tikz.find("(-6,-4) circle[radius=2.5];"), std::string::npos) << tikz;
-  // Labels anchored on the point itself, the midpoint's at (0.5, -3.5).
-  EXPECT_NE(tikz.find("\\node[anchor=south east, inner sep=0pt, text=tramix008000] at (-6,-4) {A};"), std::string::npos);
-  EXPECT_NE(tikz.find("] at (0.5,-3.5) {M};"), std::string::npos);
+  EXPECT_NE(tikz.find("\\path[use as bounding box, clip] (-20,-15) rectangle (20,15);"), std::string::npos);
+  // Points are coordinates, and what is built on them names them.
+  EXPECT_NE(tikz.find("\\coordinate (A) at (-6,-4);\n"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\coordinate (M) at (0.5,-3.5);\n"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("(A) circle[radius=2.5];"), std::string::npos) << tikz;
+  // Labels anchored on the point itself.
+  EXPECT_NE(tikz.find("\\node[anchor=south east, inner sep=0pt, text=tramix008000] at (A) {A};"), std::string::npos);
+  EXPECT_NE(tikz.find("] at (M) {M};"), std::string::npos);
   EXPECT_NE(tikz.find("\\node[anchor=base, inner sep=0pt, text="), std::string::npos);
   // Pens: a dotted and a thick one, as on the screen.
-  EXPECT_NE(tikz.find("line width=0.75bp, dash pattern=on 0.75bp off 1.5bp] (-6,-4) -- (7,-3);"), std::string::npos);
-  EXPECT_NE(tikz.find("line width=1.5bp, line cap=round, line join=round] (7,-3) -- (0.5,-3.5);"), std::string::npos);
+  EXPECT_NE(tikz.find("line width=0.75bp, dash pattern=on 0.75bp off 1.5bp] (A) -- (B);"), std::string::npos);
+  EXPECT_NE(tikz.find("line width=1.5bp, line cap=round, line join=round] (B) -- (M);"), std::string::npos);
   // Every colour used is defined, once.
   static const std::regex used(R"(tramix[0-9A-F]{6})");
   for (auto it = std::sregex_iterator(tikz.begin(), tikz.end(), used); it != std::sregex_iterator(); ++it)
