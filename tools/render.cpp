@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <string_view>
 
 #include "batch.h"
@@ -17,6 +18,7 @@
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
+#include "tramix_pictures.h"
 #include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 
@@ -51,7 +53,12 @@ const char *const HelpText =
     "OUT: PNG and BMP are pixel images, SVG and PDF hold lines and text, and TEX\n"
     "is a TikZ picture in figure units to \\input into a LaTeX document (which\n"
     "needs \\usepackage{tikz}). SVG labels are text, each object a group named\n"
-    "after it.\n"
+    "after it. In TikZ every named point is a \\coordinate whose name is the\n"
+    "point's, ASCII letters and digits kept and any other byte written as x and\n"
+    "two hex digits (a repeated name gets -2, -3..., an unnamed point is pt-1,\n"
+    "pt-2...), and what is built on it is drawn through that name; far objects\n"
+    "are cut to the frame. The first line is a comment with this program's\n"
+    "version and the options that shaped the picture.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT        the picture to write (required); it is replaced only\n"
@@ -68,6 +75,13 @@ const char *const HelpText =
     "                          always has exact pixels)\n"
     "  --standalone            with .tex: write a whole LaTeX document of the\n"
     "                          picture's size, which compiles on its own\n"
+    "  --width LENGTH          with .tex: scale the picture to this TeX length (8cm,\n"
+    "                          3.5in, \\linewidth, 0.8\\textwidth), worked out by TeX\n"
+    "                          where the picture is read; labels and pens keep\n"
+    "                          their size\n"
+    "  --height LENGTH         with .tex: the same for the height; given both, the\n"
+    "                          picture fits inside both and keeps its aspect\n"
+    "  --math-labels           with .tex: point labels in math mode, as $A$\n"
     "  --check                 draw nothing: print every problem of the figure's\n"
     "                          lines on standard output, one per line, as\n"
     "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
@@ -110,6 +124,11 @@ struct Options {
   bool macrosGiven = false;
   bool blackAndWhite = false;
   bool standalone = false;
+  QString fitWidth;
+  QString fitHeight;
+  bool mathLabels = false;
+  // What the first line of a TikZ picture says of the options.
+  QString shaping;
   bool crisp = false;
   bool check = false;
   bool quiet = false;
@@ -148,17 +167,20 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("TYPE"));
   const QCommandLineOption bw(QStringLiteral("bw"));
   const QCommandLineOption standalone(QStringLiteral("standalone"));
+  const QCommandLineOption width(QStringLiteral("width"), QString(), QStringLiteral("LENGTH"));
+  const QCommandLineOption height(QStringLiteral("height"), QString(), QStringLiteral("LENGTH"));
+  const QCommandLineOption mathLabels(QStringLiteral("math-labels"));
   const QCommandLineOption crisp(QStringLiteral("crisp"));
   const QCommandLineOption check(QStringLiteral("check"));
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, check, quiet, help});
+  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, width, height, mathLabels, check, quiet, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
     return std::nullopt;
   }
-  for (const QCommandLineOption &single : {output, size, scale, macros, format})
+  for (const QCommandLineOption &single : {output, size, scale, macros, format, width, height})
     if (parser.values(single).size() > 1)
       return Failure{ExitUsage, QStringLiteral("--%1 given more than once").arg(single.names().constLast())};
 
@@ -196,8 +218,17 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
 
   options.standalone = parser.isSet(standalone);
   options.crisp = parser.isSet(crisp);
-  if (options.standalone && options.format->suffix != u"tex")
-    return Failure{ExitUsage, QStringLiteral("--standalone is for a .tex output, not %1").arg(Quoted(options.output))};
+  for (const QCommandLineOption &tikz : {standalone, width, height, mathLabels})
+    if (parser.isSet(tikz) && options.format->suffix != u"tex")
+      return Failure{ExitUsage, QStringLiteral("--%1 is for a .tex output, not %2").arg(tikz.names().constLast(), Quoted(options.output))};
+  for (const auto &[option, length] : {std::pair{&width, &options.fitWidth}, std::pair{&height, &options.fitHeight}}) {
+    if (!parser.isSet(*option)) continue;
+    *length = parser.value(*option);
+    if (!tramix::IsTexLength(length->toStdString()))
+      return Failure{ExitUsage, QStringLiteral("bad --%1 %2: expected a TeX length such as 8cm or \\linewidth")
+                                    .arg(option->names().constLast(), Quoted(*length))};
+  }
+  options.mathLabels = parser.isSet(mathLabels);
 
   if (parser.isSet(size))
     if (auto failure = ParseSize(parser.value(size), options)) return failure;
@@ -215,6 +246,18 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
                                         : tramix::MacroFileLocation(QCoreApplication::applicationDirPath(),
                                                                     QStringLiteral(TRAMIX_DATADIR));
   options.blackAndWhite = parser.isSet(bw);
+  // The options that shape a picture, in one order whatever the command
+  // line's, so the same picture always says the same.
+  QStringList shaping;
+  if (parser.isSet(size)) shaping << QStringLiteral("--size %1x%2").arg(options.width).arg(options.height);
+  if (options.scale) shaping << "--scale " + parser.value(scale);
+  if (options.macrosGiven) shaping << "--macros " + QFileInfo(options.macros).fileName();
+  if (options.blackAndWhite) shaping << QStringLiteral("--bw");
+  if (options.standalone) shaping << QStringLiteral("--standalone");
+  if (!options.fitWidth.isEmpty()) shaping << "--width " + options.fitWidth;
+  if (!options.fitHeight.isEmpty()) shaping << "--height " + options.fitHeight;
+  if (options.mathLabels) shaping << QStringLiteral("--math-labels");
+  options.shaping = shaping.join(u' ');
   return std::nullopt;
 }
 
@@ -292,6 +335,12 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
   picture.draw = [handle](TramixSurface &surface) { DRAWFIG(handle, &surface); };
   picture.figure = handle;
   picture.standalone = options.standalone;
+  picture.fitWidth = options.fitWidth;
+  picture.fitHeight = options.fitHeight;
+  picture.mathLabels = options.mathLabels;
+  // The figure by its bare name: the picture is the same wherever it was drawn.
+  picture.comment = QStringLiteral("tramix-render " TRAMIX_VERSION ": ") + QFileInfo(options.figure).fileName();
+  if (!options.shaping.isEmpty()) picture.comment += u' ' + options.shaping;
   picture.crisp = options.crisp;
   if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
     return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(options.output), result.Reason())};

@@ -425,15 +425,12 @@ class TikzSurface final : public VectorSurface {
     AppendPoint(px, py);
     body_ += ";\n";
     if (!pen.empty()) {
-      body_ += "\\draw" + pen + " (" + name + ") +(";
-      AppendLength(-arm);
-      body_ += ",0) -- +(";
-      AppendLength(arm);
-      body_ += ",0) (" + name + ") +(0,";
-      AppendLength(-arm);
-      body_ += ") -- +(0,";
-      AppendLength(arm);
-      body_ += ");\n";
+      // The mark keeps its size when the document scales the picture, as
+      // the label does.
+      std::string a;
+      AppendNumber(a, arm * PointsPerPixel, 2);
+      body_ += "\\draw" + pen + " (" + name + ") +(-" + a + "bp,0pt) -- +(" + a + "bp,0pt) (" + name + ") +(0pt,-" + a +
+               "bp) -- +(0pt," + a + "bp);\n";
     }
     body_ += label;
     const uint64_t key = Key(px, py);

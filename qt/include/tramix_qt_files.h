@@ -68,8 +68,14 @@ struct Picture {
   // always have them.
   bool crisp = false;
   // TikZ: a LaTeX document that compiles on its own rather than a picture to
-  // \input into one.
+  // \input into one; the lengths the picture fits inside, point labels in
+  // math mode and the first comment line, as tramix_pictures.h's
+  // PictureOptions has them.
   bool standalone = false;
+  QString fitWidth;
+  QString fitHeight;
+  bool mathLabels = false;
+  QString comment;
 };
 
 // One kind of picture file: the extension (lower case, without the dot) that

@@ -21,6 +21,10 @@ std::optional<QByteArray> EncodeVector(Writer writer, const Picture &picture, QS
   options.metrics = &metrics;
   options.title = picture.title.toStdString();
   options.standalone = picture.standalone;
+  options.fitWidth = picture.fitWidth.toStdString();
+  options.fitHeight = picture.fitHeight.toStdString();
+  options.mathLabels = picture.mathLabels;
+  options.comment = picture.comment.toStdString();
   const PictureResult result = writer(picture.figure, options);
   if (!result.ok) {
     reason = QString::fromStdString(result.error);
