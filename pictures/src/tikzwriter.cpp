@@ -190,6 +190,7 @@ class TikzSurface final : public VectorSurface {
     EndPath();
     object_ = ObjectState{};
     object_.open = true;
+    object_.comment = body_.size();
     if (name != nullptr && length > 0) {
       object_.name.assign(name, static_cast<std::size_t>(length));
       body_ += "% ";
@@ -206,6 +207,8 @@ class TikzSurface final : public VectorSurface {
   void EndObject() override {
     EndPath();
     if (object_.open && IsCross()) NamePoint();
+    // An object that drew nothing in the picture leaves no note of itself.
+    if (object_.open && body_.size() == object_.start) body_.resize(object_.comment);
     object_.open = false;
   }
 
@@ -352,6 +355,8 @@ class TikzSurface final : public VectorSurface {
   struct ObjectState {
     bool open = false;
     std::string name;
+    // Where its comment starts, and what it draws.
+    std::size_t comment = 0;
     std::size_t start = 0;
     int lines = 0;
     Segment raw[2] = {};

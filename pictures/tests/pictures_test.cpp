@@ -156,6 +156,55 @@ TEST_F(PicturesTest, TikzReadsInFigureUnits) {
   EXPECT_NE(tikz.find("\\definecolor{tramix800000}{RGB}{128,0,0}"), std::string::npos);
 }
 
+// Names become TikZ-safe and unique; unnamed points get names of their own;
+// a point far outside the frame is no coordinate.
+TEST_F(PicturesTest, TikzCoordinateNames) {
+  Run({"A = POINT(1, 1)", "A = POINT(2, 2)", "A' = POINT(3, 3)", "AX27 = POINT(4, 4)", "POINT(5, 5)",
+       "S = SEGMENT(A', A)", "F = POINT(2500, 0)", "POLYGONE(A, AX27, F)", "A' = POINT(6, 6)"});
+  PictureOptions options = Options();
+  options.mathLabels = true;
+  const PictureResult result = WriteTikzPicture(handle, options);
+  ASSERT_TRUE(result.ok);
+  const std::string &tikz = result.bytes;
+  for (const char *expected : {"\\coordinate (A) at (1,1);", "\\coordinate (A-2) at (2,2);",
+                               "\\coordinate (Ax27) at (3,3);", "\\coordinate (AX27) at (4,4);",
+                               "\\coordinate (pt-1) at (5,5);", "(Ax27) -- (A);", "(A) -- (AX27);",
+                               "\\coordinate (Ax27-2) at (6,6);",
+                               "at (Ax27) {$A'$};", "at (A-2) {$A$};"})
+    EXPECT_NE(tikz.find(expected), std::string::npos) << expected << "\n" << tikz;
+  EXPECT_EQ(tikz.find("(F)"), std::string::npos) << tikz;
+  EXPECT_EQ(tikz.find("% F"), std::string::npos) << "nothing drawn, nothing announced";
+  EXPECT_EQ(tikz.find("{F}"), std::string::npos) << "a label far outside the frame" << tikz;
+}
+
+// Fitted to TeX lengths, the picture's units scale by a factor TeX works out;
+// the lengths are checked before they reach the document.
+TEST_F(PicturesTest, TikzFitsTeXLengths) {
+  Run({"A = POINT(1, 1)"});
+  PictureOptions options = Options();
+  options.fitWidth = "0.8\\linewidth";
+  options.fitHeight = "5cm";
+  options.comment = "made here";
+  PictureResult result = WriteTikzPicture(handle, options);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.bytes.find("% made here\n\\begin{tikzpicture}\n"
+                              "\\pgfmathsetmacro{\\tramixscale}{min((0.8\\linewidth)/(300bp),(5cm)/(225bp))}\n"
+                              "\\tikzset{x=\\tramixscale*7.5bp, y=\\tramixscale*7.5bp}\n"),
+            0u)
+      << result.bytes;
+  // The cross keeps its size in bp whatever the factor.
+  EXPECT_NE(result.bytes.find("(A) +(-1.5bp,0pt) -- +(1.5bp,0pt)"), std::string::npos) << result.bytes;
+  options.fitHeight = "5cm}\\input{x}";
+  EXPECT_FALSE(WriteTikzPicture(handle, options).ok);
+  struct Case {
+    const char *text;
+    bool length;
+  } cases[] = {{"8cm", true}, {"3.5in", true}, {".5pt", true}, {"5.bp", true}, {"\\linewidth", true},
+               {"0.8\\textwidth", true}, {"8", false}, {"cm", false}, {".cm", false}, {"8 cm", false},
+               {"-8cm", false}, {"\\", false}, {"\\line width", false}, {"8cm8", false}, {"", false}};
+  for (const Case &c : cases) EXPECT_EQ(IsTexLength(c.text), c.length) << c.text;
+}
+
 TEST_F(PicturesTest, LinesAndRaysAreCutToTheFrame) {
   struct Case {
     double scale;
