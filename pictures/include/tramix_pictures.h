@@ -39,12 +39,27 @@ class ApproximateMetrics final : public TextMetrics {
   int TextWidth(std::string_view face, int height, std::string_view text) override;
 };
 
+// The measures of Liberation Sans, Serif and Mono, compiled in from Debian's
+// fonts-liberation (pictures/tools/font_tables.py), so that a picture is the
+// same on every machine and needs no font library. Those fonts share their
+// widths with Arial, Times New Roman and Courier New: a face named Times,
+// Times New Roman, Liberation Serif or serif takes Serif's, Courier, Courier
+// New, Liberation Mono or monospace Mono's, every other face Sans's. Sizes
+// follow the Qt surface: a positive height is the character cell, the largest
+// size whose cell fits; a negative one the character size; 0 the default of
+// 16 pixels.
+class LiberationMetrics final : public TextMetrics {
+ public:
+  Font FontOf(std::string_view face, int height) override;
+  int TextWidth(std::string_view face, int height, std::string_view text) override;
+};
+
 struct PictureOptions {
   // The picture's frame in device pixels, 1 to 32767 each way; the figure's
   // drawing area is set to it (SETDIM), and left so.
   int width = 800;
   int height = 600;
-  // Text extents; null takes ApproximateMetrics.
+  // Text extents; null takes LiberationMetrics.
   TextMetrics *metrics = nullptr;
   // SVG: the picture's <title>, UTF-8; empty writes none.
   std::string title;

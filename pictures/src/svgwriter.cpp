@@ -303,12 +303,12 @@ namespace tramix {
 
 PictureResult WriteSvgPicture(FigureHandle figure, const PictureOptions &options) {
   PictureResult result;
-  ApproximateMetrics approximate;
+  LiberationMetrics liberation;
   if (auto error = pictures::PrepareFigure(figure, options)) {
     result.error = *error;
     return result;
   }
-  pictures::SvgSurface surface(options.width, options.height, options.metrics ? *options.metrics : approximate,
+  pictures::SvgSurface surface(options.width, options.height, options.metrics ? *options.metrics : liberation,
                                options.title);
   DRAWFIG(figure, &surface);
   result.bytes = surface.Finish();

@@ -580,7 +580,7 @@ bool IsTexLength(std::string_view text) {
 
 PictureResult WriteTikzPicture(FigureHandle figure, const PictureOptions &options) {
   PictureResult result;
-  ApproximateMetrics approximate;
+  LiberationMetrics liberation;
   for (const std::string *length : {&options.fitWidth, &options.fitHeight})
     if (!length->empty() && !IsTexLength(*length)) {
       result.error = "not a TeX length: " + *length;
@@ -601,7 +601,7 @@ PictureResult WriteTikzPicture(FigureHandle figure, const PictureOptions &option
   double centreX = 0, centreY = 0;
   GETCENTRE(figure, &centreX, &centreY);
   pictures::TikzSurface surface(options.width, options.height, GETUNIT(figure), centreX, centreY,
-                                options.metrics ? *options.metrics : approximate, options);
+                                options.metrics ? *options.metrics : liberation, options);
   DRAWFIG(figure, &surface);
   result.bytes = surface.Finish();
   result.ok = true;
