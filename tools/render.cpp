@@ -7,10 +7,13 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <vector>
+#include <string>
 #include <string_view>
 
 #include "batch.h"
@@ -82,6 +85,11 @@ const char *const HelpText =
     "  --height LENGTH         with .tex: the same for the height; given both, the\n"
     "                          picture fits inside both and keeps its aspect\n"
     "  --math-labels           with .tex: point labels in math mode, as $A$\n"
+    "  --steps                 with .tex: a picture for a beamer frame that shows\n"
+    "                          the construction step by step: slide k adds what\n"
+    "                          the k-th line that adds something drawn adds\n"
+    "                          (\\\\visible<k->), with the comment lines just before\n"
+    "                          that line as its title; at most 300 such lines\n"
     "  --check                 draw nothing: print every problem of the figure's\n"
     "                          lines on standard output, one per line, as\n"
     "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
@@ -127,6 +135,7 @@ struct Options {
   QString fitWidth;
   QString fitHeight;
   bool mathLabels = false;
+  bool steps = false;
   // What the first line of a TikZ picture says of the options.
   QString shaping;
   bool crisp = false;
@@ -170,11 +179,12 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption width(QStringLiteral("width"), QString(), QStringLiteral("LENGTH"));
   const QCommandLineOption height(QStringLiteral("height"), QString(), QStringLiteral("LENGTH"));
   const QCommandLineOption mathLabels(QStringLiteral("math-labels"));
+  const QCommandLineOption steps(QStringLiteral("steps"));
   const QCommandLineOption crisp(QStringLiteral("crisp"));
   const QCommandLineOption check(QStringLiteral("check"));
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, width, height, mathLabels, check, quiet, help});
+  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, width, height, mathLabels, steps, check, quiet, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
@@ -218,7 +228,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
 
   options.standalone = parser.isSet(standalone);
   options.crisp = parser.isSet(crisp);
-  for (const QCommandLineOption &tikz : {standalone, width, height, mathLabels})
+  for (const QCommandLineOption &tikz : {standalone, width, height, mathLabels, steps})
     if (parser.isSet(tikz) && options.format->suffix != u"tex")
       return Failure{ExitUsage, QStringLiteral("--%1 is for a .tex output, not %2").arg(tikz.names().constLast(), Quoted(options.output))};
   for (const auto &[option, length] : {std::pair{&width, &options.fitWidth}, std::pair{&height, &options.fitHeight}}) {
@@ -229,6 +239,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
                                     .arg(option->names().constLast(), Quoted(*length))};
   }
   options.mathLabels = parser.isSet(mathLabels);
+  options.steps = parser.isSet(steps);
 
   if (parser.isSet(size))
     if (auto failure = ParseSize(parser.value(size), options)) return failure;
@@ -257,6 +268,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   if (!options.fitWidth.isEmpty()) shaping << "--width " + options.fitWidth;
   if (!options.fitHeight.isEmpty()) shaping << "--height " + options.fitHeight;
   if (options.mathLabels) shaping << QStringLiteral("--math-labels");
+  if (options.steps) shaping << QStringLiteral("--steps");
   options.shaping = shaping.join(u' ');
   return std::nullopt;
 }
@@ -293,40 +305,97 @@ std::optional<QByteArray> EngineMacroPath(const QString &path) {
   return std::nullopt;
 }
 
-// Runs the figure's text through a new engine figure; the handle is returned.
-// Each line's diagnosis goes to diagnostics.
-std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle,
-                                   tramix::LineDiagnostics &diagnostics) {
+// What --steps needs of a figure's lines: each line as the engine took it,
+// what it did, and the macro file the engine was given.
+struct FigureLines {
+  std::vector<std::string> lines;
+  std::vector<int> outcomes;
+  QByteArray macroPath;
+};
+
+// A new engine figure with the options' view, colours and macro file.
+std::optional<Failure> NewFigure(const Options &options, const QByteArray *macroPath, FigureHandle &handle) {
   handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (handle == 0) return Failure{ExitFailure, QStringLiteral("the engine has no free figure")};
   SETDIM(handle, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (options.scale) ECHELLE(handle, *options.scale);
   if (options.blackAndWhite) MODENOIRETBLANC(handle);
+  if (macroPath) tramix::SetMacroPath(handle, std::string_view(macroPath->constData(), static_cast<std::size_t>(macroPath->size())));
+  RESETFIG(handle);
+  return std::nullopt;
+}
 
+// Runs the figure's text through a new engine figure; the handle is returned.
+// Each line's diagnosis goes to diagnostics, and the lines to record if given.
+std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle,
+                                   tramix::LineDiagnostics &diagnostics, FigureLines *record = nullptr) {
   if (options.macrosGiven) {
     const QFileInfo info(options.macros);
     if (!info.isFile() || !info.isReadable())
       return Failure{ExitFailure, QStringLiteral("cannot read macro file %1").arg(Quoted(options.macros))};
   }
-  if (const std::optional<QByteArray> path = EngineMacroPath(options.macros)) {
-    tramix::SetMacroPath(handle, std::string_view(path->constData(), static_cast<std::size_t>(path->size())));
-  } else if (options.macrosGiven) {
+  const std::optional<QByteArray> path = EngineMacroPath(options.macros);
+  if (!path && options.macrosGiven)
     return Failure{ExitFailure, QStringLiteral("macro file path %1 is too long for the engine").arg(Quoted(options.macros))};
-  }
+  if (auto failure = NewFigure(options, path ? &*path : nullptr, handle)) return failure;
+  if (record && path) record->macroPath = *path;
 
-  RESETFIG(handle);
   tramix::EngineLines lines(bytes);
   int number = 0;
   while (const std::optional<std::string_view> line = lines.Next()) {
     tramix::Exec(handle, *line);
     diagnostics.Take(handle, ++number, lines.Cut());
+    if (record) {
+      TramixDiagnostic d{};
+      DIAGNOSTIC(handle, 0, &d);
+      record->lines.emplace_back(*line);
+      record->outcomes.push_back(d.Outcome);
+    }
+  }
+  return std::nullopt;
+}
+
+// The steps of the figure: each line that creates something drawn in the
+// final figure begins one. Objects only ever come after those of earlier
+// lines, and whether one is drawn depends on the lines before it and the
+// commands after it; so the figure of the lines up to a statement and the
+// later commands draws exactly the objects of the final figure that the
+// statement and those before it made.
+std::optional<Failure> FindSteps(const Options &options, const FigureLines &figure, std::vector<tramix::Picture::Step> &steps) {
+  constexpr int MaxStepLines = 300;
+  const std::size_t n = figure.lines.size();
+  const int creating = static_cast<int>(std::count(figure.outcomes.begin(), figure.outcomes.end(), TRAMIX_OUTCOME_CREATED));
+  if (creating > MaxStepLines)
+    return Failure{ExitFailure, QStringLiteral("--steps shows at most %1 statements; %2 has %3")
+                                    .arg(MaxStepLines).arg(Quoted(options.figure)).arg(creating)};
+  int drawn = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (figure.outcomes[i] != TRAMIX_OUTCOME_CREATED) continue;
+    FigureHandle handle = 0;
+    if (auto failure = NewFigure(options, figure.macroPath.isEmpty() ? nullptr : &figure.macroPath, handle)) return failure;
+    for (std::size_t j = 0; j < n; ++j)
+      if (j <= i || figure.outcomes[j] == TRAMIX_OUTCOME_COMMAND) tramix::Exec(handle, figure.lines[j]);
+    const int upTo = tramix::DrawnObjects(handle);
+    DESTROYFIG(&handle);
+    if (upTo <= drawn) continue;
+    // The comment lines right above the statement are its title.
+    QStringList title;
+    for (std::size_t j = i; j > 0 && tramix::text::IsCommentLine(figure.lines[j - 1]); --j) {
+      const std::string &comment = figure.lines[j - 1];
+      title.prepend(tramix::FromWindows1252(QByteArrayView(comment.data(), static_cast<qsizetype>(comment.size())))
+                        .mid(1)
+                        .trimmed());
+    }
+    steps.push_back({drawn, title.join(u' ')});
+    drawn = upTo;
   }
   return std::nullopt;
 }
 
 // The output replaces an older file only once it is whole on disk; on any
 // failure the older file stays.
-std::optional<Failure> WritePicture(const Options &options, FigureHandle handle) {
+std::optional<Failure> WritePicture(const Options &options, FigureHandle handle,
+                                    std::vector<tramix::Picture::Step> steps) {
   tramix::Picture picture;
   picture.size = QSize(options.width, options.height);
   picture.title = QFileInfo(options.figure).completeBaseName();
@@ -338,6 +407,7 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle)
   picture.fitWidth = options.fitWidth;
   picture.fitHeight = options.fitHeight;
   picture.mathLabels = options.mathLabels;
+  picture.steps = std::move(steps);
   // The figure by its bare name: the picture is the same wherever it was drawn.
   picture.comment = QStringLiteral("tramix-render " TRAMIX_VERSION ": ") + QFileInfo(options.figure).fileName();
   if (!options.shaping.isEmpty()) picture.comment += u' ' + options.shaping;
@@ -355,10 +425,13 @@ std::optional<Failure> RenderFigure(Options options) {
   options.output = QFileInfo(options.output).absoluteFilePath();
   FigureHandle handle = 0;
   tramix::LineDiagnostics diagnostics(options.figure, options.quiet ? nullptr : stderr);
-  std::optional<Failure> failure = BuildFigure(options, bytes, handle, diagnostics);
+  FigureLines lines;
+  std::optional<Failure> failure = BuildFigure(options, bytes, handle, diagnostics, options.steps ? &lines : nullptr);
   // The figure holds all it needs of the file now.
   bytes = QByteArray();
-  if (!failure) failure = WritePicture(options, handle);
+  std::vector<tramix::Picture::Step> steps;
+  if (!failure && options.steps) failure = FindSteps(options, lines, steps);
+  if (!failure) failure = WritePicture(options, handle, std::move(steps));
   DESTROYFIG(&handle);
   return failure;
 }

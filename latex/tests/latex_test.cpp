@@ -158,6 +158,26 @@ TEST_F(Latex, SameBytesEveryRun) {
   EXPECT_NE(one.find("\\coordinate (B) at (0.1,-3.8);"), std::string::npos) << one;
 }
 
+// Each statement that adds something drawn is one slide of a beamer frame;
+// the comments above it are its title.
+TEST_F(Latex, StepsAreBeamerOverlays) {
+  Write(dir / "steps.fig", "; the points\nA = POINT(0, 0)\nB = POINT(5, 0)\nD = DROITE(A, B)\nCACHER(D)\n"
+                           "; a circle\n; about A\nK = CERCLE(A, B)\nNOPE(A)\nMESURER(A, B)\nCOULEURFOND = JAUNE\n");
+  ASSERT_EQ(Render("steps.fig", "steps.tex", {"--steps", "--width", "6cm"}), 0);
+  const std::string tikz = Read(dir / "steps.tex");
+  for (const char *expected : {"% step 1: the points\n", "% step 2\n\\visible<2->{", "% step 3: a circle about A\n",
+                               "% step 4\n\\visible<4->{", "{a circle about A};}"})
+    EXPECT_NE(tikz.find(expected), std::string::npos) << expected << "\n" << tikz;
+  EXPECT_EQ(tikz.find("step 5"), std::string::npos) << tikz;
+  Write(dir / "slides.tex", "\\documentclass{beamer}\n\\usepackage{tikz}\n\\begin{document}\n"
+                            "\\begin{frame}\n\\input{steps.tex}\n\\end{frame}\n\\end{document}\n");
+  ASSERT_EQ(Run(Quote(TRAMIX_PDFLATEX) + " -interaction=nonstopmode -halt-on-error slides.tex"), 0) << Read(dir / "slides.log");
+  std::string info;
+  ASSERT_EQ(Run(Quote(TRAMIX_PDFINFO) + " slides.pdf", &info), 0) << info;
+  EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
+  EXPECT_EQ(Render("steps.fig", "steps.svg", {"--steps"}), 2) << "steps are for TikZ";
+}
+
 TEST_F(Latex, RefusesWhatIsNotALength) {
   Write(dir / "a.fig", "A = POINT(1, 1)\n");
   for (const char *bad : {"8", "cm", "8 cm", "\\input{x}", "8cm}", "\\", "1.2.3cm", "-3cm"}) {

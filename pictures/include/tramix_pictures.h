@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tramix.h"
 
@@ -54,6 +55,14 @@ class LiberationMetrics final : public TextMetrics {
   int TextWidth(std::string_view face, int height, std::string_view text) override;
 };
 
+// One step of a construction shown step by step: the drawn objects it adds
+// start at first (counted from 0 in drawing order), and its title is the text
+// of the comments that led up to it (UTF-8, lines joined by spaces).
+struct PictureStep {
+  int first = 0;
+  std::string title;
+};
+
 struct PictureOptions {
   // The picture's frame in device pixels, 1 to 32767 each way; the figure's
   // drawing area is set to it (SETDIM), and left so.
@@ -77,6 +86,10 @@ struct PictureOptions {
   // TikZ: the text of the first line, a comment (UTF-8, one line); empty
   // writes none.
   std::string comment;
+  // TikZ: beamer overlays, step k (from 1) visible from slide k on
+  // (\visible<k->) with its title in the frame's top-left corner on its own
+  // slide; steps in increasing order of first. Empty draws everything at once.
+  std::vector<PictureStep> steps;
 };
 
 // Whether text is a length the TikZ picture may be scaled to: a decimal
@@ -92,6 +105,10 @@ struct PictureResult {
   // Why it failed, in English for logs, when not ok.
   std::string error;
 };
+
+// How many objects DRAWFIG draws of the figure, as PictureStep::first counts
+// them: the visible objects that are defined.
+int DrawnObjects(FigureHandle figure);
 
 // Recomputes the figure and draws it into an SVG picture, one pixel per SVG
 // user unit. Every drawn object is a <g> whose id is its name made a valid,

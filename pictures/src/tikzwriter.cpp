@@ -80,6 +80,35 @@ bool EscapeLatex(char32_t c, std::string &out) {
   }
 }
 
+// The characters of UTF-8 text; a malformed byte stands for itself.
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int more = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    bool ok = b < 0x80 || more > 0;
+    for (int k = 1; ok && k <= more; ++k) {
+      ok = i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+      if (ok) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    if (!ok || c > 0xFFFF) {
+      out += U'?';
+      ++i;
+      continue;
+    }
+    out += c;
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return out;
+}
+
+// UTF-8 text in a TeX comment: control characters, which would end it or
+// worse, become '?'.
+void AppendUtf8Line(std::string &out, std::string_view text) {
+  for (const char32_t c : DecodeUtf8(text)) AppendCodePoint(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U'?' : c);
+}
+
 // A label in math mode: letters, digits and primes are math; everything else
 // is text in a box, which math mode takes.
 bool EscapeMath(char32_t c, std::string &out) {
@@ -132,6 +161,7 @@ class TikzSurface final : public VectorSurface {
 
   std::string Finish() {
     EndPath();
+    if (step_ > 0) body_ += "}\n";
     std::string out;
     out.reserve(body_.size() + 1024);
     if (!options_.comment.empty()) {
@@ -188,6 +218,7 @@ class TikzSurface final : public VectorSurface {
 
   void BeginObject(const char *name, int length) override {
     EndPath();
+    NextStep();
     object_ = ObjectState{};
     object_.open = true;
     object_.comment = body_.size();
@@ -364,6 +395,34 @@ class TikzSurface final : public VectorSurface {
     TextNode label;
     bool other = false;
   };
+
+  // Opens the overlay of the step the next object starts, if it starts one.
+  void NextStep() {
+    const int drawn = objects_++;
+    const std::vector<PictureStep> &steps = options_.steps;
+    if (static_cast<std::size_t>(step_) >= steps.size() || steps[static_cast<std::size_t>(step_)].first > drawn) return;
+    if (step_ > 0) body_ += "}\n";
+    // Steps that drew nothing of their own (a later step's first object came
+    // first) still count, so slide k is step k.
+    while (static_cast<std::size_t>(step_) < steps.size() && steps[static_cast<std::size_t>(step_)].first <= drawn) {
+      const PictureStep &step = steps[static_cast<std::size_t>(step_++)];
+      body_ += "% step " + std::to_string(step_);
+      if (!step.title.empty()) {
+        body_ += ": ";
+        AppendUtf8Line(body_, step.title);
+        body_ += "\n\\only<" + std::to_string(step_) + ">{\\node[anchor=north west, inner sep=2pt, text=";
+        UseColour(0);
+        body_ += "] at ";
+        AppendPoint(0, 0);
+        body_ += " {";
+        for (const char32_t c : DecodeUtf8(step.title))
+          if (!EscapeLatex(c, body_)) AppendCodePoint(body_, c);
+        body_ += "};}";
+      }
+      body_ += '\n';
+    }
+    body_ += "\\visible<" + std::to_string(step_) + "->{\n";
+  }
 
   bool Fitted() const { return !options_.fitWidth.empty() || !options_.fitHeight.empty(); }
 
@@ -557,6 +616,9 @@ class TikzSurface final : public VectorSurface {
   std::vector<uint32_t> colours_;
   bool pathOpen_ = false;
   ObjectState object_;
+  // Objects begun so far, and steps opened.
+  int objects_ = 0;
+  int step_ = 0;
   // The named points by pixel, the first one drawn there, and every name given.
   std::unordered_map<uint64_t, std::string> points_;
   std::unordered_set<std::string> names_;

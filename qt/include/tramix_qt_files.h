@@ -69,13 +69,18 @@ struct Picture {
   bool crisp = false;
   // TikZ: a LaTeX document that compiles on its own rather than a picture to
   // \input into one; the lengths the picture fits inside, point labels in
-  // math mode and the first comment line, as tramix_pictures.h's
-  // PictureOptions has them.
+  // math mode, the first comment line and the steps of a picture shown step
+  // by step, as tramix_pictures.h's PictureOptions has them.
   bool standalone = false;
   QString fitWidth;
   QString fitHeight;
   bool mathLabels = false;
   QString comment;
+  struct Step {
+    int first = 0;
+    QString title;
+  };
+  std::vector<Step> steps;
 };
 
 // One kind of picture file: the extension (lower case, without the dot) that

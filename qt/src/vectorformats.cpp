@@ -25,6 +25,7 @@ std::optional<QByteArray> EncodeVector(Writer writer, const Picture &picture, QS
   options.fitHeight = picture.fitHeight.toStdString();
   options.mathLabels = picture.mathLabels;
   options.comment = picture.comment.toStdString();
+  for (const Picture::Step &step : picture.steps) options.steps.push_back({step.first, step.title.toStdString()});
   const PictureResult result = writer(picture.figure, options);
   if (!result.ok) {
     reason = QString::fromStdString(result.error);
