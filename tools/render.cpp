@@ -1,6 +1,7 @@
 // tramix-render: turns a figure file into a picture without any display, for
 // servers, builds and document pipelines.
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 
 #include "batch.h"
 #include "check.h"
+#include "latexdoc.h"
 #include "tramix.hpp"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
@@ -41,6 +44,7 @@ const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf|tex) [options]\n"
     "       tramix-render FIGURE.fig... -o FOLDER/ [--format png|bmp|svg|pdf|tex] [options]\n"
     "       tramix-render FIGURE.fig --check [options]\n"
+    "       tramix-render --latex DOC.tex [options]\n"
     "\n"
     "Runs a figure file line by line, as the editor runs a page, draws the figure\n"
     "once and writes the picture. No display is needed.\n"
@@ -93,6 +97,13 @@ const char *const HelpText =
     "  --check                 draw nothing: print every problem of the figure's\n"
     "                          lines on standard output, one per line, as\n"
     "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
+    "  --latex DOC.tex         draw the figures of a document that uses tramix.sty\n"
+    "                          (its tramix environments and \\\\tramixfile commands)\n"
+    "                          as DOC-tramix-N.tex in the working directory, for\n"
+    "                          pdflatex without -shell-escape; a figure whose text\n"
+    "                          and options are those of the file there already is\n"
+    "                          left as it is, and the problems of its lines become\n"
+    "                          LaTeX warnings\n"
     "  --quiet                 while drawing, keep those lines off standard error\n"
     "  -h, --help              show this text\n"
     "\n"
@@ -136,6 +147,10 @@ struct Options {
   QString fitHeight;
   bool mathLabels = false;
   bool steps = false;
+  // --latex: the document whose figures are drawn.
+  QString document;
+  // The hash of a document's figure, for its first line.
+  QString hash;
   // What the first line of a TikZ picture says of the options.
   QString shaping;
   bool crisp = false;
@@ -180,22 +195,30 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   const QCommandLineOption height(QStringLiteral("height"), QString(), QStringLiteral("LENGTH"));
   const QCommandLineOption mathLabels(QStringLiteral("math-labels"));
   const QCommandLineOption steps(QStringLiteral("steps"));
+  const QCommandLineOption latex(QStringLiteral("latex"), QString(), QStringLiteral("DOC"));
   const QCommandLineOption crisp(QStringLiteral("crisp"));
   const QCommandLineOption check(QStringLiteral("check"));
   const QCommandLineOption quiet(QStringLiteral("quiet"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, width, height, mathLabels, steps, check, quiet, help});
+  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, width, height, mathLabels, steps, latex, check, quiet, help});
   if (!parser.parse(arguments)) return Failure{ExitUsage, parser.errorText()};
   if (parser.isSet(help)) {
     options.help = true;
     return std::nullopt;
   }
-  for (const QCommandLineOption &single : {output, size, scale, macros, format, width, height})
+  for (const QCommandLineOption &single : {output, size, scale, macros, format, width, height, latex})
     if (parser.values(single).size() > 1)
       return Failure{ExitUsage, QStringLiteral("--%1 given more than once").arg(single.names().constLast())};
 
   const QStringList positional = parser.positionalArguments();
-  if (positional.isEmpty()) return Failure{ExitUsage, QStringLiteral("no figure file given (see --help)")};
+  if (parser.isSet(latex)) {
+    if (!positional.isEmpty() || parser.isSet(output) || parser.isSet(format) || parser.isSet(check))
+      return Failure{ExitUsage, QStringLiteral("--latex takes its figures from the document: give no figure, -o, --format or --check")};
+    options.document = parser.value(latex);
+    options.format = tramix::PictureFormatNamed(QStringLiteral("tex"));
+  } else if (positional.isEmpty()) {
+    return Failure{ExitUsage, QStringLiteral("no figure file given (see --help)")};
+  }
   const tramix::PictureFormat *asked = nullptr;
   if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
     return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg, pdf or tex").arg(Quoted(parser.value(format)))};
@@ -212,7 +235,7 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
     options.output = parser.value(output);
     options.figures = positional;
     options.format = asked ? asked : tramix::PictureFormatNamed(QStringLiteral("png"));
-  } else {
+  } else if (options.document.isEmpty()) {
     if (positional.size() > 1)
       return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
     options.figure = positional[0];
@@ -409,7 +432,9 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle,
   picture.mathLabels = options.mathLabels;
   picture.steps = std::move(steps);
   // The figure by its bare name: the picture is the same wherever it was drawn.
-  picture.comment = QStringLiteral("tramix-render " TRAMIX_VERSION ": ") + QFileInfo(options.figure).fileName();
+  picture.comment = QStringLiteral("tramix-render " TRAMIX_VERSION);
+  if (!options.hash.isEmpty()) picture.comment += QStringLiteral(" hash ") + options.hash;
+  picture.comment += QStringLiteral(": ") + QFileInfo(options.figure).fileName();
   if (!options.shaping.isEmpty()) picture.comment += u' ' + options.shaping;
   picture.crisp = options.crisp;
   if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
@@ -475,6 +500,142 @@ int RenderFolder(const Options &options) {
   return failures.isEmpty() ? 0 : ExitFailure;
 }
 
+// The problems of a figure's lines as LaTeX reads them: \tramixproblem{DOC
+// LINE}{FIGURE LINE}{MESSAGE}, with what TeX would take as a command or a
+// group written as '?'.
+QByteArray ProblemLines(const QByteArray &printed, int firstLine) {
+  QByteArray lines;
+  for (const QByteArray &line : printed.split('\n')) {
+    // ":LINE:COLUMN: erreur: MESSAGE", the file name left empty.
+    const QList<QByteArray> parts = line.split(':');
+    if (parts.size() < 5) continue;
+    bool ok = false;
+    const int number = parts[1].toInt(&ok);
+    if (!ok) continue;
+    QByteArray message = line.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3).trimmed();
+    for (char &c : message)
+      if (c == '\\' || c == '{' || c == '}' || c == '%' || c == '#' || c == '~' || c == '^' || c == '$' || c == '&' ||
+          c == '_')
+        c = '?';
+    lines += "\\tramixproblem{" + QByteArray::number(firstLine + number - 1) + "}{" + QByteArray::number(number) + "}{" +
+             message + "}\n";
+  }
+  return lines;
+}
+
+// One figure of a document: drawn unless the file there has its hash.
+std::optional<Failure> RenderDocumentFigure(Options options, const tramix::render::DocumentFigure &figure,
+                                            const QString &output) {
+  QByteArray bytes = figure.text;
+  QByteArray problems;
+  const auto problem = [&](const QString &message) {
+    problems += "\\tramixproblem{" + QByteArray::number(figure.line) + "}{0}{" + message.toUtf8() + "}\n";
+  };
+  int firstLine = figure.line + 1;
+  if (!figure.file.isEmpty()) {
+    options.figure = figure.file;
+    firstLine = figure.line;
+    if (auto failure = ReadFigure(figure.file, bytes)) {
+      problem(failure->message);
+      bytes.clear();
+    }
+  }
+  for (const auto &[key, value] : tramix::render::OptionItems(figure.options)) {
+    if (key == u"width" || key == u"height") {
+      if (tramix::IsTexLength(value.toStdString()))
+        (key == u"width" ? options.fitWidth : options.fitHeight) = value;
+      else
+        problem(QStringLiteral("%1 is not a TeX length such as 8cm or ?linewidth").arg(key));
+    } else if (key == u"math labels") {
+      options.mathLabels = true;
+    } else if (key == u"steps") {
+      options.steps = true;
+    } else if (key == u"bw") {
+      options.blackAndWhite = true;
+    } else if (key == u"macros") {
+      options.macros = value;
+      options.macrosGiven = true;
+    } else if (key == u"size") {
+      if (ParseSize(value, options)) problem(QStringLiteral("size must be WIDTHxHEIGHT in pixels"));
+    } else if (key == u"scale") {
+      bool ok = false;
+      const double scale = value.toDouble(&ok);
+      if (ok && std::isfinite(scale) && scale > 0)
+        options.scale = scale;
+      else
+        problem(QStringLiteral("scale must be a positive number of pixels per unit"));
+    } else {
+      problem(QStringLiteral("unknown option %1").arg(key));
+    }
+  }
+  if (!figure.options.isEmpty()) options.shaping = u'[' + figure.options + u']';
+  // Everything that makes the picture: the program, the options, the text.
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(QByteArrayLiteral(TRAMIX_VERSION "\n"));
+  hash.addData(figure.options.toUtf8() + '\n' + figure.file.toUtf8() + '\n');
+  hash.addData(bytes);
+  options.hash = QString::fromLatin1(hash.result().toHex().left(16));
+  {
+    QFile old(output);
+    if (old.open(QIODevice::ReadOnly) && old.readLine().contains(" hash " + options.hash.toLatin1() + ':')) return std::nullopt;
+  }
+  options.output = output;
+  FigureHandle handle = 0;
+  char *printed = nullptr;
+  std::size_t printedSize = 0;
+  std::FILE *capture = open_memstream(&printed, &printedSize);
+  if (!capture) return Failure{ExitFailure, QStringLiteral("cannot draw figure: out of memory")};
+  std::optional<Failure> failure;
+  FigureLines lines;
+  std::vector<tramix::Picture::Step> steps;
+  {
+    tramix::LineDiagnostics diagnostics(QString(), capture);
+    failure = BuildFigure(options, bytes, handle, diagnostics, options.steps ? &lines : nullptr);
+  }
+  std::fclose(capture);
+  problems += ProblemLines(QByteArray(printed, static_cast<qsizetype>(printedSize)), firstLine);
+  std::free(printed);
+  if (!failure && options.steps) failure = FindSteps(options, lines, steps);
+  if (!failure) failure = WritePicture(options, handle, std::move(steps));
+  DESTROYFIG(&handle);
+  if (failure || problems.isEmpty()) return failure;
+  // The problems go after the first line, which must stay the hash's.
+  QFile file(output);
+  if (!file.open(QIODevice::ReadOnly)) return Failure{ExitFailure, QStringLiteral("cannot read %1").arg(Quoted(output))};
+  QByteArray tikz = file.readAll();
+  file.close();
+  const qsizetype firstEnd = tikz.indexOf('\n') + 1;
+  tikz.insert(firstEnd, problems);
+  if (const tramix::FileResult result = tramix::SaveWholeFile(output, tikz); !result)
+    return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(output), result.Reason())};
+  return std::nullopt;
+}
+
+// Every figure of the document as DOC-tramix-N.tex in the working directory,
+// where pdflatex, run from there, looks for \jobname-tramix-N.tex.
+int RenderDocument(const Options &options) {
+  QByteArray document;
+  if (auto failure = ReadFigure(options.document, document)) {
+    Report(*failure);
+    return failure->status;
+  }
+  const QString base = QDir::current().filePath(QFileInfo(options.document).completeBaseName() + QStringLiteral("-tramix-"));
+  const QList<tramix::render::DocumentFigure> figures = tramix::render::DocumentFigures(document);
+  int status = 0;
+  for (qsizetype i = 0; i < figures.size(); ++i) {
+    Options one = options;
+    one.figure = QFileInfo(options.document).fileName() + QStringLiteral(" figure %1").arg(i + 1);
+    // Each figure starts from the working directory the macro file may move.
+    const QString current = QDir::currentPath();
+    if (auto failure = RenderDocumentFigure(one, figures[i], base + QString::number(i + 1) + QStringLiteral(".tex"))) {
+      Report(*failure);
+      status = ExitFailure;
+    }
+    QDir::setCurrent(current);
+  }
+  return status;
+}
+
 int Run(const QStringList &arguments) {
   tramix::AddVectorPictureFormats();
   Options options;
@@ -487,6 +648,7 @@ int Run(const QStringList &arguments) {
     return 0;
   }
   if (options.check) return CheckFigure(options);
+  if (!options.document.isEmpty()) return RenderDocument(options);
   if (!options.figures.isEmpty()) return RenderFolder(options);
   if (auto failure = RenderFigure(options)) {
     Report(*failure);

@@ -178,6 +178,60 @@ TEST_F(Latex, StepsAreBeamerOverlays) {
   EXPECT_EQ(Render("steps.fig", "steps.svg", {"--steps"}), 2) << "steps are for TikZ";
 }
 
+// Three environments and a \\tramixfile, drawn beforehand by --latex or by the
+// package itself under -shell-escape: the same figures, the same pages; a
+// figure's problems are warnings naming it, its line and the document's.
+TEST_F(Latex, FiguresInsideTheDocument) {
+  fs::copy_file(fs::path(TRAMIX_EXAMPLES) / "triangle.fig", dir / "triangle.fig");
+  const std::string document =
+      "\\documentclass{article}\n\\usepackage{tramix}\n\\begin{document}\n"
+      "\\begin{tramix}[width=5cm, math labels]\nA = POINT(-6, -4)\nB = POINT(7, -3)\nK = CERCLE(A, B)\n"
+      "MILEU(A, B)\n\\end{tramix}\n"
+      "% \\begin{tramix} a comment is no figure\n"
+      "\\begin{tramix}[width=\\linewidth, height=4cm]\nO = POINT(0, 0)\nC = CERCLE(O, 5)\n\\end{tramix}\n"
+      "\\tramixfile[width=6cm]{triangle.fig}\n"
+      "\\begin{tramix}[size=300x200, scale=20, steps, width=4cm, bogus]\nP = POINT(1, 1)\n\\end{tramix}\n"
+      "\\end{document}\n";
+  Write(dir / "doc.tex", document);
+  const std::string tex = "TEXINPUTS=" + Quote(TRAMIX_LATEX_DIR) + ": ";
+  const std::string pdflatex = tex + Quote(TRAMIX_PDFLATEX) + " -interaction=nonstopmode -halt-on-error ";
+  // Before any drawing the document still compiles, and says what to do.
+  ASSERT_EQ(Run(pdflatex + "doc.tex"), 0) << Read(dir / "doc.log");
+  EXPECT_NE(Read(dir / "doc.log").find("Figure 1 is not drawn yet"), std::string::npos);
+
+  ASSERT_EQ(Run(Quote(TRAMIX_RENDER) + " --latex doc.tex"), 0);
+  std::vector<std::string> drawn;
+  for (int n = 1; n <= 4; ++n) drawn.push_back(Read(dir / ("doc-tramix-" + std::to_string(n) + ".tex")));
+  EXPECT_FALSE(fs::exists(dir / "doc-tramix-5.tex"));
+  EXPECT_NE(drawn[0].find("\\tramixproblem{8}{4}{erreur: MILEU : mot inconnu"), std::string::npos) << drawn[0];
+  EXPECT_NE(drawn[2].find("\\coordinate (A) at"), std::string::npos) << "the file's figure";
+  ASSERT_EQ(Run(pdflatex + "doc.tex"), 0) << Read(dir / "doc.log");
+  const std::string log = Read(dir / "doc.log");
+  EXPECT_NE(log.find("Figure 1, line 4 (line 8 of the document): erreur: MILE"), std::string::npos) << log;
+  EXPECT_NE(log.find("Figure 4 (line 16 of the document): unknown opt"), std::string::npos) << log;
+  ASSERT_EQ(Run(Quote(TRAMIX_PDFTOPPM) + " -r 30 doc.pdf before"), 0);
+
+  // Unchanged figures are left alone; a changed one is drawn again.
+  const auto stamp = fs::last_write_time(dir / "doc-tramix-2.tex");
+  const auto kept = fs::last_write_time(dir / "doc-tramix-1.tex");
+  Write(dir / "doc.tex", std::regex_replace(document, std::regex("C = CERCLE\\(O, 5\\)"), "C = CERCLE(O, 6)"));
+  ASSERT_EQ(Run(Quote(TRAMIX_RENDER) + " --latex doc.tex"), 0);
+  EXPECT_EQ(fs::last_write_time(dir / "doc-tramix-1.tex"), kept) << "not drawn again";
+  EXPECT_NE(Read(dir / "doc-tramix-2.tex"), drawn[1]);
+  Write(dir / "doc.tex", document);
+  ASSERT_EQ(Run(Quote(TRAMIX_RENDER) + " --latex doc.tex"), 0);
+  EXPECT_EQ(Read(dir / "doc-tramix-2.tex"), drawn[1]);
+  EXPECT_NE(fs::last_write_time(dir / "doc-tramix-2.tex"), stamp);
+
+  // The package draws them itself under -shell-escape.
+  for (int n = 1; n <= 4; ++n) fs::remove(dir / ("doc-tramix-" + std::to_string(n) + ".tex"));
+  const std::string path = "PATH=" + Quote(fs::path(TRAMIX_RENDER).parent_path().string()) + ":\"$PATH\" ";
+  ASSERT_EQ(Run(path + pdflatex + "-shell-escape doc.tex"), 0) << Read(dir / "doc.log");
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(Read(dir / ("doc-tramix-" + std::to_string(n) + ".tex")), drawn[n - 1]) << n;
+  ASSERT_EQ(Run(Quote(TRAMIX_PDFTOPPM) + " -r 30 doc.pdf after"), 0);
+  EXPECT_EQ(Read(dir / "before-1.ppm"), Read(dir / "after-1.ppm")) << "the same page both ways";
+}
+
 TEST_F(Latex, RefusesWhatIsNotALength) {
   Write(dir / "a.fig", "A = POINT(1, 1)\n");
   for (const char *bad : {"8", "cm", "8 cm", "\\input{x}", "8cm}", "\\", "1.2.3cm", "-3cm"}) {
