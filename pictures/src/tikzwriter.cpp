@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "pictureframe.h"
@@ -161,6 +162,7 @@ class TikzSurface final : public VectorSurface {
 
   std::string Finish() {
     EndPath();
+    WriteLocus();
     if (step_ > 0) body_ += "}\n";
     std::string out;
     out.reserve(body_.size() + 1024);
@@ -301,13 +303,15 @@ class TikzSurface final : public VectorSurface {
   }
 
   void SetPixel(int x, int y, uint32_t colour) override {
+    // Pixels outside any object are the positions a traced point recorded:
+    // the locus, written as the path through them.
+    if (!object_.open) {
+      if (locus_.empty() || locus_.back() != std::pair{x, y}) locus_.emplace_back(x, y);
+      locusColour_ = colour & 0xFFFFFF;
+      return;
+    }
     object_.other = true;
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    EndPath();
-    body_ += "\\fill[";
-    UseColour(colour & 0xFFFFFF);
-    body_ += "] ";
-    AppendBox(x, y, x + 1, y + 1);
+    FillPixel(x, y, colour);
   }
 
   void TextOut(int x, int y, const char *text, int length) override {
@@ -395,6 +399,46 @@ class TikzSurface final : public VectorSurface {
     TextNode label;
     bool other = false;
   };
+
+  void FillPixel(int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    EndPath();
+    body_ += "\\fill[";
+    UseColour(colour & 0xFFFFFF);
+    body_ += "] ";
+    AppendBox(x, y, x + 1, y + 1);
+  }
+
+  // The locus in pieces cut to the frame; a lone position is the dot it was.
+  void WriteLocus() {
+    if (locus_.size() == 1) {
+      FillPixel(locus_[0].first, locus_[0].second, locusColour_);
+      return;
+    }
+    if (locus_.empty()) return;
+    body_ += "% locus\n";
+    for (std::size_t i = 1; i < locus_.size(); ++i) {
+      Segment s{double(locus_[i - 1].first), double(locus_[i - 1].second), double(locus_[i].first),
+                double(locus_[i].second)};
+      if (!ClipToFrame(s, width_, height_)) {
+        EndPath();
+        continue;
+      }
+      if (!pathOpen_ || s.x1 != locus_[i - 1].first || s.y1 != locus_[i - 1].second) {
+        EndPath();
+        body_ += "\\draw[";
+        UseColour(locusColour_);
+        body_ += ", line width=0.75bp, line join=round] ";
+        AppendPoint(s.x1, s.y1);
+        pathOpen_ = true;
+      }
+      body_ += " -- ";
+      AppendPoint(s.x2, s.y2);
+      // A path continues only from where the last piece ended uncut.
+      if (s.x2 != locus_[i].first || s.y2 != locus_[i].second) EndPath();
+    }
+    EndPath();
+  }
 
   // Opens the overlay of the step the next object starts, if it starts one.
   void NextStep() {
@@ -616,6 +660,9 @@ class TikzSurface final : public VectorSurface {
   std::vector<uint32_t> colours_;
   bool pathOpen_ = false;
   ObjectState object_;
+  // The trace's positions in recording order, and its colour.
+  std::vector<std::pair<int, int>> locus_;
+  uint32_t locusColour_ = 0;
   // Objects begun so far, and steps opened.
   int objects_ = 0;
   int step_ = 0;

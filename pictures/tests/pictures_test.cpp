@@ -205,6 +205,27 @@ TEST_F(PicturesTest, TikzFitsTeXLengths) {
   for (const Case &c : cases) EXPECT_EQ(IsTexLength(c.text), c.length) << c.text;
 }
 
+// The positions a dragged, traced point recorded are one path, its locus,
+// in both formats; a position outside the frame cuts the TikZ path there.
+TEST_F(PicturesTest, LocusIsAPath) {
+  Run({"A = POINT(0, 0)", "TRACE(A)", "LIEUPOINTS"});
+  Svg();
+  unsigned char name[256] = {};
+  SELECTIONPOINT(handle, 200, 150, nullptr, name);
+  ASSERT_EQ(name[0], 1);
+  for (const auto &[x, y] : {std::pair{210, 150}, {220, 140}, {220, 140}, {230, 130}, {500, 130}, {240, 120}}) {
+    MOVESELECT(handle, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    Svg();
+  }
+  const std::string svg = Svg();
+  EXPECT_NE(svg.find("<path class=\"locus\" d=\"M200.5 150.5 L210.5 150.5 L220.5 140.5 L230.5 130.5 L500.5 130.5 L240.5 120.5\""),
+            std::string::npos) << svg;
+  const std::string tikz = Tikz();
+  EXPECT_NE(tikz.find("% locus\n"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("(0,0) -- (1,0) -- (2,1) -- (3,2) -- (20,2);"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("(20,2.38) -- (4,3);"), std::string::npos) << tikz;
+}
+
 TEST_F(PicturesTest, LinesAndRaysAreCutToTheFrame) {
   struct Case {
     double scale;
