@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -640,8 +641,45 @@ int RenderDocument(const Options &options) {
   return status;
 }
 
+// Whether the command line may ask for a picture that Qt's painter draws
+// (PNG, BMP, PDF), which needs Qt's GUI and its fonts; SVG, TikZ, --check and
+// --latex need neither, and start far faster without them. Reads the command
+// line as QCommandLineParser will; when unsure, the answer is yes.
+bool NeedsPainter(int argc, char **argv) {
+  const auto vector = [](std::string_view type) {
+    std::string lower(type);
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "svg" || lower == "tex";
+  };
+  std::optional<std::string_view> output, format;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "-h" || argument == "--help" || argument == "--check" || argument == "--latex" ||
+        argument.starts_with("--latex="))
+      return false;
+    for (const auto &[name, value] : {std::pair{std::string_view("--output"), &output}, std::pair{std::string_view("-o"), &output},
+                                      std::pair{std::string_view("--format"), &format}}) {
+      if (argument == name && i + 1 < argc) {
+        *value = argv[++i];
+      } else if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=') {
+        *value = argument.substr(name.size() + 1);
+      }
+    }
+  }
+  if (format) return !vector(*format);
+  if (!output || output->ends_with('/') || QFileInfo(QString::fromLocal8Bit(output->data(), static_cast<qsizetype>(output->size()))).isDir())
+    return true;
+  const std::size_t dot = output->rfind('.');
+  return dot == std::string_view::npos || !vector(output->substr(dot + 1));
+}
+
 int Run(const QStringList &arguments) {
-  tramix::AddVectorPictureFormats();
+  // The same measures wherever the program runs, with or without fonts; they
+  // are Liberation's, which Qt takes for the default Arial when
+  // fonts-liberation is installed.
+  static tramix::LiberationMetrics metrics;
+  tramix::AddVectorPictureFormats(&metrics);
   Options options;
   if (auto failure = ParseArguments(arguments, options)) {
     Report(*failure);
@@ -650,6 +688,11 @@ int Run(const QStringList &arguments) {
   if (options.help) {
     std::fputs(HelpText, stdout);
     return 0;
+  }
+  if (!options.check && options.format->suffix != u"svg" && options.format->suffix != u"tex" &&
+      !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    Report(Failure{ExitUsage, QStringLiteral("cannot tell the output type from the command line: give -o or --format once")});
+    return ExitUsage;
   }
   if (options.check) return CheckFigure(options);
   if (!options.document.isEmpty()) return RenderDocument(options);
@@ -667,7 +710,12 @@ int main(int argc, char **argv) {
   // The picture never goes to a screen, and a screen's settings must not change it.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietMessages);
-  QGuiApplication app(argc, argv);
+  std::optional<QCoreApplication> core;
+  std::optional<QGuiApplication> gui;
+  if (NeedsPainter(argc, argv))
+    gui.emplace(argc, argv);
+  else
+    core.emplace(argc, argv);
   // With the platform loaded no more plugins are wanted: PNG and BMP are built
   // in, yet writing one would first load every image plugin to ask it.
   QCoreApplication::setLibraryPaths({});
