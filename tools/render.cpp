@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <cctype>
@@ -159,6 +160,9 @@ struct Options {
   // What the first line of a TikZ picture says of the options.
   QString shaping;
   bool crisp = false;
+  // A single picture is drawn on every available processor; the figures of
+  // a batch, already one per processor, on one each.
+  int threads = 1;
   bool check = false;
   bool quiet = false;
   bool help = false;
@@ -268,6 +272,8 @@ std::optional<Failure> ParseArguments(const QStringList &arguments, Options &opt
   }
   options.mathLabels = parser.isSet(mathLabels);
   options.steps = parser.isSet(steps);
+  if (options.steps && options.standalone)
+    return Failure{ExitUsage, QStringLiteral("--steps makes a picture for a beamer frame: leave out --standalone")};
 
   if (parser.isSet(size))
     if (auto failure = ParseSize(parser.value(size), options)) return failure;
@@ -442,6 +448,7 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle,
   picture.comment += QStringLiteral(": ") + QFileInfo(options.figure).fileName();
   if (!options.shaping.isEmpty()) picture.comment += u' ' + options.shaping;
   picture.crisp = options.crisp;
+  picture.threads = options.threads;
   if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
     return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(options.output), result.Reason())};
   return std::nullopt;
@@ -697,6 +704,7 @@ int Run(const QStringList &arguments) {
   if (options.check) return CheckFigure(options);
   if (!options.document.isEmpty()) return RenderDocument(options);
   if (!options.figures.isEmpty()) return RenderFolder(options);
+  options.threads = std::max(QThread::idealThreadCount(), 1);
   if (auto failure = RenderFigure(options)) {
     Report(*failure);
     return failure->status;

@@ -176,6 +176,7 @@ TEST_F(Latex, StepsAreBeamerOverlays) {
   ASSERT_EQ(Run(Quote(TRAMIX_PDFINFO) + " slides.pdf", &info), 0) << info;
   EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
   EXPECT_EQ(Render("steps.fig", "steps.svg", {"--steps"}), 2) << "steps are for TikZ";
+  EXPECT_EQ(Render("steps.fig", "steps.tex", {"--steps", "--standalone"}), 2) << "steps are for beamer";
 }
 
 // Three environments and a \\tramixfile, drawn beforehand by --latex or by the

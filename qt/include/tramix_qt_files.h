@@ -67,6 +67,8 @@ struct Picture {
   // Exact pixels (QtSurface::Crisp) instead of smooth drawing; BMP pictures
   // always have them.
   bool crisp = false;
+  // Pixel pictures are drawn in bands on this many threads (see QtSurface).
+  int threads = 1;
   // TikZ: a LaTeX document that compiles on its own rather than a picture to
   // \input into one; the lengths the picture fits inside, point labels in
   // math mode, the first comment line and the steps of a picture shown step
