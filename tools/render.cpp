@@ -99,7 +99,9 @@ const char *const HelpText =
     "                          the construction step by step: slide k adds what\n"
     "                          the k-th line that adds something drawn adds\n"
     "                          (\\\\visible<k->), with the comment lines just before\n"
-    "                          that line as its title; at most 300 such lines\n"
+    "                          that line as its title; at most 300 such lines,\n"
+    "                          and their number times the figure's lines at most\n"
+    "                          200000\n"
     "  --check                 draw nothing: print every problem of the figure's\n"
     "                          lines on standard output, one per line, as\n"
     "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
@@ -396,12 +398,16 @@ std::optional<Failure> BuildFigure(const Options &options, const QByteArray &byt
 // later commands draws exactly the objects of the final figure that the
 // statement and those before it made.
 std::optional<Failure> FindSteps(const Options &options, const FigureLines &figure, std::vector<tramix::Picture::Step> &steps) {
+  // Each step runs the figure again: a teaching figure takes a moment, and a
+  // long one is refused rather than run for minutes.
   constexpr int MaxStepLines = 300;
+  constexpr std::size_t MaxStepWork = 200000;
   const std::size_t n = figure.lines.size();
   const int creating = static_cast<int>(std::count(figure.outcomes.begin(), figure.outcomes.end(), TRAMIX_OUTCOME_CREATED));
-  if (creating > MaxStepLines)
-    return Failure{ExitFailure, QStringLiteral("--steps shows at most %1 statements; %2 has %3")
-                                    .arg(MaxStepLines).arg(Quoted(options.figure)).arg(creating)};
+  if (creating > MaxStepLines || static_cast<std::size_t>(creating) * n > MaxStepWork)
+    return Failure{ExitFailure, QStringLiteral("--steps runs the figure again for each statement: at most %1 statements, "
+                                               "and statements times lines at most %2; %3 has %4 statements in %5 lines")
+                                    .arg(MaxStepLines).arg(MaxStepWork).arg(Quoted(options.figure)).arg(creating).arg(n)};
   int drawn = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (figure.outcomes[i] != TRAMIX_OUTCOME_CREATED) continue;

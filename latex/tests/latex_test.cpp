@@ -177,6 +177,10 @@ TEST_F(Latex, StepsAreBeamerOverlays) {
   EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
   EXPECT_EQ(Render("steps.fig", "steps.svg", {"--steps"}), 2) << "steps are for TikZ";
   EXPECT_EQ(Render("steps.fig", "steps.tex", {"--steps", "--standalone"}), 2) << "steps are for beamer";
+  std::string many;
+  for (int k = 0; k < 301; ++k) many += "P" + std::to_string(k) + " = POINT(" + std::to_string(k % 40) + ", 0)\n";
+  Write(dir / "many.fig", many);
+  EXPECT_EQ(Render("many.fig", "many.tex", {"--steps"}), 1) << "a bounded amount of work";
 }
 
 // Three environments and a \\tramixfile, drawn beforehand by --latex or by the
