@@ -37,6 +37,10 @@ constexpr int ExitUsage = 2;
 constexpr int DefaultWidth = 800;
 constexpr int DefaultHeight = 600;
 constexpr int MaxSide = 32767;
+// Beyond six bands a picture's threads wait on Qt's shared font cache longer
+// than they draw (a 100,000-object PNG on 15 cores: 195 ms on 6, 221 ms on 15,
+// 410 ms on one; bench/render_startup.py).
+constexpr int MaxBands = 6;
 // What the engine keeps of a macro file path.
 constexpr auto MaxMacroPath = static_cast<qsizetype>(tramix::text::MaxMacroPath);
 // Far beyond any hand-written figure; a bigger file is surely not one.
@@ -162,8 +166,8 @@ struct Options {
   // What the first line of a TikZ picture says of the options.
   QString shaping;
   bool crisp = false;
-  // A single picture is drawn on every available processor; the figures of
-  // a batch, already one per processor, on one each.
+  // A single picture is drawn in bands on the available processors (at most
+  // MaxBands); the figures of a batch, already one per processor, on one each.
   int threads = 1;
   bool check = false;
   bool quiet = false;
@@ -710,7 +714,7 @@ int Run(const QStringList &arguments) {
   if (options.check) return CheckFigure(options);
   if (!options.document.isEmpty()) return RenderDocument(options);
   if (!options.figures.isEmpty()) return RenderFolder(options);
-  options.threads = std::max(QThread::idealThreadCount(), 1);
+  options.threads = std::clamp(QThread::idealThreadCount(), 1, MaxBands);
   if (auto failure = RenderFigure(options)) {
     Report(*failure);
     return failure->status;
