@@ -15,18 +15,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "batch.h"
 #include "check.h"
 #include "latexdoc.h"
 #include "tramix.hpp"
+#include "tramix_pictures.h"
 #include "tramix_qt.h"
 #include "tramix_qt_files.h"
-#include "tramix_pictures.h"
 #include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 
@@ -102,7 +102,7 @@ const char *const HelpText =
     "  --steps                 with .tex: a picture for a beamer frame that shows\n"
     "                          the construction step by step: slide k adds what\n"
     "                          the k-th line that adds something drawn adds\n"
-    "                          (\\\\visible<k->), with the comment lines just before\n"
+    "                          (\\visible<k->), with the comment lines just before\n"
     "                          that line as its title; at most 300 such lines,\n"
     "                          and their number times the figure's lines at most\n"
     "                          200000\n"
@@ -110,7 +110,7 @@ const char *const HelpText =
     "                          lines on standard output, one per line, as\n"
     "                          FILE:LINE:COLUMN: erreur: MESSAGE (or avertissement:)\n"
     "  --latex DOC.tex         draw the figures of a document that uses tramix.sty\n"
-    "                          (its tramix environments and \\\\tramixfile commands)\n"
+    "                          (its tramix environments and \\tramixfile commands)\n"
     "                          as DOC-tramix-N.tex in the working directory, for\n"
     "                          pdflatex without -shell-escape; a figure whose text\n"
     "                          and options are those of the file there already is\n"
