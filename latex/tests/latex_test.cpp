@@ -125,6 +125,13 @@ TEST_F(Latex, ExamplesFitTheColumnAndNameTheirPoints) {
       for (auto it = std::sregex_iterator(tikz.begin(), tikz.end(), coordinate); it != std::sregex_iterator(); ++it)
         places[(*it)[2]] = (*it)[1];
       EXPECT_FALSE(places.empty()) << figure;
+      // Every point label (anchored at its south east corner) stands at its
+      // point's coordinate, by name.
+      static const std::regex label(R"(anchor=south east[^\n]*\] at \(([^)]*)\) \{)");
+      int labels = 0;
+      for (auto it = std::sregex_iterator(tikz.begin(), tikz.end(), label); it != std::sregex_iterator(); ++it, ++labels)
+        EXPECT_FALSE(std::regex_match((*it)[1].str(), std::regex("-?[0-9.]+,-?[0-9.]+"))) << figure << ": " << it->str();
+      EXPECT_GT(labels, 0) << figure;
       std::istringstream lines(tikz);
       for (std::string line; std::getline(lines, line);) {
         if (line.rfind("\\coordinate", 0) == 0 || line.rfind("\\path[use as bounding box", 0) == 0 ||
