@@ -112,10 +112,10 @@ const char *const HelpText =
     "  --latex DOC.tex         draw the figures of a document that uses tramix.sty\n"
     "                          (its tramix environments and \\tramixfile commands)\n"
     "                          as DOC-tramix-N.tex in the working directory, for\n"
-    "                          pdflatex without -shell-escape; a figure whose text\n"
-    "                          and options are those of the file there already is\n"
-    "                          left as it is, and the problems of its lines become\n"
-    "                          LaTeX warnings\n"
+    "                          pdflatex without -shell-escape; a figure whose text,\n"
+    "                          options and macro file are those of the file there\n"
+    "                          already is left as it is, and the problems of its\n"
+    "                          lines become LaTeX warnings\n"
     "  --quiet                 while drawing, keep those lines off standard error\n"
     "  -h, --help              show this text\n"
     "\n"
@@ -591,11 +591,14 @@ std::optional<Failure> RenderDocumentFigure(Options options, const tramix::rende
     }
   }
   if (!figure.options.isEmpty()) options.shaping = u'[' + figure.options + u']';
-  // Everything that makes the picture: the program, the options, the text.
+  // Everything that makes the picture: the program, the options, the text
+  // and the macros.
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(QByteArrayLiteral(TRAMIX_VERSION "\n"));
   hash.addData(figure.options.toUtf8() + '\n' + figure.file.toUtf8() + '\n');
   hash.addData(bytes);
+  // A changed macro file changes the figures that call it.
+  if (QFile macros(options.macros); macros.open(QIODevice::ReadOnly)) hash.addData(macros.readAll());
   options.hash = QString::fromLatin1(hash.result().toHex().left(16));
   {
     QFile old(output);

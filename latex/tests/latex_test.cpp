@@ -234,6 +234,15 @@ TEST_F(Latex, FiguresInsideTheDocument) {
   ASSERT_EQ(Run(Quote(TRAMIX_RENDER) + " --latex doc.tex"), 0);
   EXPECT_EQ(Read(dir / "doc-tramix-2.tex"), drawn[1]);
   EXPECT_NE(fs::last_write_time(dir / "doc-tramix-2.tex"), stamp);
+  // A figure's macro file is part of it.
+  Write(dir / "mine.mac", "MACRO DOUBLE(A)\nDEBUT\nRESULT = CERCLE(P1, 2)\nFIN\n");
+  Write(dir / "macro.tex", "\\begin{tramix}[macros=mine.mac]\nA = POINT(0, 0)\nK = DOUBLE(A)\n\\end{tramix}\n");
+  ASSERT_EQ(Run(Quote(TRAMIX_RENDER) + " --latex macro.tex"), 0);
+  const std::string before = Read(dir / "macro-tramix-1.tex");
+  EXPECT_NE(before.find("circle[radius=2]"), std::string::npos) << before;
+  Write(dir / "mine.mac", "MACRO DOUBLE(A)\nDEBUT\nRESULT = CERCLE(P1, 3)\nFIN\n");
+  ASSERT_EQ(Run(Quote(TRAMIX_RENDER) + " --latex macro.tex"), 0);
+  EXPECT_NE(Read(dir / "macro-tramix-1.tex").find("circle[radius=3]"), std::string::npos);
 
   // The package draws them itself under -shell-escape.
   for (int n = 1; n <= 4; ++n) fs::remove(dir / ("doc-tramix-" + std::to_string(n) + ".tex"));
