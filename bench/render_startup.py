@@ -4,10 +4,10 @@
 Builds tramix-render (Release) in build-startup/, installs eukleides from the
 Debian packages when it is missing (apt-get, through sudo when not root),
 writes the same figures for both programs, times them in one run and prints
-the ratios. eukleides writes EPS; tramix-render writes PNG, the slower of its
-outputs to make.
+the ratios. eukleides writes EPS; tramix-render writes PNG (drawn by Qt's
+painter, which starts Qt's GUI) and SVG and TikZ (which start no GUI).
 
-    bench/render_startup.py [--runs N] [--batch N] [--objects N] [--build DIR]
+    bench/render_startup.py [--runs N] [--batch N] [--objects N] [--big N] [--build DIR]
 
 Workloads:
   empty      a figure with nothing in it: the cost of starting the program
@@ -15,6 +15,8 @@ Workloads:
   batch      --batch such figures: tramix-render draws them all in one run into
              a folder; eukleides, which takes one file per run, is run once per
              figure, one after the other and also on all processors at once.
+  big        one figure of --big objects, a smooth PNG drawn in bands on the
+             available processors against eukleides' EPS.
 Each time is the median of --runs (of a fifth of them for the batch), the two
 programs taking turns; the batch is reported per figure.
 """
@@ -118,6 +120,7 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--batch", type=int, default=100)
     parser.add_argument("--objects", type=int, default=1000)
+    parser.add_argument("--big", type=int, default=100000)
     parser.add_argument("--build", default=os.path.join(ROOT, "build-startup"))
     args = parser.parse_args()
 
@@ -144,33 +147,41 @@ def main():
             fig, euk = figure(args.objects, 100 + k)
             figs.append(write(f"f{k:03}.fig", fig))
             euks.append(write(f"f{k:03}.euk", euk))
+        fig, euk = figure(args.big, 2)
+        write("big.fig", fig)
+        write("big.euk", euk)
         os.mkdir(path("out"))
 
         rows = []
-        for name in ("empty", "single"):
-            ours = [render, path(name + ".fig"), "-o", path(name + ".png")]
-            theirs = [eukleides, "-b", "--output=" + path(name + ".eps"), path(name + ".euk")]
-            # Turn about, so that a change in the machine's load hits both.
-            times = [(timed(ours), timed(theirs)) for _ in range(args.runs)]
-            rows.append((name, statistics.median(t[0] for t in times), statistics.median(t[1] for t in times),
-                         peak_mib(ours), peak_mib(theirs)))
+        for name, runs in (("empty", args.runs), ("single", args.runs), ("big", max(3, args.runs // 5))):
+            for kind in ("png",) if name == "big" else ("png", "svg", "tex"):
+                ours = [render, path(name + ".fig"), "-o", path(name + "." + kind)]
+                theirs = [eukleides, "-b", "--output=" + path(name + ".eps"), path(name + ".euk")]
+                # Turn about, so that a change in the machine's load hits both.
+                times = [(timed(ours), timed(theirs)) for _ in range(runs)]
+                rows.append((name, kind, statistics.median(t[0] for t in times),
+                             statistics.median(t[1] for t in times), peak_mib(ours), peak_mib(theirs)))
 
         euk_commands = [[eukleides, "-b", "--output=" + e[:-4] + ".eps", e] for e in euks]
-        times = [(timed([render] + figs + ["-o", path("out") + "/"]),
-                  sum(timed(c) for c in euk_commands),
-                  timed_parallel(euk_commands, jobs)) for _ in range(max(3, args.runs // 5))]
-        ours, sequential, parallel = (statistics.median(t[k] for t in times) for k in range(3))
+        batches = []
+        for kind in ("png", "svg", "tex"):
+            times = [(timed([render] + figs + ["-o", path("out") + "/", "--format", kind]),
+                      sum(timed(c) for c in euk_commands),
+                      timed_parallel(euk_commands, jobs)) for _ in range(max(3, args.runs // 5))]
+            batches.append((kind, *(statistics.median(t[k] for t in times) for k in range(3))))
 
     print(f"tramix-render against eukleides, {jobs} processors, median of {args.runs} runs")
-    print(f"{'workload':<34}{'tramix-render':>14}{'eukleides':>12}{'ratio':>8}{'MiB ours/theirs':>18}")
-    for name, a, b, ma, mb in rows:
-        label = "empty figure" if name == "empty" else f"one figure, {args.objects} objects"
-        print(f"{label:<34}{a * 1e3:>11.1f} ms{b * 1e3:>9.1f} ms{a / b:>8.2f}{ma:>10.1f} /{mb:>6.1f}")
+    print(f"{'workload':<40}{'tramix-render':>14}{'eukleides':>12}{'ratio':>8}{'MiB ours/theirs':>18}")
+    for name, kind, a, b, ma, mb in rows:
+        label = {"empty": "empty figure", "single": f"one figure, {args.objects} objects",
+                 "big": f"one figure, {args.big} objects"}[name] + f", {kind.upper()}"
+        print(f"{label:<40}{a * 1e3:>11.1f} ms{b * 1e3:>9.1f} ms{a / b:>8.2f}{ma:>10.1f} /{mb:>6.1f}")
     n = args.batch
-    print(f"{f'batch of {n}, per figure':<34}{ours / n * 1e3:>11.2f} ms{sequential / n * 1e3:>9.2f} ms"
-          f"{ours / sequential:>8.2f}   (eukleides one after the other)")
-    print(f"{'':<34}{'':>14}{parallel / n * 1e3:>9.2f} ms{ours / parallel:>8.2f}"
-          f"   (eukleides {jobs} at a time)")
+    for kind, ours, sequential, parallel in batches:
+        print(f"{f'batch of {n}, per figure, {kind.upper()}':<40}{ours / n * 1e3:>11.2f} ms{sequential / n * 1e3:>9.2f} ms"
+              f"{ours / sequential:>8.2f}   (eukleides one after the other)")
+        print(f"{'':<40}{'':>14}{parallel / n * 1e3:>9.2f} ms{ours / parallel:>8.2f}"
+              f"   (eukleides {jobs} at a time)")
     print("ratio: tramix-render's time over eukleides'; below 1 is faster.")
 
 

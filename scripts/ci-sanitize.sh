@@ -17,4 +17,5 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The LaTeX documents are compiled once, in the ordinary run.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE latex

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools libqt6svg6 libqt6opengl6-dev libgl-dev libxkbcommon-dev
   qt6-documentation-tools
-  zlib1g-dev xvfb xauth poppler-utils fonts-dejavu-core
+  zlib1g-dev xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation python3-fonttools eukleides
   qt6-translations-l10n
   texlive-latex-base texlive-pictures texlive-latex-recommended
   emscripten chromium nodejs

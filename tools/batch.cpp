@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -146,7 +147,9 @@ QStringList RunBatch(const QList<BatchItem> &items, const RenderOne &render, int
                         .arg(Quoted(items[i].output), Quoted(items[*owner].figure));
   }
 
-  LoadLabelFont();
+  // Without Qt's painter (vector pictures measure labels with tables of
+  // their own) there is no font to load.
+  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) LoadLabelFont();
   std::fflush(nullptr);
 
   jobs = std::max(jobs, 1);

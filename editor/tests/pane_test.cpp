@@ -291,8 +291,10 @@ class PaneTest : public QObject {
     QVERIFY(svgBytes.contains("<g id=\"B\">"));
     QVERIFY(svgBytes.contains(">B</text>"));
     const QByteArray tikz = ReadAll(tex);
-    QVERIFY2(tikz.contains("] at (4,2) {B};"), tikz.constData());
-    QVERIFY(tikz.contains("(0,0) circle[radius=1]"));
+    QVERIFY2(tikz.contains("\\coordinate (B) at (4,2);"), tikz.constData());
+    QVERIFY(tikz.contains("] at (B) {B};"));
+    QVERIFY(tikz.contains("\\coordinate (A) at (0,0);"));
+    QVERIFY(tikz.contains("(A) circle[radius=1]"));
     QTest::mousePress(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));
     QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
     QTest::mouseRelease(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));

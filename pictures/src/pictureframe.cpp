@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "vectorsurface.h"
+
 namespace tramix::pictures {
 
 std::optional<std::string> PrepareFigure(FigureHandle figure, const PictureOptions &options) {
@@ -19,3 +21,27 @@ bool NormaliseBox(int &left, int &top, int &right, int &bottom) {
 }
 
 }  // namespace tramix::pictures
+
+namespace tramix {
+
+int DrawnObjects(FigureHandle figure) {
+  class Counter final : public pictures::VectorSurface {
+   public:
+    explicit Counter(TextMetrics &metrics) : VectorSurface(1, 1, metrics) {}
+    void BeginObject(const char *, int) override { ++objects; }
+    void Rectangle(int, int, int, int) override {}
+    void Ellipse(int, int, int, int) override {}
+    void SetPixel(int, int, uint32_t) override {}
+    void TextOut(int, int, const char *, int) override {}
+    int objects = 0;
+
+   protected:
+    void Line(const pictures::Segment &, bool) override {}
+  };
+  ApproximateMetrics metrics;
+  Counter counter(metrics);
+  DRAWFIG(figure, &counter);
+  return counter.objects;
+}
+
+}  // namespace tramix

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "pictureframe.h"
 #include "tramix_pictures.h"
@@ -78,6 +79,7 @@ class SvgSurface final : public VectorSurface {
     Flush();
     if (inGroup_) out_ += "</g>\n";
     inGroup_ = false;
+    WriteLocus();
     out_ += "</svg>\n";
     return std::move(out_);
   }
@@ -146,6 +148,13 @@ class SvgSurface final : public VectorSurface {
   }
 
   void SetPixel(int x, int y, uint32_t colour) override {
+    // Pixels outside any object are the positions a traced point recorded:
+    // the locus, written as the path through them.
+    if (!inGroup_) {
+      if (locus_.empty() || locus_.back() != std::pair{x, y}) locus_.emplace_back(x, y);
+      locusColour_ = colour & 0xFFFFFF;
+      return;
+    }
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Flush();
     out_ += "<rect x=\"";
@@ -208,6 +217,22 @@ class SvgSurface final : public VectorSurface {
   }
 
  private:
+  void WriteLocus() {
+    if (locus_.empty()) return;
+    out_ += "<path class=\"locus\" d=\"";
+    for (std::size_t i = 0; i < locus_.size(); ++i) {
+      out_ += i == 0 ? "M" : " L";
+      AppendCentre(out_, locus_[i].first);
+      out_ += ' ';
+      AppendCentre(out_, locus_[i].second);
+    }
+    // A single position still shows, as the dot it was.
+    out_ += locus_.size() == 1 ? " h0\" stroke-linecap=\"square" : "\" stroke-linejoin=\"round";
+    out_ += "\" fill=\"none\" stroke=\"";
+    AppendColour(out_, locusColour_);
+    out_ += "\" stroke-width=\"1\"/>\n";
+  }
+
   void Flush() {
     BreakPath();
     if (!pathOpen_) return;
@@ -274,6 +299,9 @@ class SvgSurface final : public VectorSurface {
   std::string id_;
   std::unordered_map<std::string, int> seen_;
   bool inGroup_ = false;
+  // The trace's positions in recording order, and its colour.
+  std::vector<std::pair<int, int>> locus_;
+  uint32_t locusColour_ = 0;
   bool pathOpen_ = false;
   Pen pathPen_;
 };
@@ -303,12 +331,12 @@ namespace tramix {
 
 PictureResult WriteSvgPicture(FigureHandle figure, const PictureOptions &options) {
   PictureResult result;
-  ApproximateMetrics approximate;
+  LiberationMetrics liberation;
   if (auto error = pictures::PrepareFigure(figure, options)) {
     result.error = *error;
     return result;
   }
-  pictures::SvgSurface surface(options.width, options.height, options.metrics ? *options.metrics : approximate,
+  pictures::SvgSurface surface(options.width, options.height, options.metrics ? *options.metrics : liberation,
                                options.title);
   DRAWFIG(figure, &surface);
   result.bytes = surface.Finish();

@@ -95,6 +95,9 @@ class VectorSurface : public TramixSurface {
   int TextWidth(std::string_view text);
   // The next line starts a path of its own.
   void BreakPath() { joinable_ = false; }
+  // The position MoveTo and LineTo left, where the next line starts.
+  int PenX() const { return x_; }
+  int PenY() const { return y_; }
 
   int width_;
   int height_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -170,6 +171,27 @@ TEST_P(ExampleTest, SvgLooksLikeThePng) {
   QTemporaryDir directory;
   ASSERT_TRUE(directory.isValid());
   ExpectLikeThePng(picture, directory);
+}
+
+// The compiled-in measures give the label sizes Qt measures with the fonts
+// the set-up script installs, within a pixel.
+TEST(LiberationMetricsTest, WithinAPixelOfQtsMeasures) {
+  const QFontInfo arial(SurfaceFont(QStringLiteral("Arial"), 16));
+  if (!arial.family().startsWith(QStringLiteral("Liberation")))
+    GTEST_SKIP() << "fonts-liberation is not installed (scripts/setup-deps.sh installs it)";
+  QtTextMetrics qt;
+  LiberationMetrics liberation;
+  for (const char *face : {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "Liberation Mono"})
+    for (const int height : {16, 0, 8, 12, 20, 33, 64, -14, -20}) {
+      const TextMetrics::Font a = qt.FontOf(face, height);
+      const TextMetrics::Font b = liberation.FontOf(face, height);
+      EXPECT_NEAR(a.size, b.size, 0) << face << " " << height;
+      EXPECT_NEAR(a.height, b.height, 1) << face << " " << height;
+      EXPECT_NEAR(a.ascent, b.ascent, 1) << face << " " << height;
+      for (const char *text : {"A", "IC", "M'", "O1", "AB", "12.35", "90\xB0", "Wxyz", "DIAMETRE"})
+        EXPECT_NEAR(qt.TextWidth(face, height, text), liberation.TextWidth(face, height, text), 1)
+            << face << " " << height << " " << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest,

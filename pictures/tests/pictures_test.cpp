@@ -123,11 +123,11 @@ TEST_F(PicturesTest, TikzOfAPannedViewKeepsFigureUnits) {
   Run({"A = POINT(5, 3)"});
   CENTREVUE(handle, 5, 3);
   std::string tikz = Tikz();
-  EXPECT_NE(tikz.find("\\clip (-15,-12) rectangle (25,18);"), std::string::npos) << tikz;
-  EXPECT_NE(tikz.find("] at (5,3) {A};"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\path[use as bounding box, clip] (-15,-12) rectangle (25,18);"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\coordinate (A) at (5,3);"), std::string::npos) << tikz;
   CENTREVUE(handle, 1e6, 0);
   tikz = Tikz();
-  EXPECT_NE(tikz.find("\\clip (-20,-15) rectangle (20,15);"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\path[use as bounding box, clip] (-20,-15) rectangle (20,15);"), std::string::npos) << tikz;
 }
 
 TEST_F(PicturesTest, TikzReadsInFigureUnits) {
@@ -137,20 +137,93 @@ TEST_F(PicturesTest, TikzReadsInFigureUnits) {
   EXPECT_EQ(tikz.find("\\begin{tikzpicture}[x=7.5bp,y=7.5bp]\n"), 0u) << tikz;
   EXPECT_EQ(tikz.rfind("\\end{tikzpicture}\n"), tikz.size() - 18);
   EXPECT_EQ(tikz.find("documentclass"), std::string::npos);
-  EXPECT_NE(tikz.find("\\clip (-20,-15) rectangle (20,15);"), std::string::npos);
-  EXPECT_NE(tikz.find("(-6,-4) circle[radius=2.5];"), std::string::npos) << tikz;
-  // Labels anchored on the point itself, the midpoint's at (0.5, -3.5).
-  EXPECT_NE(tikz.find("\\node[anchor=south east, inner sep=0pt, text=tramix008000] at (-6,-4) {A};"), std::string::npos);
-  EXPECT_NE(tikz.find("] at (0.5,-3.5) {M};"), std::string::npos);
+  EXPECT_NE(tikz.find("\\path[use as bounding box, clip] (-20,-15) rectangle (20,15);"), std::string::npos);
+  // Points are coordinates, and what is built on them names them.
+  EXPECT_NE(tikz.find("\\coordinate (A) at (-6,-4);\n"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("\\coordinate (M) at (0.5,-3.5);\n"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("(A) circle[radius=2.5];"), std::string::npos) << tikz;
+  // Labels anchored on the point itself.
+  EXPECT_NE(tikz.find("\\node[anchor=south east, inner sep=0pt, text=tramix008000] at (A) {A};"), std::string::npos);
+  EXPECT_NE(tikz.find("] at (M) {M};"), std::string::npos);
   EXPECT_NE(tikz.find("\\node[anchor=base, inner sep=0pt, text="), std::string::npos);
   // Pens: a dotted and a thick one, as on the screen.
-  EXPECT_NE(tikz.find("line width=0.75bp, dash pattern=on 0.75bp off 1.5bp] (-6,-4) -- (7,-3);"), std::string::npos);
-  EXPECT_NE(tikz.find("line width=1.5bp, line cap=round, line join=round] (7,-3) -- (0.5,-3.5);"), std::string::npos);
+  EXPECT_NE(tikz.find("line width=0.75bp, dash pattern=on 0.75bp off 1.5bp] (A) -- (B);"), std::string::npos);
+  EXPECT_NE(tikz.find("line width=1.5bp, line cap=round, line join=round] (B) -- (M);"), std::string::npos);
   // Every colour used is defined, once.
   static const std::regex used(R"(tramix[0-9A-F]{6})");
   for (auto it = std::sregex_iterator(tikz.begin(), tikz.end(), used); it != std::sregex_iterator(); ++it)
     EXPECT_EQ(Count(tikz, "\\definecolor{" + it->str() + "}{RGB}"), 1) << it->str();
   EXPECT_NE(tikz.find("\\definecolor{tramix800000}{RGB}{128,0,0}"), std::string::npos);
+}
+
+// Names become TikZ-safe and unique; unnamed points get names of their own;
+// a point far outside the frame is no coordinate.
+TEST_F(PicturesTest, TikzCoordinateNames) {
+  Run({"A = POINT(1, 1)", "A = POINT(2, 2)", "A' = POINT(3, 3)", "AX27 = POINT(4, 4)", "POINT(5, 5)",
+       "S = SEGMENT(A', A)", "F = POINT(2500, 0)", "POLYGONE(A, AX27, F)", "A' = POINT(6, 6)"});
+  PictureOptions options = Options();
+  options.mathLabels = true;
+  const PictureResult result = WriteTikzPicture(handle, options);
+  ASSERT_TRUE(result.ok);
+  const std::string &tikz = result.bytes;
+  for (const char *expected : {"\\coordinate (A) at (1,1);", "\\coordinate (A-2) at (2,2);",
+                               "\\coordinate (Ax27) at (3,3);", "\\coordinate (AX27) at (4,4);",
+                               "\\coordinate (pt-1) at (5,5);", "(Ax27) -- (A);", "(A) -- (AX27);",
+                               "\\coordinate (Ax27-2) at (6,6);",
+                               "at (Ax27) {$A'$};", "at (A-2) {$A$};"})
+    EXPECT_NE(tikz.find(expected), std::string::npos) << expected << "\n" << tikz;
+  EXPECT_EQ(tikz.find("(F)"), std::string::npos) << tikz;
+  EXPECT_EQ(tikz.find("% F"), std::string::npos) << "nothing drawn, nothing announced";
+  EXPECT_EQ(tikz.find("{F}"), std::string::npos) << "a label far outside the frame" << tikz;
+}
+
+// Fitted to TeX lengths, the picture's units scale by a factor TeX works out;
+// the lengths are checked before they reach the document.
+TEST_F(PicturesTest, TikzFitsTeXLengths) {
+  Run({"A = POINT(1, 1)"});
+  PictureOptions options = Options();
+  options.fitWidth = "0.8\\linewidth";
+  options.fitHeight = "5cm";
+  options.comment = "made here";
+  PictureResult result = WriteTikzPicture(handle, options);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.bytes.find("% made here\n\\begin{tikzpicture}\n"
+                              "\\pgfmathsetmacro{\\tramixscale}{min((0.8\\linewidth)/(300bp),(5cm)/(225bp))}\n"
+                              "\\tikzset{x=\\tramixscale*7.5bp, y=\\tramixscale*7.5bp}\n"),
+            0u)
+      << result.bytes;
+  // The cross keeps its size in bp whatever the factor.
+  EXPECT_NE(result.bytes.find("(A) +(-1.5bp,0pt) -- +(1.5bp,0pt)"), std::string::npos) << result.bytes;
+  options.fitHeight = "5cm}\\input{x}";
+  EXPECT_FALSE(WriteTikzPicture(handle, options).ok);
+  struct Case {
+    const char *text;
+    bool length;
+  } cases[] = {{"8cm", true}, {"3.5in", true}, {".5pt", true}, {"5.bp", true}, {"\\linewidth", true},
+               {"0.8\\textwidth", true}, {"8", false}, {"cm", false}, {".cm", false}, {"8 cm", false},
+               {"-8cm", false}, {"\\", false}, {"\\line width", false}, {"8cm8", false}, {"", false}};
+  for (const Case &c : cases) EXPECT_EQ(IsTexLength(c.text), c.length) << c.text;
+}
+
+// The positions a dragged, traced point recorded are one path, its locus,
+// in both formats; a position outside the frame cuts the TikZ path there.
+TEST_F(PicturesTest, LocusIsAPath) {
+  Run({"A = POINT(0, 0)", "TRACE(A)", "LIEUPOINTS"});
+  Svg();
+  unsigned char name[256] = {};
+  SELECTIONPOINT(handle, 200, 150, nullptr, name);
+  ASSERT_EQ(name[0], 1);
+  for (const auto &[x, y] : {std::pair{210, 150}, {220, 140}, {220, 140}, {230, 130}, {500, 130}, {240, 120}}) {
+    MOVESELECT(handle, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    Svg();
+  }
+  const std::string svg = Svg();
+  EXPECT_NE(svg.find("<path class=\"locus\" d=\"M200.5 150.5 L210.5 150.5 L220.5 140.5 L230.5 130.5 L500.5 130.5 L240.5 120.5\""),
+            std::string::npos) << svg;
+  const std::string tikz = Tikz();
+  EXPECT_NE(tikz.find("% locus\n"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("(0,0) -- (1,0) -- (2,1) -- (3,2) -- (20,2);"), std::string::npos) << tikz;
+  EXPECT_NE(tikz.find("(20,2.38) -- (4,3);"), std::string::npos) << tikz;
 }
 
 TEST_F(PicturesTest, LinesAndRaysAreCutToTheFrame) {

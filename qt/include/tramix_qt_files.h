@@ -69,9 +69,22 @@ struct Picture {
   // Exact pixels (QtSurface::Crisp) instead of smooth drawing; BMP pictures
   // always have them.
   bool crisp = false;
+  // Pixel pictures are drawn in bands on this many threads (see QtSurface).
+  int threads = 1;
   // TikZ: a LaTeX document that compiles on its own rather than a picture to
-  // \input into one.
+  // \input into one; the lengths the picture fits inside, point labels in
+  // math mode, the first comment line and the steps of a picture shown step
+  // by step, as tramix_pictures.h's PictureOptions has them.
   bool standalone = false;
+  QString fitWidth;
+  QString fitHeight;
+  bool mathLabels = false;
+  QString comment;
+  struct Step {
+    int first = 0;
+    QString title;
+  };
+  std::vector<Step> steps;
 };
 
 // One kind of picture file: the extension (lower case, without the dot) that

@@ -6,12 +6,16 @@
 
 namespace tramix {
 
+class TextMetrics;
+
 // Makes "svg" write WriteSvgPicture's picture (labels as text, objects as
 // groups by name) and adds "tex" for WriteTikzPicture's, for every Picture
 // that names its figure; a Picture without one is still drawn as SVG by Qt.
-// Once is enough; later calls change nothing. Call it where Qt's fonts may be
-// used, before the first picture is written.
-void AddVectorPictureFormats();
+// Label extents come from metrics when given (it must outlive the pictures),
+// else from Qt's fonts, which must then be usable where the pictures are
+// written. Once is enough; later calls change nothing. Call it before the
+// first picture is written.
+void AddVectorPictureFormats(TextMetrics *metrics = nullptr);
 
 }  // namespace tramix
 

@@ -70,7 +70,7 @@ constexpr int VectorDpi = 96;
 
 void PaintFigure(QPainter &painter, const Picture &picture, bool crisp) {
   if (picture.prepare) picture.prepare(painter);
-  QtSurface surface(painter, crisp ? QtSurface::Crisp : QtSurface::Smooth);
+  QtSurface surface(painter, crisp ? QtSurface::Crisp : QtSurface::Smooth, picture.threads);
   if (picture.draw) picture.draw(surface);
 }
 

@@ -172,6 +172,28 @@ TEST_F(Render, VectorOutputs) {
   }
 }
 
+// SVG, TikZ and --check start no GUI: the platform plugin, and with it Qt's
+// fonts, is loaded only for the pictures Qt's painter draws.
+TEST_F(Render, OnlyPaintedPicturesStartTheGui) {
+  struct Case {
+    QStringList arguments;
+    bool gui;
+  } cases[] = {{{"-o", Path("a.svg")}, false}, {{"-o", Path("a.tex"), "--width", "8cm"}, false},
+               {{"--check"}, false}, {{"--output=" + Path("b.SVG")}, false}, {{"-o", Path("a.png")}, true},
+               {{"-o", Path("a.pdf")}, true}, {{"-o", Path("") + "/", "--format", "svg"}, false}};
+  for (const Case &c : cases) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TRAMIX_RENDER), QStringList{figure_} + c.arguments);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray loaded = process.readAllStandardError();
+    EXPECT_EQ(loaded.contains("plugins/platforms/"), c.gui) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(process.exitCode(), c.arguments.contains("--check") ? process.exitCode() : 0);
+  }
+}
+
 // Labels are text a drawing program can edit, each object a group by its name.
 TEST_F(Render, SvgLabelsAreTextInNamedGroups) {
   const QString out = Path("labels.svg");
