@@ -481,6 +481,20 @@ TRAMIX_API int32_t tramix_relation(FigureHandle h, int32_t index, TramixRelation
  * text. */
 TRAMIX_API void tramix_relations_note(FigureHandle h, unsigned char *result256);
 
+/* ---- Extensions: moving a point by program ----------------------------------- */
+
+/* 43. Moves the first free point named name (a counted text, compared as
+ * GETINFO compares it) toward the figure position (x, y), in figure units, as
+ * a drag to that place would: a POINT goes there, a POINTSUR takes the
+ * parameter of the place of its line or circle nearest to it (T on a line,
+ * clamped to a segment or half-line as it is drawn; the angle on a circle).
+ * The figure is computed first, as DRAWFIG does without a surface; nothing is
+ * recomputed after, so objects built on the point follow at the next drawing.
+ * A point held for dragging stays held. Returns false, changing nothing, when
+ * there is no such free point, it is pinned by FIXER, it stands on a line or
+ * circle that is not defined, or x or y is not a finite number. */
+TRAMIX_API bool tramix_move_point(FigureHandle h, const unsigned char *name, double x, double y);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

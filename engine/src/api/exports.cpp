@@ -472,4 +472,22 @@ void tramix_relations_note(FigureHandle h, unsigned char *result256) {
     WriteCounted(result256, figure->Relations->Note());
 }
 
+bool tramix_move_point(FigureHandle h, const unsigned char *name, double x, double y) {
+  return Guarded(false, [&] {
+    const std::string_view text = Counted(name);
+    TFigure *figure = SettledFigure(h);
+    if (!figure || text.empty() || text.size() > MaxNameLength || !std::isfinite(x) || !std::isfinite(y)) return false;
+    TGeoObject *object = figure->Construction->FindByName(text, MaskMovablePoints);
+    if (!object || !IsMovable(object)) return false;
+    // A point on a carrier projects onto it as it now stands.
+    figure->Trial.Forget(0);
+    DrawFigure(*figure, nullptr);
+    figure->Trial.Forget(figure->Construction->Objects().size());
+    if (!IsUsable(object)) return false;
+    figure->Trial.Moved(object->Sequence);
+    static_cast<TFreePoint *>(object)->MoveTo(x, y);
+    return true;
+  });
+}
+
 }  // extern "C"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -158,6 +160,53 @@ TEST(Extensions, RandomState) {
   EXPECT_EQ(drawn(5), first);
   EXPECT_NE(drawn(6), first);
   EXPECT_STREQ(tramix_version(), TRAMIX_VERSION_STRING);
+  DESTROYFIG(&h);
+}
+
+}  // namespace
+
+namespace {
+
+// A point moved by name lands where a drag there would put it, and what is
+// built on it follows at the next drawing; the points a drag cannot take
+// refuse the move and keep their place.
+TEST(Extensions, MovePoint) {
+  FigureHandle h = CREATEFIG(400, 300);
+  for (std::string_view line : {"A = POINT(1 , 2)", "B = POINT(5 , 2)", "S = SEGMENT(A, B)", "M = POINTSUR(S, T=0.5)",
+                                "O = POINT(0 , 0)", "K = CERCLE(O, 2)", "N = POINTSUR(K, A=0)", "I = MILIEU(A, B)",
+                                "F = POINT(3 , 3)", "FIXER(F)", "P = PARALLELE(S, A)", "Q = PARALLELE(S, B)",
+                                "X = INTERSECTION(P, Q)", "L = DROITE(X, A)", "R = POINTSUR(L, T=0)"})
+    tramix::Exec(h, line);
+  auto move = [&](std::string_view name, double x, double y) {
+    return tramix_move_point(h, tramix::CountedText(name).data(), x, y);
+  };
+  const struct {
+    std::string_view name;
+    double x, y;
+    std::string_view statement;
+  } moved[] = {
+      {"A", -3.25, 4.5, "A = POINT(-3.25 , 4.5)"},
+      {"N", 0, -7, "N = POINTSUR(K,A=-90)"},
+      {"N", -1, 1, "N = POINTSUR(K,A=135)"},
+  };
+  for (const auto &c : moved) {
+    EXPECT_TRUE(move(c.name, c.x, c.y)) << c.name;
+    EXPECT_EQ(tramix::StatementOf(h, c.name), c.statement);
+  }
+  // On the segment from A (-3.25, 4.5) to B (5, 2), beyond B: clamped to B.
+  EXPECT_TRUE(move("M", 100, -28));
+  DRAWFIG(h, nullptr);
+  EXPECT_EQ(tramix::StatementOf(h, "M"), "M = POINTSUR(S,T=1)");
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  ASSERT_TRUE(tramix::GetInfo(h, "I", info));
+  EXPECT_EQ(info[11] & TRAMIX_FLAG_DEFINED, TRAMIX_FLAG_DEFINED);
+  for (const auto &refused : {std::pair<std::string_view, double>{"I", 0}, {"F", 0}, {"S", 0}, {"Z", 0},
+                              {"R", 0}, {"A", std::nan("")}, {"A", HUGE_VAL}, {"", 0}, {"ABCDEFGHI", 0}})
+    EXPECT_FALSE(move(refused.first, refused.second, 1)) << refused.first;
+  EXPECT_EQ(tramix::StatementOf(h, "A"), "A = POINT(-3.25 , 4.5)");
+  EXPECT_EQ(tramix::StatementOf(h, "F"), "F = POINT(3 , 3)");
+  EXPECT_FALSE(tramix_move_point(0, tramix::CountedText("A").data(), 0, 0));
+  EXPECT_FALSE(tramix_move_point(h, nullptr, 0, 0));
   DESTROYFIG(&h);
 }
 
