@@ -230,6 +230,16 @@ typedef struct TramixEdit {
  * the edit makes it, so the figure keeps the dragged place. */
 TRAMIX_API bool tramix_session_take_edit(TramixSession *session, TramixEdit *out);
 
+/* Moves the first free point of that name (UTF-8, folded as the engine folds
+ * it) toward (x, y) in figure units, as a drag to that place would
+ * (tramix_move_point), and writes the numbers of its line back as the edit a
+ * drag leaves (TRAMIX_SESSION_EDIT; none when its line keeps its numbers, or
+ * the point has no line of its own). Objects built on it follow at the next
+ * drawing or run. Returns 0, moving nothing, when there is no such movable
+ * point, or while a point is held or an edit waits. */
+TRAMIX_API int tramix_session_move_point(TramixSession *session, const char *name, size_t length, double x,
+                                         double y);
+
 /* The object the last menu request was for (a point within the reach; empty
  * on the background): its name and line. */
 TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *out);

@@ -204,6 +204,11 @@ bool tramix_session_take_edit(TramixSession *session, TramixEdit *out) {
   return session->page.TakeEdit(*out);
 }
 
+int tramix_session_move_point(TramixSession *session, const char *name, size_t length, double x, double y) {
+  if (!session) return 0;
+  return Guarded(0, [&] { return session->page.MovePoint(EngineName(name, length), x, y); });
+}
+
 void tramix_session_menu(const TramixSession *session, TramixHover *out) {
   if (!out) return;
   if (session) *out = session->page.Menu();

@@ -345,10 +345,21 @@ int TPageSession::PointerMove(int32_t id, int32_t x, int32_t y) {
 int TPageSession::EndDrag() {
   DESELECTIONPOINT(figure_, nullptr);
   mode_ = TMode::Done;
+  if (!drag_.moved) return TRAMIX_SESSION_REDRAW;
+  return WriteBack(drag_.name);
+}
+
+int TPageSession::MovePoint(std::string_view engineName, double x, double y) {
+  // The drag's point and its edit belong to the pointer until the host has them.
+  if (mode_ == TMode::Drag || edit_) return 0;
+  if (!tramix_move_point(figure_, CountedText(engineName).data(), x, y)) return 0;
+  return WriteBack(std::string(engineName));
+}
+
+int TPageSession::WriteBack(const std::string &name) {
   int result = TRAMIX_SESSION_REDRAW;
-  if (!drag_.moved) return result;
-  const int32_t line = LineOf(drag_.name);
-  const std::string statement = StatementOf(figure_, drag_.name);
+  const int32_t line = LineOf(name);
+  const std::string statement = StatementOf(figure_, name);
   if (line < 0 || statement.empty()) return result;
   const std::string_view lineText = LineText(static_cast<std::size_t>(line));
   TEngineLine engine;

@@ -56,6 +56,7 @@ class TPageSession {
   const std::string &HeldName() const { return drag_.name; }
   bool Holding() const { return mode_ == TMode::Drag; }
   bool TakeEdit(TramixEdit &out);
+  int MovePoint(std::string_view engineName, double x, double y);
   const TramixHover &Menu() const { return menu_; }
 
   int SetSize(int16_t width, int16_t height);
@@ -97,6 +98,9 @@ class TPageSession {
   void FillHover(const std::string &name, TramixHover &out) const;
   int Press(int32_t id, int kind, int button, int32_t x, int32_t y);
   int EndDrag();
+  // The numbers of the point's line as the engine now writes them, as the
+  // edit that waits for the host.
+  int WriteBack(const std::string &name);
   TPointer *PointerOf(int32_t id);
   TPinch PinchOf() const;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -353,6 +354,51 @@ TEST(FigureFile, AnyBytesComeBack) {
     if (form.Unusual & (TRAMIX_FILE_MIXED_ENDS | TRAMIX_FILE_BAD_UNITS)) continue;
     ASSERT_EQ(Encode(text, &form), bytes) << "round " << round;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A move by program leaves the edit a drag would: only the numbers of the
+// point's line, a random point's included; it waits for a held point and for
+// an edit the host has not taken, and a point with no line of its own moves
+// without an edit.
+TEST(MovePoint, WritesTheNumbersBackAsADrag) {
+  TramixSession *session = tramix_session_create(400, 300);
+  const std::string text = "a = point(1 , 2) ; gauche\nO = POINT(0 , 0)\nK = CERCLE(O, 2)\nM = POINTSUR(K)\n"
+                           "S = SEGMENT(P, Q)\nFIXER(O)";
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  TramixEdit edit{};
+  const struct {
+    const char *name;
+    double x, y;
+    int line;
+    const char *written;
+  } cases[] = {{"A", -1.5, 3.25, 0, "a = point(-1.5 , 3.25) ; gauche"}, {"m", 0, 5, 3, "M = POINTSUR(K,A=90)"}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(tramix_session_move_point(session, c.name, std::strlen(c.name), c.x, c.y),
+              TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_EDIT);
+    EXPECT_EQ(tramix_session_move_point(session, c.name, std::strlen(c.name), 0, 0), 0) << "an edit waits";
+    ASSERT_TRUE(tramix_session_take_edit(session, &edit));
+    EXPECT_EQ(edit.Line, c.line);
+    tramix_session_replace(session, static_cast<size_t>(edit.Begin), static_cast<size_t>(edit.End), edit.Text,
+                           static_cast<size_t>(edit.Length));
+    EXPECT_EQ(LineOf(session, c.line), c.written);
+  }
+  // P was made on the way by SEGMENT, at random: it moves, its line stays.
+  EXPECT_EQ(tramix_session_move_point(session, "P", 1, 7, 7), TRAMIX_SESSION_REDRAW);
+  double x = 0, y = 0;
+  ASSERT_TRUE(tramix_session_point(session, "P", 1, &x, &y));
+  EXPECT_EQ(x, 7);
+  for (const char *refused : {"O", "K", "Z", ""})
+    EXPECT_EQ(tramix_session_move_point(session, refused, std::strlen(refused), 1, 1), 0) << refused;
+  EXPECT_EQ(tramix_session_pointer_down(session, 1, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, 185, 118),
+            TRAMIX_SESSION_REDRAW);
+  EXPECT_EQ(tramix_session_move_point(session, "A", 1, 2, 2), 0) << "a point is held";
+  EXPECT_EQ(tramix_session_move_point(nullptr, "A", 1, 2, 2), 0);
+  tramix_session_destroy(session);
 }
 
 }  // namespace
