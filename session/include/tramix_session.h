@@ -140,6 +140,26 @@ TRAMIX_API int32_t tramix_session_line_of(const TramixSession *session, const ch
 TRAMIX_API bool tramix_session_point(const TramixSession *session, const char *name, size_t length, double *x,
                                      double *y);
 
+/* What GETINFO tells of the first object of that name (UTF-8, folded as the
+ * engine folds it), measures aside, its values read as numbers: a point's x
+ * and y; a circle's centre x, y and radius; a line's a, b and c of
+ * ax + by + c = 0; a segment's or half-line's two ends x1, y1, x2, y2; the
+ * rest 0. Values are those of the last drawing and moves. False, writing
+ * nothing, when there is none. */
+typedef struct TramixObject {
+  int32_t Kind;      /* TRAMIX_KIND_... */
+  int32_t Flags;     /* TRAMIX_FLAG_... */
+  double Values[4];
+  char Name[32];     /* its name as the engine keeps it, UTF-8 */
+} TramixObject;
+TRAMIX_API bool tramix_session_object(const TramixSession *session, const char *name, size_t length,
+                                      TramixObject *out);
+/* The statement the engine writes for the first object of that name (as
+ * STATEMENTOF, UTF-8) into text (capacity bytes); returns its full length, 0
+ * when it has no line of its own or there is none. */
+TRAMIX_API size_t tramix_session_statement(const TramixSession *session, const char *name, size_t length,
+                                           char *text, size_t capacity);
+
 /* ---- Colours ---------------------------------------------------------------- */
 
 #define TRAMIX_STYLE_NAME 0         /* an object's name, or any word among the arguments */

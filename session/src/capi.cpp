@@ -7,6 +7,7 @@
 #include "filecodec.h"
 #include "pagesession.h"
 #include "statements.h"
+#include "tramix.hpp"
 #include "tramix_session.h"
 
 using tramix::session::TPageSession;
@@ -18,6 +19,7 @@ static_assert(sizeof(TramixTokenStyle) == 12);
 static_assert(sizeof(TramixHover) == 40 && offsetof(TramixHover, Name) == 8);
 static_assert(sizeof(TramixEdit) == 1048 && offsetof(TramixEdit, Text) == 24);
 static_assert(sizeof(TramixFileForm) == 16);
+static_assert(sizeof(TramixObject) == 72 && offsetof(TramixObject, Values) == 8 && offsetof(TramixObject, Name) == 40);
 
 struct TramixSession {
   TPageSession page;
@@ -202,6 +204,20 @@ bool tramix_session_held(const TramixSession *session, char *name, size_t capaci
 bool tramix_session_take_edit(TramixSession *session, TramixEdit *out) {
   if (!session || !out) return false;
   return session->page.TakeEdit(*out);
+}
+
+bool tramix_session_object(const TramixSession *session, const char *name, size_t length, TramixObject *out) {
+  if (!session || !out) return false;
+  return Guarded(false, [&] { return session->page.ObjectInfo(EngineName(name, length), *out); });
+}
+
+size_t tramix_session_statement(const TramixSession *session, const char *name, size_t length, char *text,
+                                size_t capacity) {
+  if (!session) return 0;
+  return Guarded<size_t>(0, [&] {
+    const std::string statement = tramix::StatementOf(session->page.Figure(), EngineName(name, length));
+    return CopyOut(tramix::session::FromWindows1252(statement), text, capacity);
+  });
 }
 
 int tramix_session_move_point(TramixSession *session, const char *name, size_t length, double x, double y) {

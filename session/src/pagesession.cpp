@@ -224,13 +224,24 @@ double Real6(const unsigned char *at) {
 
 }  // namespace
 
-bool TPageSession::PointPlace(std::string_view engineName, double *x, double *y) const {
+bool TPageSession::ObjectInfo(std::string_view engineName, TramixObject &out) const {
   std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
   if (!GetInfo(figure_, engineName, info)) return false;
-  const int kind = info[9] | info[10] << 8;
-  if (kind != TRAMIX_KIND_FREE_POINT && kind != TRAMIX_KIND_DEPENDENT_POINT) return false;
-  if (x) *x = Real6(info.data() + 13);
-  if (y) *y = Real6(info.data() + 19);
+  out = TramixObject{};
+  out.Kind = info[9] | info[10] << 8;
+  out.Flags = info[11] | info[12] << 8;
+  for (int i = 0; i < 4; ++i) out.Values[i] = Real6(info.data() + 13 + 6 * i);
+  const std::string name = FromWindows1252(std::string_view(reinterpret_cast<const char *>(info.data() + 1), info[0]));
+  std::memcpy(out.Name, name.data(), std::min(name.size(), sizeof out.Name - 1));
+  return true;
+}
+
+bool TPageSession::PointPlace(std::string_view engineName, double *x, double *y) const {
+  TramixObject object;
+  if (!ObjectInfo(engineName, object)) return false;
+  if (object.Kind != TRAMIX_KIND_FREE_POINT && object.Kind != TRAMIX_KIND_DEPENDENT_POINT) return false;
+  if (x) *x = object.Values[0];
+  if (y) *y = object.Values[1];
   return true;
 }
 

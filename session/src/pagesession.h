@@ -47,6 +47,7 @@ class TPageSession {
   // The line that made the first object of the name, in the engine's bytes.
   int32_t LineOf(std::string_view engineName) const;
   bool PointPlace(std::string_view engineName, double *x, double *y) const;
+  bool ObjectInfo(std::string_view engineName, TramixObject &out) const;
 
   void Hover(int kind, int32_t x, int32_t y, TramixHover &out) const;
   int PointerDown(int32_t id, int kind, int button, int32_t x, int32_t y);

@@ -402,3 +402,34 @@ TEST(MovePoint, WritesTheNumbersBackAsADrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// What GETINFO says of an object by its folded name, its reals read, and the
+// statement of its line; measures and unknown names give nothing.
+TEST(Object, ByFoldedName) {
+  TramixSession *session = tramix_session_create(400, 300);
+  const std::string text = "\xC3\xA9t\xC3\xA9 = POINT(1.5 , -2)\nK = CERCLE(ETE, 3)\nM = MESURER(ETE, K)";
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  DRAWFIG(tramix_session_figure(session), nullptr);
+  TramixObject object{};
+  ASSERT_TRUE(tramix_session_object(session, "\xC3\xA9t\xC3\xA9", 5, &object));
+  EXPECT_STREQ(object.Name, "ETE");
+  EXPECT_EQ(object.Kind, TRAMIX_KIND_FREE_POINT);
+  EXPECT_EQ(object.Values[0], 1.5);
+  EXPECT_EQ(object.Values[1], -2);
+  ASSERT_TRUE(tramix_session_object(session, "k", 1, &object));
+  EXPECT_EQ(object.Kind, TRAMIX_KIND_CIRCLE);
+  EXPECT_EQ(object.Values[2], 3);
+  EXPECT_NE(object.Flags & TRAMIX_FLAG_DEFINED, 0);
+  EXPECT_FALSE(tramix_session_object(session, "M", 1, &object));
+  EXPECT_FALSE(tramix_session_object(session, "K", 1, nullptr));
+  char statement[64];
+  EXPECT_EQ(tramix_session_statement(session, "ete", 3, statement, sizeof statement), 21u);
+  EXPECT_STREQ(statement, "ETE = POINT(1.5 , -2)");
+  EXPECT_EQ(tramix_session_statement(session, "Z", 1, statement, sizeof statement), 0u);
+  tramix_session_destroy(session);
+}
+
+}  // namespace
