@@ -13,7 +13,7 @@ MAX_SIDE = 32767  # the engine's sizes are 16-bit
 _TOO_MANY = "Trop de figures ouvertes : le moteur en tient {} à la fois."
 _CLOSED = "La figure est fermée."
 _NO_OBJECT = "{} : aucun objet de ce nom"
-_WRONG_KIND = "{} est {} ; {} est attendu ici"
+_WRONG_KIND = "{} est {} ; {}"
 _NOT_MOVED = "{} : aucun point libre à déplacer de ce nom (un point construit, fixé par FIXER ou sur un objet non défini ne se déplace pas)"
 _OPEN_FAILED = "Ouverture du fichier impossible.\n{} : {}"
 _SAVE_FAILED = "Sauvegarde impossible."
@@ -162,7 +162,8 @@ _CLASSES = {n.KIND_FREE_POINT: Point, n.KIND_DEPENDENT_POINT: Point, n.KIND_CIRC
             n.KIND_SEGMENT: Segment, n.KIND_RAY: Ray}
 # How the engine names each kind in its messages, and what a place wants.
 _NOUNS = {Point: "un point", Circle: "un cercle", Line: "une droite", Segment: "un segment", Ray: "une demi-droite"}
-_WANTED = {Point: (Point, "un point"), Line: (Line, "une droite"), Circle: (Circle, "un cercle")}
+_WANTED = {Point: (Point, "un point est attendu ici"), Circle: (Circle, "un cercle est attendu ici"),
+           Line: ((Line, Segment), "une droite est attendue ici")}
 
 
 def _engine_text(text, what="texte"):
@@ -385,10 +386,7 @@ class Figure:
 
     def line(self, name):
         """The first object of that name, which must be a line, a segment or a half-line."""
-        found = self[name]
-        if not isinstance(found, (Line, Segment)):
-            raise TramixError(_WRONG_KIND.format(found.name, _NOUNS.get(type(found), "un objet"), "une droite"))
-        return found
+        return self._of_kind(name, Line)
 
     def circle(self, name):
         """The first object of that name, which must be a circle."""

@@ -129,7 +129,7 @@ for _name, _result, _arguments in [
     ("tramix_session_move_point", ctypes.c_int, (_p, _text, _s, ctypes.c_double, ctypes.c_double)),
     ("tramix_session_take_edit", ctypes.c_bool, (_p, ctypes.POINTER(Edit))),
     ("tramix_session_decode_file", _p, (_text, _s, ctypes.POINTER(FileForm), ctypes.POINTER(_s))),
-    ("tramix_session_encode_file", _p, (_text, _s, ctypes.POINTER(FileForm), ctypes.POINTER(_s))),
+    ("tramix_session_encode_file", _p, (_p, _s, ctypes.POINTER(FileForm), ctypes.POINTER(_s))),
     ("tramix_session_free", None, (_p,)),
 ]:
     _declare(session, _name, _result, *_arguments)
