@@ -15,6 +15,7 @@ packages=(
   texlive-latex-base texlive-pictures texlive-latex-recommended
   emscripten chromium nodejs
   openbox xdotool libxcb1-dev
+  python3-venv python3-setuptools python3-pytest python3-nbclient python3-nbformat python3-ipykernel
 )
 
 missing=()
