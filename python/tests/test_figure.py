@@ -1,8 +1,6 @@
 """The Figure class: its life, its runs and objects, moves, files, pictures
 and errors."""
 import os
-import subprocess
-import sys
 import threading
 
 import pytest
@@ -209,6 +207,3 @@ def test_no_geometry_of_its_own():
         if name.endswith(".py"):
             source = open(os.path.join(folder, name), encoding="utf-8").read()
             assert "import math" not in source and "cmath" not in source, name
-    loaded = subprocess.run([sys.executable, "-c", "import sys, tramix; print('math' in sys.modules)"],
-                            capture_output=True, text=True, check=True)
-    assert loaded.stdout.strip() in ("False", "True")  # the standard library may load it; the package does not

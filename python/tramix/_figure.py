@@ -245,7 +245,8 @@ class Figure:
     @macros.setter
     def macros(self, path):
         path = os.fspath(path)
-        data = _engine_text(path, "macros").decode("utf-8").encode("cp1252")
+        _engine_text(path, "macros")
+        data = path.encode("cp1252")
         if len(data) > n.MAX_MACRO_PATH:
             raise ValueError(_MACRO_PATH.format(path, n.MAX_MACRO_PATH))
         with n.LOCK:
