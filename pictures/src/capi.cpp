@@ -19,13 +19,15 @@ void Explain(const std::string &why, char *error, size_t capacity) {
 
 extern "C" {
 
-char *tramix_picture(FigureHandle figure, int kind, int width, int height, const char *title, size_t *length,
-                     char *error, size_t capacity) {
+char *tramix_picture(FigureHandle figure, int kind, int width, int height, const char *title, const char *fitWidth,
+                     const char *fitHeight, size_t *length, char *error, size_t capacity) {
   try {
     tramix::PictureOptions options;
     options.width = width;
     options.height = height;
     if (title) options.title = title;
+    if (fitWidth) options.fitWidth = fitWidth;
+    if (fitHeight) options.fitHeight = fitHeight;
     options.standalone = kind == TRAMIX_PICTURE_TIKZ_DOCUMENT;
     tramix::PictureResult result;
     if (kind == TRAMIX_PICTURE_SVG) {

@@ -8,9 +8,10 @@ EXAMPLES = os.environ.get("TRAMIX_EXAMPLES", os.path.join(os.path.dirname(__file
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def example_figures():
+def example_figures(with_problems=True):
     """The examples, and figures made to hold one of each problem."""
-    return sorted(glob.glob(os.path.join(EXAMPLES, "*.fig"))) + sorted(glob.glob(os.path.join(HERE, "figures", "*.fig")))
+    problems = sorted(glob.glob(os.path.join(HERE, "figures", "*.fig"))) if with_problems else []
+    return sorted(glob.glob(os.path.join(EXAMPLES, "*.fig"))) + problems
 
 
 def names_in(text):

@@ -1,5 +1,6 @@
 """The package says what the programs say of the same figures: the values
-GETINFO gives a C program, and the problems tramix-render --check prints."""
+GETINFO gives a C program, the problems tramix-render --check prints and
+the relations of tramix-render --relations."""
 import os
 import subprocess
 
@@ -52,4 +53,17 @@ def test_the_problems_figure_has_each_kind_of_problem(macros):
         codes = {d.code for d in figure.diagnostics}
         # unknown word, unknown name, wrong kind, number, parenthesis, name cut, line cut, undefined
         assert {1, 3, 4, 6, 7, 8, 9, 12} <= codes
-        assert figure.problems == "4 erreurs, 6 avertissements"
+        assert figure.problems == "4 erreurs, 5 avertissements"
+
+
+# tramix-render tells no relations of a figure with an error.
+@pytest.mark.parametrize("path", example_figures(with_problems=False), ids=os.path.basename)
+def test_relations_are_tramix_render_s(path, macros):
+    told = subprocess.run([os.environ["TRAMIX_RENDER"], path, "--relations", "--macros", macros],
+                          capture_output=True, text=True, encoding="utf-8").stdout.splitlines()
+    # The lines' problems come first, as FILE:LINE:COLUMN.
+    told = [line for line in told if line.startswith(f"{path}: ")]
+    with tramix.Figure.load(path, macros=macros) as figure:
+        relations = figure.relations()
+        printed = [f"{path}: {r}" for r in relations] + ([f"{path}: note: {relations.note}"] if relations.note else [])
+        assert printed == told

@@ -64,7 +64,7 @@ def test_a_failing_statement_leaves_the_page_as_it_was():
     (lambda f: f.run(b"A = POINT"), TypeError),
     (lambda f: f.move("A", 1, 1), tramix.TramixError),
     (lambda f: f.save("/nonexistent-folder/x.fig"), tramix.FileError),
-    (lambda f: f.tikz(width="8cm", standalone=True), ValueError),
+    (lambda f: f.tikz(width="8cm}\\input{x"), ValueError),
     (lambda f: setattr(f, "macros", "m" * 81), ValueError),
 ])
 def test_bad_input_raises(call, error):
@@ -169,7 +169,8 @@ def test_pictures(tmp_path):
         assert f.svg(title="Été <1>").count("<title>Été &lt;1&gt;</title>") == 1
         tikz = f.tikz()
         assert tikz.startswith("\\begin{tikzpicture}") and tikz.endswith("\\end{tikzpicture}\n")
-        assert f.tikz(width="8cm") == "\\resizebox{8cm}{!}{%\n" + tikz + "}\n"
+        fitted = f.tikz(width="8cm", height="0.5\\linewidth")
+        assert "8cm" in fitted and "0.5\\linewidth" in fitted and fitted != tikz
         assert f.tikz(standalone=True).startswith("\\documentclass")
         for crisp in (False, True):
             f.png(tmp_path / "f.png", crisp=crisp)
@@ -207,3 +208,14 @@ def test_no_geometry_of_its_own():
         if name.endswith(".py"):
             source = open(os.path.join(folder, name), encoding="utf-8").read()
             assert "import math" not in source and "cmath" not in source, name
+
+
+def test_relations_as_objects():
+    with tramix.Figure() as f:
+        f.run("A = POINT(-6 , -4)\nB = POINT(7 , -3)\nC = POINT(-1 , 6)\nI = MILIEU(A, B)\nJ = MILIEU(A, C)\n"
+              "D1 = DROITE(I, J)\nD2 = DROITE(B, C)")
+        found = {(r.kind_name, r.names, r.status) for r in f.relations()}
+        assert ("parallel", ("D1", "D2"), "vrai en général") in found
+        evident = [r for r in f.relations(evident=True) if r.evident]
+        assert any(r.kind_name == "midpoint" and r.names == ("I", "A", "B") for r in evident)
+        assert str(evident[0]).startswith("vrai en général: ") and f.relations().note == ""

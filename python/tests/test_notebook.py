@@ -22,3 +22,4 @@ def test_the_example_notebook_runs(tmp_path, monkeypatch):
     assert len(pictures) == 3
     printed = "".join(o.get("text", "") for o in outputs if o.output_type == "stream")
     assert "A = POINT(-20 , 12)" in printed and printed.startswith("Point O (")
+    assert "vrai en général: B est sur le cercle K" in printed

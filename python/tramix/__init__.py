@@ -10,11 +10,11 @@ Every call goes through the engine's and the page session's C interfaces
 (tramix.h, tramix_session.h), one thread at a time.
 """
 
-from ._figure import (Circle, Diagnostic, FileError, Figure, Line, Object, Point, Ray, Segment, StatementError,
-                      TextError, TramixError)
+from ._figure import (Circle, Diagnostic, FileError, Figure, Line, Object, Point, Ray, Relation, Relations, Segment,
+                      StatementError, TextError, TramixError)
 from ._native import engine as _engine
 
 __version__ = _engine.tramix_version().decode("ascii")
 
-__all__ = ["Figure", "Object", "Point", "Line", "Segment", "Ray", "Circle", "Diagnostic", "TramixError",
+__all__ = ["Figure", "Object", "Point", "Line", "Segment", "Ray", "Circle", "Diagnostic", "Relation", "Relations", "TramixError",
            "StatementError", "TextError", "FileError"]

@@ -166,6 +166,47 @@ _WANTED = {Point: (Point, "un point est attendu ici"), Circle: (Circle, "un cerc
            Line: ((Line, Segment), "une droite est attendue ici")}
 
 
+class Relation:
+    """A relation the engine found between objects of the figure, told as its French sentence."""
+
+    __slots__ = ("kind", "names", "status", "evident", "sentence")
+    # The kinds of tramix.h, by code.
+    KINDS = {1: "aligned", 2: "concyclic", 3: "parallel", 4: "perpendicular", 5: "concurrent", 6: "on_line",
+             7: "on_circle", 8: "midpoint", 9: "equal_lengths", 10: "equal_angles", 11: "equal_measures",
+             12: "tangent_line", 13: "tangent_circles"}
+    # How the programs tell each status (TRAMIX_RELATION_GENERAL ...).
+    STATUSES = {1: "vrai en général", 2: "vrai ici seulement", 3: "non vérifié"}
+
+    def __init__(self, kind, names, status, evident, sentence):
+        self.kind = kind
+        self.names = names
+        self.status = status
+        self.evident = evident
+        self.sentence = sentence
+
+    @property
+    def kind_name(self):
+        return self.KINDS.get(self.kind, str(self.kind))
+
+    @property
+    def general(self):
+        return self.status == self.STATUSES[1]
+
+    def __str__(self):
+        return f"{self.status}: {self.sentence}"
+
+    def __repr__(self):
+        return f"<Relation {self}>"
+
+
+class Relations(list):
+    """The relations of a figure, with the engine's note of what it left out (empty when nothing)."""
+
+    def __init__(self, relations, note):
+        super().__init__(relations)
+        self.note = note
+
+
 def _engine_text(text, what="texte"):
     """text as UTF-8 bytes for the session, refused when the engine could not read one of its characters."""
     if not isinstance(text, str):
@@ -421,6 +462,36 @@ class Figure:
                 n.session.tramix_session_replace(session, edit.Begin, edit.End, edit.Text[:edit.Length], edit.Length)
             self._rerun()
 
+    def relations(self, evident=False):
+        """What is true in the figure, each relation checked at other placements of its free points.
+
+        evident keeps the relations true by the very construction. Other
+        threads' figures may run between the search's steps.
+        """
+        with n.LOCK:
+            figure = n.session.tramix_session_figure(self._live())
+            n.engine.tramix_relations_start(figure, n.RELATIONS_EVIDENT if evident else 0)
+        while True:
+            with n.LOCK:
+                if not n.engine.tramix_relations_step(n.session.tramix_session_figure(self._live()),
+                                                      n.RELATIONS_MAX_STEP):
+                    break
+        found = []
+        record = n.Relation()
+        note = ctypes.create_string_buffer(256)
+        with n.LOCK:
+            figure = n.session.tramix_session_figure(self._live())
+            for i in range(n.engine.tramix_relation(figure, 0, None)):
+                n.engine.tramix_relation(figure, i, ctypes.byref(record))
+                names, at = [], 1
+                for _ in range(record.Names[0]):
+                    name, at = n.from_counted(record.Names, at)
+                    names.append(name)
+                found.append(Relation(record.Kind, tuple(names), Relation.STATUSES.get(record.Status, ""),
+                                      bool(record.Evident), n.from_counted(record.Sentence)[0]))
+            n.engine.tramix_relations_note(figure, note)
+        return Relations(found, n.from_counted(note.raw)[0])
+
     # ---- Files ----
 
     def save(self, path):
@@ -478,38 +549,33 @@ class Figure:
 
     # ---- Pictures ----
 
-    def _picture(self, kind, title=None):
+    def _picture(self, kind, title=None, width=None, height=None):
         length = ctypes.c_size_t()
         error = ctypes.create_string_buffer(256)
+        texts = [str(t).encode("utf-8") if t else None for t in (title, width, height)]
         with n.LOCK:
             figure = n.session.tramix_session_figure(self._live())
-            pointer = n.pictures.tramix_picture(figure, kind, self.width, self.height,
-                                                title.encode("utf-8") if title else None, ctypes.byref(length),
+            pointer = n.pictures.tramix_picture(figure, kind, self.width, self.height, *texts, ctypes.byref(length),
                                                 error, len(error))
             if not pointer:
-                raise TramixError(error.value.decode("utf-8", "replace"))
+                raise ValueError(error.value.decode("utf-8", "replace"))
             return n.taken(pointer, length.value, n.pictures.tramix_picture_free).decode("utf-8")
 
     def svg(self, title=None):
-        """The figure as an SVG picture of width x height pixels (label sizes approximated, no font at hand)."""
+        """The figure as an SVG picture of width x height pixels."""
         return self._picture(n.PICTURE_SVG, title)
 
     def _repr_svg_(self):
         return self.svg()
 
-    def tikz(self, width=None, standalone=False):
+    def tikz(self, width=None, height=None, standalone=False):
         """The figure as a TikZ picture in figure units, to \\input into a LaTeX document.
 
-        width (a TeX length such as "8cm") scales the whole picture, labels
-        included, to that width with \\resizebox (package graphicx);
-        standalone makes a LaTeX document of its own, of the picture's size.
+        width and height (TeX lengths such as "8cm" or "0.8\\linewidth")
+        scale the picture to fit inside them, labels and pens keeping their
+        size; standalone makes a LaTeX document of its own.
         """
-        if width is not None and standalone:
-            raise ValueError("tikz : width et standalone ne vont pas ensemble")
-        picture = self._picture(n.PICTURE_TIKZ_DOCUMENT if standalone else n.PICTURE_TIKZ)
-        if width is None:
-            return picture
-        return f"\\resizebox{{{width}}}{{!}}{{%\n{picture}}}\n"
+        return self._picture(n.PICTURE_TIKZ_DOCUMENT if standalone else n.PICTURE_TIKZ, None, width, height)
 
     def png(self, path, crisp=False):
         """Draws the figure into a PNG file with tramix-render (smooth lines and text unless crisp)."""

@@ -77,6 +77,11 @@ class Object(ctypes.Structure):
                 ("Name", ctypes.c_char * 32)]
 
 
+class Relation(ctypes.Structure):
+    _fields_ = [("Status", ctypes.c_int16), ("Kind", ctypes.c_int16), ("Evident", ctypes.c_int16),
+                ("Names", ctypes.c_ubyte * 577), ("Sentence", ctypes.c_ubyte * 256)]
+
+
 assert ctypes.sizeof(Mark) == 1040 and ctypes.sizeof(Edit) == 1048
 assert ctypes.sizeof(FileForm) == 16 and ctypes.sizeof(Object) == 72
 
@@ -88,6 +93,8 @@ SEVERITY_WARNING, SEVERITY_ERROR = 1, 2
 RUN_NOW, RUN_NEW_SEED = 1, 2
 SESSION_EDIT = 2
 PICTURE_SVG, PICTURE_TIKZ, PICTURE_TIKZ_DOCUMENT = 0, 1, 2
+RELATIONS_EVIDENT = 1
+RELATIONS_MAX_STEP = 8000
 
 # ---- Prototypes ----
 
@@ -109,6 +116,10 @@ for _name, _result, _arguments in [
     ("SAUVERFIG", ctypes.c_bool, (ctypes.c_int16, _text)),
     ("GETUNIT", ctypes.c_double, (ctypes.c_int16,)),
     ("tramix_version", ctypes.c_char_p, ()),
+    ("tramix_relations_start", ctypes.c_bool, (ctypes.c_int16, ctypes.c_int32)),
+    ("tramix_relations_step", ctypes.c_bool, (ctypes.c_int16, ctypes.c_int32)),
+    ("tramix_relation", ctypes.c_int32, (ctypes.c_int16, ctypes.c_int32, ctypes.POINTER(Relation))),
+    ("tramix_relations_note", None, (ctypes.c_int16, _out)),
 ]:
     _declare(engine, _name, _result, *_arguments)
 
@@ -134,9 +145,15 @@ for _name, _result, _arguments in [
 ]:
     _declare(session, _name, _result, *_arguments)
 
-_declare(pictures, "tramix_picture", _p, ctypes.c_int16, ctypes.c_int, ctypes.c_int, ctypes.c_int, _text,
-         ctypes.POINTER(_s), _out, _s)
+_declare(pictures, "tramix_picture", _p, ctypes.c_int16, ctypes.c_int, ctypes.c_int, ctypes.c_int, _text, _text,
+         _text, ctypes.POINTER(_s), _out, _s)
 _declare(pictures, "tramix_picture_free", None, _p)
+
+
+def from_counted(data, at=0):
+    """The Windows-1252 counted text at data[at] as str, and where it ends."""
+    end = at + 1 + data[at]
+    return bytes(data[at + 1:end]).decode("cp1252", "replace"), end
 
 
 def counted(data):
