@@ -127,6 +127,9 @@ def test_moves_write_the_line_back():
         assert repr(f["I"]) == "Point I (3, 1.75)"
         f.move("M", -5, 0)
         assert f.statement("M") == "M = POINTSUR(K,A=180)" and f.point("M").x == -2
+        f.run("S = SEGMENT(A, P)")
+        with pytest.raises(tramix.TramixError, match="^P n'a pas de ligne à lui"):
+            f.move("P", 1, 1)
         for name in ("B", "I", "K", "Z"):
             with pytest.raises(tramix.TramixError, match=f"^{name} : aucun point libre"):
                 f.move(name, 0, 0)

@@ -15,6 +15,7 @@ _CLOSED = "La figure est fermée."
 _NO_OBJECT = "{} : aucun objet de ce nom"
 _WRONG_KIND = "{} est {} ; {}"
 _NOT_MOVED = "{} : aucun point libre à déplacer de ce nom (un point construit, fixé par FIXER ou sur un objet non défini ne se déplace pas)"
+_NO_LINE = "{} n'a pas de ligne à lui (fait en chemin ou par une macro) : le texte ne peut garder sa place"
 _OPEN_FAILED = "Ouverture du fichier impossible.\n{} : {}"
 _SAVE_FAILED = "Sauvegarde impossible."
 _MACRO_PATH = "macros : {} a plus de {} caractères, trop pour le moteur"
@@ -458,9 +459,14 @@ class Figure:
             if not result:
                 raise TramixError(_NOT_MOVED.format(name))
             edit = n.Edit()
-            if n.session.tramix_session_take_edit(session, ctypes.byref(edit)):
+            edited = n.session.tramix_session_take_edit(session, ctypes.byref(edit))
+            if edited:
                 n.session.tramix_session_replace(session, edit.Begin, edit.End, edit.Text[:edit.Length], edit.Length)
+            # A point no line of its own placed would go back at the run.
+            lost = not edited and self.statement(name) is None
             self._rerun()
+        if lost:
+            raise TramixError(_NO_LINE.format(name))
 
     def relations(self, evident=False):
         """What is true in the figure, each relation checked at other placements of its free points.
