@@ -493,7 +493,9 @@ TEST_F(Render, AmplifyingMacrosStayWithinTheMemoryBound) {
     });
 #endif
     process.start(QStringLiteral(TRAMIX_RENDER), {figure, "--macros", macros, "-o", out});
-    ASSERT_TRUE(process.waitForFinished(120000)) << type;
+    // A megabyte of work takes long on a loaded machine or under the
+    // sanitizers: the test waits for the end, and ctest's timeout bounds it.
+    ASSERT_TRUE(process.waitForFinished(-1)) << type;
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << type;
     EXPECT_EQ(process.exitCode(), 0) << type << ": " << err.right(400).toStdString();
