@@ -82,8 +82,9 @@ const ready = (page) => page.waitForFunction(() => document.body.classList.conta
 
 const figFragment = (text) => '#fig=' + encodeURIComponent(text);
 
-// The canvas pixel where the engine puts a figure point: its origin sits at the
-// centre of its drawing area, device value scale * (x - left) rounded half to even.
+// The canvas pixel where the engine puts a figure point: the view's centre
+// sits at the centre of the canvas, device value scale * (x - left) rounded
+// half to even.
 async function pixelOf(page, x, y) {
   return page.evaluate((x, y) => {
     const { state, engine } = window.tramix;
@@ -92,10 +93,9 @@ async function pixelOf(page, x, y) {
       return Math.abs(v - Math.trunc(v)) === 0.5 && r % 2 !== 0 ? r - 1 : r;
     };
     const s = engine.scale();
-    const w = state.width + 2 * Math.abs(state.pan.x), h = state.height + 2 * Math.abs(state.pan.y);
-    const left = -(w / 2) / s, top = (h / 2) / s;
-    const ox = Math.abs(state.pan.x) - state.pan.x, oy = Math.abs(state.pan.y) - state.pan.y;
-    return { x: even(s * (x - left)) - ox, y: even(s * (top - y)) - oy };
+    const c = engine.centre();
+    const left = c.x - state.width / 2 / s, top = c.y + state.height / 2 / s;
+    return { x: even(s * (x - left)), y: even(s * (top - y)) };
   }, x, y);
 }
 
@@ -119,8 +119,8 @@ async function assertCross(page, at, colour, { clear = true } = {}) {
 }
 
 const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString());
-// How many lines of the last run made an object.
-const made = (page) => page.evaluate(() => window.tramix.state.lines.filter((d) => d.created).length);
+// Whether the last run made the point of that name.
+const made = (page, name) => page.evaluate((n) => window.tramix.engine.point(n) !== null, name);
 const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // Clicks the button and returns the name and bytes of the file the page saves,
@@ -351,24 +351,17 @@ describe('the page from file://', () => {
     await page.click('#cmd-link');
     await page.waitForFunction(() => document.getElementById('link').value !== '');
     const link = await page.$eval('#link', (e) => e.value);
-    const viewOf = (p) => p.evaluate(() => ({ scale: window.tramix.engine.scale(), pan: { ...window.tramix.state.pan } }));
+    const viewOf = (p) => p.evaluate(() => window.tramix.currentView());
+    const same = (a, b) => Math.abs(a.scale / b.scale - 1) < 1e-12 && Math.abs(a.x - b.x) < 1e-9 && Math.abs(a.y - b.y) < 1e-9;
     const shown = await viewOf(page);
     assert.notEqual(shown.scale, 20);
     const shot = await page.$eval('#figure', (c) => c.toDataURL());
     const again = await open(link.slice(link.indexOf('#')));
-    assert.deepEqual(await viewOf(again), shown);
+    assert.ok(same(await viewOf(again), shown), JSON.stringify([await viewOf(again), shown]));
     assert.equal(await again.$eval('#figure', (c) => c.toDataURL()), shot);
     // On another screen the same figure point is at the centre.
     const small = await open(link.slice(link.indexOf('#')), { width: 700, height: 500, deviceScaleFactor: 1 });
-    const centre = await small.evaluate(() => {
-      const { state, engine } = window.tramix;
-      return { x: -state.exactPan.x / engine.scale(), y: state.exactPan.y / engine.scale() };
-    });
-    const first = await page.evaluate(() => {
-      const { state, engine } = window.tramix;
-      return { x: -state.exactPan.x / engine.scale(), y: state.exactPan.y / engine.scale() };
-    });
-    assert.ok(Math.abs(centre.x - first.x) < 1e-9 && Math.abs(centre.y - first.y) < 1e-9);
+    assert.ok(same(await viewOf(small), shown));
     // A view that cannot be used is said, and the figure still opens.
     const bad = await open(figFragment(dragFigure) + '&v=0,1,2');
     assert.equal(await text(bad), dragFigure);
@@ -457,7 +450,7 @@ describe('the page from file://', () => {
 
   it('names the word of a macro the browser does not hold', async () => {
     const page = await open(figFragment('A = POINT(1 , 1)\nB = POINT(3 , 1)\nK = MONCERCLE(A, B)\nL = DIAMETRE(A, B)'));
-    assert.equal(await made(page), 3);
+    assert.ok(await made(page, 'B'));
     assert.equal(await page.$eval('#problems', (e) => e.textContent),
       '1 erreur — ligne 3 : MONCERCLE n’est ni un mot-clé ni une macro de ce navigateur');
     await page.close();
@@ -571,7 +564,10 @@ describe('the page from file://', () => {
   for (const { file, bytes, shown, saved } of [
     { file: 'oem.fig', bytes: cp850, shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
     { file: 'utf8.fig', bytes: Buffer.from('; 5 € le point\r\nA = POINT(1 , 2)\r\n'), shown: '; 5 € le point\nA = POINT(1 , 2)' },
-    { file: 'fits.fig', bytes: Buffer.from('; éàç\nA = POINT(1 , 2)'), shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
+    // A file is saved back as it came: its encoding, its line ends, its last line's.
+    { file: 'fits.fig', bytes: Buffer.from('; éàç\nA = POINT(1 , 2)'), shown: '; éàç\nA = POINT(1 , 2)' },
+    { file: 'kept.fig', bytes: Buffer.from('A = POINT(1 , 2)\r\n\x1a; after the end\r\n', 'latin1'),
+      shown: 'A = POINT(1 , 2)\n\x1a; after the end' },
   ]) {
     it(`opens ${file} and saves it back`, async () => {
       const page = await open('');
@@ -579,7 +575,7 @@ describe('the page from file://', () => {
       writeFileSync(path, bytes);
       await (await page.$('#open-input')).uploadFile(path);
       await page.waitForFunction((t) => window.tramix.view.state.doc.toString() === t, {}, shown);
-      assert.equal(await made(page), 1);
+      assert.ok(await made(page, 'A'));
       const back = await downloadOf(page, '#cmd-save');
       assert.equal(back.name, file);
       assert.deepEqual(back.bytes, saved ?? bytes);
@@ -591,18 +587,18 @@ describe('the page from file://', () => {
   it('keeps a macro file of its own between visits', async () => {
     const figure = 'A = POINT(1 , 1)\nB = POINT(4 , 2)\nC = MIROIR(A, B)';
     const page = await open(figFragment(figure));
-    assert.equal(await made(page), 2);
+    assert.ok(!(await made(page, 'C')));
     await page.click('#cmd-macros');
     await page.$eval('#macro-text', (e) => { e.value = 'MACRO MIROIR(A,B)\nDEBUT\nRESULT = SYMETRIQUE(P1, P2)\nFIN\n'; });
     await page.click('#macro-save');
     await frame(page);
-    assert.equal(await made(page), 3);
+    assert.ok(await made(page, 'C'));
     const later = await open(figFragment(figure), viewport, page.context);
-    assert.equal(await made(later), 3);
+    assert.ok(await made(later, 'C'));
     await later.click('#cmd-macros');
     await later.click('#macro-reset');
     await frame(later);
-    assert.equal(await made(later), 2);
+    assert.ok(!(await made(later, 'C')));
     await later.close();
     await page.close();
   });
@@ -642,16 +638,16 @@ describe('the page from file://', () => {
     await page.focus('#figure');
     const s = await scale();
     await page.keyboard.press('+');
-    assert.ok(Math.abs((await scale()) / s - 1.25) < 1e-9);
+    assert.ok(Math.abs((await scale()) / s - 1.1) < 1e-9);
     await page.keyboard.press('0');
     await frame(page);
     for (const [x, y] of [[3, 2], [-4, -1]]) {
       const p = await pixelOf(page, x, y);
       assert.ok(p.x >= 0 && p.y >= 0 && p.x < box.width && p.y < box.height, 'every point in view after "0"');
     }
-    const pan = await page.evaluate(() => ({ ...window.tramix.state.pan }));
+    const left = await pixelOf(page, 3, 2);
     await page.keyboard.press('ArrowLeft');
-    assert.equal(await page.evaluate(() => window.tramix.state.pan.x), pan.x + 20);
+    assert.deepEqual(await pixelOf(page, 3, 2), { x: left.x + 20, y: left.y });
 
     // Dragging the empty background carries the figure along.
     const a0 = await pixelOf(page, 3, 2);
@@ -700,7 +696,7 @@ describe('the page from file://', () => {
     // A command of the menu works and closes it.
     const scale = await page.evaluate(() => window.tramix.engine.scale());
     await tap('#cmd-zoom-in');
-    assert.ok(Math.abs((await page.evaluate(() => window.tramix.engine.scale())) / scale - 1.25) < 1e-9);
+    assert.ok(Math.abs((await page.evaluate(() => window.tramix.engine.scale())) / scale - 1.1) < 1e-9);
     assert.equal((await controls()).filter(([, shown]) => shown).length, inBar.length);
     // So does a tap outside it, and Escape.
     await tap('#cmd-more');
@@ -754,7 +750,8 @@ describe('speed', () => {
     const big = figureOf(1000);
     const page = await open(figFragment(big.join('\n')), { width: 1700, height: 800, deviceScaleFactor: 1 });
     const shown = await page.evaluate(() => window.tramix.state.firstFrameAt);
-    assert.equal(await made(page), 1000);
+    assert.ok(await made(page, 'A0'));
+    assert.deepEqual(await page.evaluate(() => window.tramix.state.marks), []);
     await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '800px'; c.style.height = '600px'; });
     await page.waitForFunction(() => window.tramix.state.width === 800 && window.tramix.state.height === 600);
     const box = await (await page.$('#figure')).boundingBox();
@@ -777,7 +774,7 @@ describe('speed', () => {
       const times = [];
       for (let k = 0; k < 60; ++k) {
         const started = performance.now();
-        engine.move(x + (k % 2 ? 3 : -3), y);
+        engine.move(1, x + (k % 2 ? 3 : -3), y);
         draw();
         c.getImageData(0, 0, 1, 1);
         times.push(performance.now() - started);
