@@ -143,9 +143,14 @@ export async function createEngine(makeModule) {
     return decode1252(module.HEAPU8.subarray(at + 1, at + 1 + module.HEAPU8[at]));
   }
 
-  const session = module._tramix_session_create(10, 10);
-  const handle = module._tramix_session_figure(session);
+  let session = module._tramix_session_create(10, 10);
+  let handle = module._tramix_session_figure(session);
   const macroPath = '/tramix.mac';
+  function useMacros() {
+    module.HEAPU8[scratch] = macroPath.length;
+    module.HEAPU8.set(utf8.encode(macroPath), scratch + 1);
+    module._SETMACROPATH(handle, scratch);
+  }
 
   // The byte where line `line` (from 0) of the session's text starts.
   function lineStart(line) {
@@ -167,18 +172,24 @@ export async function createEngine(makeModule) {
   }
 
   const engine = {
-    handle,
+    get handle() { return handle; },
     fonts,
     module,
-    session,
+
+    // A new page: a session of its own, with a new page's seed and no run
+    // behind it, of width x height pixels.
+    newSession(width, height) {
+      module._tramix_session_destroy(session);
+      session = module._tramix_session_create(width, height);
+      handle = module._tramix_session_figure(session);
+      useMacros();
+    },
 
     // The engine reads a macro line as UTF-8 when it is UTF-8, so the file is
     // written so whatever it holds.
     setMacros(text) {
       module.FS.writeFile(macroPath, utf8.encode(text.split('\n').map((l) => l + '\r\n').join('')));
-      module.HEAPU8[scratch] = macroPath.length;
-      module.HEAPU8.set(utf8.encode(macroPath), scratch + 1);
-      module._SETMACROPATH(handle, scratch);
+      useMacros();
     },
 
     setText(text) { withText(text, (at, n) => module._tramix_session_set_text(session, at, n)); },

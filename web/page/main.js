@@ -67,6 +67,7 @@ const state = {
   // edits went into the text.
   last: 0,
   edits: 0,
+  runs: 0,
   // The object of the last menu asked for: { Name, Line }.
   menu: null,
   marks: [],
@@ -102,7 +103,10 @@ function scheduleDraw() {
 function answer(bits, now = false) {
   state.last = bits;
   if (bits & Edit) applyEdit();
-  if (bits & Marks) showMarks();
+  if (bits & Marks) {
+    ++state.runs;
+    showMarks();
+  }
   else if (bits & Status) showProblems();
   if (bits & Menu) openMenu();
   if (bits & Redraw) {
@@ -259,7 +263,11 @@ canvas.addEventListener('pointerdown', (event) => {
   event.preventDefault();
   const button = Buttons[event.button];
   if (button === undefined) return;
-  canvas.setPointerCapture(event.pointerId);
+  try {
+    canvas.setPointerCapture(event.pointerId);
+  } catch {
+    // A pointer gone by the time its press is handled is not followed further.
+  }
   const kind = state.engine.kindOf(event.pointerType);
   const at = toCanvas(event);
   const pointer = { ...at, kind, timer: 0 };
@@ -402,8 +410,20 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
+// A new figure is a new page session: its random values start from a new
+// page's seed, and its run budget from no run at all.
 function newFigure() {
-  if (confirmDiscard()) setText('', 'figure.fig');
+  if (!confirmDiscard()) return;
+  state.engine.newSession(state.width, state.height);
+  view.setState(EditorState.create({ doc: '', extensions }));
+  state.fileName = 'figure.fig';
+  state.fileForm = null;
+  state.modified = false;
+  updateHistoryButtons();
+  showMarks();
+  keepText();
+  draw();
+  properties?.search();
 }
 
 function openFile() {
@@ -667,7 +687,7 @@ async function start() {
 
 // What the browser tests read and drive.
 window.tramix = {
-  state, view, run, runLive, redraw, draw, showAll, showView, currentView, exportPicture,
+  state, view, answer, run, runLive, redraw, draw, showAll, showView, currentView, exportPicture,
   get engine() { return state.engine; },
 };
 

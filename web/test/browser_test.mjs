@@ -721,6 +721,291 @@ describe('the page from file://', () => {
   });
 });
 
+// ---- The table of page cases, as the page shows them ----
+
+// session/tests/page_cases.txt read as the session's tests read it: its
+// cases, each a list of { line, word, words, rest, block }.
+function readPageCases(path) {
+  const lines = readFileSync(path, 'utf8').split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  const cases = [];
+  for (let i = 0; i < lines.length; ++i) {
+    const line = lines[i];
+    if (line === '' || line[0] === '#') continue;
+    const [word, ...words] = line.split(' ').filter(Boolean);
+    const step = { line: i + 1, word, words, rest: line.slice(line.indexOf(word) + word.length + 1), block: '' };
+    if (word === 'case') {
+      cases.push({ name: words[0] ?? '', steps: [] });
+      continue;
+    }
+    if (word === 'text' || word === 'expect-text') {
+      const block = [];
+      while (lines[++i] !== 'end') {
+        if (i >= lines.length) throw new Error(`${path}: block without end`);
+        block.push(lines[i]);
+      }
+      step.block = block.join('\n');
+    }
+    cases.at(-1).steps.push(step);
+  }
+  return cases;
+}
+
+const pageCases = readPageCases(new URL('../../session/tests/page_cases.txt', import.meta.url));
+const CaseStyles = { name: 'name', construction: 'construction', command: 'command', macro: 'macro', colourRole: 'colour-role',
+  colour: 'colour', number: 'number', comment: 'comment' };
+const CaseCursors = { default: 'default', open: 'grab', closed: 'grabbing' };
+// CDP's button and buttons, and PointerEvent's button.
+const CaseButtons = { primary: ['left', 1, 0], middle: ['middle', 4, 1], secondary: ['right', 2, 2] };
+const none = (words) => (words.join(' ') === 'none' ? '' : words.join(' '));
+
+// Plays a case on a page through its editor, its keyboard and pointer events
+// chromium makes from mouse, pen and touch input.
+async function playCase(page, steps) {
+  const cdp = await page.createCDPSession();
+  await page.click('#cmd-new');
+  await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '400px'; c.style.height = '300px'; });
+  await page.waitForFunction(() => window.tramix.state.width === 400 && window.tramix.state.height === 300);
+  await page.evaluate(() => {
+    window.tramix.state.liveRuns = false;
+    window.tramix.engine.stepClock(1000);
+  });
+  const box = await (await page.$('#figure')).boundingBox();
+  const touches = new Map();
+  const kept = new Map();
+  const pointOf = (name) => page.evaluate((n) => window.tramix.engine.point(n), name);
+  const lineOf = async (n) => (await text(page)).split('\n')[n];
+  const mouse = (type, kind, x, y, button = 'none', buttons = 0) => cdp.send('Input.dispatchMouseEvent', {
+    type, x: box.x + x, y: box.y + y, button, buttons, clickCount: type === 'mouseMoved' ? 0 : 1, pointerType: kind,
+  });
+  const touch = (type) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [...touches].map(([id, at]) => ({ id: Number(id), x: box.x + at.x, y: box.y + at.y })),
+  });
+  // A second mouse press while one is held cannot come from chromium's one
+  // mouse: its pointer events are made by hand, as a lost release leaves them.
+  const synthetic = (type, id, x, y, button) => page.$eval('#figure', (c, type, id, x, y, button) => {
+    c.dispatchEvent(new PointerEvent(type, { pointerId: 100 + id, pointerType: 'mouse', button, bubbles: true, clientX: x, clientY: y }));
+  }, type, Number(id), box.x + x, box.y + y, CaseButtons[button]?.[2] ?? 0);
+  // Which of the mouse and the pen is down, with its button.
+  let held = null;
+  const kinds = new Map();
+  const setDoc = (from, to, insert) => page.evaluate((from, to, insert) => {
+    const { view } = window.tramix;
+    view.dispatch({ changes: { from, to: to ?? view.state.doc.length, insert }, userEvent: 'input' });
+  }, from, to, insert);
+  for (const step of steps) {
+    const w = step.words;
+    const where = `page_cases.txt:${step.line}`;
+    const n = (i) => Number(w[i]);
+    switch (step.word) {
+      case 'size':
+        await page.$eval('#figure', (c, wd, ht) => { c.style.width = `${wd}px`; c.style.height = `${ht}px`; }, n(0), n(1));
+        await page.waitForFunction((wd, ht) => window.tramix.state.width === wd && window.tramix.state.height === ht, {}, n(0), n(1));
+        break;
+      case 'scale':
+        await page.evaluate((s) => { const { engine } = window.tramix; const c = engine.centre(); engine.showView(s, c.x, c.y); }, n(0));
+        break;
+      case 'clock-step':
+        await page.evaluate((s) => window.tramix.engine.stepClock(s), n(0));
+        break;
+      case 'text':
+        await setDoc(0, null, step.block);
+        break;
+      case 'replace-line': {
+        const lines = (await text(page)).split('\n');
+        const from = lines.slice(0, n(0)).reduce((at, l) => at + l.length + 1, 0);
+        await setDoc(from, from + lines[n(0)].length, step.rest.slice(step.rest.indexOf(' ') + 1));
+        break;
+      }
+      case 'run':
+        await page.evaluate(() => window.tramix.run());
+        break;
+      case 'live':
+        await page.evaluate(() => window.tramix.runLive());
+        break;
+      case 'redraw':
+        await page.keyboard.press('F9');
+        break;
+      case 'down': {
+        const [id, kind, button, x, y] = [w[0], w[1], w[2], n(3), n(4)];
+        kinds.set(id, kind);
+        if (kind === 'touch') {
+          touches.set(id, { x, y });
+          await touch('touchStart');
+          await page.evaluate(() => { window.tramix.state.menu = null; });
+        } else if (held) {
+          kinds.set(id, 'synthetic');
+          await synthetic('pointerdown', id, x, y, button);
+        } else {
+          held = CaseButtons[button].slice(0, 2);
+          await mouse('mousePressed', kind, x, y, ...held);
+        }
+        break;
+      }
+      case 'move': {
+        const [id, x, y] = [w[0], n(1), n(2)];
+        if (kinds.get(id) === 'touch') {
+          touches.set(id, { x, y });
+          await touch('touchMove');
+        } else if (kinds.get(id) === 'synthetic') {
+          await synthetic('pointermove', id, x, y);
+        } else {
+          await mouse('mouseMoved', kinds.get(id), x, y, held?.[0] ?? 'none', held?.[1] ?? 0);
+        }
+        break;
+      }
+      case 'up': {
+        const [id, x, y] = [w[0], n(1), n(2)];
+        if (kinds.get(id) === 'touch') {
+          touches.delete(id);
+          await touch(touches.size ? 'touchMove' : 'touchEnd');
+        } else if (kinds.get(id) === 'synthetic') {
+          await synthetic('pointerup', id, x, y);
+        } else {
+          await mouse('mouseReleased', kinds.get(id), x, y, held?.[0] ?? 'left', 0);
+          held = null;
+        }
+        break;
+      }
+      case 'longpress':
+        await page.waitForFunction(() => window.tramix.state.menu !== null);
+        break;
+      case 'zoom':
+        for (let k = 0; k < Math.abs(n(0)); ++k) await page.click(n(0) > 0 ? '#cmd-zoom-in' : '#cmd-zoom-out');
+        break;
+      case 'wheel':
+        await mouse('mouseMoved', 'mouse', n(1), n(2));
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: box.x + n(1), y: box.y + n(2), deltaX: 0, deltaY: -100 * n(0) });
+        await page.waitForFunction(() => window.tramix.state.last !== 0);
+        break;
+      case 'pan':
+        await page.evaluate((dx, dy) => window.tramix.answer(window.tramix.engine.pan(dx, dy)), n(0), n(1));
+        break;
+      case 'fit':
+        await page.click('#cmd-show-all');
+        break;
+      case 'keep':
+        kept.set(w[0], await pointOf(w[0]));
+        break;
+      case 'expect-kept':
+      case 'expect-moved': {
+        const now = await pointOf(w[0]), before = kept.get(w[0]);
+        const same = Math.abs(now.x - before.x) < 1e-9 && Math.abs(now.y - before.y) < 1e-9;
+        assert.equal(same, step.word === 'expect-kept', `${where}: ${JSON.stringify([before, now])}`);
+        break;
+      }
+      case 'expect-point': {
+        const at = await pointOf(w[0]);
+        assert.ok(Math.abs(at.x - n(1)) < 1e-6 && Math.abs(at.y - n(2)) < 1e-6, `${where}: ${JSON.stringify(at)}`);
+        break;
+      }
+      case 'expect-ran':
+        assert.equal(((await page.evaluate(() => window.tramix.state.last)) & 1) !== 0, w[0] === 'yes', where);
+        break;
+      case 'expect-text':
+        assert.equal(await text(page), step.block, where);
+        break;
+      case 'expect-no-edit':
+        assert.equal(await page.evaluate(() => window.tramix.state.edits), 0, where);
+        break;
+      case 'expect-styles': {
+        const line = await lineOf(n(0));
+        const styles = await page.evaluate((l) => window.tramix.engine.styles(l), line);
+        const bytes = (column) => Buffer.byteLength(line.slice(0, column));
+        assert.equal(styles.map((s) => `${CaseStyles[s.style]}:${bytes(s.from)}-${bytes(s.to)}`).join(' '), none(w.slice(1)), where);
+        break;
+      }
+      case 'expect-marks':
+        assert.equal(await page.evaluate(() => window.tramix.state.marks.length), n(0), where);
+        break;
+      case 'expect-mark': {
+        const mark = await page.evaluate((i) => window.tramix.state.marks[i], n(0));
+        assert.deepEqual([mark.Line, mark.Severity === 2 ? 'erreur' : 'avertissement', `${mark.Begin}-${mark.End}`, mark.Message],
+          [n(1), w[2], w[3], none(w.slice(4))], where);
+        break;
+      }
+      case 'expect-find': {
+        // The caret on the line, then F8, Shift+F8, or its line's message.
+        const [line, direction, index] = [n(0), n(1), n(2)];
+        const place = () => page.evaluate(() => {
+          const { view } = window.tramix;
+          const head = view.state.selection.main.head;
+          const l = view.state.doc.lineAt(head);
+          return { line: l.number - 1, column: head - l.from };
+        });
+        await page.evaluate((l) => {
+          const { view } = window.tramix;
+          view.focus();
+          view.dispatch({ selection: { anchor: view.state.doc.line(l + 1).from } });
+        }, line);
+        const mark = index < 0 ? null : await page.evaluate((i) => window.tramix.state.marks[i], index);
+        if (direction === 0) {
+          assert.equal(await page.$eval('#caret-mark', (e) => e.textContent), mark ? `Ligne ${line + 1} : ${mark.Message}` : '', where);
+          break;
+        }
+        if (direction < 0) await page.keyboard.down('Shift');
+        await page.keyboard.press('F8');
+        if (direction < 0) await page.keyboard.up('Shift');
+        const at = await place();
+        const markText = mark ? (await lineOf(mark.Line)) : '';
+        const expected = mark ? { line: mark.Line, column: Buffer.from(markText).subarray(0, mark.Begin).toString().length } : { line, column: 0 };
+        assert.deepEqual(at, expected, where);
+        break;
+      }
+      case 'expect-count':
+        assert.equal(await page.evaluate(() => window.tramix.engine.problemCount()), none(w), where);
+        assert.ok((await page.$eval('#problems', (e) => e.textContent)).startsWith(none(w)), where);
+        break;
+      case 'expect-status': {
+        const problems = await page.$eval('#problems', (e) => e.textContent);
+        const status = await page.evaluate(() => window.tramix.engine.status());
+        assert.equal(status, none(w), where);
+        assert.equal(problems.includes('F9 pour redessiner'), status !== '', where);
+        break;
+      }
+      case 'expect-view': {
+        const { scale, x, y } = await page.evaluate(() => window.tramix.currentView());
+        assert.ok(Math.abs(scale - n(0)) <= 1e-6 * n(0) && Math.abs(x - n(1)) < 1e-6 && Math.abs(y - n(2)) < 1e-6,
+          `${where}: ${JSON.stringify({ scale, x, y })}`);
+        break;
+      }
+      case 'expect-hover': {
+        const [kind, x, y, cursor] = [w[0], n(1), n(2), w[3]];
+        const hover = await page.evaluate((k, x, y) => {
+          const { engine } = window.tramix;
+          return engine.hover(engine.kindOf(k), x, y);
+        }, kind, x, y);
+        assert.deepEqual([hover.Cursor, hover.Name], [['default', 'open', 'closed'].indexOf(cursor), none(w.slice(4))], where);
+        // A mouse at rest over the canvas shows it.
+        if (kind === 'mouse' && !held && touches.size === 0) {
+          await mouse('mouseMoved', 'mouse', x, y);
+          assert.equal(await page.$eval('#figure', (c) => c.style.cursor), CaseCursors[cursor], where);
+        }
+        break;
+      }
+      case 'expect-menu': {
+        const { last, menu } = await page.evaluate(() => ({ last: window.tramix.state.last, menu: window.tramix.state.menu }));
+        assert.ok(last & 4, where);
+        assert.equal(menu.Name, none(w), where);
+        break;
+      }
+      default:
+        assert.fail(`${where}: unknown step ${step.word}`);
+    }
+  }
+}
+
+describe('the table of page cases', () => {
+  for (const { name, steps } of pageCases) {
+    it(name, async () => {
+      const page = await open('');
+      await playCase(page, steps);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
 describe('speed', () => {
   // The desktop drawing benchmark's recipe: blocks of three free points, a
   // midpoint, a segment, a line, a circle, the crossing with the block before's
