@@ -332,16 +332,28 @@ function showAll() {
 
 // ---- files, examples, macros, pictures, links ----
 
-// A new text starts a new undo history.
+// A new text starts a new undo history, and a new page session: its random
+// values start from a new page's seed, its run budget from no run at all; the
+// scale stays, the origin comes back to the centre. An empty text has nothing
+// to run.
 function setText(text, name, modified = false, form = null) {
   view.setState(EditorState.create({ doc: text, extensions }));
+  const scale = state.engine.scale();
+  state.engine.newSession(state.width, state.height);
+  state.engine.showView(scale, 0, 0);
   state.engine.setText(text);
   state.fileName = name || 'figure.fig';
   state.fileForm = form;
   state.modified = modified;
-  state.engine.showView(state.engine.scale(), 0, 0);
   updateHistoryButtons();
-  run();
+  keepText();
+  if (text) {
+    run();
+  } else {
+    showMarks();
+    draw();
+    properties?.search();
+  }
 }
 
 // ---- the text kept in the browser ----
@@ -410,20 +422,8 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-// A new figure is a new page session: its random values start from a new
-// page's seed, and its run budget from no run at all.
 function newFigure() {
-  if (!confirmDiscard()) return;
-  state.engine.newSession(state.width, state.height);
-  view.setState(EditorState.create({ doc: '', extensions }));
-  state.fileName = 'figure.fig';
-  state.fileForm = null;
-  state.modified = false;
-  updateHistoryButtons();
-  showMarks();
-  keepText();
-  draw();
-  properties?.search();
+  if (confirmDiscard()) setText('', 'figure.fig');
 }
 
 function openFile() {

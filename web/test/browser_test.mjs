@@ -229,12 +229,14 @@ describe('the page from file://', () => {
       await page.touchscreen.touchEnd();
     }],
   ]) {
-    it(`drags a point by ${device}: dependants follow and only the line's numbers change`, async () => {
+    // A finger takes a point 5 px beside it, and the point keeps that offset.
+    const off = device === 'touch' ? 5 : 0;
+    it(`drags a point by ${device}${off ? ' from 5 px beside it' : ''}: dependants follow and only the line's numbers change`, async () => {
       const page = await open(figFragment(dragFigure));
       const box = await (await page.$('#figure')).boundingBox();
       const from = await pixelOf(page, 3, 2);
       const to = await pixelOf(page, 5, 3);
-      await gesture(page, { x: box.x + from.x, y: box.y + from.y }, { x: box.x + to.x, y: box.y + to.y });
+      await gesture(page, { x: box.x + from.x + off, y: box.y + from.y }, { x: box.x + to.x + off, y: box.y + to.y });
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       const lines = (await text(page)).split('\n');
       assert.equal(lines[0], 'a = point( 5,3 )  ; the one dragged');
@@ -1006,6 +1008,52 @@ describe('the table of page cases', () => {
   }
 });
 
+describe('a page while it is typed', () => {
+  it('keeps a point at random in place while a comment is typed, and draws it anew on F9', async () => {
+    const page = await open(figFragment('A = POINT\nB = POINT(1 , 1)'));
+    const at = () => page.evaluate(() => window.tramix.engine.point('A'));
+    const before = await at();
+    const runs = await page.evaluate(() => window.tramix.state.runs);
+    await page.evaluate(() => {
+      const { view } = window.tramix;
+      view.focus();
+      view.dispatch({ selection: { anchor: view.state.doc.length } });
+    });
+    await page.keyboard.type('\n; a note');
+    await page.waitForFunction((r) => window.tramix.state.runs > r, {}, runs);
+    await frame(page);
+    assert.equal(await text(page), 'A = POINT\nB = POINT(1 , 1)\n; a note');
+    assert.deepEqual(await at(), before);
+    await page.keyboard.press('F9');
+    assert.notDeepEqual(await at(), before);
+    await page.close();
+  });
+
+  it('takes the caret from one marked line to the next with F8 and back with Shift+F8, its message in the status line', async () => {
+    const page = await open(figFragment('I = MILEU(A, B)\nA = POINT(1 , 2)\nK = CERCLE(A, Z)'));
+    const caret = () => page.evaluate(() => {
+      const { view } = window.tramix;
+      return view.state.doc.lineAt(view.state.selection.main.head).number;
+    });
+    await page.click('.cm-content');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Home');
+    await page.keyboard.up('Control');
+    const message = () => page.$eval('#caret-mark', (e) => e.textContent);
+    assert.equal(await message(), 'Ligne 1 : MILEU : mot inconnu — MILIEU ?');
+    await page.keyboard.press('F8');
+    assert.equal(await caret(), 3);
+    assert.match(await message(), /^Ligne 3 : /);
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await message(), '');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F8');
+    await page.keyboard.up('Shift');
+    assert.equal(await caret(), 1);
+    await page.close();
+  });
+});
+
 describe('speed', () => {
   // The desktop drawing benchmark's recipe: blocks of three free points, a
   // midpoint, a segment, a line, a circle, the crossing with the block before's
@@ -1075,6 +1123,33 @@ describe('speed', () => {
     const now = (await text(page)).split('\n');
     assert.equal(now.filter((line, i) => line !== big[i]).length, 1, 'the dragged point was written back');
     assert.ok(shown < 1000, `shown after ${shown} ms`);
+    await page.close();
+  });
+
+  it('runs a 100,000-line page once, then waits for F9 while the text is typed', async () => {
+    const page = await open('');
+    const lines = figureOf(100000);
+    const path = join(uploads, 'big.fig');
+    writeFileSync(path, lines.join('\r\n') + '\r\n');
+    await (await page.$('#open-input')).uploadFile(path);
+    await page.waitForFunction(() => document.getElementById('problems').textContent.includes('F9 pour redessiner'), { timeout: 0 });
+    rmSync(path);
+    const runs = await page.evaluate(() => window.tramix.state.runs);
+    await page.evaluate(() => {
+      const { view } = window.tramix;
+      view.focus();
+      view.dispatch({ selection: { anchor: view.state.doc.length } });
+    });
+    const started = Date.now();
+    await page.keyboard.type('; x');
+    await frame(page);
+    console.log(`3 keys typed into a 100,000-line page in ${Date.now() - started} ms`);
+    assert.equal(await page.evaluate(() => window.tramix.state.runs), runs, 'no live run');
+    assert.match(await page.$eval('#problems', (e) => e.textContent), /F9 pour redessiner/);
+    await page.keyboard.press('F9');
+    assert.equal(await page.evaluate(() => window.tramix.state.runs), runs + 1);
+    assert.ok((await text(page)).endsWith('; x'));
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });
