@@ -1,20 +1,80 @@
-// The engine module as the page uses it: one figure, its runs and frames, the
-// drag, and the conversions between the page's Unicode text and the engine's
-// Windows-1252 lines, made with the engine's own code page tables.
+// The engine module as the page uses it: one page session (tramix_session.h)
+// holding the page's text, its runs, marks, colours, pointer and view, the
+// frames played on the canvas, and the conversions the browser needs between
+// its UTF-16 text and the session's UTF-8.
 
 import { measureFont, setWindows1252 } from './canvas.js';
 
-// Longest statement line the engine takes, in bytes.
-export const MaxLineBytes = 255;
-// The size of DIAGNOSTIC's record, and the outcome of a line that made objects.
-const DiagnosticSize = 288;
-const OutcomeCreated = 1;
-// TRAMIX_KIND_MEASURE: the kind STATEMENTOF and GETINFO look past.
-export const KindMeasure = 64;
+// What a session call asks of the page (TRAMIX_SESSION_...).
+export const Redraw = 1, Edit = 2, Menu = 4, Marks = 8, Status = 16;
+// How a run is asked for (TRAMIX_RUN_...).
+const RunLive = 0, RunNow = 1, RunNewSeed = 2;
 // TRAMIX_PROBLEM_UNKNOWN_WORD: neither a keyword nor a macro of the macro file.
 export const ProblemUnknownWord = 1;
-// How glue.cpp's tramix_web_tokens tells what a token is.
-export const TokenStyles = ['name', 'construction', 'command', 'macro', 'colourRole', 'colour', 'number'];
+export const SeverityError = 2;
+// TRAMIX_STYLE_... by number.
+export const TokenStyles = ['name', 'construction', 'command', 'macro', 'colourRole', 'colour', 'number', 'comment'];
+export const Cursors = ['default', 'grab', 'grabbing'];
+const PointerKinds = { mouse: 0, pen: 1, touch: 2 };
+
+// The session's records, each field with its type; the offsets and sizes come
+// from the module (glue.cpp's tramix_web_layout), in this order.
+const Records = {
+  mark: { Line: 'i32', Begin: 'i32', End: 'i32', Severity: 'i16', Problem: 'i16', Message: 'text' },
+  style: { Begin: 'i32', End: 'i32', Style: 'i32' },
+  hover: { Cursor: 'i32', Line: 'i32', Name: 'text' },
+  edit: { Begin: 'i64', End: 'i64', Line: 'i32', Length: 'i32', Text: 'text' },
+  form: { Encoding: 'i32', LineEnd: 'i32', FinalEnd: 'i32', Unusual: 'i32' },
+};
+
+function layoutOf(module) {
+  const table = module._tramix_web_layout() >> 2;
+  let at = table;
+  const layout = {};
+  for (const [record, fields] of Object.entries(Records)) {
+    const size = module.HEAP32[at++];
+    const offsets = {};
+    for (const field of Object.keys(fields)) offsets[field] = module.HEAP32[at++];
+    layout[record] = { size, offsets, fields };
+  }
+  if (module.HEAP32[at] !== -1) throw new Error('the page and its module disagree on the session records');
+  return layout;
+}
+
+const utf8 = new TextEncoder();
+const fromUtf8 = new TextDecoder();
+
+// The UTF-8 length of a text's first `to` UTF-16 units.
+function utf8Length(text, to = text.length) {
+  let n = 0;
+  for (let i = 0; i < to; ++i) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) n += 1;
+    else if (c < 0x800) n += 2;
+    else if (c >= 0xd800 && c <= 0xdbff && i + 1 < to) {
+      n += 4;
+      ++i;
+    } else n += 3;
+  }
+  return n;
+}
+
+// The UTF-16 column of byte offset `bytes` of a line's UTF-8.
+export function columnOf(text, bytes) {
+  let n = 0;
+  let i = 0;
+  while (i < text.length && n < bytes) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) n += 1;
+    else if (c < 0x800) n += 2;
+    else if (c >= 0xd800 && c <= 0xdbff) {
+      n += 4;
+      ++i;
+    } else n += 3;
+    ++i;
+  }
+  return i;
+}
 
 export async function createEngine(makeModule) {
   const fonts = [];
@@ -24,12 +84,10 @@ export async function createEngine(makeModule) {
       fonts[font] = measureFont(face, height, module.HEAPF32, advancesPtr >> 2, module.HEAP32, sizesPtr >> 2);
     },
   });
-  const tables = new Uint16Array(module.HEAPU16.buffer, module._tramix_web_code_pages(), 512).slice();
-  const cp850 = Array.from(tables.subarray(0, 256), (c) => String.fromCharCode(c));
-  const win1252 = Array.from(tables.subarray(256, 512), (c) => String.fromCharCode(c));
-  const to850 = new Map(cp850.map((c, b) => [c, b]));
-  const to1252 = new Map(win1252.map((c, b) => [c, b]));
+  const table = new Uint16Array(module.HEAPU16.buffer, module._tramix_web_windows_1252(), 256);
+  const win1252 = Array.from(table, (c) => String.fromCharCode(c));
   setWindows1252((bytes) => decode1252(bytes));
+  const layout = layoutOf(module);
 
   function decode1252(bytes) {
     let s = '';
@@ -37,164 +95,240 @@ export async function createEngine(makeModule) {
     return s;
   }
 
-  // Characters the code page lacks become '?', as in the editor.
-  function encodeWith(map, text) {
-    const out = [];
-    for (const ch of text) {
-      const b = map.get(ch);
-      out.push(b === undefined ? 0x3f : b);
+  // One record of each kind, read by its layout.
+  const records = {};
+  for (const [name, { size }] of Object.entries(layout)) records[name] = module._malloc(size);
+  function read(name, at = records[name]) {
+    const { offsets, fields } = layout[name];
+    const view = new DataView(module.HEAPU8.buffer);
+    const out = {};
+    for (const [field, type] of Object.entries(fields)) {
+      const p = at + offsets[field];
+      if (type === 'i32') out[field] = view.getInt32(p, true);
+      else if (type === 'i16') out[field] = view.getInt16(p, true);
+      else if (type === 'i64') out[field] = Number(view.getBigInt64(p, true));
+      else out[field] = readText(p);
     }
     return out;
   }
+  function readText(at) {
+    const end = module.HEAPU8.indexOf(0, at);
+    return fromUtf8.decode(module.HEAPU8.subarray(at, end));
+  }
 
-  const scratch = module._malloc(256);
-  const nameBuffer = module._malloc(256);
-  const box = module._malloc(32);
-  const tokenWords = module._malloc(3 * 4 * MaxLineBytes);
+  // call(at, length) with the UTF-8 of text in the module's memory.
+  let bytes = 0;
+  let bytesSize = 0;
+  function withText(text, call) {
+    const need = text.length * 3 + 1;
+    if (need > bytesSize) {
+      if (bytes) module._free(bytes);
+      bytesSize = Math.max(need, 2 * bytesSize, 1024);
+      bytes = module._malloc(bytesSize);
+    }
+    const { written } = utf8.encodeInto(text, module.HEAPU8.subarray(bytes, bytes + bytesSize));
+    return call(bytes, written);
+  }
+  const scratch = module._malloc(1024);
+  const out2 = module._malloc(16);
+  const styleRecords = module._malloc(layout.style.size * 1024);
   const pictureLength = module._malloc(4);
   // A TramixRelation: three 16-bit numbers, the counted list of names, the sentence.
   const relationSize = 840;
   const relationNames = 6;
   const relationSentence = 583;
   const relation = module._malloc(relationSize);
-  let runBuffer = 0;
-  let runBufferSize = 0;
-  let diagnostics = 0;
-  let diagnosticsSize = 0;
-  let diagnosed = 0;
-
-  function counted(text, at) {
-    const bytes = encodeWith(to1252, text).slice(0, MaxLineBytes);
-    module.HEAPU8[at] = bytes.length;
-    module.HEAPU8.set(bytes, at + 1);
-    return 1 + bytes.length;
-  }
-
-  // The UTF-16 column of each byte of a line as the engine gets it (one byte a
-  // character), and of the end.
-  function columnsOf(text) {
-    const columns = [];
-    let column = 0;
-    for (const ch of text) {
-      if (columns.length === MaxLineBytes) break;
-      columns.push(column);
-      column += ch.length;
-    }
-    columns.push(column);
-    return columns;
-  }
-
-  // What DIAGNOSTIC told of line i of the last run (web/src/glue.cpp checks the
-  // offsets of its record); view: a DataView of the module's memory.
-  function diagnosticOf(view, i, line) {
-    const at = diagnostics + i * DiagnosticSize;
-    const severity = view.getInt16(at + 2, true);
-    const d = {
-      created: view.getInt16(at, true) === OutcomeCreated,
-      severity,
-      problem: view.getInt16(at + 4, true),
-      kind: view.getInt16(at + 8, true),
-      name: readCounted(at + 20),
-    };
-    if (severity !== 0) {
-      const columns = columnsOf(line);
-      const first = view.getInt16(at + 10, true), last = view.getInt16(at + 12, true);
-      d.from = columns[Math.min(first, columns.length - 1)];
-      d.to = columns[Math.min(last, columns.length - 1)];
-      d.message = readCounted(at + 29);
-    }
-    return d;
-  }
 
   function readCounted(at) {
     return decode1252(module.HEAPU8.subarray(at + 1, at + 1 + module.HEAPU8[at]));
   }
 
-  const handle = module._CREATEFIG(10, 10);
+  let session = module._tramix_session_create(10, 10);
+  let handle = module._tramix_session_figure(session);
   const macroPath = '/tramix.mac';
+  function useMacros() {
+    module.HEAPU8[scratch] = macroPath.length;
+    module.HEAPU8.set(utf8.encode(macroPath), scratch + 1);
+    module._SETMACROPATH(handle, scratch);
+  }
+
+  // The byte where line `line` (from 0) of the session's text starts.
+  function lineStart(line) {
+    const at = module._tramix_session_text(session, out2);
+    const length = module.HEAPU32[out2 >> 2];
+    const text = module.HEAPU8.subarray(at, at + length);
+    let start = 0;
+    for (let i = 0; i < line; ++i) {
+      const end = text.indexOf(10, start);
+      if (end < 0) return length;
+      start = end + 1;
+    }
+    return start;
+  }
+
+  function textInto(call) {
+    call(scratch, 1024);
+    return readText(scratch);
+  }
 
   const engine = {
-    handle,
+    get handle() { return handle; },
     fonts,
     module,
+
+    // A new page: a session of its own, with a new page's seed and no run
+    // behind it, of width x height pixels.
+    newSession(width, height) {
+      module._tramix_session_destroy(session);
+      session = module._tramix_session_create(width, height);
+      handle = module._tramix_session_figure(session);
+      useMacros();
+    },
 
     // The engine reads a macro line as UTF-8 when it is UTF-8, so the file is
     // written so whatever it holds.
     setMacros(text) {
-      module.FS.writeFile(macroPath, new TextEncoder().encode(text.split('\n').map((l) => l + '\r\n').join('')));
-      counted(macroPath, scratch);
-      module._SETMACROPATH(handle, scratch);
+      module.FS.writeFile(macroPath, utf8.encode(text.split('\n').map((l) => l + '\r\n').join('')));
+      useMacros();
     },
 
-    // Runs every line; returns what the engine told of each: { created,
-    // severity, problem, kind, name } and, for a line with a problem, { from, to,
-    // message } with the columns of the token at fault.
-    run(lines) {
-      const need = lines.length * 256 + 1;
-      if (need > runBufferSize) {
-        if (runBuffer) module._free(runBuffer);
-        runBufferSize = need * 2;
-        runBuffer = module._malloc(runBufferSize);
-      }
-      if (lines.length > diagnosticsSize) {
-        if (diagnostics) module._free(diagnostics);
-        diagnosticsSize = lines.length * 2 + 1;
-        diagnostics = module._malloc(diagnosticsSize * DiagnosticSize);
-      }
-      let at = runBuffer;
-      for (const line of lines) at += counted(line, at);
-      module._tramix_web_run(handle, runBuffer, lines.length, diagnostics);
-      diagnosed = lines.length;
-      const view = new DataView(module.HEAPU8.buffer);
-      return lines.map((line, i) => diagnosticOf(view, i, line));
+    setText(text) { withText(text, (at, n) => module._tramix_session_set_text(session, at, n)); },
+    // The user's change of [from, to) (UTF-16 places in doc, the text before
+    // it) into inserted, told to the session.
+    replace(doc, from, to, inserted) {
+      const first = doc.lineAt(from), last = doc.lineAt(to);
+      const begin = lineStart(first.number - 1) + utf8Length(first.text, from - first.from);
+      const end = last.number === first.number
+        ? begin + utf8Length(first.text.slice(from - first.from, to - first.from))
+        : lineStart(last.number - 1) + utf8Length(last.text, to - last.from);
+      withText(inserted, (at, n) => module._tramix_session_replace(session, begin, end, at, n));
+    },
+    sessionText() {
+      const at = module._tramix_session_text(session, out2);
+      return fromUtf8.decode(module.HEAPU8.subarray(at, at + module.HEAPU32[out2 >> 2]));
     },
 
-    // The line's tokens as the engine reads it, { from, to, style } in
-    // columns, or null for a comment line.
-    tokens(line) {
-      counted(line, scratch);
-      const count = module._tramix_web_tokens(scratch, tokenWords);
-      if (count < 0) return null;
-      const columns = columnsOf(line);
-      const words = new Int32Array(module.HEAP32.buffer, tokenWords, 3 * count);
+    // A run while typing pauses (within the budget), F9's with a new seed,
+    // or one now; each returns what it asks of the page.
+    runLive: () => module._tramix_session_run(session, RunLive),
+    runNow: () => module._tramix_session_run(session, RunNow),
+    redraw: () => module._tramix_session_run(session, RunNow | RunNewSeed),
+
+    // The marks of the last run, { Line, Begin, End, Severity, Problem,
+    // Message } with byte places in the line.
+    marks() {
+      const count = module._tramix_session_mark(session, 0, 0);
+      const found = [];
+      for (let i = 0; i < count; ++i) {
+        module._tramix_session_mark(session, i, records.mark);
+        found.push(read('mark'));
+      }
+      return found;
+    },
+    mark(index) {
+      if (index < 0 || module._tramix_session_mark(session, index, records.mark) <= index) return null;
+      return read('mark');
+    },
+    findMark: (line, direction) => module._tramix_session_find_mark(session, line, direction),
+    problemCount: () => textInto((at, n) => module._tramix_session_problem_count(session, at, n)),
+    status: () => textInto((at, n) => module._tramix_session_status(session, at, n)),
+
+    // The place in figure units of the point of that name, or null.
+    point(name) {
+      if (!withText(name, (at, n) => module._tramix_session_point(session, at, n, out2, out2 + 8))) return null;
+      return { x: module.HEAPF64[out2 >> 3], y: module.HEAPF64[(out2 >> 3) + 1] };
+    },
+
+    // The line's coloured tokens, { from, to, style } in UTF-16 columns.
+    styles(line) {
+      const count = Math.min(1024, withText(line, (at, n) => module._tramix_session_styles(at, n, styleRecords, 1024)));
       const found = [];
       for (let k = 0; k < count; ++k) {
-        found.push({ from: columns[words[3 * k]], to: columns[words[3 * k + 1]], style: words[3 * k + 2] });
+        const s = read('style', styleRecords + k * layout.style.size);
+        found.push({ from: columnOf(line, s.Begin), to: columnOf(line, s.End), style: TokenStyles[s.Style] });
       }
       return found;
     },
 
-    setSize(width, height) { module._SETDIM(handle, width, height); },
-    setScale(scale) { module._ECHELLE(handle, scale); },
-    scale() { return module._GETUNIT(handle); },
+    // The pointer, in CSS pixels of the canvas; kind: the PointerEvent's
+    // pointerType.
+    kindOf: (type) => PointerKinds[type] ?? PointerKinds.mouse,
+    hover(kind, x, y) {
+      module._tramix_session_hover(session, kind, x, y, records.hover);
+      return read('hover');
+    },
+    // The cursor for the pointer there, TRAMIX_CURSOR_..., read at every move.
+    cursorAt(kind, x, y) {
+      module._tramix_session_hover(session, kind, x, y, records.hover);
+      return module.HEAP32[(records.hover + layout.hover.offsets.Cursor) >> 2];
+    },
+    down: (id, kind, button, x, y) => module._tramix_session_pointer_down(session, id, kind, button, x, y),
+    move: (id, x, y) => module._tramix_session_pointer_move(session, id, x, y),
+    up: (id, x, y) => module._tramix_session_pointer_up(session, id, x, y),
+    longPress: (id, x, y) => module._tramix_session_long_press(session, id, x, y),
+    // The edit a drag left, { Begin, End, Line, Text } with UTF-8 places in
+    // the line, or null.
+    takeEdit() {
+      if (!module._tramix_session_take_edit(session, records.edit)) return null;
+      const edit = read('edit');
+      const start = lineStart(edit.Line);
+      return { line: edit.Line, begin: edit.Begin - start, end: edit.End - start, text: edit.Text };
+    },
+    menu() {
+      module._tramix_session_menu(session, records.hover);
+      return read('hover');
+    },
+
+    // The view.
+    setSize: (width, height) => module._tramix_session_set_size(session, width, height),
+    zoom: (steps) => module._tramix_session_zoom(session, steps),
+    wheel: (notches, x, y) => module._tramix_session_wheel(session, notches, x, y),
+    pan: (dx, dy) => module._tramix_session_pan(session, dx, dy),
+    fit: () => module._tramix_session_fit(session),
+    scale: () => module._GETUNIT(handle),
+    centre() {
+      module._GETCENTRE(handle, out2, out2 + 8);
+      return { x: module.HEAPF64[out2 >> 3], y: module.HEAPF64[(out2 >> 3) + 1] };
+    },
+    showView(scale, x, y) {
+      module._ECHELLE(handle, scale);
+      module._CENTREVUE(handle, x, y);
+    },
+    // The run budget's clock moves on by step nanoseconds a reading (tests);
+    // 0 gives the steady clock back.
+    stepClock: (step) => module._tramix_web_step_clock(session, step),
 
     // Draws a frame into the command list; returns the words to play.
     draw() {
-      const length = module._tramix_web_draw(handle);
+      const length = module._tramix_web_draw(session);
       return new Int32Array(module.HEAP32.buffer, module._tramix_web_commands(), length);
     },
 
-    // The name of the grabbed point, or null.
-    select(x, y) {
-      module._tramix_web_select(handle, x, y, scratch);
-      return module.HEAPU8[scratch] ? readCounted(scratch) : null;
+    // A figure file's bytes as the page's text, every byte kept, with the
+    // form to save it back in.
+    decodeFile(data) {
+      const at = module._malloc(Math.max(1, data.length));
+      module.HEAPU8.set(data, at);
+      const text = module._tramix_session_decode_file(at, data.length, records.form, out2);
+      module._free(at);
+      if (!text) throw new Error('out of memory');
+      const result = { text: fromUtf8.decode(module.HEAPU8.subarray(text, text + module.HEAPU32[out2 >> 2])), form: read('form') };
+      module._tramix_session_free(text);
+      return result;
     },
-    move(x, y) { module._MOVESELECT(handle, x, y); },
-    deselect() { module._tramix_web_deselect(handle); },
-
-    // The statement that writes the first object of that name as it now
-    // stands, as the engine saves it.
-    statementOf(name) {
-      counted(name, nameBuffer);
-      return module._STATEMENTOF(handle, nameBuffer, scratch) ? readCounted(scratch) : null;
-    },
-
-    // { left, bottom, right, top } around the drawn points, circles and
-    // segments the lines made, or null.
-    extent() {
-      if (!diagnosed || !module._tramix_web_extent(handle, diagnostics, diagnosed, box)) return null;
-      const [left, bottom, right, top] = new Float64Array(module.HEAPF64.buffer, box, 4);
-      return { left, bottom, right, top };
+    // The file bytes of a text in form (null: code page 850, CR LF).
+    encodeFile(text, form) {
+      let formAt = 0;
+      if (form) {
+        const { offsets } = layout.form;
+        for (const field of Object.keys(Records.form)) module.HEAP32[(records.form + offsets[field]) >> 2] = form[field];
+        formAt = records.form;
+      }
+      const data = withText(text, (at, n) => module._tramix_session_encode_file(at, n, formAt, out2));
+      if (!data) throw new Error('out of memory');
+      const result = module.HEAPU8.slice(data, data + module.HEAPU32[out2 >> 2]);
+      module._tramix_session_free(data);
+      return result;
     },
 
     // What is true in the figure: a search started, then worked on in steps
@@ -229,13 +363,10 @@ export async function createEngine(makeModule) {
       const at = module._tramix_web_picture(handle, format === 'svg' ? 0 : 1, width, height, pictureLength);
       if (!at) return null;
       const length = module.HEAP32[pictureLength >> 2];
-      return new TextDecoder().decode(module.HEAPU8.subarray(at, at + length));
+      return fromUtf8.decode(module.HEAPU8.subarray(at, at + length));
     },
 
     decode1252,
-    fitsCp850: (text) => [...text].every((ch) => ch === '\n' || to850.has(ch)),
-    encodeCp850: (text) => encodeWith(to850, text),
-    decodeCp850: (bytes) => Array.from(bytes, (b) => cp850[b]).join(''),
   };
   return engine;
 }
@@ -248,37 +379,4 @@ export function decodeMacroFile(bytes, engine) {
   } catch {
     return engine.decode1252(bytes).replace(/\r\n?/g, '\n');
   }
-}
-
-// A figure file's bytes as the page's text: cut at Ctrl-Z; UTF-8 when the bytes
-// are well-formed UTF-8 with some non-ASCII character, else code page 850; CR
-// LF, CR and LF all end a line, NUL reads as a space, lines keep at most 255
-// characters. Returns { text, utf8 }.
-export function decodeFigureFile(bytes, engine) {
-  let end = bytes.indexOf(0x1a);
-  if (end < 0) end = bytes.length;
-  let data = bytes.subarray(0, end);
-  let raw = null;
-  let utf8 = false;
-  if (data.some((b) => b >= 0x80)) {
-    try {
-      const start = data[0] === 0xef && data[1] === 0xbb && data[2] === 0xbf ? 3 : 0;
-      raw = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(data.subarray(start));
-      utf8 = true;
-    } catch {
-      raw = null;
-    }
-  }
-  if (raw === null) raw = engine.decodeCp850(data);
-  const lines = raw.replace(/\0/g, ' ').split(/\r\n|\r|\n/);
-  if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-  return { text: lines.map((l) => [...l].slice(0, MaxLineBytes).join('')).join('\n'), utf8 };
-}
-
-// The text as a figure file: lines ended by CR LF, in code page 850 when every
-// character has a place in it, else in UTF-8.
-export function encodeFigureFile(text, engine) {
-  const body = text.split('\n').map((l) => l + '\r\n').join('');
-  if (engine.fitsCp850(text)) return Uint8Array.from(engine.encodeCp850(body));
-  return new TextEncoder().encode(body);
 }

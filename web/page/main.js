@@ -1,6 +1,6 @@
 // The page: the figure text in a code editor, the figure on a canvas beside it
 // (above it on a narrow screen), run live as the text changes.
-import { Annotation, EditorState, Transaction } from '@codemirror/state';
+import { Annotation, EditorState } from '@codemirror/state';
 import { EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap, isolateHistory, redo, redoDepth, undo, undoDepth } from '@codemirror/commands';
 import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
@@ -9,12 +9,11 @@ import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { searchKeymap } from '@codemirror/search';
 import bundled from 'tramix:bundled';
 import { play } from './canvas.js';
-import { countText, lineMarks } from './diagnostics.js';
-import { KindMeasure, ProblemUnknownWord, createEngine, decodeFigureFile, decodeMacroFile, encodeFigureFile } from './engine.js';
+import { lineMarks } from './diagnostics.js';
+import { Cursors, Edit, Marks, Menu, ProblemUnknownWord, Redraw, Status, columnOf, createEngine, decodeMacroFile } from './engine.js';
 import { createProperties } from './properties.js';
 import { compressedFragment, figureOfFragment } from './share.js';
 import { figureLanguage, useTokenizer } from './tokens.js';
-import { writeBack } from './writeback.js';
 
 const MacroKey = 'tramix.macros';
 // The page's text as it stands, kept for the next visit, and the unsaved text
@@ -22,10 +21,13 @@ const MacroKey = 'tramix.macros';
 // it go.
 const PageKey = 'tramix.page';
 const OfferKey = 'tramix.offered';
-// The engine's drawing area grows with the pan, and its size is a 16-bit
-// number with device coordinates held within 32000.
-const MaxArea = 32000;
+// The scales a link may carry.
 const MinScale = 1e-3, MaxScale = 1e5;
+// How long a finger stays down, and within how many pixels, to ask for the
+// menu of what is under it.
+const LongPressMs = 500, LongPressSlop = 8;
+// The pixels of a wheel's notch, and the pixels an arrow key pans by.
+const WheelNotch = 100, ArrowStep = 20;
 
 // Changes the page makes itself after a drag: the figure already shows them.
 const fromDrag = Annotation.define();
@@ -48,42 +50,38 @@ function say(message) {
 
 const state = {
   engine: null,
-  lines: [],
-  pan: { x: 0, y: 0 },
-  exactPan: { x: 0, y: 0 },
   width: 0,
   height: 0,
   dpr: 1,
-  drag: null,
-  panning: null,
+  // The pointers down on the canvas: where each went down and its long
+  // press's timer.
   pointers: new Map(),
-  pinch: null,
   fileName: 'figure.fig',
+  // How the opened file's bytes stood for its text, to save it back so.
+  fileForm: null,
   modified: false,
+  // Live runs as the text changes; the page cases of the browser tests run
+  // only when their steps say.
+  liveRuns: true,
+  // What the last call of the session asked of the page, and how many of its
+  // edits went into the text.
+  last: 0,
+  edits: 0,
+  runs: 0,
+  // The object of the last menu asked for: { Name, Line }.
+  menu: null,
+  marks: [],
   frameTimes: [],
   firstFrameAt: 0,
   drawPending: false,
 };
 
-// Where the engine's drawing area starts, left and above the canvas: the area
-// is grown on one side so that its centre, the figure's origin, moves by the pan.
-function areaOffset() {
-  return { x: Math.abs(state.pan.x) - state.pan.x, y: Math.abs(state.pan.y) - state.pan.y };
-}
-
-function updateArea() {
-  state.engine.setSize(state.width + 2 * Math.abs(state.pan.x), state.height + 2 * Math.abs(state.pan.y));
-}
-
 function draw() {
   const started = performance.now();
   const words = state.engine.draw();
-  const offset = areaOffset();
   ctx.setTransform(state.dpr, 0, 0, state.dpr, 0, 0);
   ctx.clearRect(0, 0, state.width, state.height);
-  ctx.translate(-offset.x, -offset.y);
   play(ctx, words, state.engine.fonts, state.engine.decode1252);
-  if (state.drag) writeDragBack();
   const took = performance.now() - started;
   state.frameTimes.push(took);
   if (state.frameTimes.length > 1000) state.frameTimes.shift();
@@ -99,43 +97,39 @@ function scheduleDraw() {
   });
 }
 
-function lines() {
-  return view.state.doc.toString().split('\n');
+// Does what a call of the session asks: the edit goes into the text as one
+// step of undo, the marks and the status are shown again, the menu opens, the
+// figure is drawn now or at the next frame.
+function answer(bits, now = false) {
+  state.last = bits;
+  if (bits & Edit) applyEdit();
+  if (bits & Marks) {
+    ++state.runs;
+    showMarks();
+  }
+  else if (bits & Status) showProblems();
+  if (bits & Menu) openMenu();
+  if (bits & Redraw) {
+    if (now) draw();
+    else scheduleDraw();
+  }
+  return bits;
 }
 
+// A run now (a new text, the macros), F9's with a new seed, or a live one
+// once typing pauses.
 function run() {
-  if (state.drag) endDrag();
-  keepText();
-  state.lines = state.engine.run(lines());
-  const found = lineMarks(view.state.doc, state.lines);
-  view.dispatch(setDiagnostics(view.state, found.marks));
-  $('problems').textContent = countText(found) + unknownWord();
-  draw();
+  answer(state.engine.runNow(), true);
   properties?.search();
 }
 
-// A relation's objects highlighted: the page runs again with them chosen,
-// and the list stays.
-function chooseObjects(names) {
-  if (state.drag) endDrag();
-  state.lines = state.engine.run([...lines(), `CHOISIR(${names.join(', ')})`]).slice(0, -1);
-  draw();
+function redraw() {
+  answer(state.engine.redraw(), true);
+  properties?.search();
 }
 
-// The first word of the text that is neither a keyword nor a macro of the
-// browser's macro file: a figure made with macros of another file names the
-// one this browser lacks.
-function unknownWord() {
-  const i = state.lines.findIndex((d) => d.problem === ProblemUnknownWord);
-  if (i < 0) return '';
-  const word = view.state.doc.line(i + 1).text.slice(state.lines[i].from, state.lines[i].to);
-  return ` — ligne ${i + 1} : ${word} n’est ni un mot-clé ni une macro de ce navigateur`;
-}
-
-// The line that made the first object of that name (measures aside), whose
-// statement STATEMENTOF gives; -1 when no line made one.
-function lineOfName(name) {
-  return state.lines.findIndex((d) => d.created && d.kind !== KindMeasure && d.name === name);
+function runLive() {
+  if (answer(state.engine.runLive(), true) & Redraw) properties?.search();
 }
 
 let runPending = false;
@@ -144,33 +138,90 @@ function scheduleRun() {
   runPending = true;
   requestAnimationFrame(() => {
     runPending = false;
-    run();
+    keepText();
+    if (state.liveRuns) runLive();
   });
 }
 
-// While the point moves its line follows without entering the undo history;
-// the drag's end records the whole change as one step, which undo takes back.
-function writeDragBack(final = false) {
-  const { name, line, original } = state.drag;
-  if (line < 0 || line >= view.state.doc.lines) return;
-  const statement = state.engine.statementOf(name);
-  if (!statement) return;
-  const target = view.state.doc.line(line + 1);
-  const text = writeBack(original, statement);
-  if (text === null) return;
-  const replace = (insert, recorded) => {
-    const at = view.state.doc.line(line + 1);
-    view.dispatch({
-      changes: { from: at.from, to: at.to, insert },
-      annotations: [fromDrag.of(true), recorded ? isolateHistory.of('full') : Transaction.addToHistory.of(false)],
-    });
-  };
-  if (!final) {
-    if (text !== target.text) replace(text, false);
-  } else if (text !== original) {
-    if (target.text !== original) replace(original, false);
-    replace(text, true);
-  }
+function showMarks() {
+  state.marks = state.engine.marks();
+  view.dispatch(setDiagnostics(view.state, lineMarks(view.state.doc, state.marks)));
+  showProblems();
+  showCaretMark();
+}
+
+// The count of problems, the word the browser's macros lack, and the
+// session's status ("F9 pour redessiner" while live runs wait).
+function showProblems() {
+  const parts = [state.engine.problemCount() + unknownWord(), state.engine.status()];
+  $('problems').textContent = parts.filter(Boolean).join(' — ');
+}
+
+// The first word of the text that is neither a keyword nor a macro of the
+// browser's macro file: a figure made with macros of another file names the
+// one this browser lacks.
+function unknownWord() {
+  const m = state.marks.find((d) => d.Problem === ProblemUnknownWord);
+  if (!m || m.Line >= view.state.doc.lines) return '';
+  const text = view.state.doc.line(m.Line + 1).text;
+  const word = text.slice(columnOf(text, m.Begin), columnOf(text, m.End));
+  return ` — ligne ${m.Line + 1} : ${word} n’est ni un mot-clé ni une macro de ce navigateur`;
+}
+
+function caretLine() {
+  return view.state.doc.lineAt(view.state.selection.main.head).number - 1;
+}
+
+// The message of the caret's line, in the status line.
+function showCaretMark() {
+  const line = caretLine();
+  const mark = state.engine.mark(state.engine.findMark(line, 0));
+  $('caret-mark').textContent = mark ? `Ligne ${line + 1} : ${mark.Message}` : '';
+}
+
+// F8 and Shift+F8: the caret to the next or the previous marked line.
+function goToMark(direction) {
+  const mark = state.engine.mark(state.engine.findMark(caretLine(), direction));
+  if (!mark || mark.Line >= view.state.doc.lines) return;
+  const line = view.state.doc.line(mark.Line + 1);
+  view.dispatch({ selection: { anchor: line.from + columnOf(line.text, mark.Begin) }, scrollIntoView: true });
+  view.focus();
+}
+
+// A relation's objects highlighted: the page runs again with them chosen
+// after its last line, and the list stays.
+function chooseObjects(names) {
+  const text = view.state.doc.toString();
+  state.engine.setText(`${text}\nCHOISIR(${names.join(', ')})`);
+  const bits = state.engine.runNow();
+  state.engine.setText(text);
+  answer(bits & ~Marks, true);
+}
+
+// The numbers of a dragged point's line, as the session wrote them: one
+// change, one step of undo, and no run (the figure already shows it).
+function applyEdit() {
+  const edit = state.engine.takeEdit();
+  if (!edit || edit.line >= view.state.doc.lines) return;
+  const line = view.state.doc.line(edit.line + 1);
+  view.dispatch({
+    changes: { from: line.from + columnOf(line.text, edit.begin), to: line.from + columnOf(line.text, edit.end), insert: edit.text },
+    annotations: [fromDrag.of(true), isolateHistory.of('full')],
+    userEvent: 'drag',
+  });
+  ++state.edits;
+  keepText();
+  properties?.search();
+}
+
+// The object's menu: the page has none of its own yet, so it takes the caret
+// to the object's line and names it.
+function openMenu() {
+  state.menu = state.engine.menu();
+  const { Name, Line } = state.menu;
+  if (!Name || Line < 0 || Line >= view.state.doc.lines) return;
+  view.dispatch({ selection: { anchor: view.state.doc.line(Line + 1).from }, scrollIntoView: true });
+  say(`${Name} : ligne ${Line + 1}`);
 }
 
 // ---- view: size, zoom, pan ----
@@ -182,184 +233,127 @@ function layout() {
   state.dpr = window.devicePixelRatio || 1;
   canvas.width = Math.round(state.width * state.dpr);
   canvas.height = Math.round(state.height * state.dpr);
-  setPan(state.exactPan.x, state.exactPan.y);
+  state.engine.setSize(state.width, state.height);
   draw();
-}
-
-// The view keeps its place to a fraction of a pixel, so that the rounding of
-// many small moves and zooms does not add up; the engine gets whole pixels.
-function setPan(x, y) {
-  const limit = Math.max(0, Math.floor((MaxArea - Math.max(state.width, state.height)) / 2));
-  state.exactPan.x = Math.max(-limit, Math.min(limit, x));
-  state.exactPan.y = Math.max(-limit, Math.min(limit, y));
-  state.pan.x = Math.round(state.exactPan.x);
-  state.pan.y = Math.round(state.exactPan.y);
-  updateArea();
-}
-
-// Zooms by factor keeping the figure point under (cx, cy), canvas pixels, in place.
-function zoomAt(cx, cy, factor) {
-  const scale = state.engine.scale();
-  const next = Math.max(MinScale, Math.min(MaxScale, scale * factor));
-  const ox = state.width / 2 + state.exactPan.x, oy = state.height / 2 + state.exactPan.y;
-  const fx = (cx - ox) / scale, fy = (cy - oy) / scale;
-  state.engine.setScale(next);
-  setPan(cx - fx * next - state.width / 2, cy - fy * next - state.height / 2);
-  scheduleDraw();
-}
-
-function zoomCentre(factor) {
-  zoomAt(state.width / 2, state.height / 2, factor);
-}
-
-function showAll() {
-  const box = state.engine.extent();
-  if (!box) {
-    setPan(0, 0);
-    scheduleDraw();
-    return;
-  }
-  const margin = 24;
-  const w = box.right - box.left, h = box.top - box.bottom;
-  const fits = [];
-  if (w > 1e-9) fits.push((state.width - 2 * margin) / w);
-  if (h > 1e-9) fits.push((state.height - 2 * margin) / h);
-  const scale = fits.length ? Math.max(MinScale, Math.min(MaxScale, ...fits)) : state.engine.scale();
-  state.engine.setScale(scale);
-  setPan(-((box.left + box.right) / 2) * scale, ((box.bottom + box.top) / 2) * scale);
-  scheduleDraw();
 }
 
 // The view as a link carries it: the scale and the figure point at the
 // canvas centre, which keep their meaning on a screen of another size.
 function currentView() {
-  const scale = state.engine.scale();
-  return { scale, x: -state.exactPan.x / scale, y: state.exactPan.y / scale };
+  return { scale: state.engine.scale(), ...state.engine.centre() };
 }
 
 function showView({ scale, x, y }) {
-  state.engine.setScale(scale);
-  setPan(-x * scale, y * scale);
+  state.engine.showView(scale, x, y);
   scheduleDraw();
 }
 
-// ---- pointer: drag a point, pan, pinch ----
+// ---- pointer: drag a point, pan, pinch, menus ----
 
-function toArea(event) {
+function toCanvas(event) {
   const rect = canvas.getBoundingClientRect();
-  const offset = areaOffset();
-  const clamp = (v) => Math.max(-32768, Math.min(32767, Math.round(v)));
-  return { x: clamp(event.clientX - rect.left + offset.x), y: clamp(event.clientY - rect.top + offset.y) };
+  return { x: Math.round(event.clientX - rect.left), y: Math.round(event.clientY - rect.top) };
 }
 
-function endDrag() {
-  state.engine.deselect();
-  writeDragBack(true);
-  state.drag = null;
-  keepText();
-  scheduleDraw();
-  properties?.search();
-}
-
-function pinchOf() {
-  const [a, b] = [...state.pointers.values()];
-  const rect = canvas.getBoundingClientRect();
-  return {
-    distance: Math.hypot(a.x - b.x, a.y - b.y) || 1,
-    x: (a.x + b.x) / 2 - rect.left,
-    y: (a.y + b.y) / 2 - rect.top,
-  };
-}
+// PointerEvent.button as the session's buttons: primary, middle, secondary.
+const Buttons = { 0: 0, 1: 1, 2: 2 };
 
 canvas.addEventListener('pointerdown', (event) => {
   canvas.focus();
-  state.pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
-  canvas.setPointerCapture(event.pointerId);
   event.preventDefault();
-  if (state.pointers.size === 2) {
-    if (state.drag) endDrag();
-    state.panning = null;
-    state.pinch = pinchOf();
-    return;
+  const button = Buttons[event.button];
+  if (button === undefined) return;
+  try {
+    canvas.setPointerCapture(event.pointerId);
+  } catch {
+    // A pointer gone by the time its press is handled is not followed further.
   }
-  if (state.pointers.size > 2 || event.button !== 0 || event.shiftKey || event.ctrlKey || event.altKey) return;
-  const at = toArea(event);
-  const name = state.engine.select(at.x, at.y);
-  if (name) {
-    const line = lineOfName(name);
-    const original = line < 0 ? '' : view.state.doc.line(line + 1).text;
-    state.drag = { pointerId: event.pointerId, name, line, original };
-    say(`Point ${name}`);
-    scheduleDraw();
-  } else {
-    state.panning = { pointerId: event.pointerId, x: event.clientX, y: event.clientY };
+  const kind = state.engine.kindOf(event.pointerType);
+  const at = toCanvas(event);
+  const pointer = { ...at, kind, timer: 0 };
+  state.pointers.set(event.pointerId, pointer);
+  if (event.pointerType === 'touch') {
+    pointer.timer = setTimeout(() => {
+      pointer.timer = 0;
+      if (state.pointers.get(event.pointerId) === pointer) answer(state.engine.longPress(event.pointerId, pointer.x, pointer.y));
+    }, LongPressMs);
   }
+  answer(state.engine.down(event.pointerId, kind, button, at.x, at.y));
+  canvas.style.cursor = Cursors[state.engine.cursorAt(kind, at.x, at.y)];
 });
 
 canvas.addEventListener('pointermove', (event) => {
-  if (!state.pointers.has(event.pointerId)) return;
-  state.pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
-  if (state.pinch && state.pointers.size >= 2) {
-    const now = pinchOf();
-    setPan(state.exactPan.x + now.x - state.pinch.x, state.exactPan.y + now.y - state.pinch.y);
-    zoomAt(now.x, now.y, now.distance / state.pinch.distance);
-    state.pinch = now;
-  } else if (state.drag && state.drag.pointerId === event.pointerId) {
-    const at = toArea(event);
-    state.engine.move(at.x, at.y);
-    scheduleDraw();
-  } else if (state.panning && state.panning.pointerId === event.pointerId) {
-    setPan(state.exactPan.x + event.clientX - state.panning.x, state.exactPan.y + event.clientY - state.panning.y);
-    state.panning.x = event.clientX;
-    state.panning.y = event.clientY;
-    scheduleDraw();
+  const at = toCanvas(event);
+  const pointer = state.pointers.get(event.pointerId);
+  if (pointer) {
+    if (pointer.timer && Math.hypot(at.x - pointer.x, at.y - pointer.y) > LongPressSlop) {
+      clearTimeout(pointer.timer);
+      pointer.timer = 0;
+    }
+    answer(state.engine.move(event.pointerId, at.x, at.y));
   }
+  canvas.style.cursor = Cursors[state.engine.cursorAt(state.engine.kindOf(event.pointerType), at.x, at.y)];
 });
 
 function pointerEnd(event) {
-  if (!state.pointers.delete(event.pointerId)) return;
-  if (state.drag && state.drag.pointerId === event.pointerId) endDrag();
-  if (state.panning && state.panning.pointerId === event.pointerId) state.panning = null;
-  if (state.pointers.size < 2) state.pinch = null;
+  const pointer = state.pointers.get(event.pointerId);
+  if (!pointer) return;
+  clearTimeout(pointer.timer);
+  state.pointers.delete(event.pointerId);
+  const at = toCanvas(event);
+  answer(state.engine.up(event.pointerId, at.x, at.y));
+  canvas.style.cursor = Cursors[state.engine.cursorAt(pointer.kind, at.x, at.y)];
 }
 canvas.addEventListener('pointerup', pointerEnd);
 canvas.addEventListener('pointercancel', pointerEnd);
+// The secondary button asks the session for the object's menu instead.
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
 canvas.addEventListener('wheel', (event) => {
   event.preventDefault();
-  const rect = canvas.getBoundingClientRect();
-  const unit = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? state.height : 1;
-  zoomAt(event.clientX - rect.left, event.clientY - rect.top, Math.exp(-event.deltaY * unit * 0.0015));
+  const notch = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : WheelNotch;
+  const at = toCanvas(event);
+  answer(state.engine.wheel(-event.deltaY / notch, at.x, at.y));
 }, { passive: false });
 
 canvas.addEventListener('keydown', (event) => {
-  const step = 20;
-  const moves = { ArrowLeft: [step, 0], ArrowRight: [-step, 0], ArrowUp: [0, step], ArrowDown: [0, -step] };
-  if (moves[event.key]) {
-    setPan(state.exactPan.x + moves[event.key][0], state.exactPan.y + moves[event.key][1]);
-    scheduleDraw();
-  } else if (event.key === '+' || event.key === '=') {
-    zoomCentre(1.25);
-  } else if (event.key === '-') {
-    zoomCentre(0.8);
-  } else if (event.key === '0' || event.key === 'Home') {
-    showAll();
-  } else {
-    return;
-  }
+  const moves = { ArrowLeft: [ArrowStep, 0], ArrowRight: [-ArrowStep, 0], ArrowUp: [0, ArrowStep], ArrowDown: [0, -ArrowStep] };
+  if (moves[event.key]) answer(state.engine.pan(...moves[event.key]));
+  else if (event.key === '+' || event.key === '=') answer(state.engine.zoom(1));
+  else if (event.key === '-') answer(state.engine.zoom(-1));
+  else if (event.key === '0' || event.key === 'Home') showAll();
+  else return;
   event.preventDefault();
 });
 
+function showAll() {
+  answer(state.engine.fit());
+}
+
 // ---- files, examples, macros, pictures, links ----
 
-// A new text starts a new undo history.
-function setText(text, name, modified = false) {
+// A new text starts a new undo history, and a new page session: its random
+// values start from a new page's seed, its run budget from no run at all; the
+// scale stays, the origin comes back to the centre. An empty text has nothing
+// to run.
+function setText(text, name, modified = false, form = null) {
   view.setState(EditorState.create({ doc: text, extensions }));
+  const scale = state.engine.scale();
+  state.engine.newSession(state.width, state.height);
+  state.engine.showView(scale, 0, 0);
+  state.engine.setText(text);
   state.fileName = name || 'figure.fig';
+  state.fileForm = form;
   state.modified = modified;
-  setPan(0, 0);
   updateHistoryButtons();
-  run();
+  keepText();
+  if (text) {
+    run();
+  } else {
+    showMarks();
+    draw();
+    properties?.search();
+  }
 }
 
 // ---- the text kept in the browser ----
@@ -441,8 +435,8 @@ $('open-input').addEventListener('change', async (event) => {
   event.target.value = '';
   if (!file) return;
   try {
-    const { text } = decodeFigureFile(new Uint8Array(await file.arrayBuffer()), state.engine);
-    setText(text, file.name);
+    const { text, form } = state.engine.decodeFile(new Uint8Array(await file.arrayBuffer()));
+    setText(text, file.name, false, form);
     say(`Fichier ${file.name} ouvert.`);
   } catch {
     say('Ouverture du fichier impossible.');
@@ -451,7 +445,7 @@ $('open-input').addEventListener('change', async (event) => {
 
 function saveFile() {
   const text = view.state.doc.toString();
-  download(new Blob([encodeFigureFile(text, state.engine)], { type: 'application/octet-stream' }), state.fileName);
+  download(new Blob([state.engine.encodeFile(text, state.fileForm)], { type: 'application/octet-stream' }), state.fileName);
   state.modified = false;
   keepText();
   say(`Figure enregistrée sous ${state.fileName}.`);
@@ -466,9 +460,8 @@ function exportPng() {
 // The SVG or TikZ picture of the figure as the engine's drawing area holds it
 // (the canvas, and as much again on the side the view was moved to).
 function exportPicture(format) {
-  const area = { width: state.width + 2 * Math.abs(state.pan.x), height: state.height + 2 * Math.abs(state.pan.y) };
-  const text = state.engine.picture(format, area.width, area.height);
-  updateArea();
+  const text = state.engine.picture(format, state.width, state.height);
+  state.engine.setSize(state.width, state.height);
   scheduleDraw();
   if (text === null) {
     say('Exportation impossible.');
@@ -495,13 +488,15 @@ async function copyLink() {
 
 const examples = bundled.examples.map((e) => ({
   name: e.name,
-  text: () => decodeFigureFile(fromBase64(e.data), state.engine).text,
+  file: () => state.engine.decodeFile(fromBase64(e.data)),
 }));
 for (const [i, e] of examples.entries()) $('examples').add(new Option(e.name, String(i)));
 $('examples').addEventListener('change', (event) => {
   const example = examples[Number(event.target.value)];
   event.target.selectedIndex = 0;
-  if (example && confirmDiscard()) setText(example.text(), example.name);
+  if (!example || !confirmDiscard()) return;
+  const { text, form } = example.file();
+  setText(text, example.name, false, form);
 });
 
 function bundledMacros() {
@@ -552,9 +547,9 @@ const commands = {
   'cmd-new': newFigure,
   'cmd-open': openFile,
   'cmd-save': saveFile,
-  'cmd-run': () => run(),
-  'cmd-zoom-in': () => zoomCentre(1.25),
-  'cmd-zoom-out': () => zoomCentre(0.8),
+  'cmd-run': redraw,
+  'cmd-zoom-in': () => answer(state.engine.zoom(1)),
+  'cmd-zoom-out': () => answer(state.engine.zoom(-1)),
   'cmd-show-all': showAll,
   'cmd-properties': () => properties?.toggle(),
   'cmd-png': exportPng,
@@ -599,7 +594,8 @@ toolbar.addEventListener('keydown', (event) => {
 document.addEventListener('keydown', (event) => {
   const ctrl = event.ctrlKey || event.metaKey;
   const shortcuts = { o: openFile, s: saveFile };
-  if (event.key === 'F9') run();
+  if (event.key === 'F9') redraw();
+  else if (event.key === 'F8') goToMark(event.shiftKey ? -1 : 1);
   else if (ctrl && !event.altKey && shortcuts[event.key.toLowerCase()]) shortcuts[event.key.toLowerCase()]();
   else return;
   event.preventDefault();
@@ -626,10 +622,20 @@ const extensions = [
   keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap]),
   EditorView.contentAttributes.of({ 'aria-label': 'Texte de la figure' }),
   EditorView.updateListener.of((update) => {
-    if (!update.docChanged || !state.engine) return;
-    state.modified = true;
-    updateHistoryButtons();
-    if (!update.transactions.some((t) => t.annotation(fromDrag))) scheduleRun();
+    if (!state.engine) return;
+    if (update.docChanged) {
+      // The session gets each change as the editor made it, the last first so
+      // that the places of the others stand.
+      for (const t of update.transactions) {
+        const changes = [];
+        t.changes.iterChanges((from, to, _fromB, _toB, inserted) => changes.push([from, to, inserted.toString()]));
+        for (const [from, to, inserted] of changes.reverse()) state.engine.replace(t.startState.doc, from, to, inserted);
+      }
+      state.modified = true;
+      updateHistoryButtons();
+      if (!update.transactions.some((t) => t.annotation(fromDrag))) scheduleRun();
+    }
+    if (update.docChanged || update.selectionSet) showCaretMark();
   }),
 ];
 const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '', extensions }) });
@@ -656,7 +662,7 @@ async function start() {
     engine: state.engine, panel: $('properties'), list: $('properties-list'), evident: $('properties-evident'),
     note: $('properties-note'), choose: chooseObjects,
   });
-  useTokenizer((line) => state.engine.tokens(line));
+  useTokenizer((line) => state.engine.styles(line));
   state.engine.setMacros(ownMacros() ?? bundledMacros());
   new ResizeObserver(() => layout()).observe(canvas);
   layout();
@@ -671,7 +677,8 @@ async function start() {
     say(problem || 'Texte de la dernière visite rétabli.');
   } else {
     const first = examples.find((e) => e.name === 'triangle.fig') ?? examples[0];
-    setText(first ? first.text() : '', first?.name);
+    const { text, form } = first ? first.file() : { text: '', form: null };
+    setText(text, first?.name, false, form);
   }
   if ($('offer').hidden && readKept(OfferKey)) $('offer').hidden = false;
   window.addEventListener('hashchange', () => openFragment(true));
@@ -680,7 +687,8 @@ async function start() {
 
 // What the browser tests read and drive.
 window.tramix = {
-  state, view, run, draw, showAll, zoomAt, exportPicture, get engine() { return state.engine; },
+  state, view, answer, run, runLive, redraw, draw, showAll, showView, currentView, exportPicture,
+  get engine() { return state.engine; },
 };
 
 start().catch((error) => {

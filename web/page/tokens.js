@@ -1,9 +1,6 @@
-// Colouring of the figure text by the engine's own tokenizer: a line is cut,
-// folded and classified in the WebAssembly module exactly as the engine reads
-// it, so a keyword is coloured as one where the engine takes it for one ("MI
-// LIEU" and "milieu" included), and a name that looks like a keyword is not.
+// The editor's colours: each line's tokens as the page session reads them
+// (tramix_session_styles), given to CodeMirror's stream of tokens.
 import { StreamLanguage } from '@codemirror/language';
-import { TokenStyles } from './engine.js';
 
 const tags = {
   name: 'variableName',
@@ -13,10 +10,10 @@ const tags = {
   colourRole: 'typeName',
   colour: 'atom',
   number: 'number',
+  comment: 'comment',
 };
 
-// The engine's tokens of a line, or null for a comment line; nothing is
-// coloured until the module is there.
+// The session's tokens of a line; nothing is coloured until the module is there.
 let tokensOf = () => [];
 export function useTokenizer(tokenize) {
   tokensOf = tokenize;
@@ -24,18 +21,12 @@ export function useTokenizer(tokenize) {
 
 export const figureLanguage = StreamLanguage.define({
   name: 'tramix',
-  startState: () => ({ tokens: [], next: 0, comment: false }),
-  copyState: (s) => ({ tokens: s.tokens, next: s.next, comment: s.comment }),
+  startState: () => ({ tokens: [], next: 0 }),
+  copyState: (s) => ({ tokens: s.tokens, next: s.next }),
   token(stream, state) {
     if (stream.sol()) {
-      const tokens = tokensOf(stream.string);
-      state.comment = tokens === null;
-      state.tokens = tokens ?? [];
+      state.tokens = tokensOf(stream.string);
       state.next = 0;
-    }
-    if (state.comment) {
-      stream.skipToEnd();
-      return 'comment';
     }
     const tokens = state.tokens;
     while (state.next < tokens.length && tokens[state.next].to <= stream.pos) ++state.next;
@@ -43,7 +34,7 @@ export const figureLanguage = StreamLanguage.define({
     if (token && token.from <= stream.pos) {
       stream.pos = token.to;
       ++state.next;
-      return tags[TokenStyles[token.style]] ?? null;
+      return tags[token.style] ?? null;
     }
     if (stream.eatSpace()) return null;
     // Between tokens only the separators stand.

@@ -82,8 +82,9 @@ const ready = (page) => page.waitForFunction(() => document.body.classList.conta
 
 const figFragment = (text) => '#fig=' + encodeURIComponent(text);
 
-// The canvas pixel where the engine puts a figure point: its origin sits at the
-// centre of its drawing area, device value scale * (x - left) rounded half to even.
+// The canvas pixel where the engine puts a figure point: the view's centre
+// sits at the centre of the canvas, device value scale * (x - left) rounded
+// half to even.
 async function pixelOf(page, x, y) {
   return page.evaluate((x, y) => {
     const { state, engine } = window.tramix;
@@ -92,10 +93,9 @@ async function pixelOf(page, x, y) {
       return Math.abs(v - Math.trunc(v)) === 0.5 && r % 2 !== 0 ? r - 1 : r;
     };
     const s = engine.scale();
-    const w = state.width + 2 * Math.abs(state.pan.x), h = state.height + 2 * Math.abs(state.pan.y);
-    const left = -(w / 2) / s, top = (h / 2) / s;
-    const ox = Math.abs(state.pan.x) - state.pan.x, oy = Math.abs(state.pan.y) - state.pan.y;
-    return { x: even(s * (x - left)) - ox, y: even(s * (top - y)) - oy };
+    const c = engine.centre();
+    const left = c.x - state.width / 2 / s, top = c.y + state.height / 2 / s;
+    return { x: even(s * (x - left)), y: even(s * (top - y)) };
   }, x, y);
 }
 
@@ -119,8 +119,8 @@ async function assertCross(page, at, colour, { clear = true } = {}) {
 }
 
 const text = (page) => page.evaluate(() => window.tramix.view.state.doc.toString());
-// How many lines of the last run made an object.
-const made = (page) => page.evaluate(() => window.tramix.state.lines.filter((d) => d.created).length);
+// Whether the last run made the point of that name.
+const made = (page, name) => page.evaluate((n) => window.tramix.engine.point(n) !== null, name);
 const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // Clicks the button and returns the name and bytes of the file the page saves,
@@ -229,12 +229,14 @@ describe('the page from file://', () => {
       await page.touchscreen.touchEnd();
     }],
   ]) {
-    it(`drags a point by ${device}: dependants follow and only the line's numbers change`, async () => {
+    // A finger takes a point 5 px beside it, and the point keeps that offset.
+    const off = device === 'touch' ? 5 : 0;
+    it(`drags a point by ${device}${off ? ' from 5 px beside it' : ''}: dependants follow and only the line's numbers change`, async () => {
       const page = await open(figFragment(dragFigure));
       const box = await (await page.$('#figure')).boundingBox();
       const from = await pixelOf(page, 3, 2);
       const to = await pixelOf(page, 5, 3);
-      await gesture(page, { x: box.x + from.x, y: box.y + from.y }, { x: box.x + to.x, y: box.y + to.y });
+      await gesture(page, { x: box.x + from.x + off, y: box.y + from.y }, { x: box.x + to.x + off, y: box.y + to.y });
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       const lines = (await text(page)).split('\n');
       assert.equal(lines[0], 'a = point( 5,3 )  ; the one dragged');
@@ -351,24 +353,17 @@ describe('the page from file://', () => {
     await page.click('#cmd-link');
     await page.waitForFunction(() => document.getElementById('link').value !== '');
     const link = await page.$eval('#link', (e) => e.value);
-    const viewOf = (p) => p.evaluate(() => ({ scale: window.tramix.engine.scale(), pan: { ...window.tramix.state.pan } }));
+    const viewOf = (p) => p.evaluate(() => window.tramix.currentView());
+    const same = (a, b) => Math.abs(a.scale / b.scale - 1) < 1e-12 && Math.abs(a.x - b.x) < 1e-9 && Math.abs(a.y - b.y) < 1e-9;
     const shown = await viewOf(page);
     assert.notEqual(shown.scale, 20);
     const shot = await page.$eval('#figure', (c) => c.toDataURL());
     const again = await open(link.slice(link.indexOf('#')));
-    assert.deepEqual(await viewOf(again), shown);
+    assert.ok(same(await viewOf(again), shown), JSON.stringify([await viewOf(again), shown]));
     assert.equal(await again.$eval('#figure', (c) => c.toDataURL()), shot);
     // On another screen the same figure point is at the centre.
     const small = await open(link.slice(link.indexOf('#')), { width: 700, height: 500, deviceScaleFactor: 1 });
-    const centre = await small.evaluate(() => {
-      const { state, engine } = window.tramix;
-      return { x: -state.exactPan.x / engine.scale(), y: state.exactPan.y / engine.scale() };
-    });
-    const first = await page.evaluate(() => {
-      const { state, engine } = window.tramix;
-      return { x: -state.exactPan.x / engine.scale(), y: state.exactPan.y / engine.scale() };
-    });
-    assert.ok(Math.abs(centre.x - first.x) < 1e-9 && Math.abs(centre.y - first.y) < 1e-9);
+    assert.ok(same(await viewOf(small), shown));
     // A view that cannot be used is said, and the figure still opens.
     const bad = await open(figFragment(dragFigure) + '&v=0,1,2');
     assert.equal(await text(bad), dragFigure);
@@ -457,7 +452,7 @@ describe('the page from file://', () => {
 
   it('names the word of a macro the browser does not hold', async () => {
     const page = await open(figFragment('A = POINT(1 , 1)\nB = POINT(3 , 1)\nK = MONCERCLE(A, B)\nL = DIAMETRE(A, B)'));
-    assert.equal(await made(page), 3);
+    assert.ok(await made(page, 'B'));
     assert.equal(await page.$eval('#problems', (e) => e.textContent),
       '1 erreur — ligne 3 : MONCERCLE n’est ni un mot-clé ni une macro de ce navigateur');
     await page.close();
@@ -571,7 +566,10 @@ describe('the page from file://', () => {
   for (const { file, bytes, shown, saved } of [
     { file: 'oem.fig', bytes: cp850, shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
     { file: 'utf8.fig', bytes: Buffer.from('; 5 € le point\r\nA = POINT(1 , 2)\r\n'), shown: '; 5 € le point\nA = POINT(1 , 2)' },
-    { file: 'fits.fig', bytes: Buffer.from('; éàç\nA = POINT(1 , 2)'), shown: '; éàç\nA = POINT(1 , 2)', saved: cp850 },
+    // A file is saved back as it came: its encoding, its line ends, its last line's.
+    { file: 'fits.fig', bytes: Buffer.from('; éàç\nA = POINT(1 , 2)'), shown: '; éàç\nA = POINT(1 , 2)' },
+    { file: 'kept.fig', bytes: Buffer.from('A = POINT(1 , 2)\r\n\x1a; after the end\r\n', 'latin1'),
+      shown: 'A = POINT(1 , 2)\n\x1a; after the end' },
   ]) {
     it(`opens ${file} and saves it back`, async () => {
       const page = await open('');
@@ -579,7 +577,7 @@ describe('the page from file://', () => {
       writeFileSync(path, bytes);
       await (await page.$('#open-input')).uploadFile(path);
       await page.waitForFunction((t) => window.tramix.view.state.doc.toString() === t, {}, shown);
-      assert.equal(await made(page), 1);
+      assert.ok(await made(page, 'A'));
       const back = await downloadOf(page, '#cmd-save');
       assert.equal(back.name, file);
       assert.deepEqual(back.bytes, saved ?? bytes);
@@ -591,18 +589,18 @@ describe('the page from file://', () => {
   it('keeps a macro file of its own between visits', async () => {
     const figure = 'A = POINT(1 , 1)\nB = POINT(4 , 2)\nC = MIROIR(A, B)';
     const page = await open(figFragment(figure));
-    assert.equal(await made(page), 2);
+    assert.ok(!(await made(page, 'C')));
     await page.click('#cmd-macros');
     await page.$eval('#macro-text', (e) => { e.value = 'MACRO MIROIR(A,B)\nDEBUT\nRESULT = SYMETRIQUE(P1, P2)\nFIN\n'; });
     await page.click('#macro-save');
     await frame(page);
-    assert.equal(await made(page), 3);
+    assert.ok(await made(page, 'C'));
     const later = await open(figFragment(figure), viewport, page.context);
-    assert.equal(await made(later), 3);
+    assert.ok(await made(later, 'C'));
     await later.click('#cmd-macros');
     await later.click('#macro-reset');
     await frame(later);
-    assert.equal(await made(later), 2);
+    assert.ok(!(await made(later, 'C')));
     await later.close();
     await page.close();
   });
@@ -642,16 +640,16 @@ describe('the page from file://', () => {
     await page.focus('#figure');
     const s = await scale();
     await page.keyboard.press('+');
-    assert.ok(Math.abs((await scale()) / s - 1.25) < 1e-9);
+    assert.ok(Math.abs((await scale()) / s - 1.1) < 1e-9);
     await page.keyboard.press('0');
     await frame(page);
     for (const [x, y] of [[3, 2], [-4, -1]]) {
       const p = await pixelOf(page, x, y);
       assert.ok(p.x >= 0 && p.y >= 0 && p.x < box.width && p.y < box.height, 'every point in view after "0"');
     }
-    const pan = await page.evaluate(() => ({ ...window.tramix.state.pan }));
+    const left = await pixelOf(page, 3, 2);
     await page.keyboard.press('ArrowLeft');
-    assert.equal(await page.evaluate(() => window.tramix.state.pan.x), pan.x + 20);
+    assert.deepEqual(await pixelOf(page, 3, 2), { x: left.x + 20, y: left.y });
 
     // Dragging the empty background carries the figure along.
     const a0 = await pixelOf(page, 3, 2);
@@ -700,7 +698,7 @@ describe('the page from file://', () => {
     // A command of the menu works and closes it.
     const scale = await page.evaluate(() => window.tramix.engine.scale());
     await tap('#cmd-zoom-in');
-    assert.ok(Math.abs((await page.evaluate(() => window.tramix.engine.scale())) / scale - 1.25) < 1e-9);
+    assert.ok(Math.abs((await page.evaluate(() => window.tramix.engine.scale())) / scale - 1.1) < 1e-9);
     assert.equal((await controls()).filter(([, shown]) => shown).length, inBar.length);
     // So does a tap outside it, and Escape.
     await tap('#cmd-more');
@@ -721,6 +719,337 @@ describe('the page from file://', () => {
       .map(([id]) => id));
     assert.deepEqual(bar, ['cmd-new', 'cmd-open', 'cmd-save', 'examples', 'cmd-macros', 'cmd-undo', 'cmd-redo', 'cmd-run', 'cmd-zoom-in',
       'cmd-zoom-out', 'cmd-properties', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
+    await page.close();
+  });
+});
+
+// ---- The table of page cases, as the page shows them ----
+
+// session/tests/page_cases.txt read as the session's tests read it: its
+// cases, each a list of { line, word, words, rest, block }.
+function readPageCases(path) {
+  const lines = readFileSync(path, 'utf8').split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  const cases = [];
+  for (let i = 0; i < lines.length; ++i) {
+    const line = lines[i];
+    if (line === '' || line[0] === '#') continue;
+    const [word, ...words] = line.split(' ').filter(Boolean);
+    const step = { line: i + 1, word, words, rest: line.slice(line.indexOf(word) + word.length + 1), block: '' };
+    if (word === 'case') {
+      cases.push({ name: words[0] ?? '', steps: [] });
+      continue;
+    }
+    if (word === 'text' || word === 'expect-text') {
+      const block = [];
+      while (lines[++i] !== 'end') {
+        if (i >= lines.length) throw new Error(`${path}: block without end`);
+        block.push(lines[i]);
+      }
+      step.block = block.join('\n');
+    }
+    cases.at(-1).steps.push(step);
+  }
+  return cases;
+}
+
+const pageCases = readPageCases(new URL('../../session/tests/page_cases.txt', import.meta.url));
+const CaseStyles = { name: 'name', construction: 'construction', command: 'command', macro: 'macro', colourRole: 'colour-role',
+  colour: 'colour', number: 'number', comment: 'comment' };
+const CaseCursors = { default: 'default', open: 'grab', closed: 'grabbing' };
+// CDP's button and buttons, and PointerEvent's button.
+const CaseButtons = { primary: ['left', 1, 0], middle: ['middle', 4, 1], secondary: ['right', 2, 2] };
+const none = (words) => (words.join(' ') === 'none' ? '' : words.join(' '));
+
+// Plays a case on a page through its editor, its keyboard and pointer events
+// chromium makes from mouse, pen and touch input.
+async function playCase(page, steps) {
+  const cdp = await page.createCDPSession();
+  await page.click('#cmd-new');
+  await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '400px'; c.style.height = '300px'; });
+  await page.waitForFunction(() => window.tramix.state.width === 400 && window.tramix.state.height === 300);
+  await page.evaluate(() => {
+    window.tramix.state.liveRuns = false;
+    window.tramix.engine.stepClock(1000);
+  });
+  const box = await (await page.$('#figure')).boundingBox();
+  const touches = new Map();
+  const kept = new Map();
+  const pointOf = (name) => page.evaluate((n) => window.tramix.engine.point(n), name);
+  const lineOf = async (n) => (await text(page)).split('\n')[n];
+  const mouse = (type, kind, x, y, button = 'none', buttons = 0) => cdp.send('Input.dispatchMouseEvent', {
+    type, x: box.x + x, y: box.y + y, button, buttons, clickCount: type === 'mouseMoved' ? 0 : 1, pointerType: kind,
+  });
+  const touch = (type) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [...touches].map(([id, at]) => ({ id: Number(id), x: box.x + at.x, y: box.y + at.y })),
+  });
+  // A second mouse press while one is held cannot come from chromium's one
+  // mouse: its pointer events are made by hand, as a lost release leaves them.
+  const synthetic = (type, id, x, y, button) => page.$eval('#figure', (c, type, id, x, y, button) => {
+    c.dispatchEvent(new PointerEvent(type, { pointerId: 100 + id, pointerType: 'mouse', button, bubbles: true, clientX: x, clientY: y }));
+  }, type, Number(id), box.x + x, box.y + y, CaseButtons[button]?.[2] ?? 0);
+  // Which of the mouse and the pen is down, with its button.
+  let held = null;
+  const kinds = new Map();
+  const setDoc = (from, to, insert) => page.evaluate((from, to, insert) => {
+    const { view } = window.tramix;
+    view.dispatch({ changes: { from, to: to ?? view.state.doc.length, insert }, userEvent: 'input' });
+  }, from, to, insert);
+  for (const step of steps) {
+    const w = step.words;
+    const where = `page_cases.txt:${step.line}`;
+    const n = (i) => Number(w[i]);
+    switch (step.word) {
+      case 'size':
+        await page.$eval('#figure', (c, wd, ht) => { c.style.width = `${wd}px`; c.style.height = `${ht}px`; }, n(0), n(1));
+        await page.waitForFunction((wd, ht) => window.tramix.state.width === wd && window.tramix.state.height === ht, {}, n(0), n(1));
+        break;
+      case 'scale':
+        await page.evaluate((s) => { const { engine } = window.tramix; const c = engine.centre(); engine.showView(s, c.x, c.y); }, n(0));
+        break;
+      case 'clock-step':
+        await page.evaluate((s) => window.tramix.engine.stepClock(s), n(0));
+        break;
+      case 'text':
+        await setDoc(0, null, step.block);
+        break;
+      case 'replace-line': {
+        const lines = (await text(page)).split('\n');
+        const from = lines.slice(0, n(0)).reduce((at, l) => at + l.length + 1, 0);
+        await setDoc(from, from + lines[n(0)].length, step.rest.slice(step.rest.indexOf(' ') + 1));
+        break;
+      }
+      case 'run':
+        await page.evaluate(() => window.tramix.run());
+        break;
+      case 'live':
+        await page.evaluate(() => window.tramix.runLive());
+        break;
+      case 'redraw':
+        await page.keyboard.press('F9');
+        break;
+      case 'down': {
+        const [id, kind, button, x, y] = [w[0], w[1], w[2], n(3), n(4)];
+        kinds.set(id, kind);
+        if (kind === 'touch') {
+          touches.set(id, { x, y });
+          await touch('touchStart');
+          await page.evaluate(() => { window.tramix.state.menu = null; });
+        } else if (held) {
+          kinds.set(id, 'synthetic');
+          await synthetic('pointerdown', id, x, y, button);
+        } else {
+          held = CaseButtons[button].slice(0, 2);
+          await mouse('mousePressed', kind, x, y, ...held);
+        }
+        break;
+      }
+      case 'move': {
+        const [id, x, y] = [w[0], n(1), n(2)];
+        if (kinds.get(id) === 'touch') {
+          touches.set(id, { x, y });
+          await touch('touchMove');
+        } else if (kinds.get(id) === 'synthetic') {
+          await synthetic('pointermove', id, x, y);
+        } else {
+          await mouse('mouseMoved', kinds.get(id), x, y, held?.[0] ?? 'none', held?.[1] ?? 0);
+        }
+        break;
+      }
+      case 'up': {
+        const [id, x, y] = [w[0], n(1), n(2)];
+        if (kinds.get(id) === 'touch') {
+          touches.delete(id);
+          await touch(touches.size ? 'touchMove' : 'touchEnd');
+        } else if (kinds.get(id) === 'synthetic') {
+          await synthetic('pointerup', id, x, y);
+        } else {
+          await mouse('mouseReleased', kinds.get(id), x, y, held?.[0] ?? 'left', 0);
+          held = null;
+        }
+        break;
+      }
+      case 'longpress':
+        await page.waitForFunction(() => window.tramix.state.menu !== null);
+        break;
+      case 'zoom':
+        for (let k = 0; k < Math.abs(n(0)); ++k) await page.click(n(0) > 0 ? '#cmd-zoom-in' : '#cmd-zoom-out');
+        break;
+      case 'wheel':
+        await mouse('mouseMoved', 'mouse', n(1), n(2));
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: box.x + n(1), y: box.y + n(2), deltaX: 0, deltaY: -100 * n(0) });
+        await page.waitForFunction(() => window.tramix.state.last !== 0);
+        break;
+      case 'pan':
+        await page.evaluate((dx, dy) => window.tramix.answer(window.tramix.engine.pan(dx, dy)), n(0), n(1));
+        break;
+      case 'fit':
+        await page.click('#cmd-show-all');
+        break;
+      case 'keep':
+        kept.set(w[0], await pointOf(w[0]));
+        break;
+      case 'expect-kept':
+      case 'expect-moved': {
+        const now = await pointOf(w[0]), before = kept.get(w[0]);
+        const same = Math.abs(now.x - before.x) < 1e-9 && Math.abs(now.y - before.y) < 1e-9;
+        assert.equal(same, step.word === 'expect-kept', `${where}: ${JSON.stringify([before, now])}`);
+        break;
+      }
+      case 'expect-point': {
+        const at = await pointOf(w[0]);
+        assert.ok(Math.abs(at.x - n(1)) < 1e-6 && Math.abs(at.y - n(2)) < 1e-6, `${where}: ${JSON.stringify(at)}`);
+        break;
+      }
+      case 'expect-ran':
+        assert.equal(((await page.evaluate(() => window.tramix.state.last)) & 1) !== 0, w[0] === 'yes', where);
+        break;
+      case 'expect-text':
+        assert.equal(await text(page), step.block, where);
+        break;
+      case 'expect-no-edit':
+        assert.equal(await page.evaluate(() => window.tramix.state.edits), 0, where);
+        break;
+      case 'expect-styles': {
+        const line = await lineOf(n(0));
+        const styles = await page.evaluate((l) => window.tramix.engine.styles(l), line);
+        const bytes = (column) => Buffer.byteLength(line.slice(0, column));
+        assert.equal(styles.map((s) => `${CaseStyles[s.style]}:${bytes(s.from)}-${bytes(s.to)}`).join(' '), none(w.slice(1)), where);
+        break;
+      }
+      case 'expect-marks':
+        assert.equal(await page.evaluate(() => window.tramix.state.marks.length), n(0), where);
+        break;
+      case 'expect-mark': {
+        const mark = await page.evaluate((i) => window.tramix.state.marks[i], n(0));
+        assert.deepEqual([mark.Line, mark.Severity === 2 ? 'erreur' : 'avertissement', `${mark.Begin}-${mark.End}`, mark.Message],
+          [n(1), w[2], w[3], none(w.slice(4))], where);
+        break;
+      }
+      case 'expect-find': {
+        // The caret on the line, then F8, Shift+F8, or its line's message.
+        const [line, direction, index] = [n(0), n(1), n(2)];
+        const place = () => page.evaluate(() => {
+          const { view } = window.tramix;
+          const head = view.state.selection.main.head;
+          const l = view.state.doc.lineAt(head);
+          return { line: l.number - 1, column: head - l.from };
+        });
+        await page.evaluate((l) => {
+          const { view } = window.tramix;
+          view.focus();
+          view.dispatch({ selection: { anchor: view.state.doc.line(l + 1).from } });
+        }, line);
+        const mark = index < 0 ? null : await page.evaluate((i) => window.tramix.state.marks[i], index);
+        if (direction === 0) {
+          assert.equal(await page.$eval('#caret-mark', (e) => e.textContent), mark ? `Ligne ${line + 1} : ${mark.Message}` : '', where);
+          break;
+        }
+        if (direction < 0) await page.keyboard.down('Shift');
+        await page.keyboard.press('F8');
+        if (direction < 0) await page.keyboard.up('Shift');
+        const at = await place();
+        const markText = mark ? (await lineOf(mark.Line)) : '';
+        const expected = mark ? { line: mark.Line, column: Buffer.from(markText).subarray(0, mark.Begin).toString().length } : { line, column: 0 };
+        assert.deepEqual(at, expected, where);
+        break;
+      }
+      case 'expect-count':
+        assert.equal(await page.evaluate(() => window.tramix.engine.problemCount()), none(w), where);
+        assert.ok((await page.$eval('#problems', (e) => e.textContent)).startsWith(none(w)), where);
+        break;
+      case 'expect-status': {
+        const problems = await page.$eval('#problems', (e) => e.textContent);
+        const status = await page.evaluate(() => window.tramix.engine.status());
+        assert.equal(status, none(w), where);
+        assert.equal(problems.includes('F9 pour redessiner'), status !== '', where);
+        break;
+      }
+      case 'expect-view': {
+        const { scale, x, y } = await page.evaluate(() => window.tramix.currentView());
+        assert.ok(Math.abs(scale - n(0)) <= 1e-6 * n(0) && Math.abs(x - n(1)) < 1e-6 && Math.abs(y - n(2)) < 1e-6,
+          `${where}: ${JSON.stringify({ scale, x, y })}`);
+        break;
+      }
+      case 'expect-hover': {
+        const [kind, x, y, cursor] = [w[0], n(1), n(2), w[3]];
+        const hover = await page.evaluate((k, x, y) => {
+          const { engine } = window.tramix;
+          return engine.hover(engine.kindOf(k), x, y);
+        }, kind, x, y);
+        assert.deepEqual([hover.Cursor, hover.Name], [['default', 'open', 'closed'].indexOf(cursor), none(w.slice(4))], where);
+        // A mouse at rest over the canvas shows it.
+        if (kind === 'mouse' && !held && touches.size === 0) {
+          await mouse('mouseMoved', 'mouse', x, y);
+          assert.equal(await page.$eval('#figure', (c) => c.style.cursor), CaseCursors[cursor], where);
+        }
+        break;
+      }
+      case 'expect-menu': {
+        const { last, menu } = await page.evaluate(() => ({ last: window.tramix.state.last, menu: window.tramix.state.menu }));
+        assert.ok(last & 4, where);
+        assert.equal(menu.Name, none(w), where);
+        break;
+      }
+      default:
+        assert.fail(`${where}: unknown step ${step.word}`);
+    }
+  }
+}
+
+describe('the table of page cases', () => {
+  for (const { name, steps } of pageCases) {
+    it(name, async () => {
+      const page = await open('');
+      await playCase(page, steps);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
+describe('a page while it is typed', () => {
+  it('keeps a point at random in place while a comment is typed, and draws it anew on F9', async () => {
+    const page = await open(figFragment('A = POINT\nB = POINT(1 , 1)'));
+    const at = () => page.evaluate(() => window.tramix.engine.point('A'));
+    const before = await at();
+    const runs = await page.evaluate(() => window.tramix.state.runs);
+    await page.evaluate(() => {
+      const { view } = window.tramix;
+      view.focus();
+      view.dispatch({ selection: { anchor: view.state.doc.length } });
+    });
+    await page.keyboard.type('\n; a note');
+    await page.waitForFunction((r) => window.tramix.state.runs > r, {}, runs);
+    await frame(page);
+    assert.equal(await text(page), 'A = POINT\nB = POINT(1 , 1)\n; a note');
+    assert.deepEqual(await at(), before);
+    await page.keyboard.press('F9');
+    assert.notDeepEqual(await at(), before);
+    await page.close();
+  });
+
+  it('takes the caret from one marked line to the next with F8 and back with Shift+F8, its message in the status line', async () => {
+    const page = await open(figFragment('I = MILEU(A, B)\nA = POINT(1 , 2)\nK = CERCLE(A, Z)'));
+    const caret = () => page.evaluate(() => {
+      const { view } = window.tramix;
+      return view.state.doc.lineAt(view.state.selection.main.head).number;
+    });
+    await page.click('.cm-content');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Home');
+    await page.keyboard.up('Control');
+    const message = () => page.$eval('#caret-mark', (e) => e.textContent);
+    assert.equal(await message(), 'Ligne 1 : MILEU : mot inconnu — MILIEU ?');
+    await page.keyboard.press('F8');
+    assert.equal(await caret(), 3);
+    assert.match(await message(), /^Ligne 3 : /);
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await message(), '');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F8');
+    await page.keyboard.up('Shift');
+    assert.equal(await caret(), 1);
     await page.close();
   });
 });
@@ -754,7 +1083,8 @@ describe('speed', () => {
     const big = figureOf(1000);
     const page = await open(figFragment(big.join('\n')), { width: 1700, height: 800, deviceScaleFactor: 1 });
     const shown = await page.evaluate(() => window.tramix.state.firstFrameAt);
-    assert.equal(await made(page), 1000);
+    assert.ok(await made(page, 'A0'));
+    assert.deepEqual(await page.evaluate(() => window.tramix.state.marks), []);
     await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '800px'; c.style.height = '600px'; });
     await page.waitForFunction(() => window.tramix.state.width === 800 && window.tramix.state.height === 600);
     const box = await (await page.$('#figure')).boundingBox();
@@ -777,7 +1107,7 @@ describe('speed', () => {
       const times = [];
       for (let k = 0; k < 60; ++k) {
         const started = performance.now();
-        engine.move(x + (k % 2 ? 3 : -3), y);
+        engine.move(1, x + (k % 2 ? 3 : -3), y);
         draw();
         c.getImageData(0, 0, 1, 1);
         times.push(performance.now() - started);
@@ -793,6 +1123,33 @@ describe('speed', () => {
     const now = (await text(page)).split('\n');
     assert.equal(now.filter((line, i) => line !== big[i]).length, 1, 'the dragged point was written back');
     assert.ok(shown < 1000, `shown after ${shown} ms`);
+    await page.close();
+  });
+
+  it('runs a 100,000-line page once, then waits for F9 while the text is typed', async () => {
+    const page = await open('');
+    const lines = figureOf(100000);
+    const path = join(uploads, 'big.fig');
+    writeFileSync(path, lines.join('\r\n') + '\r\n');
+    await (await page.$('#open-input')).uploadFile(path);
+    await page.waitForFunction(() => document.getElementById('problems').textContent.includes('F9 pour redessiner'), { timeout: 0 });
+    rmSync(path);
+    const runs = await page.evaluate(() => window.tramix.state.runs);
+    await page.evaluate(() => {
+      const { view } = window.tramix;
+      view.focus();
+      view.dispatch({ selection: { anchor: view.state.doc.length } });
+    });
+    const started = Date.now();
+    await page.keyboard.type('; x');
+    await frame(page);
+    console.log(`3 keys typed into a 100,000-line page in ${Date.now() - started} ms`);
+    assert.equal(await page.evaluate(() => window.tramix.state.runs), runs, 'no live run');
+    assert.match(await page.$eval('#problems', (e) => e.textContent), /F9 pour redessiner/);
+    await page.keyboard.press('F9');
+    assert.equal(await page.evaluate(() => window.tramix.state.runs), runs + 1);
+    assert.ok((await text(page)).endsWith('; x'));
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });
