@@ -279,7 +279,7 @@ inline void DragAndDraw(FigureHandle h, TControls &controls) {
   int16_t x = fixed ? 210 : controls.Pixel();
   int16_t y = fixed ? 140 : controls.Pixel();
   tramix::SelectPoint(h, x, y, &surface);
-  constexpr int16_t Path[][2] = {{250, 100}, {200, 150}, {-32768, 32767}, {201, 151}};
+  constexpr int16_t Path[][2] = {{250, 100}, {200, 150}, {INT16_MIN, INT16_MAX}, {201, 151}};
   for (int move = 0; move < 8; ++move) {
     if (fixed) {
       if (move >= static_cast<int>(std::size(Path))) break;
@@ -307,7 +307,7 @@ inline void ReadBack(FigureHandle h) {
   for (int32_t i = 0; i < count; ++i) {
     TramixDiagnostic d{};
     DIAGNOSTIC(h, i, &d);
-    if (d.First < 0 || d.First > d.Last || d.Last > 255 || d.Name[0] > 8) std::abort();
+    if (d.First < 0 || d.First > d.Last || d.Last > TRAMIX_MAX_LINE_BYTES || d.Name[0] > 8) std::abort();
     std::array<unsigned char, 256> text{};
     STATEMENTOF(h, d.Name, text.data());
   }

@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t PoolKeep = 32;
 // Face names longer than this are cut: no face on any system is named so long,
 // and a missing terminator must not make us read on.
-constexpr std::size_t MaxFaceBytes = 255;
+constexpr std::size_t MaxFaceBytes = TRAMIX_MAX_LINE_BYTES;
 
 constexpr int TypeBits = 2;
 constexpr int TypeMask = (1 << TypeBits) - 1;

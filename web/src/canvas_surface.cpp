@@ -20,7 +20,7 @@ namespace {
 // A figure's font is its face name and height; a page has a handful at most, and
 // a page that keeps making new ones reuses the last slot.
 constexpr std::size_t MaxFonts = 32;
-constexpr std::size_t MaxFaceBytes = 40;
+constexpr std::size_t MaxFaceBytes = TRAMIX_MAX_FONT_NAME;
 
 }  // namespace
 
@@ -193,7 +193,7 @@ void CanvasSurface::TextExtent(const char *text, int length, int *width, int *he
 
 void CanvasSurface::TextOut(int x, int y, const char *text, int length) {
   if (text == nullptr || length <= 0) return;
-  if (length > 255) length = 255;
+  if (length > TRAMIX_MAX_LINE_BYTES) length = TRAMIX_MAX_LINE_BYTES;
   UseFont();
   if (sentTextColour_ != textColour_) Emit({OpTextColour, sentTextColour_ = textColour_});
   const int32_t back = transparent_ ? -1 : textBack_;

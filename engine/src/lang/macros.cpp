@@ -517,7 +517,7 @@ void RecordMacroCut(TConstruction &, TMacroCut cut, std::string_view macroName) 
       message += " : travail permis \xE0 un seul appel \xE9puis\xE9, l'expansion est coup\xE9" "e";
       break;
     case TMacroCut::Names:
-      message += " : plus de nom auxiliaire libre jusqu'\xE0 OBJ99999, l'appel est refus\xE9";
+      message += " : plus de nom auxiliaire libre jusqu'\xE0 " + AuxName(MaxAuxNumber) + ", l'appel est refus\xE9";
       break;
     case TMacroCut::Rename:
       message += " : le nom donn\xE9 est refus\xE9, la figure enregistr\xE9" "e ne se relirait pas ; "
@@ -656,7 +656,6 @@ const std::vector<std::string> &MacroNames() {
   // Asked for at every unknown word: the names are read once per state of the
   // file, and a file of thousands of macros offers its first ones only, so
   // that a figure of a million unknown words still runs in seconds.
-  static constexpr std::size_t MaxNames = 1024;
   static struct {
     std::string File;
     TFileStamp Stamp;
@@ -675,7 +674,7 @@ const std::vector<std::string> &MacroNames() {
   OpenMacroFile(cache.File, source);
   if (!source.Open) return cache.Names;
   const auto take = [&](std::string_view line) {
-    if (cache.Names.size() >= MaxNames || line.empty() || line[0] != 'M') return;
+    if (cache.Names.size() >= MaxMacroNames || line.empty() || line[0] != 'M') return;
     const std::size_t at = line.find("MACRO ");
     if (at == std::string_view::npos) return;
     std::string name;
@@ -686,10 +685,10 @@ const std::vector<std::string> &MacroNames() {
     if (!name.empty()) cache.Names.push_back(std::move(name));
   };
   if (source.Kept) {
-    for (std::size_t i = 0; i < source.Kept->Count() && cache.Names.size() < MaxNames; ++i) take(source.Kept->Line(i));
+    for (std::size_t i = 0; i < source.Kept->Count() && cache.Names.size() < MaxMacroNames; ++i) take(source.Kept->Line(i));
   } else {
     std::string line;
-    while (cache.Names.size() < MaxNames && ReadMacroLine(source.Stream, line)) take(line);
+    while (cache.Names.size() < MaxMacroNames && ReadMacroLine(source.Stream, line)) take(line);
   }
   return cache.Names;
 }

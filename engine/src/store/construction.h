@@ -13,7 +13,7 @@
 
 namespace tramix {
 
-constexpr int MaxTracePoints = 500;
+constexpr int MaxTracePoints = TRAMIX_MAX_TRACE_POINTS;
 
 struct TTracePoint {
   double X;
@@ -47,7 +47,7 @@ class TConstruction {
   void RecomputeAll();
   // The last usable, visible object of the mask within the hit threshold of (x, y).
   TGeoObject *ObjectAt(long double x, long double y, uint8_t mask) const;
-  // Records one trace position; positions beyond the 500th are dropped.
+  // Records one trace position; positions beyond MaxTracePoints are dropped.
   void AddTracePoint(double x, double y);
   // The default colours and AuxCounter 0.
   void RestoreDefaults();

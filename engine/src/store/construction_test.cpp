@@ -81,10 +81,10 @@ TEST_F(ConstructionStore, HitTestTakesTheLastCandidateWithinReach) {
   EXPECT_EQ(Store().ObjectAt(0.45, 0, MaskMovablePoints), nullptr);
 }
 
-TEST_F(ConstructionStore, TraceKeepsFiveHundredPositionsUntilCleared) {
-  for (int i = 0; i < 501; ++i) Store().AddTracePoint(i, -i);
-  EXPECT_EQ(Store().TraceCount, 500);
-  EXPECT_EQ(Store().TracePoints()[499].X, 499);
+TEST_F(ConstructionStore, TraceKeepsItsFirstPositionsUntilCleared) {
+  for (int i = 0; i <= MaxTracePoints; ++i) Store().AddTracePoint(i, -i);
+  EXPECT_EQ(Store().TraceCount, MaxTracePoints);
+  EXPECT_EQ(Store().TracePoints()[MaxTracePoints - 1].X, MaxTracePoints - 1);
   Store().Clear();
   EXPECT_EQ(Store().TraceCount, 0);
   Store().AddTracePoint(7, 8);

@@ -51,7 +51,7 @@ struct TDevicePoint {
 
 void SetScale(TView &figure, double scale);
 void SetDimensions(TView &figure, int16_t width, int16_t height);
-// Limits to +-32000 and rounds half to even.
+// Limits to +-TRAMIX_MAX_COORDINATE and rounds half to even.
 int16_t ToDeviceCoordinate(double v);
 TDevicePoint FigureToDevice(const TView &figure, double x, double y);
 TFigurePosition DeviceToFigure(const TView &figure, int16_t px, int16_t py);
