@@ -3,6 +3,7 @@
 #ifndef TRAMIX_OBJECTS_GEOOBJECT_H
 #define TRAMIX_OBJECTS_GEOOBJECT_H
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -14,15 +15,16 @@
 
 namespace tramix {
 
-// Family codes, one bit each, so lookups can test them with masks.
+// Family codes, one bit each, so lookups can test them with masks; the codes
+// GETINFO and DIAGNOSTIC report are these very numbers.
 enum : uint8_t {
-  KindFreePoint = 1,
-  KindDependentPoint = 2,
-  KindCircle = 4,
-  KindLine = 8,
-  KindSegment = 16,
-  KindRay = 32,
-  KindMeasure = 64,
+  KindFreePoint = TRAMIX_KIND_FREE_POINT,
+  KindDependentPoint = TRAMIX_KIND_DEPENDENT_POINT,
+  KindCircle = TRAMIX_KIND_CIRCLE,
+  KindLine = TRAMIX_KIND_LINE,
+  KindSegment = TRAMIX_KIND_SEGMENT,
+  KindRay = TRAMIX_KIND_RAY,
+  KindMeasure = TRAMIX_KIND_MEASURE,
 };
 
 // Kind masks for name lookups and the hit test.
@@ -31,18 +33,27 @@ enum : uint8_t {
   MaskLineLike = KindLine | KindSegment | KindRay,
   MaskCircles = KindCircle,
   MaskSegments = KindSegment,
-  MaskAnyButMeasures = 63,
+  MaskAnyButMeasures = MaskPoints | KindCircle | MaskLineLike,
   MaskMovablePoints = KindFreePoint,
 };
 
+// The masks test one bit per family only while no two families share one.
+static_assert(std::has_single_bit(unsigned{KindFreePoint}) && std::has_single_bit(unsigned{KindDependentPoint}) &&
+              std::has_single_bit(unsigned{KindCircle}) && std::has_single_bit(unsigned{KindLine}) &&
+              std::has_single_bit(unsigned{KindSegment}) && std::has_single_bit(unsigned{KindRay}) &&
+              std::has_single_bit(unsigned{KindMeasure}));
+static_assert(std::popcount(unsigned{MaskAnyButMeasures | KindMeasure}) == 7 && (MaskAnyButMeasures & KindMeasure) == 0);
+
+// The state bits GETINFO reports are these very bits.
 enum : uint16_t {
-  FlagComplete = 1,
-  FlagDefined = 2,
-  FlagVisible = 4,
-  FlagChosen = 8,
-  FlagMovable = 16,
-  FlagTraced = 32,
+  FlagComplete = TRAMIX_FLAG_COMPLETE,
+  FlagDefined = TRAMIX_FLAG_DEFINED,
+  FlagVisible = TRAMIX_FLAG_VISIBLE,
+  FlagChosen = TRAMIX_FLAG_CHOSEN,
+  FlagMovable = TRAMIX_FLAG_MOVABLE,
+  FlagTraced = TRAMIX_FLAG_TRACED,
 };
+static_assert(std::popcount(unsigned{FlagComplete | FlagDefined | FlagVisible | FlagChosen | FlagMovable | FlagTraced}) == 6);
 
 using text::MaxNameLength;
 // The statement an object keeps is one line.
