@@ -42,7 +42,8 @@ static_assert(std::has_single_bit(unsigned{KindFreePoint}) && std::has_single_bi
               std::has_single_bit(unsigned{KindCircle}) && std::has_single_bit(unsigned{KindLine}) &&
               std::has_single_bit(unsigned{KindSegment}) && std::has_single_bit(unsigned{KindRay}) &&
               std::has_single_bit(unsigned{KindMeasure}));
-static_assert(std::popcount(unsigned{MaskAnyButMeasures | KindMeasure}) == 7 && (MaskAnyButMeasures & KindMeasure) == 0);
+static_assert(std::popcount(unsigned{MaskAnyButMeasures} | unsigned{KindMeasure}) == 7 &&
+              (unsigned{MaskAnyButMeasures} & unsigned{KindMeasure}) == 0);
 
 // The state bits GETINFO reports are these very bits.
 enum : uint16_t {
