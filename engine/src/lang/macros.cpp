@@ -13,8 +13,6 @@
 
 namespace tramix {
 
-std::string_view CurrentMacroFile = "tramix.mac";
-
 namespace {
 
 constexpr int MaxParameters = MaxMacroArguments;
@@ -561,15 +559,15 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   TMacroSource source;
   TMacroFile *kept = Depth > 0 ? outer : nullptr;
   if (!kept) {
-    OpenMacroFile(std::string(CurrentMacroFile), source);
+    OpenMacroFile(construction.MacroFile, source);
     if (!source.Open) {
       if (diagnosis) {
         TFileStamp stamp;
         diagnosis->Problem = TRAMIX_PROBLEM_MACRO_FILE;
         diagnosis->Severity = TRAMIX_SEVERITY_ERROR;
         diagnosis->Message = std::string(macroName) + " : fichier de macros " +
-                             (StampOf(CurrentMacroFile, stamp) ? "illisible" : "introuvable") + " : " +
-                             std::string(CurrentMacroFile);
+                             (StampOf(construction.MacroFile, stamp) ? "illisible" : "introuvable") + " : " +
+                             construction.MacroFile;
       }
       return;
     }
@@ -652,7 +650,7 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
 
 uint64_t MacroFileReads() { return Reads; }
 
-const std::vector<std::string> &MacroNames() {
+const std::vector<std::string> &MacroNames(std::string_view macroFile) {
   // Asked for at every unknown word: the names are read once per state of the
   // file, and a file of thousands of macros offers its first ones only, so
   // that a figure of a million unknown words still runs in seconds.
@@ -662,12 +660,12 @@ const std::vector<std::string> &MacroNames() {
     std::vector<std::string> Names;
   } cache;
   TFileStamp now;
-  if (!StampOf(CurrentMacroFile, now)) {
+  if (!StampOf(macroFile, now)) {
     cache = {};
     return cache.Names;
   }
-  if (cache.File == CurrentMacroFile && cache.Stamp == now) return cache.Names;
-  cache.File = std::string(CurrentMacroFile);
+  if (cache.File == macroFile && cache.Stamp == now) return cache.Names;
+  cache.File = std::string(macroFile);
   cache.Stamp = now;
   cache.Names.clear();
   TMacroSource source;

@@ -42,10 +42,6 @@ enum class TMacroCut {
 // called; the figure's diagnostics take it from here.
 void RecordMacroCut(TConstruction &construction, TMacroCut cut, std::string_view macroName);
 
-// The macro file macro calls open. The exports point it at the calling figure's
-// own for the length of each call; the text it views must outlive that.
-extern std::string_view CurrentMacroFile;
-
 // Calls the macro named by the keyword token; the reader stands after it, and
 // resultName is the name given before "=", if any. diagnosis, when given, learns
 // why the call did nothing, or the first problem of its body; a call of a macro
@@ -58,9 +54,9 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
 // few too large to keep.
 uint64_t MacroFileReads();
 
-// The names of the first MaxMacroNames macros of the current macro file, in the file's
-// order; valid until the next call.
-const std::vector<std::string> &MacroNames();
+// The names of the first MaxMacroNames macros of the macro file, in the
+// file's order; valid until the next call.
+const std::vector<std::string> &MacroNames(std::string_view macroFile);
 
 // The arguments of a call, from the text of its parentheses.
 struct TArguments {

@@ -15,6 +15,8 @@ namespace tramix {
 class TFreePoint;
 
 constexpr double DefaultScale = 10.0;
+// How near, in figure units, a press must be to grab a point.
+constexpr long double DefaultHitThreshold = 0.2L;
 
 // What drawing, dragging and the object information need of a figure: its
 // construction, the drawing area and its scale, the held point and the
@@ -35,6 +37,7 @@ struct TView {
   double CentreX = 0;
   double CentreY = 0;
   TFreePoint *Selected = nullptr;
+  long double HitThreshold = DefaultHitThreshold;
   bool ColourMode = true;
   int8_t TraceMark = 0;
   int16_t PenWidth = 1;
