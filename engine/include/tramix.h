@@ -489,6 +489,9 @@ TRAMIX_API void tramix_relations_note(FigureHandle h, unsigned char *result256);
  * during the call that receives them.
  *
  * Colours are 0xRRGGBB.
+ *
+ * tramix_surface.hpp holds the table of objects every surface keeps
+ * (tramix::SurfaceBase), so that a surface need only draw.
  */
 struct TramixSurface {
   typedef int32_t Object;
