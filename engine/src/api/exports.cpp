@@ -299,7 +299,7 @@ int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
       const TGeoObject &object = *figure->Construction->Objects()[created];
       std::string message(object.Name.Empty() ? std::string_view("l'objet") : object.Name.View());
       message += " n'est pas d\xE9" "fini : ";
-      message += UndefinedReason(object);
+      message += object.UndefinedReason();
       d.Problem = TRAMIX_PROBLEM_UNDEFINED;
       d.Severity = TRAMIX_SEVERITY_WARNING;
       WriteMessage(d.Message, message);

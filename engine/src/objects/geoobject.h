@@ -93,6 +93,13 @@ class TGeoObject {
   // is the scale the figure is viewed at: a free point's numbers are written
   // finely enough to bring it back within MaxWrittenDriftPixels of its place.
   virtual std::string SourceText(double pixelsPerUnit) const = 0;
+  // Why the object has no value when it is undefined, as a message ends: the
+  // geometry's reason when its kind knows one, else that a parent is undefined.
+  virtual std::string_view UndefinedReason() const { return ParentUndefined; }
+  // The values Compute writes, that a trial computation saves and puts back;
+  // their number.
+  static constexpr int MaxComputedValues = 3;
+  virtual int ComputedValues(double *[MaxComputedValues]) { return 0; }
 
   TName Name;
   uint8_t Kind = 0;
@@ -103,6 +110,10 @@ class TGeoObject {
   TGeoObject *NextSameName = nullptr;
 
  protected:
+  static constexpr std::string_view ParentUndefined = "il d\xE9pend d'un objet non d\xE9" "fini";
+  // The reason of UndefinedReason: that a parent is undefined when one is,
+  // else the object's own.
+  static std::string_view UndefinedBecause(std::initializer_list<const TGeoObject *> parents, std::string_view own);
   // The opening of every SourceText: the name and " = " when there is a name.
   std::string Prefix() const;
   // A whole SourceText: the prefix, the keyword and the arguments between
@@ -132,6 +143,11 @@ class TGeoPoint : public TGeoObject {
  public:
   explicit TGeoPoint(std::string_view name) : TGeoObject(name) { Kind = KindDependentPoint; }
   long double Distance(long double x, long double y) const override;
+  int ComputedValues(double *values[MaxComputedValues]) override {
+    values[0] = &X;
+    values[1] = &Y;
+    return 2;
+  }
 
   double X = 0;
   double Y = 0;
