@@ -197,6 +197,7 @@ class SurfaceBase : public TramixSurface {
       e.Used = false;
       e.FreedAt = ++frees_;
     };
+    lastFreed_[type] = entry;
     if (type == TypePen) free(pens_);
     if (type == TypeBrush) free(brushes_);
     if (type == TypeFont) free(fonts_);
@@ -205,24 +206,31 @@ class SurfaceBase : public TramixSurface {
   template <typename T, typename Match, typename Assign>
   Object Take(std::vector<Entry<T>> &table, Type type, Match match, Assign assign) {
     std::size_t chosen = table.size();
-    if (reuse_ == Reuse::SameValues) {
+    bool same = false;
+    // The engine makes one object, draws, deletes it and makes the next, mostly
+    // of the same values: the entry freed last is tried first.
+    const std::size_t last = static_cast<std::size_t>(lastFreed_[type]);
+    if (reuse_ == Reuse::SameValues && last < table.size() && !table[last].Used && match(table[last].Values)) {
+      chosen = last;
+      same = true;
+    } else if (reuse_ == Reuse::SameValues) {
       std::size_t oldest = table.size();
       for (std::size_t i = 1; i < table.size(); ++i) {
         const Entry<T> &e = table[i];
         if (e.Used) continue;
         if (match(e.Values)) {
           chosen = i;
+          same = true;
           break;
         }
         if (oldest == table.size() || e.FreedAt < table[oldest].FreedAt) oldest = i;
       }
       if (chosen == table.size() && table.size() >= Keep && oldest < table.size()) chosen = oldest;
     }
-    const bool fresh = chosen == table.size() || !match(table[chosen].Values);
     if (chosen == table.size()) table.push_back({T{}, false, 0});
     Entry<T> &e = table[chosen];
     e.Used = true;
-    if (fresh) {
+    if (!same) {
       assign(e.Values);
       Made(type, static_cast<int>(chosen));
     }
@@ -234,6 +242,8 @@ class SurfaceBase : public TramixSurface {
   std::vector<Entry<BrushValues>> brushes_;
   std::vector<Entry<FontValues>> fonts_;
   int current_[3] = {Stock, Stock, Stock};
+  // Never the stock entry, which is never freed.
+  int lastFreed_[3] = {Stock, Stock, Stock};
   uint32_t frees_ = 0;
 };
 

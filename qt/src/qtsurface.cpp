@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <latch>
 
 #include "tramix_qt.h"
@@ -16,7 +15,6 @@
 namespace tramix {
 
 namespace {
-
 
 QColor ColourOf(uint32_t rgb) {
   return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (rgb & 0xFFFFFFu)));
