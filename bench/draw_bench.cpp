@@ -18,6 +18,7 @@
 
 #include "tramix.hpp"
 #include "tramix_qt.h"
+#include "tramix_surface.hpp"
 
 namespace {
 
@@ -72,7 +73,7 @@ tramix::QtSurface::Drawing DrawingOf(int64_t mode) { return mode ? tramix::QtSur
 // QPainter. Text extents come from a real surface, so that the labels land
 // where DRAWFIG puts them; texts become glyph runs once, so that drawing them
 // shapes nothing.
-class Recorder final : public TramixSurface {
+class Recorder final : public tramix::SurfaceBase {
  public:
   enum Kind { OpFill, OpLine, OpEllipse, OpPixel, OpText };
   struct Op {
@@ -85,46 +86,28 @@ class Recorder final : public TramixSurface {
     QPen textPen;
   };
 
-  Recorder() : scratch_(8, 8, QImage::Format_RGB32), painter_(&scratch_), measure_(painter_) {}
+  // Every object an entry of its own, so that the pens the recorded drawing
+  // names stay as they were.
+  Recorder()
+      : SurfaceBase(Reuse::Never), scratch_(8, 8, QImage::Format_RGB32), painter_(&scratch_), measure_(painter_) {
+    pens.emplace_back(Qt::black, 0);
+    measureFonts_.push_back(IdOf(TypeFont, Stock));
+  }
 
   std::vector<Op> ops;
+  // By entry of the pen table.
   std::vector<QPen> pens;
 
-  Object CreatePen(PenStyle style, int width, uint32_t colour) override {
-    const Qt::PenStyle qt = style == PenDotted ? Qt::DotLine : style == PenDashDot ? Qt::DashDotLine : Qt::SolidLine;
-    QPen pen(QColor::fromRgb(0xFF000000u | colour), width > 1 ? width : 0, qt, Qt::FlatCap);
-    pen.setCosmetic(width <= 0);
-    pens.push_back(pen);
-    return static_cast<Object>(pens.size()) * 4 + 1;
-  }
-  Object CreateSolidBrush(uint32_t colour) override {
-    brush_ = QColor::fromRgb(0xFF000000u | colour);
-    return 2;
-  }
-  Object CreateFont(const char *faceName, int height) override { return measure_.CreateFont(faceName, height); }
-  Object Select(Object object) override {
-    if ((object & 3) == 1) {
-      const Object previous = pen_;
-      pen_ = object;
-      return previous;
-    }
-    if (object == 2) return 6;
-    if (object == 6) return 2;
-    return measure_.Select(object);
-  }
-  void Delete(Object object) override {
-    if ((object & 3) == 3) measure_.Delete(object);
-  }
   void Rectangle(int left, int top, int right, int bottom) override {
     Op &op = ops.emplace_back();
     op.box = QRect(left, top, right - left, bottom - top);
-    op.colour = brush_;
+    op.colour = QColor::fromRgb(0xFF000000u | BrushOf(BrushEntry()).colour);
   }
   void MoveTo(int x, int y) override { at_ = QPoint(x, y); }
   void LineTo(int x, int y) override {
     Op &op = ops.emplace_back();
     op.kind = OpLine;
-    op.pen = pen_ / 4 - 1;
+    op.pen = PenEntry();
     op.a = at_;
     op.b = QPoint(x, y);
     at_ = QPoint(x, y);
@@ -132,7 +115,7 @@ class Recorder final : public TramixSurface {
   void Ellipse(int left, int top, int right, int bottom) override {
     Op &op = ops.emplace_back();
     op.kind = OpEllipse;
-    op.pen = pen_ / 4 - 1;
+    op.pen = PenEntry();
     op.box = QRect(left, top, right - left - 1, bottom - top - 1);
   }
   void SetPixel(int x, int y, uint32_t colour) override {
@@ -172,12 +155,31 @@ class Recorder final : public TramixSurface {
   void SetTextAlign(TextAlign align) override { align_ = align; }
 
  private:
+  void Made(Type type, int entry) override {
+    if (type == TypePen) {
+      const PenValues &v = PenOf(entry);
+      const Qt::PenStyle qt =
+          v.style == PenDotted ? Qt::DotLine : v.style == PenDashDot ? Qt::DashDotLine : Qt::SolidLine;
+      QPen pen(QColor::fromRgb(0xFF000000u | v.colour), v.width > 1 ? v.width : 0, qt, Qt::FlatCap);
+      pen.setCosmetic(v.width <= 0);
+      pens.resize(Entries(TypePen));
+      pens[static_cast<std::size_t>(entry)] = pen;
+    } else if (type == TypeFont) {
+      // The labels are measured on a real surface, so that they land where DRAWFIG puts them.
+      measureFonts_.resize(Entries(TypeFont));
+      measureFonts_[static_cast<std::size_t>(entry)] =
+          measure_.CreateFont(FontOf(entry).face.c_str(), FontOf(entry).height);
+    }
+  }
+  void Selected(Type type) override {
+    if (type == TypeFont) measure_.Select(measureFonts_[static_cast<std::size_t>(FontEntry())]);
+  }
+
   QImage scratch_;
   QPainter painter_;
   QRawFont raw_;
   tramix::QtSurface measure_;
-  Object pen_ = 1;
-  QColor brush_;
+  std::vector<Object> measureFonts_;
   QColor text_;
   QPoint at_;
   TextAlign align_ = AlignLeftTop;

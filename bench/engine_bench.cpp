@@ -13,6 +13,7 @@
 #include "engine_figures.h"
 #include "tramix.h"
 #include "tramix.hpp"
+#include "tramix_surface.hpp"
 
 namespace {
 
@@ -118,13 +119,9 @@ void BM_RoundTrip(benchmark::State &state) {
 
 // A surface that takes every call and draws nothing, so that only the engine's
 // side of a frame is measured.
-class NullSurface : public TramixSurface {
+class NullSurface : public tramix::SurfaceBase {
  public:
-  Object CreatePen(PenStyle, int, uint32_t) override { return ++made_; }
-  Object CreateSolidBrush(uint32_t) override { return ++made_; }
-  Object CreateFont(const char *, int) override { return ++made_; }
-  Object Select(Object) override { return 1; }
-  void Delete(Object) override {}
+  NullSurface() : SurfaceBase(Reuse::SameValues) {}
   void Rectangle(int, int, int, int) override {}
   void MoveTo(int x, int) override { benchmark::DoNotOptimize(x); }
   void LineTo(int x, int) override { benchmark::DoNotOptimize(x); }
@@ -139,9 +136,6 @@ class NullSurface : public TramixSurface {
   void SetTextBackground(uint32_t) override {}
   void SetTransparentBackground() override {}
   void SetTextAlign(TextAlign) override {}
-
- private:
-  Object made_ = 1;
 };
 
 // One mouse move with a point held: the move, then the whole figure recomputed

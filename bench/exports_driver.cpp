@@ -30,11 +30,11 @@
 
 namespace {
 
-// A counted text of at most 255 bytes, as the exports take one.
+// A counted text, as the exports take one.
 struct Counted {
-  unsigned char bytes[256] = {};
+  unsigned char bytes[TRAMIX_MAX_LINE_BYTES + 1] = {};
   explicit Counted(const std::string &text) {
-    const std::size_t n = text.size() < 255 ? text.size() : 255;
+    const std::size_t n = text.size() < TRAMIX_MAX_LINE_BYTES ? text.size() : TRAMIX_MAX_LINE_BYTES;
     bytes[0] = static_cast<unsigned char>(n);
     std::memcpy(bytes + 1, text.data(), n);
   }
@@ -262,7 +262,7 @@ int main(int argc, char **argv) {
   Select(h, 140, 190);
   MOVESELECT(h, 150, 170);
   Draw(h, "moved");
-  MOVESELECT(h, 32767, -32768);
+  MOVESELECT(h, INT16_MAX, INT16_MIN);
   Draw(h, "moved far");
   DESELECTIONPOINT(h, nullptr);
   Select(h, 190, 90);  // C, pinned
@@ -282,7 +282,7 @@ int main(int argc, char **argv) {
     Draw(h, "scaled");
   }
   ECHELLE(h, 10);
-  for (const auto &size : {std::pair{0, 0}, std::pair{-5, 7}, std::pair{32767, 32767}, std::pair{640, 480}}) {
+  for (const auto &size : {std::pair{0, 0}, std::pair{-5, 7}, std::pair{INT16_MAX, INT16_MAX}, std::pair{640, 480}}) {
     SETDIM(h, static_cast<int16_t>(size.first), static_cast<int16_t>(size.second));
     Draw(h, ("size " + std::to_string(size.first) + "x" + std::to_string(size.second)).c_str());
   }
@@ -293,11 +293,11 @@ int main(int argc, char **argv) {
   SETFONTNAME(h, Counted(std::string(45, 'F') + "\xE9").data());
   Query(h, {});
   Draw(h, "black and white, crosses, pen -1, font -1");
-  SETPENWIDTH(h, 32767);
-  SETFONTSIZE(h, 32767);
+  SETPENWIDTH(h, INT16_MAX);
+  SETFONTSIZE(h, INT16_MAX);
   SETFONTNAME(h, Counted(std::string("Ar\0ial", 6)).data());
   Query(h, {});
-  Draw(h, "pen and font 32767");
+  Draw(h, "pen and font at their widest");
   MODECOULEUR(h);
   LIEUPOINTS(h);
   SETPENWIDTH(h, 1);

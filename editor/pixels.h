@@ -12,7 +12,7 @@ namespace tramixw {
 inline int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // A pixel count in the engine's 16-bit coordinates, held at their ends.
-inline int16_t ToInt16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+inline int16_t ToInt16(int value) { return static_cast<int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX)); }
 
 }  // namespace tramixw
 

@@ -129,39 +129,11 @@ inline void DrawAndCheck(FigureHandle h) {
 // Holds the engine to the same rules as the recording surface but keeps no
 // record of the drawing, for the many frames of a drag: a figure a macro grew
 // to thousands of objects would otherwise spend the fuzzer's time recording.
-class TAuditSurface : public TramixSurface {
+class TAuditSurface : public SurfaceBase {
  public:
-  TAuditSurface() {
-    for (int type = 0; type < 3; ++type) {
-      kinds_.push_back({type, true, false});
-      current_[type] = type + 1;
-    }
-  }
+  TAuditSurface() : SurfaceBase(Reuse::Never) {}
   ~TAuditSurface() override {
-    for (std::size_t i = 0; i < kinds_.size(); ++i) {
-      const TMade &made = kinds_[i];
-      if (!made.stock && !made.deleted) Fail("an object was never deleted");
-      if (made.stock && current_[made.type] != static_cast<Object>(i + 1)) Fail("a stock object was not put back");
-    }
-  }
-  Object CreatePen(PenStyle, int, uint32_t) override { return Make(0); }
-  Object CreateSolidBrush(uint32_t) override { return Make(1); }
-  Object CreateFont(const char *faceName, int) override {
-    if (faceName == nullptr) Fail("a font without a face name");
-    return Make(2);
-  }
-  Object Select(Object object) override {
-    TMade *made = Find(object);
-    if (made == nullptr || made->deleted) Fail("select of an unknown or deleted object");
-    const Object previous = current_[made->type];
-    current_[made->type] = object;
-    return previous;
-  }
-  void Delete(Object object) override {
-    TMade *made = Find(object);
-    if (made == nullptr || made->stock || made->deleted || current_[made->type] == object)
-      Fail("delete of an unknown, stock, deleted or current object");
-    made->deleted = true;
+    if (!Unfinished().empty()) Fail(Unfinished().front().c_str());
   }
   void Rectangle(int, int, int, int) override {}
   void MoveTo(int, int) override {}
@@ -182,25 +154,11 @@ class TAuditSurface : public TramixSurface {
   void SetTextAlign(TextAlign) override {}
 
  private:
-  struct TMade {
-    int type;
-    bool stock;
-    bool deleted;
-  };
   [[noreturn]] static void Fail(const char *fault) {
     std::fprintf(stderr, "surface fault: %s\n", fault);
     std::abort();
   }
-  Object Make(int type) {
-    kinds_.push_back({type, false, false});
-    return static_cast<Object>(kinds_.size());
-  }
-  TMade *Find(Object object) {
-    if (object < 1 || static_cast<std::size_t>(object) > kinds_.size()) return nullptr;
-    return &kinds_[static_cast<std::size_t>(object - 1)];
-  }
-  std::vector<TMade> kinds_;
-  Object current_[3] = {};
+  void Fault(const char *what, Object) override { Fail(what); }
 };
 
 // Reads little-endian 16-bit values from a byte range, 0 once it runs out.
@@ -279,7 +237,7 @@ inline void DragAndDraw(FigureHandle h, TControls &controls) {
   int16_t x = fixed ? 210 : controls.Pixel();
   int16_t y = fixed ? 140 : controls.Pixel();
   tramix::SelectPoint(h, x, y, &surface);
-  constexpr int16_t Path[][2] = {{250, 100}, {200, 150}, {-32768, 32767}, {201, 151}};
+  constexpr int16_t Path[][2] = {{250, 100}, {200, 150}, {INT16_MIN, INT16_MAX}, {201, 151}};
   for (int move = 0; move < 8; ++move) {
     if (fixed) {
       if (move >= static_cast<int>(std::size(Path))) break;
@@ -307,7 +265,7 @@ inline void ReadBack(FigureHandle h) {
   for (int32_t i = 0; i < count; ++i) {
     TramixDiagnostic d{};
     DIAGNOSTIC(h, i, &d);
-    if (d.First < 0 || d.First > d.Last || d.Last > 255 || d.Name[0] > 8) std::abort();
+    if (d.First < 0 || d.First > d.Last || d.Last > TRAMIX_MAX_LINE_BYTES || d.Name[0] > 8) std::abort();
     std::array<unsigned char, 256> text{};
     STATEMENTOF(h, d.Name, text.data());
   }

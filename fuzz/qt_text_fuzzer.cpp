@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<std::string> fromText;
   for (const QString &line : decoded.text.split(QLatin1Char('\n'))) {
     const QByteArray engine = tramix::EngineLine(line);
-    if (engine.size() > 255) Fail("an engine line longer than 255 bytes");
+    if (engine.size() > TRAMIX_MAX_LINE_BYTES) Fail("an engine line longer than the engine takes");
     fromText.emplace_back(engine.constData(), static_cast<std::size_t>(engine.size()));
   }
   std::vector<std::string> fromBytes;

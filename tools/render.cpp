@@ -37,7 +37,7 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int DefaultWidth = 800;
 constexpr int DefaultHeight = 600;
-constexpr int MaxSide = 32767;
+constexpr int MaxSide = TRAMIX_MAX_PICTURE_SIDE;
 // Beyond six bands a picture's threads wait on Qt's shared font cache longer
 // than they draw (a 100,000-object PNG on 15 cores: 195 ms on 6, 221 ms on 15,
 // 410 ms on one; bench/render_startup.py).

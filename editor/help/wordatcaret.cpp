@@ -35,7 +35,7 @@ QString KeywordForRequest(const QString &text, int selectionStart, int selection
   const qsizetype length = text.size();
   const qsizetype from = std::clamp<qsizetype>(std::min(selectionStart, selectionEnd), 0, length);
   const qsizetype to = std::clamp<qsizetype>(std::max(selectionStart, selectionEnd), 0, length);
-  const QString word = to > from ? text.mid(from, std::min<qsizetype>(to - from, MaxKeywordLength))
+  const QString word = to > from ? text.mid(from, std::min<qsizetype>(to - from, MaxHelpRequestLength))
                                  : WordAtCaret(text, caret);
   return TrimSpaces(word);
 }

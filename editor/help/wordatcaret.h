@@ -11,7 +11,7 @@
 namespace tramix {
 
 // The longest selection sent as a keyword: one statement line.
-constexpr int MaxKeywordLength = static_cast<int>(text::MaxLineBytes);
+constexpr int MaxHelpRequestLength = static_cast<int>(text::MaxLineBytes);
 
 // Lower-case letters a to z and the French accented ones the language accepts
 // (à è é ê ë î ï ô ö ù û ü ç) to their capitals without accent; every other
@@ -35,7 +35,7 @@ QString WordAtCaret(const QString &text, int caret);
 // line breaks stay.
 QString TrimSpaces(const QString &text);
 
-// The keyword of the request: the first 255 characters of the selection from
+// The keyword of the request: the first MaxHelpRequestLength characters of the selection from
 // selectionStart to selectionEnd when it is not empty, otherwise the word at
 // the caret; spaces trimmed from both ends. The positions are those of the
 // memo's plain text, whose line breaks are single characters.

@@ -137,7 +137,7 @@ class SettingsTest : public QObject {
     QTest::newRow("trailing space") << QByteArray("12 ") << none;
     QTest::newRow("signs") << QByteArray("-5") << -5;
     QTest::newRow("plus") << QByteArray("+7") << 7;
-    QTest::newRow("hexadecimal") << QByteArray("$7fFf") << 32767;
+    QTest::newRow("hexadecimal") << QByteArray("$7fFf") << 0x7FFF;
     QTest::newRow("negative hexadecimal") << QByteArray("-$10") << -16;
     QTest::newRow("0x outside the settings file") << QByteArray("0x10") << none;
     QTest::newRow("lone dollar") << QByteArray("$") << none;

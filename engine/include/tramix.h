@@ -38,6 +38,7 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "tramix_limits.h"
 #include "tramix_version.h"
 
 #if defined(TRAMIX_BUILDING_LIBRARY)
@@ -57,16 +58,8 @@ typedef int16_t FigureHandle;
  * C++ declaration below. The engine never keeps it beyond the call. */
 typedef struct TramixSurface TramixSurface;
 
-/* What the engine ever hands a surface, whatever the figure, the view and the
- * settings: every coordinate within -TRAMIX_MAX_COORDINATE to
- * TRAMIX_MAX_COORDINATE (what lies beyond is cut away in figure units first,
- * a large circle drawn as the arcs that are in sight), every pen width within
- * 0 to TRAMIX_MAX_PEN_WIDTH and every font height within 0 to
- * TRAMIX_MAX_FONT_HEIGHT, a wider or taller setting drawn at the bound and a
- * negative one as 0. */
-#define TRAMIX_MAX_COORDINATE 32000
-#define TRAMIX_MAX_PEN_WIDTH 1000
-#define TRAMIX_MAX_FONT_HEIGHT 1000
+/* What the engine ever hands a surface is bounded by tramix_limits.h:
+ * TRAMIX_MAX_COORDINATE, TRAMIX_MAX_PEN_WIDTH, TRAMIX_MAX_FONT_HEIGHT. */
 
 /* Size in bytes of the record GETINFO fills. */
 #define TRAMIX_INFO_SIZE 37
@@ -105,8 +98,9 @@ TRAMIX_API void DESTROYFIG(int16_t *handle);
  * A macro call names its auxiliary objects OBJ1, OBJ2... with numbers no object
  * of the figure bears, and gives its name to the first RESULT of the figure
  * unless the figure SAUVERFIG writes would then read back otherwise. Macro body
- * lines stop running once the figure holds 600,000 objects and body lines run
- * since RESETFIG, or a statement's call has done 50,000 of them. */
+ * lines stop running once the figure holds TRAMIX_MAX_FIGURE_WORK objects and
+ * body lines run since RESETFIG, or a statement's call has done
+ * TRAMIX_MAX_STATEMENT_WORK of them. */
 TRAMIX_API bool EXECSTR(FigureHandle h, const unsigned char *line);
 
 /* 4. Recomputes every object in list order, then paints the whole figure on dc.
@@ -285,7 +279,7 @@ typedef struct TramixDiagnostic {
  * index is; out is left alone when index is out of range or out is null.
  * Returns 0 for an invalid handle, and before the figure ran any line. The
  * nearest word suggested for an unknown one is a keyword or one of the first
- * 1024 macros of the macro file. */
+ * TRAMIX_MAX_MACRO_NAMES macros of the macro file. */
 TRAMIX_API int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out);
 
 /* 27. Writes into result256 the statement text of the first object named name (a
@@ -306,7 +300,6 @@ TRAMIX_API bool STATEMENTOF(FigureHandle h, const unsigned char *name, unsigned 
  * as they are. The default, 1, draws exactly as without this call. A factor
  * that is not a number between 1 and TRAMIX_MAX_DEVICE_SCALE leaves the
  * setting unchanged. */
-#define TRAMIX_MAX_DEVICE_SCALE 64.0
 TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
 
 /* ---- Extensions: a view to point at, pan and fit ----------------------------
@@ -317,9 +310,6 @@ TRAMIX_API void SETDEVICESCALE(FigureHandle h, double factor);
  * ECHELLE stays about the area's centre and a resized area stays centred on
  * the same point. While the centre is the origin every mapping between figure
  * units and pixels is exactly as it was before these extensions. */
-
-/* Reaches beyond this many pixels are taken as this many. */
-#define TRAMIX_MAX_REACH 1000
 
 /* 29. Tells, without grabbing anything, which point SELECTIONPROCHE with the
  * same arguments would grab: the movable free point SELECTIONPOINT grabs at
@@ -394,13 +384,14 @@ TRAMIX_API bool tramix_held_pixel(FigureHandle h, double *x, double *y);
  *
  * A search looks at every named point, line, segment, half-line, circle and
  * measured angle of the figure at its current position, finds the relations
- * between them, and checks each again at 32 placements of the movable free
- * points drawn from a generator seeded by the figure's statements (so the
- * same figure always gives the same list): points by coordinates anywhere in
- * the view, points on a line or circle anywhere on it; fixed points stay. A
- * relation is true in general when it held at every placement where its
- * objects were defined, and those were at least 16; true here only when it
- * failed at one; not checked when fewer than 16 placements could judge it.
+ * between them, and checks each again at TRAMIX_RELATION_PLACEMENTS
+ * placements of the movable free points drawn from a generator seeded by the
+ * figure's statements (so the same figure always gives the same list): points
+ * by coordinates anywhere in the view, points on a line or circle anywhere on
+ * it; fixed points stay. A relation is true in general when it held at every
+ * placement where its objects were defined, and those were at least
+ * TRAMIX_RELATION_USABLE_NEEDED; true here only when it failed at one; not
+ * checked when fewer placements could judge it.
  * Values are compared within 1e-9 of the diagonal of the box holding the
  * figure's points (angles within 1e-9 radian). A figure with no size, or one
  * that is undefined at most placements, reports nothing.
@@ -438,11 +429,9 @@ TRAMIX_API bool tramix_held_pixel(FigureHandle h, double *x, double *y);
 /* Options of tramix_relations_start. */
 #define TRAMIX_RELATIONS_EVIDENT 1 /* keep the relations true by construction */
 
-/* At most this many relations are listed; beyond it those true in general
- * are kept first, and the note tells how many were left out. */
-#define TRAMIX_RELATIONS_MAX 200
-/* The longest a step works, in microseconds. */
-#define TRAMIX_RELATIONS_MAX_STEP 8000
+/* At most TRAMIX_RELATIONS_MAX relations are listed; beyond it those true in
+ * general are kept first, and the note tells how many were left out. A step
+ * works at most TRAMIX_RELATIONS_MAX_STEP microseconds. */
 /* Size of the counted list of names in a relation record. */
 #define TRAMIX_RELATION_NAMES_SIZE 577
 
@@ -514,6 +503,9 @@ TRAMIX_API bool tramix_move_point(FigureHandle h, const unsigned char *name, dou
  * during the call that receives them.
  *
  * Colours are 0xRRGGBB.
+ *
+ * tramix_surface.hpp holds the table of objects every surface keeps
+ * (tramix::SurfaceBase), so that a surface need only draw.
  */
 struct TramixSurface {
   typedef int32_t Object;

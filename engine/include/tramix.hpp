@@ -1,7 +1,7 @@
 // tramix.hpp - std::string conveniences over the counted texts of tramix.h.
 //
 // Every function here calls exactly one export of tramix.h; strings hold
-// Windows-1252 bytes and are cut to 255 bytes on the way in, as the engine would
+// Windows-1252 bytes and are cut to TRAMIX_MAX_LINE_BYTES on the way in, as the engine would
 // cut them. Nothing here allocates inside the engine or keeps state.
 #ifndef TRAMIX_HPP
 #define TRAMIX_HPP
@@ -21,14 +21,14 @@ namespace tramix {
 class CountedText {
  public:
   explicit CountedText(std::string_view text) {
-    const std::size_t length = text.size() < 255 ? text.size() : 255;
+    const std::size_t length = text.size() < TRAMIX_MAX_LINE_BYTES ? text.size() : TRAMIX_MAX_LINE_BYTES;
     bytes_[0] = static_cast<unsigned char>(length);
     if (length != 0) std::memcpy(bytes_.data() + 1, text.data(), length);
   }
   const unsigned char *data() const { return bytes_.data(); }
 
  private:
-  std::array<unsigned char, 256> bytes_{};
+  std::array<unsigned char, TRAMIX_MAX_LINE_BYTES + 1> bytes_{};
 };
 
 // The string held by a 256-byte result buffer.

@@ -23,21 +23,22 @@ namespace tramix::text {
 
 // ---- Limits -----------------------------------------------------------------
 
-// The longest statement line and the longest counted text, in bytes.
-inline constexpr std::size_t MaxLineBytes = 255;
-// Object names keep their first 8 bytes.
-inline constexpr std::size_t MaxNameLength = 8;
-// Keywords are compared on their first 15 bytes.
-inline constexpr std::size_t MaxKeywordLength = 15;
-// The longest macro file path and font name a figure keeps.
-inline constexpr std::size_t MaxMacroPath = 80;
-inline constexpr std::size_t MaxFontName = 40;
-// Figures alive at once.
-inline constexpr int MaxFigures = 50;
+// The bounds of tramix_limits.h, typed.
+inline constexpr std::size_t MaxLineBytes = TRAMIX_MAX_LINE_BYTES;
+inline constexpr std::size_t MaxNameLength = TRAMIX_MAX_NAME_LENGTH;
+inline constexpr std::size_t MaxKeywordLength = TRAMIX_MAX_KEYWORD_LENGTH;
+inline constexpr std::size_t MaxMacroPath = TRAMIX_MAX_MACRO_PATH;
+inline constexpr std::size_t MaxFontName = TRAMIX_MAX_FONT_NAME;
+inline constexpr int MaxFigures = TRAMIX_MAX_FIGURES;
 // What a diagnosis says of a line that lost its end (Windows-1252): the engine
 // for the lines of a file, and every program that cuts lines before handing
 // them over.
-inline constexpr std::string_view LineCutMessage = "ligne coup\xE9" "e \xE0 255 octets, la suite est ignor\xE9" "e";
+#define TRAMIX_TEXT_DIGITS(bound) #bound
+#define TRAMIX_TEXT_NUMBER(bound) TRAMIX_TEXT_DIGITS(bound)
+inline constexpr std::string_view LineCutMessage =
+    "ligne coup\xE9" "e \xE0 " TRAMIX_TEXT_NUMBER(TRAMIX_MAX_LINE_BYTES) " octets, la suite est ignor\xE9" "e";
+#undef TRAMIX_TEXT_NUMBER
+#undef TRAMIX_TEXT_DIGITS
 // Whether a line that lost its end says so rather than what its diagnosis
 // (TRAMIX_SEVERITY_..., TRAMIX_PROBLEM_...) says of what was left: when that
 // is nothing, or a closing parenthesis missing, which went with the rest.

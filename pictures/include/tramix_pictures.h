@@ -64,7 +64,7 @@ struct PictureStep {
 };
 
 struct PictureOptions {
-  // The picture's frame in device pixels, 1 to 32767 each way; the figure's
+  // The picture's frame in device pixels, 1 to TRAMIX_MAX_PICTURE_SIDE each way; the figure's
   // drawing area is set to it (SETDIM), and left so.
   int width = 800;
   int height = 600;

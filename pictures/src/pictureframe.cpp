@@ -1,5 +1,6 @@
 #include "pictureframe.h"
 
+#include <string>
 #include <utility>
 
 #include "vectorsurface.h"
@@ -8,8 +9,9 @@ namespace tramix::pictures {
 
 std::optional<std::string> PrepareFigure(FigureHandle figure, const PictureOptions &options) {
   if (GETUNIT(figure) == 0.0) return "no such figure";
-  if (options.width < 1 || options.width > 32767 || options.height < 1 || options.height > 32767)
-    return "the picture's size must be 1 to 32767 pixels each way";
+  constexpr int MaxSide = TRAMIX_MAX_PICTURE_SIDE;
+  if (options.width < 1 || options.width > MaxSide || options.height < 1 || options.height > MaxSide)
+    return "the picture's size must be 1 to " + std::to_string(MaxSide) + " pixels each way";
   SETDIM(figure, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   return std::nullopt;
 }

@@ -10,16 +10,6 @@
 #include "tramix_text.hpp"
 
 namespace tramix::pictures {
-namespace {
-
-// Object numbers: the pool index above, the type in the two low bits.
-constexpr int TypeBits = 2;
-constexpr int TypePen = 1;
-constexpr int TypeBrush = 2;
-constexpr int TypeFont = 3;
-
-}  // namespace
-
 bool ClipToFrame(Segment &s, double width, double height) {
   // Liang and Barsky: the part of the segment, as a parameter range, that
   // stays on the inner side of each of the four edges.
@@ -95,77 +85,34 @@ void AppendNumber(std::string &out, double value, int decimals) {
   out += digits;
 }
 
+// The stock font is the picture's own sans-serif face.
 VectorSurface::VectorSurface(int width, int height, TextMetrics &metrics)
-    : width_(width), height_(height), metrics_(metrics) {
-  pens_.push_back({Pen{}, true});
-  brushes_.push_back({Brush{}, true});
-  Font stock;
-  stock.face = "sans-serif";
+    : SurfaceBase(Reuse::SameValues, FontValues{"sans-serif", 0}), width_(width), height_(height), metrics_(metrics) {
+  Font &stock = fonts_.emplace_back();
+  stock.face = FontOf(Stock).face;
   stock.metrics = metrics_.FontOf(stock.face, 0);
-  fonts_.push_back({std::move(stock), true});
 }
 
-template <typename T>
-TramixSurface::Object VectorSurface::Add(std::vector<Slot<T>> &pool, int type, T value) {
-  // A freed entry is taken again, so a drawing of many objects, each with a
-  // pen of its own, keeps a pool of a few entries.
-  std::size_t index = 1;
-  while (index < pool.size() && pool[index].used) ++index;
-  if (index == pool.size()) pool.emplace_back();
-  pool[index].value = std::move(value);
-  pool[index].used = true;
-  return static_cast<Object>((index << TypeBits) | static_cast<std::size_t>(type));
+// The stock pen and brush draw nothing: a picture has no frame of its own.
+VectorSurface::Pen VectorSurface::CurrentPen() const {
+  if (PenEntry() == Stock) return Pen{};
+  const PenValues &v = PenOf(PenEntry());
+  const PenStyle style = v.style == PenDotted || v.style == PenDashDot ? v.style : PenSolid;
+  return Pen{style, v.width < 0 ? 0 : v.width, v.colour & 0xFFFFFF, false};
 }
 
-TramixSurface::Object VectorSurface::CreatePen(PenStyle style, int width, uint32_t colour) {
-  if (style != PenDotted && style != PenDashDot) style = PenSolid;
-  return Add(pens_, TypePen, Pen{style, width < 0 ? 0 : width, colour & 0xFFFFFF, false});
+VectorSurface::Brush VectorSurface::CurrentBrush() const {
+  if (BrushEntry() == Stock) return Brush{};
+  return Brush{BrushOf(BrushEntry()).colour & 0xFFFFFF, false};
 }
 
-TramixSurface::Object VectorSurface::CreateSolidBrush(uint32_t colour) {
-  return Add(brushes_, TypeBrush, Brush{colour & 0xFFFFFF, false});
-}
-
-TramixSurface::Object VectorSurface::CreateFont(const char *faceName, int height) {
-  Font font;
-  font.face = faceName != nullptr ? faceName : "";
-  font.height = height;
-  font.metrics = metrics_.FontOf(font.face, height);
-  return Add(fonts_, TypeFont, std::move(font));
-}
-
-TramixSurface::Object VectorSurface::Select(Object object) {
-  const int type = object & ((1 << TypeBits) - 1);
-  const auto index = static_cast<std::size_t>(object >> TypeBits);
-  const auto swap = [&](auto &pool, int &current) -> Object {
-    if (object < 0 || index >= pool.size() || !pool[index].used) return 0;
-    const Object previous = static_cast<Object>((static_cast<std::size_t>(current) << TypeBits) | type);
-    current = static_cast<int>(index);
-    return previous;
-  };
-  switch (type) {
-    case TypePen:
-      BreakPath();
-      return swap(pens_, pen_);
-    case TypeBrush:
-      return swap(brushes_, brush_);
-    case TypeFont:
-      return swap(fonts_, font_);
-    default:
-      return 0;
-  }
-}
-
-void VectorSurface::Delete(Object object) {
-  const int type = object & ((1 << TypeBits) - 1);
-  const auto index = static_cast<std::size_t>(object >> TypeBits);
-  // The stock objects (index 0) and current ones stay.
-  const auto release = [&](auto &pool, int current) {
-    if (object > 0 && index > 0 && index < pool.size() && static_cast<int>(index) != current) pool[index].used = false;
-  };
-  if (type == TypePen) release(pens_, pen_);
-  if (type == TypeBrush) release(brushes_, brush_);
-  if (type == TypeFont) release(fonts_, font_);
+void VectorSurface::Made(Type type, int entry) {
+  if (type != TypeFont) return;
+  fonts_.resize(Entries(TypeFont));
+  Font &font = fonts_[static_cast<std::size_t>(entry)];
+  font.face = FontOf(entry).face;
+  font.height = FontOf(entry).height;
+  font.metrics = metrics_.FontOf(font.face, font.height);
 }
 
 void VectorSurface::MoveTo(int x, int y) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tramix.h"
+#include "tramix_surface.hpp"
 #include "tramix_pictures.h"
 
 namespace tramix::pictures {
@@ -41,7 +42,7 @@ void AppendUtf8(std::string &out, std::string_view text, Escape escape) {
 // trailing zeros and without a negative zero.
 void AppendNumber(std::string &out, double value, int decimals);
 
-class VectorSurface : public TramixSurface {
+class VectorSurface : public SurfaceBase {
  public:
   struct Pen {
     PenStyle style = PenSolid;
@@ -62,11 +63,6 @@ class VectorSurface : public TramixSurface {
 
   VectorSurface(int width, int height, TextMetrics &metrics);
 
-  Object CreatePen(PenStyle style, int width, uint32_t colour) override;
-  Object CreateSolidBrush(uint32_t colour) override;
-  Object CreateFont(const char *faceName, int height) override;
-  Object Select(Object object) override;
-  void Delete(Object object) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void TextExtent(const char *text, int length, int *width, int *height) override;
@@ -89,9 +85,9 @@ class VectorSurface : public TramixSurface {
   // format to hold.
   void StrokeCircle(double cx, double cy, double r);
 
-  const Pen &CurrentPen() const { return pens_[pen_].value; }
-  const Brush &CurrentBrush() const { return brushes_[brush_].value; }
-  const Font &CurrentFont() const { return fonts_[font_].value; }
+  Pen CurrentPen() const;
+  Brush CurrentBrush() const;
+  const Font &CurrentFont() const { return fonts_[static_cast<std::size_t>(FontEntry())]; }
   int TextWidth(std::string_view text);
   // The next line starts a path of its own.
   void BreakPath() { joinable_ = false; }
@@ -108,21 +104,13 @@ class VectorSurface : public TramixSurface {
   TextAlign align_ = AlignLeftTop;
 
  private:
-  template <typename T>
-  struct Slot {
-    T value;
-    bool used = false;
-  };
-  template <typename T>
-  Object Add(std::vector<Slot<T>> &pool, int type, T value);
+  void Made(Type type, int entry) override;
+  void Selected(Type type) override {
+    if (type == TypePen) BreakPath();
+  }
 
-  // Index 0 of each pool is the stock object.
-  std::vector<Slot<Pen>> pens_;
-  std::vector<Slot<Brush>> brushes_;
-  std::vector<Slot<Font>> fonts_;
-  int pen_ = 0;
-  int brush_ = 0;
-  int font_ = 0;
+  // The fonts with their measures, by entry of the font table.
+  std::vector<Font> fonts_;
   int x_ = 0;
   int y_ = 0;
   // Where the last drawn line ended, to join the next one to it.

@@ -32,6 +32,7 @@
 
 #include "tramix.h"
 #include "tramix_figure_file.hpp"
+#include "tramix_surface.hpp"
 #include "tramix_text.hpp"
 
 namespace tramix {
@@ -80,8 +81,8 @@ namespace tramix {
 // of the device (so a printer page gets text of its own resolution). Text starts
 // black on an opaque white background, aligned left/top.
 //
-// Cost. CreatePen, CreateSolidBrush, CreateFont, Select and Delete reuse the
-// Qt objects of earlier calls with the same values, and the painter is only
+// Cost. The object table (SurfaceBase) gives back a freed entry of the same
+// values, with the Qt objects made for them, and the painter is only
 // told of a pen or font when something is drawn with it, so a repaint that
 // makes the same drawing objects as the last one allocates nothing here. The
 // caller may draw on the painter between engine calls; the surface sets its
@@ -89,7 +90,7 @@ namespace tramix {
 // Text extents add up the advances of single characters, kept per font, so
 // fonts made here do without kerning, which would make a text narrower than
 // the sum of its characters.
-class QtSurface final : public TramixSurface {
+class QtSurface final : public SurfaceBase {
  public:
   enum Drawing { Smooth, Crisp };
 
@@ -98,11 +99,6 @@ class QtSurface final : public TramixSurface {
   QtSurface(const QtSurface &) = delete;
   QtSurface &operator=(const QtSurface &) = delete;
 
-  Object CreatePen(PenStyle style, int width, uint32_t colour) override;
-  Object CreateSolidBrush(uint32_t colour) override;
-  Object CreateFont(const char *faceName, int height) override;
-  Object Select(Object object) override;
-  void Delete(Object object) override;
   void Rectangle(int left, int top, int right, int bottom) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -120,12 +116,8 @@ class QtSurface final : public TramixSurface {
   void Finish();
 
  private:
-  enum Type { TypePen = 1, TypeBrush = 2, TypeFont = 3 };
-
+  // What draws the entries of the object table, by entry.
   struct PenSlot {
-    PenStyle style = PenSolid;
-    int width = 0;
-    uint32_t colour = 0;
     QPen pen;
     // Where strokes of this pen are drawn from, relative to the coordinates
     // given: a pixel centre when the pen is an odd number of device pixels wide.
@@ -139,8 +131,6 @@ class QtSurface final : public TramixSurface {
     QBrush brush;
   };
   struct FontSlot {
-    std::string face;
-    int height = 0;
     QFont font;
     std::optional<QFontMetrics> metrics;
     // Advance of each Windows-1252 character, measured when first needed; -1
@@ -152,17 +142,9 @@ class QtSurface final : public TramixSurface {
     // Glyph of each Windows-1252 character: -1 until looked up, 0 when the
     // character needs shaping or a fallback font.
     std::array<int64_t, 256> glyphs;
-  };
-  // A pool entry: in use, or free and keeping its last values for a later
-  // request that asks for the same.
-  template <typename T>
-  struct Slot {
-    T value;
-    bool used = false;
     // Bumped whenever the entry takes new values, so that what the painter was
     // last given is known to be stale.
     uint32_t generation = 0;
-    uint32_t lastFreed = 0;
   };
   struct Applied {
     int slot = 0;
@@ -213,10 +195,7 @@ class QtSurface final : public TramixSurface {
     uint32_t opFrame = 0;
   };
 
-  template <typename T, typename Match, typename Assign>
-  Object Acquire(std::vector<Slot<T>> &pool, Type type, Match match, Assign assign);
-  template <typename T>
-  void Release(std::vector<Slot<T>> &pool, int index);
+  void Made(Type type, int entry) override;
 
   void ApplyPen();
   QPointF StrokeOffset(const QPen &pen) const;
@@ -246,15 +225,11 @@ class QtSurface final : public TramixSurface {
   const qreal deviceScale_;
   // The painter's units are the device's pixels and the crisp mode is on.
   const bool exactPixels_;
-  std::vector<Slot<PenSlot>> pens_;
-  std::vector<Slot<BrushSlot>> brushes_;
-  std::vector<Slot<FontSlot>> fonts_;
-  int pen_ = 0;
-  int brush_ = 0;
-  int font_ = 0;
+  std::vector<PenSlot> pens_;
+  std::vector<BrushSlot> brushes_;
+  std::vector<FontSlot> fonts_;
   Applied appliedFont_;
   QFont appliedFontValue_;
-  uint32_t releases_ = 0;
   QPoint position_;
   std::array<TextPen, 4> textPens_;
   std::size_t nextTextPen_ = 0;

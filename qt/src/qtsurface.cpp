@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <latch>
 
 #include "tramix_qt.h"
@@ -16,16 +15,6 @@
 namespace tramix {
 
 namespace {
-
-// Enough free entries to keep the values of every pen a figure uses in one
-// repaint, so that the next repaint finds them all again.
-constexpr std::size_t PoolKeep = 32;
-// Face names longer than this are cut: no face on any system is named so long,
-// and a missing terminator must not make us read on.
-constexpr std::size_t MaxFaceBytes = 255;
-
-constexpr int TypeBits = 2;
-constexpr int TypeMask = (1 << TypeBits) - 1;
 
 QColor ColourOf(uint32_t rgb) {
   return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (rgb & 0xFFFFFFu)));
@@ -95,7 +84,8 @@ QFont SurfaceFont(const QString &face, int height) {
 }
 
 QtSurface::QtSurface(QPainter &painter, Drawing drawing, int threads)
-    : painter_(painter),
+    : SurfaceBase(Reuse::SameValues),
+      painter_(painter),
       smooth_(drawing != Crisp),
       deviceScale_(std::max<qreal>(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-6)),
       exactPixels_(!smooth_ && painter.deviceTransform().type() <= QTransform::TxTranslate) {
@@ -112,25 +102,24 @@ QtSurface::QtSurface(QPainter &painter, Drawing drawing, int threads)
   painter_.save();
   painter_.setRenderHint(QPainter::Antialiasing, smooth_);
   if (smooth_) painter_.setRenderHint(QPainter::TextAntialiasing, true);
-  pens_.reserve(PoolKeep);
-  brushes_.reserve(PoolKeep);
-  fonts_.reserve(PoolKeep);
+  // Enough entries to keep what draws every pen a figure uses in one repaint,
+  // so that the next repaint finds them all again.
+  pens_.reserve(Keep);
+  brushes_.reserve(Keep);
+  fonts_.reserve(Keep);
 
-  Slot<PenSlot> &pen = pens_.emplace_back();
-  pen.used = true;
-  pen.value.pen = painter_.pen();
+  // The stock objects are the painter's.
+  PenSlot &pen = pens_.emplace_back();
+  pen.pen = painter_.pen();
   // A thin line leaves its end pixel only with flat ends.
-  if (pen.value.pen.widthF() <= 1) pen.value.pen.setCapStyle(Qt::FlatCap);
-  pen.value.offset = StrokeOffset(pen.value.pen);
-  painter_.setPen(pen.value.pen);
-  Slot<BrushSlot> &brush = brushes_.emplace_back();
-  brush.used = true;
-  brush.value.brush = painter_.brush();
-  Slot<FontSlot> &font = fonts_.emplace_back();
-  font.used = true;
-  font.value.font = painter_.font();
-  font.value.advances.fill(-1);
-  font.value.glyphs.fill(-1);
+  if (pen.pen.widthF() <= 1) pen.pen.setCapStyle(Qt::FlatCap);
+  pen.offset = StrokeOffset(pen.pen);
+  painter_.setPen(pen.pen);
+  brushes_.emplace_back().brush = painter_.brush();
+  FontSlot &font = fonts_.emplace_back();
+  font.font = painter_.font();
+  font.advances.fill(-1);
+  font.glyphs.fill(-1);
   appliedFontValue_ = painter_.font();
   // Shapes are outlined only; Rectangle fills with the selected brush itself.
   painter_.setBrush(Qt::NoBrush);
@@ -145,133 +134,36 @@ QtSurface::~QtSurface() {
   painter_.restore();
 }
 
-template <typename T, typename Match, typename Assign>
-TramixSurface::Object QtSurface::Acquire(std::vector<Slot<T>> &pool, Type type, Match match, Assign assign) {
-  int chosen = -1;
-  int oldest = -1;
-  for (std::size_t i = 1; i < pool.size(); ++i) {
-    Slot<T> &slot = pool[i];
-    if (slot.used) continue;
-    if (match(slot.value)) {
-      chosen = static_cast<int>(i);
-      break;
-    }
-    if (oldest < 0 || slot.lastFreed < pool[oldest].lastFreed) oldest = static_cast<int>(i);
-  }
-  if (chosen < 0) {
-    if (oldest < 0 || pool.size() < PoolKeep) {
-      chosen = static_cast<int>(pool.size());
-      pool.emplace_back();
-    } else {
-      chosen = oldest;
-    }
-    Slot<T> &slot = pool[chosen];
-    assign(slot.value);
-    ++slot.generation;
-  }
-  pool[chosen].used = true;
-  return ((chosen + 1) << TypeBits) | type;
-}
-
-template <typename T>
-void QtSurface::Release(std::vector<Slot<T>> &pool, int index) {
-  pool[index].used = false;
-  pool[index].lastFreed = ++releases_;
-}
-
-TramixSurface::Object QtSurface::CreatePen(PenStyle style, int width, uint32_t colour) {
-  if (style != PenDotted && style != PenDashDot) style = PenSolid;
-  if (width < 0) width = 0;
-  colour &= 0xFFFFFF;
-  return Acquire(
-      pens_, TypePen,
-      [&](const PenSlot &p) { return p.style == style && p.width == width && p.colour == colour; },
-      [&](PenSlot &p) {
-        p.style = style;
-        p.width = width;
-        p.colour = colour;
-        p.pen = MakePen(style, width, colour);
-        p.offset = StrokeOffset(p.pen);
-        p.opFrame = 0;
-      });
-}
-
-TramixSurface::Object QtSurface::CreateSolidBrush(uint32_t colour) {
-  colour &= 0xFFFFFF;
-  return Acquire(
-      brushes_, TypeBrush, [&](const BrushSlot &b) { return b.colour == colour; },
-      [&](BrushSlot &b) {
-        b.colour = colour;
-        b.brush = QBrush(ColourOf(colour));
-      });
-}
-
-TramixSurface::Object QtSurface::CreateFont(const char *faceName, int height) {
-  const std::size_t length = faceName == nullptr ? 0 : strnlen(faceName, MaxFaceBytes);
-  const std::string_view face(faceName == nullptr ? "" : faceName, length);
-  return Acquire(
-      fonts_, TypeFont, [&](const FontSlot &f) { return f.height == height && f.face == face; },
-      [&](FontSlot &f) {
-        f.face.assign(face);
-        f.height = height;
-        f.font = SurfaceFont(FromWindows1252(QByteArrayView(face.data(), qsizetype(face.size()))), height);
-        f.metrics.reset();
-        f.advances.fill(-1);
-        f.raw.reset();
-        f.glyphs.fill(-1);
-      });
-}
-
-TramixSurface::Object QtSurface::Select(Object object) {
-  const int type = object & TypeMask;
-  const int index = (object >> TypeBits) - 1;
-  if (object <= 0 || index < 0) return 0;
-  auto swap = [&](auto &pool, int &current) -> Object {
-    if (static_cast<std::size_t>(index) >= pool.size() || !pool[index].used) return 0;
-    const Object previous = ((current + 1) << TypeBits) | type;
-    current = index;
-    return previous;
-  };
-  switch (type) {
-    case TypePen:
-      return swap(pens_, pen_);
-    case TypeBrush:
-      return swap(brushes_, brush_);
-    case TypeFont:
-      return swap(fonts_, font_);
-    default:
-      return 0;
-  }
-}
-
-void QtSurface::Delete(Object object) {
-  const int type = object & TypeMask;
-  const int index = (object >> TypeBits) - 1;
-  // The stock objects are the surface's own, and a current object stays alive
-  // so that what the painter holds keeps meaning something.
-  if (object <= 0 || index <= 0) return;
-  auto drop = [&](auto &pool, int current) {
-    if (static_cast<std::size_t>(index) < pool.size() && pool[index].used && index != current) Release(pool, index);
-  };
-  switch (type) {
-    case TypePen:
-      drop(pens_, pen_);
-      break;
-    case TypeBrush:
-      drop(brushes_, brush_);
-      break;
-    case TypeFont:
-      drop(fonts_, font_);
-      break;
-    default:
-      break;
+void QtSurface::Made(Type type, int entry) {
+  const auto at = static_cast<std::size_t>(entry);
+  if (type == TypePen) {
+    const PenValues &v = PenOf(entry);
+    pens_.resize(Entries(TypePen));
+    PenSlot &p = pens_[at];
+    p.pen = MakePen(v.style == PenDotted || v.style == PenDashDot ? v.style : PenSolid, std::max(v.width, 0),
+                    v.colour & 0xFFFFFF);
+    p.offset = StrokeOffset(p.pen);
+    p.opFrame = 0;
+  } else if (type == TypeBrush) {
+    brushes_.resize(Entries(TypeBrush));
+    brushes_[at].brush = QBrush(ColourOf(BrushOf(entry).colour));
+  } else {
+    const FontValues &v = FontOf(entry);
+    fonts_.resize(Entries(TypeFont));
+    FontSlot &f = fonts_[at];
+    f.font = SurfaceFont(FromWindows1252(QByteArrayView(v.face.data(), qsizetype(v.face.size()))), v.height);
+    f.metrics.reset();
+    f.advances.fill(-1);
+    f.raw.reset();
+    f.glyphs.fill(-1);
+    ++f.generation;
   }
 }
 
 // QPainter itself skips a pen it already holds, so handing it over on every
 // stroke costs a comparison and keeps the surface right even when the caller
 // drew on the painter in between.
-void QtSurface::ApplyPen() { painter_.setPen(pens_[pen_].value.pen); }
+void QtSurface::ApplyPen() { painter_.setPen(pens_[PenEntry()].pen); }
 
 // An antialiased stroke centred on a pixel edge would share its ink between two
 // rows; centred on pixel centres it covers the rows the crisp mode sets.
@@ -323,7 +215,7 @@ void QtSurface::PaintOutline(Op::Kind kind, const QRectF &box) {
 QtSurface::Op &QtSurface::StrokedOp(Op::Kind kind, const QRectF &extent) {
   Op &op = ops_.emplace_back();
   op.kind = kind;
-  PenSlot &slot = pens_[pen_].value;
+  PenSlot &slot = pens_[PenEntry()];
   const QPen &pen = slot.pen;
   op.pen = OpPen(pen, slot.opIndex, slot.opFrame);
   const qreal reach = pen.widthF() + 1;
@@ -501,18 +393,18 @@ QtSurface::TextPen &QtSurface::ApplyTextPen() {
 // Setting a font makes QPainter resolve it afresh, so it is done only when the
 // painter does not hold the very font given last.
 void QtSurface::ApplyFont() {
-  const Slot<FontSlot> &slot = fonts_[font_];
-  if (appliedFont_.slot == font_ && appliedFont_.generation == slot.generation &&
+  const FontSlot &slot = fonts_[FontEntry()];
+  if (appliedFont_.slot == FontEntry() && appliedFont_.generation == slot.generation &&
       painter_.font().isCopyOf(appliedFontValue_))
     return;
-  painter_.setFont(slot.value.font);
-  appliedFont_ = {font_, slot.generation};
+  painter_.setFont(slot.font);
+  appliedFont_ = {FontEntry(), slot.generation};
   appliedFontValue_ = painter_.font();
 }
 
 const QFontMetrics &QtSurface::Metrics() {
   ApplyFont();
-  FontSlot &font = fonts_[font_].value;
+  FontSlot &font = fonts_[FontEntry()];
   // Measured on the painter's own font, which is resolved against the device,
   // so that a printer page measures at its own resolution.
   if (!font.metrics) font.metrics.emplace(painter_.fontMetrics());
@@ -522,7 +414,7 @@ const QFontMetrics &QtSurface::Metrics() {
 int QtSurface::Advance(const char *text, int length) {
   if (text == nullptr || length <= 0) return 0;
   ApplyFont();
-  std::array<qreal, 256> &advances = fonts_[font_].value.advances;
+  std::array<qreal, 256> &advances = fonts_[FontEntry()].advances;
   // Fractional advances, rounded once for the whole text as Qt's own layout does.
   qreal width = 0;
   for (int i = 0; i < length; ++i) {
@@ -551,7 +443,7 @@ const QString &QtSurface::Text(const char *text, int length) {
 // else (control and invisible characters, characters the font lacks) is left
 // to the painter's text drawing.
 bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, TextPen &textPen) {
-  FontSlot &font = fonts_[font_].value;
+  FontSlot &font = fonts_[FontEntry()];
   if (!font.raw) {
     font.raw.emplace(QRawFont::fromFont(painter_.font()));
     font.glyphs.fill(-1);
@@ -608,11 +500,11 @@ bool QtSurface::DrawGlyphs(QPointF origin, const char *text, int length, TextPen
 
 void QtSurface::Rectangle(int left, int top, int right, int bottom) {
   if (!NormaliseBox(left, top, right, bottom)) return;
-  const QBrush &brush = brushes_[brush_].value.brush;
+  const QBrush &brush = brushes_[BrushEntry()].brush;
   if (brush.style() != Qt::NoBrush) PaintFill(QRect(left, top, right - left, bottom - top), brush);
   // Qt's outline of a w-wide rectangle covers w + 1 pixels.
   PaintOutline(Op::Outline,
-               QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
+               QRectF(QPointF(left, top) + pens_[PenEntry()].offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::MoveTo(int x, int y) { position_ = QPoint(Clamp(x), Clamp(y)); }
@@ -622,9 +514,9 @@ void QtSurface::LineTo(int x, int y) {
   const QPoint to(Clamp(x), Clamp(y));
   position_ = to;
   if (from == to) return;
-  const QPen &pen = pens_[pen_].value.pen;
+  const QPen &pen = pens_[PenEntry()].pen;
   if (!exactPixels_) {
-    const QPointF offset = pens_[pen_].value.offset;
+    const QPointF offset = pens_[PenEntry()].offset;
     PaintLine(QPointF(from) + offset, QPointF(to) + offset);
     return;
   }
@@ -662,7 +554,7 @@ void QtSurface::LineTo(int x, int y) {
 void QtSurface::Ellipse(int left, int top, int right, int bottom) {
   if (!NormaliseBox(left, top, right, bottom)) return;
   PaintOutline(Op::Ellipse,
-               QRectF(QPointF(left, top) + pens_[pen_].value.offset, QSizeF(right - left - 1, bottom - top - 1)));
+               QRectF(QPointF(left, top) + pens_[PenEntry()].offset, QSizeF(right - left - 1, bottom - top - 1)));
 }
 
 void QtSurface::SetPixel(int x, int y, uint32_t colour) {

@@ -227,10 +227,10 @@ TEST(QtSurfaceShapes, ExtremeCoordinatesAreHarmless) {
   s.Select(s.CreateSolidBrush(0xFF0000));
   s.Rectangle(Small, Small, Big, Big);
   s.Ellipse(Small, Small, Big, Big);
-  s.Ellipse(20 - 32000, 20 - 32000, 20 + 32000, 20 + 32000);
+  s.Ellipse(20 - TRAMIX_MAX_COORDINATE, 20 - TRAMIX_MAX_COORDINATE, 20 + TRAMIX_MAX_COORDINATE, 20 + TRAMIX_MAX_COORDINATE);
   s.MoveTo(Small, Big);
   s.LineTo(Big, Small);
-  s.LineTo(-32000, 20);
+  s.LineTo(-TRAMIX_MAX_COORDINATE, 20);
   s.SetPixel(Big, Small, 0);
   s.SetTextAlign(TramixSurface::AlignCentreBaseline);
   s.TextOut(Big, Big, "A", 1);

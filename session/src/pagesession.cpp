@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "statements.h"
@@ -29,8 +30,10 @@ uint64_t HashOf(std::string_view bytes) {
 }
 
 int16_t ToInt16(double v) {
-  if (!(v > -32768)) return -32768;
-  if (v > 32767) return 32767;
+  constexpr double Least = std::numeric_limits<int16_t>::min();
+  constexpr double Most = std::numeric_limits<int16_t>::max();
+  if (!(v > Least)) return static_cast<int16_t>(Least);
+  if (v > Most) return static_cast<int16_t>(Most);
   return static_cast<int16_t>(std::lround(v));
 }
 

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,31 +18,26 @@ namespace tramix::web {
 
 namespace {
 
-// A figure's font is its face name and height; a page has a handful at most, and
-// a page that keeps making new ones reuses the last slot.
-constexpr std::size_t MaxFonts = 32;
-constexpr std::size_t MaxFaceBytes = 40;
+// The page's own font until the engine selects its label font.
+constexpr int StockFontHeight = 16;
+// A face longer than any a figure keeps is cut.
+constexpr std::size_t MaxFaceBytes = TRAMIX_MAX_FONT_NAME;
 
 }  // namespace
 
-CanvasSurface::CanvasSurface() {
+// Fonts, pens and brushes keep their values when freed, so that the next call
+// making the same ones finds them, measures and all.
+CanvasSurface::CanvasSurface() : SurfaceBase(Reuse::SameValues, FontValues{"sans-serif", StockFontHeight}) {
   commands_.reserve(1 << 16);
-  fonts_.reserve(MaxFonts);
-  pens_.push_back({-1, 0, 0});
-  brushes_.push_back(-1);
-  // The surface's own font until the engine selects its label font.
-  CreateFont("sans-serif", 16);
+  measures_.reserve(Keep);
+  Made(TypeFont, Stock);
 }
 
 void CanvasSurface::Begin() {
   commands_.clear();
   // The engine deletes what it makes within a call; starting each call from the
   // surface's own objects alone keeps any object it did not from piling up.
-  pens_.resize(1);
-  brushes_.resize(1);
-  penFree_.clear();
-  brushFree_.clear();
-  pen_ = brush_ = font_ = 0;
+  ReleaseAll();
   sentPen_ = sentBrush_ = sentFont_ = -1;
   sent_ = {-2, -1, -1};
   textColour_ = 0;
@@ -54,106 +50,52 @@ void CanvasSurface::Begin() {
   x_ = y_ = 0;
 }
 
-TramixSurface::Object CanvasSurface::CreatePen(PenStyle style, int width, uint32_t colour) {
-  const Pen pen{style, width < 0 ? 0 : width, Colour(colour)};
-  std::size_t index;
-  if (!penFree_.empty()) {
-    index = static_cast<std::size_t>(penFree_.back());
-    penFree_.pop_back();
-    pens_[index] = pen;
-  } else {
-    index = pens_.size();
-    pens_.push_back(pen);
-  }
-  // The player may hold what the slot held before.
-  if (static_cast<int>(index) == sentPen_) sentPen_ = -1;
-  return static_cast<Object>(index << 2 | TypePen);
-}
-
-TramixSurface::Object CanvasSurface::CreateSolidBrush(uint32_t colour) {
-  std::size_t index;
-  if (!brushFree_.empty()) {
-    index = static_cast<std::size_t>(brushFree_.back());
-    brushFree_.pop_back();
-    brushes_[index] = Colour(colour);
-  } else {
-    index = brushes_.size();
-    brushes_.push_back(Colour(colour));
-  }
-  if (static_cast<int>(index) == sentBrush_) sentBrush_ = -1;
-  return static_cast<Object>(index << 2 | TypeBrush);
-}
-
-TramixSurface::Object CanvasSurface::CreateFont(const char *faceName, int height) {
-  const std::string face(faceName == nullptr ? "" : faceName,
-                         faceName == nullptr ? 0 : strnlen(faceName, MaxFaceBytes));
-  for (std::size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i].height == height && fonts_[i].face == face) return static_cast<Object>(i << 2 | TypeFont);
-  if (fonts_.size() == MaxFonts) fonts_.pop_back();
-  const std::size_t index = fonts_.size();
-  Font &font = fonts_.emplace_back();
-  font.face = face;
-  font.height = height;
+void CanvasSurface::Made(Type type, int entry) {
+  // The player may hold what the entry held before.
+  if (type == TypePen && entry == sentPen_) sentPen_ = -1;
+  if (type == TypeBrush && entry == sentBrush_) sentBrush_ = -1;
+  if (type != TypeFont) return;
+  if (entry == sentFont_) sentFont_ = -1;
+  measures_.resize(Entries(TypeFont));
+  const FontValues &font = FontOf(entry);
   static_assert(sizeof(Sizes) == 3 * sizeof(int32_t));
-  tramix_web_measure_font(static_cast<int>(index), font.face.data(), static_cast<int>(font.face.size()), height,
-                          font.measures.advances.data(), &font.measures.sizes.cell);
-  if (static_cast<int>(index) == sentFont_) sentFont_ = -1;
-  return static_cast<Object>(index << 2 | TypeFont);
-}
-
-TramixSurface::Object CanvasSurface::Select(Object object) {
-  const int type = object & 3;
-  const auto index = static_cast<std::size_t>(object >> 2);
-  auto swap = [&](int &current, std::size_t size) -> Object {
-    if (object <= 0 || index >= size) return 0;
-    const Object previous = current << 2 | type;
-    current = static_cast<int>(index);
-    return previous;
-  };
-  switch (type) {
-    case TypePen: return swap(pen_, pens_.size());
-    case TypeBrush: return swap(brush_, brushes_.size());
-    case TypeFont: return swap(font_, fonts_.size());
-    default: return 0;
-  }
-}
-
-void CanvasSurface::Delete(Object object) {
-  const int type = object & 3;
-  const int index = object >> 2;
-  // The surface's own objects stay, and fonts are kept with their measures.
-  if (object <= 0 || index == 0) return;
-  if (type == TypePen && static_cast<std::size_t>(index) < pens_.size()) penFree_.push_back(index);
-  if (type == TypeBrush && static_cast<std::size_t>(index) < brushes_.size()) brushFree_.push_back(index);
+  Measures &measures = measures_[static_cast<std::size_t>(entry)];
+  tramix_web_measure_font(entry, font.face.data(), static_cast<int>(std::min(font.face.size(), MaxFaceBytes)),
+                          font.height, measures.advances.data(), &measures.sizes.cell);
 }
 
 // Each object gets a pen of its own, mostly like the last one: only a pen that
 // draws differently is sent, so that the player can go on with the same path.
 void CanvasSurface::UsePen() {
-  if (sentPen_ == pen_) return;
-  const Pen &pen = pens_[static_cast<std::size_t>(pen_)];
-  sentPen_ = pen_;
+  if (sentPen_ == PenEntry()) return;
+  // The stock pen draws nothing.
+  const PenValues &v = PenOf(PenEntry());
+  const Pen pen = PenEntry() == Stock ? Pen{-1, 0, 0} : Pen{static_cast<int32_t>(v.style), v.width < 0 ? 0 : v.width, Colour(v.colour)};
+  sentPen_ = PenEntry();
   if (pen.style == sent_.style && pen.width == sent_.width && pen.colour == sent_.colour) return;
   Emit({OpPen, pen.style, pen.width, pen.colour});
   sent_ = pen;
 }
 
 void CanvasSurface::UseBrush() {
-  if (sentBrush_ == brush_) return;
-  Emit({OpBrush, brushes_[static_cast<std::size_t>(brush_)]});
-  sentBrush_ = brush_;
+  if (sentBrush_ == BrushEntry()) return;
+  // The stock brush fills nothing.
+  Emit({OpBrush, BrushEntry() == Stock ? -1 : Colour(BrushOf(BrushEntry()).colour)});
+  sentBrush_ = BrushEntry();
 }
 
 void CanvasSurface::UseFont() {
-  if (sentFont_ == font_) return;
-  Emit({OpFont, font_});
-  sentFont_ = font_;
+  if (sentFont_ == FontEntry()) return;
+  Emit({OpFont, FontEntry()});
+  sentFont_ = FontEntry();
 }
 
-const CanvasSurface::Font &CanvasSurface::CurrentFont() { return fonts_[static_cast<std::size_t>(font_)]; }
-
 const CanvasSurface::Measures &CanvasSurface::MeasuresOf(const char *face, int height) {
-  return fonts_[static_cast<std::size_t>(CreateFont(face, height) >> 2)].measures;
+  // Made and freed at once: the entry keeps its values, and the measures with them.
+  const Object font = CreateFont(face, height);
+  const Measures &measures = measures_[static_cast<std::size_t>(EntryOf(font))];
+  Delete(font);
+  return measures;
 }
 
 void CanvasSurface::Rectangle(int left, int top, int right, int bottom) {
@@ -184,16 +126,16 @@ void CanvasSurface::Ellipse(int left, int top, int right, int bottom) {
 void CanvasSurface::SetPixel(int x, int y, uint32_t colour) { Emit({OpPixel, x, y, Colour(colour)}); }
 
 void CanvasSurface::TextExtent(const char *text, int length, int *width, int *height) {
-  const Font &font = CurrentFont();
+  const Measures &font = measures_[static_cast<std::size_t>(FontEntry())];
   float w = 0;
-  for (int i = 0; text != nullptr && i < length; ++i) w += font.measures.advances[static_cast<unsigned char>(text[i])];
+  for (int i = 0; text != nullptr && i < length; ++i) w += font.advances[static_cast<unsigned char>(text[i])];
   if (width != nullptr) *width = static_cast<int>(std::lround(w));
-  if (height != nullptr) *height = font.measures.sizes.cell;
+  if (height != nullptr) *height = font.sizes.cell;
 }
 
 void CanvasSurface::TextOut(int x, int y, const char *text, int length) {
   if (text == nullptr || length <= 0) return;
-  if (length > 255) length = 255;
+  if (length > TRAMIX_MAX_LINE_BYTES) length = TRAMIX_MAX_LINE_BYTES;
   UseFont();
   if (sentTextColour_ != textColour_) Emit({OpTextColour, sentTextColour_ = textColour_});
   const int32_t back = transparent_ ? -1 : textBack_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tramix.h"
+#include "tramix_surface.hpp"
 
 namespace tramix::web {
 
@@ -31,7 +32,7 @@ enum Op : int32_t {
   OpText = 11,       // x, y, length, then the Windows-1252 bytes packed four to a word
 };
 
-class CanvasSurface final : public TramixSurface {
+class CanvasSurface final : public SurfaceBase {
  public:
   CanvasSurface();
 
@@ -53,11 +54,6 @@ class CanvasSurface final : public TramixSurface {
   };
   const Measures &MeasuresOf(const char *face, int height);
 
-  Object CreatePen(PenStyle style, int width, uint32_t colour) override;
-  Object CreateSolidBrush(uint32_t colour) override;
-  Object CreateFont(const char *faceName, int height) override;
-  Object Select(Object object) override;
-  void Delete(Object object) override;
   void Rectangle(int left, int top, int right, int bottom) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -74,30 +70,20 @@ class CanvasSurface final : public TramixSurface {
   struct Pen {
     int32_t style, width, colour;
   };
-  // Fonts are kept across frames with their measured advances: a face and
-  // height is measured by the page once per run of the page.
-  struct Font {
-    std::string face;
-    int height = 0;
-    Measures measures;
-  };
-  // Objects live in small tables reused from frame to frame; an object's number
-  // is its type in the low bits and its index above them.
-  enum Type { TypePen = 1, TypeBrush = 2, TypeFont = 3 };
+  // An entry of the object table took new values.
+  void Made(Type type, int entry) override;
 
   static int32_t Colour(uint32_t colour) { return static_cast<int32_t>(colour & 0xFFFFFF); }
   void Emit(std::initializer_list<int32_t> words) { commands_.insert(commands_.end(), words); }
   void UsePen();
   void UseBrush();
   void UseFont();
-  const Font &CurrentFont();
 
   std::vector<int32_t> commands_;
-  std::vector<Pen> pens_;
-  std::vector<int32_t> brushes_;
-  std::vector<int> penFree_, brushFree_;
-  std::vector<Font> fonts_;
-  int pen_ = 0, brush_ = 0, font_ = 0;
+  // The measured advances, by entry of the font table: the entries keep their
+  // values across frames, so a face and height is measured by the page once
+  // per run of the page (the number the page keeps it under is the entry).
+  std::vector<Measures> measures_;
   // What the player holds, so that each state is sent only when it changes.
   int sentPen_ = -1, sentBrush_ = -1, sentFont_ = -1;
   Pen sent_{-2, -1, -1};

@@ -148,7 +148,7 @@ class WordAtCaretTest : public QObject {
   }
 
  private:
-  static int MaxLength() { return tramix::MaxKeywordLength; }
+  static int MaxLength() { return tramix::MaxHelpRequestLength; }
 };
 
 QTEST_APPLESS_MAIN(WordAtCaretTest)

@@ -60,20 +60,6 @@ void Guarded(Work work) {
   }
 }
 
-// The figure's macro file is the current one for the length of the call; the
-// figure's name stays put while the call runs, as the exports are never
-// reentered.
-class TMacroFileScope {
- public:
-  explicit TMacroFileScope(const TFigure &figure) : saved_(CurrentMacroFile) { CurrentMacroFile = figure.MacroPath; }
-  ~TMacroFileScope() { CurrentMacroFile = saved_; }
-  TMacroFileScope(const TMacroFileScope &) = delete;
-  TMacroFileScope &operator=(const TMacroFileScope &) = delete;
-
- private:
-  std::string_view saved_;
-};
-
 // The last line's diagnosis, complete: it may have left the rest until asked,
 // and must be finished before its objects go.
 void FinishLastLine(TFigure &figure) {
@@ -130,7 +116,6 @@ FigureHandle CREATEFIG(int16_t width, int16_t height) {
       figure->Height = height;
       SetScale(*figure, DefaultScale);
       FigureTable[static_cast<std::size_t>(slot)] = std::move(figure);
-      HitThreshold = 0.2L;
       return static_cast<FigureHandle>(slot + 1);
     }
     return 0;
@@ -154,7 +139,6 @@ bool EXECSTR(FigureHandle h, const unsigned char *line) {
     if (!source.empty()) std::memcpy(figure->LastLine.data(), source.data(), source.size());
     figure->LastLineLength = source.size();
     const std::string_view text(figure->LastLine.data(), source.size());
-    TMacroFileScope scope(*figure);
     TDiagnosis diagnosis;
     diagnosis.MayDefer = true;
     ExecuteStatement(text, *figure->Construction, &diagnosis);
@@ -219,7 +203,6 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
     const std::string name(Counted(fileName));
     TFigure *figure = FigureOf(h);
     if (!figure) return;
-    TMacroFileScope scope(*figure);
     figure->Selected = nullptr;
     figure->Trial.Forget(0);
     ++figure->Generation;
@@ -253,7 +236,7 @@ bool SAUVERFIG(FigureHandle h, const unsigned char *fileName) {
 
 void SETMACROPATH(FigureHandle h, const unsigned char *path) {
   Guarded([&] {
-    if (TFigure *figure = FigureOf(h)) figure->MacroPath = std::string(Counted(path).substr(0, MaxMacroPath));
+    if (TFigure *figure = FigureOf(h)) figure->Construction->MacroFile = std::string(Counted(path).substr(0, MaxMacroPath));
   });
 }
 
@@ -316,7 +299,7 @@ int32_t DIAGNOSTIC(FigureHandle h, int32_t index, TramixDiagnostic *out) {
       const TGeoObject &object = *figure->Construction->Objects()[created];
       std::string message(object.Name.Empty() ? std::string_view("l'objet") : object.Name.View());
       message += " n'est pas d\xE9" "fini : ";
-      message += UndefinedReason(object);
+      message += object.UndefinedReason();
       d.Problem = TRAMIX_PROBLEM_UNDEFINED;
       d.Severity = TRAMIX_SEVERITY_WARNING;
       WriteMessage(d.Message, message);

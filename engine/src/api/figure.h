@@ -22,10 +22,8 @@ using text::MaxFontName;
 using text::MaxLineBytes;
 using text::MaxMacroPath;
 
-// A figure: what its view draws, the macro file its statements call into, and
-// what its last run of lines did.
+// A figure: what its view draws and what its last run of lines did.
 struct TFigure : TView {
-  std::string MacroPath = "tramix.mac";
   TDiagnosisLog Diagnoses;
   TTrial Trial;
   // Times the construction was emptied, so that a diagnosis never reaches

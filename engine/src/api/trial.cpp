@@ -1,42 +1,19 @@
 #include "api/trial.h"
 
 #include <algorithm>
-#include <initializer_list>
-
-#include "objects/circles.h"
-#include "objects/intersections.h"
-#include "objects/lines.h"
-#include "objects/points.h"
-#include "objects/transforms.h"
 
 namespace tramix {
 
 namespace {
 
-// The values Compute writes, by family; a point on a line also has its
-// parameter held within its carrier's ends.
+// The values Compute writes, saved into values or put back from them.
 void Exchange(TGeoObject *o, double *values, bool save) {
-  const auto swap = [&](std::initializer_list<double *> fields) {
-    int i = 0;
-    for (double *field : fields) {
-      if (save) values[i] = *field;
-      else *field = values[i];
-      ++i;
-    }
-  };
-  if (auto *p = dynamic_cast<TPointOnLine *>(o)) {
-    swap({&p->X, &p->Y, &p->Param});
-  } else if (auto *q = dynamic_cast<TGeoPoint *>(o)) {
-    swap({&q->X, &q->Y});
-  } else if (auto *l = dynamic_cast<TLine *>(o)) {
-    swap({&l->CoefA, &l->CoefB, &l->CoefC});
-  } else if (auto *c = dynamic_cast<TCircle *>(o)) {
-    swap({&c->CentreX, &c->CentreY, &c->Radius});
+  double *fields[TGeoObject::MaxComputedValues];
+  const int count = o->ComputedValues(fields);
+  for (int i = 0; i < count; ++i) {
+    if (save) values[i] = *fields[i];
+    else *fields[i] = values[i];
   }
-}
-
-bool AnyUnusable(std::initializer_list<const TGeoObject *> parents) {
-  return std::any_of(parents.begin(), parents.end(), [](const TGeoObject *p) { return !IsUsable(p); });
 }
 
 }  // namespace
@@ -73,21 +50,5 @@ void TTrial::Forget(std::size_t count) {
 }
 
 void TTrial::Moved(std::size_t index) { upTo_ = std::min(upTo_, index); }
-
-std::string UndefinedReason(const TGeoObject &o) {
-  const std::string parent = "il d\xE9pend d'un objet non d\xE9" "fini";
-  if (auto *i = dynamic_cast<const TLineLineIntersection *>(&o))
-    return AnyUnusable({i->Line1, i->Line2}) ? parent : "les droites sont parall\xE8les";
-  if (auto *i = dynamic_cast<const TLineCircleIntersection *>(&o))
-    return AnyUnusable({i->Line, i->Circle}) ? parent : "la droite ne coupe pas le cercle";
-  if (auto *i = dynamic_cast<const TCircleCircleIntersection *>(&o))
-    return AnyUnusable({i->Circle1, i->Circle2}) ? parent : "les cercles ne se coupent pas";
-  if (dynamic_cast<const TParallel *>(&o) || dynamic_cast<const TPerpendicular *>(&o)) return parent;
-  if (auto *l = dynamic_cast<const TLine *>(&o))
-    return AnyUnusable({l->Ref1, l->Ref2}) ? parent : "ses deux points sont confondus";
-  if (auto *c = dynamic_cast<const TCircleByRadius *>(&o))
-    return AnyUnusable({c->CentreRef}) ? parent : "son rayon est n\xE9gatif";
-  return parent;
-}
 
 }  // namespace tramix

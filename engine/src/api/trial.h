@@ -35,17 +35,13 @@ class TTrial {
   struct TSaved {
     TGeoObject *Object;
     uint16_t Defined;
-    double Values[3];
+    double Values[TGeoObject::MaxComputedValues];
   };
   std::vector<TSaved> saved_;
   std::size_t upTo_ = 0;
   // UpTo before the values now saved were computed.
   std::size_t settledUpTo_ = 0;
 };
-
-// Why an undefined object has no value, as a message ends: the geometry's
-// reason when the object's kind tells it, else that a parent is undefined.
-std::string UndefinedReason(const TGeoObject &object);
 
 }  // namespace tramix
 

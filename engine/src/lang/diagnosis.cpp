@@ -7,8 +7,8 @@ namespace tramix {
 
 namespace {
 
-constexpr std::size_t MaxStoredName = 8;
-constexpr std::size_t MaxMessage = 255;
+constexpr std::size_t MaxStoredName = text::MaxNameLength;
+constexpr std::size_t MaxMessage = text::MaxLineBytes;
 // Words quoted in a message are cut here, so that the message keeps its end.
 constexpr std::size_t MaxQuoted = 40;
 
@@ -236,8 +236,8 @@ void TDiagnosisLog::Add(const TDiagnosis &d) {
   r.Kind = static_cast<uint8_t>(d.Kind);
   r.Problem = static_cast<uint8_t>(d.Problem);
   r.InnerProblem = static_cast<uint8_t>(d.InnerProblem);
-  r.First = static_cast<uint8_t>(std::clamp<int>(d.First, 0, 255));
-  r.Last = static_cast<uint8_t>(std::clamp<int>(d.Last, 0, 255));
+  r.First = static_cast<uint8_t>(std::clamp<int>(d.First, 0, text::MaxLineBytes));
+  r.Last = static_cast<uint8_t>(std::clamp<int>(d.Last, 0, text::MaxLineBytes));
   r.Created = d.CreatedAny && d.Created < NoObject ? static_cast<uint32_t>(d.Created) : NoObject;
   if (d.Problem != TRAMIX_PROBLEM_NONE || d.MacroLine != 0) {
     const std::string_view message = std::string_view(d.Message).substr(0, MaxMessage);

@@ -305,7 +305,7 @@ void TStatement::Diagnose(const std::string &keyword, int keywordAt, int keyword
       SetProblem(d, TRAMIX_PROBLEM_TOO_FEW_ARGUMENTS, TRAMIX_SEVERITY_ERROR, span,
                  "mot-cl\xE9 manquant : une construction, une commande ou une macro est attendue ici");
     } else {
-      BlameUnknownWord(d, span, KnownWords(MacroNames()));
+      BlameUnknownWord(d, span, KnownWords(MacroNames(c_.MacroFile)));
     }
     return;
   }

@@ -13,8 +13,6 @@
 
 namespace tramix {
 
-std::string_view CurrentMacroFile = "tramix.mac";
-
 namespace {
 
 constexpr int MaxParameters = MaxMacroArguments;
@@ -517,7 +515,7 @@ void RecordMacroCut(TConstruction &, TMacroCut cut, std::string_view macroName) 
       message += " : travail permis \xE0 un seul appel \xE9puis\xE9, l'expansion est coup\xE9" "e";
       break;
     case TMacroCut::Names:
-      message += " : plus de nom auxiliaire libre jusqu'\xE0 OBJ99999, l'appel est refus\xE9";
+      message += " : plus de nom auxiliaire libre jusqu'\xE0 " + AuxName(MaxAuxNumber) + ", l'appel est refus\xE9";
       break;
     case TMacroCut::Rename:
       message += " : le nom donn\xE9 est refus\xE9, la figure enregistr\xE9" "e ne se relirait pas ; "
@@ -561,15 +559,15 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
   TMacroSource source;
   TMacroFile *kept = Depth > 0 ? outer : nullptr;
   if (!kept) {
-    OpenMacroFile(std::string(CurrentMacroFile), source);
+    OpenMacroFile(construction.MacroFile, source);
     if (!source.Open) {
       if (diagnosis) {
         TFileStamp stamp;
         diagnosis->Problem = TRAMIX_PROBLEM_MACRO_FILE;
         diagnosis->Severity = TRAMIX_SEVERITY_ERROR;
         diagnosis->Message = std::string(macroName) + " : fichier de macros " +
-                             (StampOf(CurrentMacroFile, stamp) ? "illisible" : "introuvable") + " : " +
-                             std::string(CurrentMacroFile);
+                             (StampOf(construction.MacroFile, stamp) ? "illisible" : "introuvable") + " : " +
+                             construction.MacroFile;
       }
       return;
     }
@@ -652,30 +650,29 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
 
 uint64_t MacroFileReads() { return Reads; }
 
-const std::vector<std::string> &MacroNames() {
+const std::vector<std::string> &MacroNames(std::string_view macroFile) {
   // Asked for at every unknown word: the names are read once per state of the
   // file, and a file of thousands of macros offers its first ones only, so
   // that a figure of a million unknown words still runs in seconds.
-  static constexpr std::size_t MaxNames = 1024;
   static struct {
     std::string File;
     TFileStamp Stamp;
     std::vector<std::string> Names;
   } cache;
   TFileStamp now;
-  if (!StampOf(CurrentMacroFile, now)) {
+  if (!StampOf(macroFile, now)) {
     cache = {};
     return cache.Names;
   }
-  if (cache.File == CurrentMacroFile && cache.Stamp == now) return cache.Names;
-  cache.File = std::string(CurrentMacroFile);
+  if (cache.File == macroFile && cache.Stamp == now) return cache.Names;
+  cache.File = std::string(macroFile);
   cache.Stamp = now;
   cache.Names.clear();
   TMacroSource source;
   OpenMacroFile(cache.File, source);
   if (!source.Open) return cache.Names;
   const auto take = [&](std::string_view line) {
-    if (cache.Names.size() >= MaxNames || line.empty() || line[0] != 'M') return;
+    if (cache.Names.size() >= MaxMacroNames || line.empty() || line[0] != 'M') return;
     const std::size_t at = line.find("MACRO ");
     if (at == std::string_view::npos) return;
     std::string name;
@@ -686,10 +683,10 @@ const std::vector<std::string> &MacroNames() {
     if (!name.empty()) cache.Names.push_back(std::move(name));
   };
   if (source.Kept) {
-    for (std::size_t i = 0; i < source.Kept->Count() && cache.Names.size() < MaxNames; ++i) take(source.Kept->Line(i));
+    for (std::size_t i = 0; i < source.Kept->Count() && cache.Names.size() < MaxMacroNames; ++i) take(source.Kept->Line(i));
   } else {
     std::string line;
-    while (cache.Names.size() < MaxNames && ReadMacroLine(source.Stream, line)) take(line);
+    while (cache.Names.size() < MaxMacroNames && ReadMacroLine(source.Stream, line)) take(line);
   }
   return cache.Names;
 }

@@ -14,33 +14,18 @@
 
 namespace tramix {
 
-// A call of a macro whose body is already running is refused: the language has
-// no condition to end a recursion, so every one would run until cut. Without
-// recursion, nesting is bounded by the macros the file holds; this bound keeps
-// the stack small whatever the file.
-constexpr int MaxMacroDepth = 256;
-// Work a whole figure may hold once macros run: the objects it holds, however
-// they were made, and the macro body lines run since the last reset. A macro
-// body line runs only while the figure is below the bound. The objects a
-// figure file of a megabyte can make without macros (half a million
-// segments of POLYGONE lines at most) stay below it; above it, macros could
-// grow a figure of a megabyte into millions of objects, whose drawing, SVG
-// and PDF pictures above all, would take many seconds and gigabytes. The
-// bound keeps every picture of any figure and macro file within two seconds
-// and a few hundred megabytes, and stands far above the figures people
-// build, of a few hundred objects.
-constexpr std::size_t MaxFigureWork = 600000;
+// The bounds of macro calls (tramix_limits.h tells why each is there).
+constexpr int MaxMacroDepth = TRAMIX_MAX_MACRO_DEPTH;
+constexpr std::size_t MaxFigureWork = TRAMIX_MAX_FIGURE_WORK;
 // Of which one statement's macro call, with every call nested in it, may do
 // this much: a file whose macros call each other many times over at every
 // level (an expansion that grows exponentially with the nesting) stops there,
 // and the statements after it still run.
-constexpr std::size_t MaxStatementWork = 50000;
-// Auxiliary names are OBJ and a number of at most five digits, which fills
-// the eight characters of a name.
-constexpr int MaxAuxNumber = 99999;
-// A call hands at most nine arguments to P1 to P9, each cut to 10 characters.
-constexpr int MaxMacroArguments = 9;
-constexpr std::size_t MaxArgumentLength = 10;
+constexpr std::size_t MaxStatementWork = TRAMIX_MAX_STATEMENT_WORK;
+constexpr int MaxAuxNumber = TRAMIX_MAX_AUX_NUMBER;
+constexpr int MaxMacroArguments = TRAMIX_MAX_MACRO_ARGUMENTS;
+constexpr std::size_t MaxArgumentLength = TRAMIX_MAX_ARGUMENT_LENGTH;
+constexpr std::size_t MaxMacroNames = TRAMIX_MAX_MACRO_NAMES;
 
 // What a call tells of its expansion: why it was cut short or refused, why
 // its result kept its name, or that the name went to an earlier result.
@@ -57,10 +42,6 @@ enum class TMacroCut {
 // called; the figure's diagnostics take it from here.
 void RecordMacroCut(TConstruction &construction, TMacroCut cut, std::string_view macroName);
 
-// The macro file macro calls open. The exports point it at the calling figure's
-// own for the length of each call; the text it views must outlive that.
-extern std::string_view CurrentMacroFile;
-
 // Calls the macro named by the keyword token; the reader stands after it, and
 // resultName is the name given before "=", if any. diagnosis, when given, learns
 // why the call did nothing, or the first problem of its body; a call of a macro
@@ -73,9 +54,9 @@ void ExecuteMacroCall(std::string_view macroName, TLineReader &reader, std::stri
 // few too large to keep.
 uint64_t MacroFileReads();
 
-// The names of the first 1024 macros of the current macro file, in the file's
-// order; valid until the next call.
-const std::vector<std::string> &MacroNames();
+// The names of the first MaxMacroNames macros of the macro file, in the
+// file's order; valid until the next call.
+const std::vector<std::string> &MacroNames(std::string_view macroFile);
 
 // The arguments of a call, from the text of its parentheses.
 struct TArguments {

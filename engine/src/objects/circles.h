@@ -10,6 +10,12 @@ namespace tramix {
 class TCircle : public TGeoObject {
  public:
   long double Distance(long double x, long double y) const override;
+  int ComputedValues(double *values[MaxComputedValues]) override {
+    values[0] = &CentreX;
+    values[1] = &CentreY;
+    values[2] = &Radius;
+    return 3;
+  }
 
   double CentreX = 0;
   double CentreY = 0;
@@ -37,6 +43,9 @@ class TCircleByRadius : public TCircle {
   TCircleByRadius(std::string_view name, TGeoPoint *centre, double radius);
   void Compute() override;
   std::string SourceText(double pixelsPerUnit) const override;
+  std::string_view UndefinedReason() const override {
+    return UndefinedBecause({CentreRef}, "son rayon est n\xE9gatif");
+  }
 
   double GivenRadius;
 };

@@ -71,6 +71,13 @@ std::optional<double> ParseNumber(std::string_view token) {
 
 long double TGeoObject::Distance(long double, long double) const { return -1; }
 
+std::string_view TGeoObject::UndefinedBecause(std::initializer_list<const TGeoObject *> parents,
+                                              std::string_view own) {
+  for (const TGeoObject *parent : parents)
+    if (!IsUsable(parent)) return ParentUndefined;
+  return own;
+}
+
 std::string TGeoObject::Prefix() const {
   std::string text;
   text.reserve(32);

@@ -3,6 +3,7 @@
 #ifndef TRAMIX_OBJECTS_GEOOBJECT_H
 #define TRAMIX_OBJECTS_GEOOBJECT_H
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -14,15 +15,16 @@
 
 namespace tramix {
 
-// Family codes, one bit each, so lookups can test them with masks.
+// Family codes, one bit each, so lookups can test them with masks; the codes
+// GETINFO and DIAGNOSTIC report are these very numbers.
 enum : uint8_t {
-  KindFreePoint = 1,
-  KindDependentPoint = 2,
-  KindCircle = 4,
-  KindLine = 8,
-  KindSegment = 16,
-  KindRay = 32,
-  KindMeasure = 64,
+  KindFreePoint = TRAMIX_KIND_FREE_POINT,
+  KindDependentPoint = TRAMIX_KIND_DEPENDENT_POINT,
+  KindCircle = TRAMIX_KIND_CIRCLE,
+  KindLine = TRAMIX_KIND_LINE,
+  KindSegment = TRAMIX_KIND_SEGMENT,
+  KindRay = TRAMIX_KIND_RAY,
+  KindMeasure = TRAMIX_KIND_MEASURE,
 };
 
 // Kind masks for name lookups and the hit test.
@@ -31,18 +33,28 @@ enum : uint8_t {
   MaskLineLike = KindLine | KindSegment | KindRay,
   MaskCircles = KindCircle,
   MaskSegments = KindSegment,
-  MaskAnyButMeasures = 63,
+  MaskAnyButMeasures = MaskPoints | KindCircle | MaskLineLike,
   MaskMovablePoints = KindFreePoint,
 };
 
+// The masks test one bit per family only while no two families share one.
+static_assert(std::has_single_bit(unsigned{KindFreePoint}) && std::has_single_bit(unsigned{KindDependentPoint}) &&
+              std::has_single_bit(unsigned{KindCircle}) && std::has_single_bit(unsigned{KindLine}) &&
+              std::has_single_bit(unsigned{KindSegment}) && std::has_single_bit(unsigned{KindRay}) &&
+              std::has_single_bit(unsigned{KindMeasure}));
+static_assert(std::popcount(unsigned{MaskAnyButMeasures} | unsigned{KindMeasure}) == 7 &&
+              (unsigned{MaskAnyButMeasures} & unsigned{KindMeasure}) == 0);
+
+// The state bits GETINFO reports are these very bits.
 enum : uint16_t {
-  FlagComplete = 1,
-  FlagDefined = 2,
-  FlagVisible = 4,
-  FlagChosen = 8,
-  FlagMovable = 16,
-  FlagTraced = 32,
+  FlagComplete = TRAMIX_FLAG_COMPLETE,
+  FlagDefined = TRAMIX_FLAG_DEFINED,
+  FlagVisible = TRAMIX_FLAG_VISIBLE,
+  FlagChosen = TRAMIX_FLAG_CHOSEN,
+  FlagMovable = TRAMIX_FLAG_MOVABLE,
+  FlagTraced = TRAMIX_FLAG_TRACED,
 };
+static_assert(std::popcount(unsigned{FlagComplete | FlagDefined | FlagVisible | FlagChosen | FlagMovable | FlagTraced}) == 6);
 
 using text::MaxNameLength;
 // The statement an object keeps is one line.
@@ -81,6 +93,13 @@ class TGeoObject {
   // is the scale the figure is viewed at: a free point's numbers are written
   // finely enough to bring it back within MaxWrittenDriftPixels of its place.
   virtual std::string SourceText(double pixelsPerUnit) const = 0;
+  // Why the object has no value when it is undefined, as a message ends: the
+  // geometry's reason when its kind knows one, else that a parent is undefined.
+  virtual std::string_view UndefinedReason() const { return ParentUndefined; }
+  // The values Compute writes, that a trial computation saves and puts back;
+  // their number.
+  static constexpr int MaxComputedValues = 3;
+  virtual int ComputedValues(double *[MaxComputedValues]) { return 0; }
 
   TName Name;
   uint8_t Kind = 0;
@@ -91,6 +110,10 @@ class TGeoObject {
   TGeoObject *NextSameName = nullptr;
 
  protected:
+  static constexpr std::string_view ParentUndefined = "il d\xE9pend d'un objet non d\xE9" "fini";
+  // The reason of UndefinedReason: that a parent is undefined when one is,
+  // else the object's own.
+  static std::string_view UndefinedBecause(std::initializer_list<const TGeoObject *> parents, std::string_view own);
   // The opening of every SourceText: the name and " = " when there is a name.
   std::string Prefix() const;
   // A whole SourceText: the prefix, the keyword and the arguments between
@@ -120,6 +143,11 @@ class TGeoPoint : public TGeoObject {
  public:
   explicit TGeoPoint(std::string_view name) : TGeoObject(name) { Kind = KindDependentPoint; }
   long double Distance(long double x, long double y) const override;
+  int ComputedValues(double *values[MaxComputedValues]) override {
+    values[0] = &X;
+    values[1] = &Y;
+    return 2;
+  }
 
   double X = 0;
   double Y = 0;

@@ -13,6 +13,9 @@ class TLineLineIntersection : public TGeoPoint {
   TLineLineIntersection(std::string_view name, TLine *line1, TLine *line2);
   void Compute() override;
   std::string SourceText(double pixelsPerUnit) const override;
+  std::string_view UndefinedReason() const override {
+    return UndefinedBecause({Line1, Line2}, "les droites sont parall\xE8les");
+  }
   TLine *Line1;
   TLine *Line2;
 };
@@ -23,6 +26,9 @@ class TLineCircleIntersection : public TGeoPoint {
   TLineCircleIntersection(std::string_view name, TLine *line, TCircle *circle, uint8_t index);
   void Compute() override;
   std::string SourceText(double pixelsPerUnit) const override;
+  std::string_view UndefinedReason() const override {
+    return UndefinedBecause({Line, Circle}, "la droite ne coupe pas le cercle");
+  }
   TCircle *Circle;
   TLine *Line;
   uint8_t Index;
@@ -34,6 +40,9 @@ class TCircleCircleIntersection : public TGeoPoint {
   TCircleCircleIntersection(std::string_view name, TCircle *circle1, TCircle *circle2, uint8_t index);
   void Compute() override;
   std::string SourceText(double pixelsPerUnit) const override;
+  std::string_view UndefinedReason() const override {
+    return UndefinedBecause({Circle1, Circle2}, "les cercles ne se coupent pas");
+  }
   TCircle *Circle1;
   TCircle *Circle2;
   uint8_t Index;

@@ -92,6 +92,34 @@ TEST_F(Kinds, LinesBecomeUndefinedWhenTheirPointsMeetAndRecover) {
   ExpectAt(Pt("M"), 2, 1);
 }
 
+TEST_F(Kinds, EachTellsWhyItIsUndefined) {
+  Run({"A = POINT(0, 0)", "B = POINT(1, 0)", "C = POINT(0, 1)", "E = POINT(0, 5)", "F = POINT(1, 5)",
+       "Z = DROITE(A, A)", "D1 = DROITE(A, B)", "D2 = DROITE(E, F)", "I = INTERSECTION(D1, D2)",
+       "K1 = CERCLE(A, 1)", "K2 = CERCLE(E, 1)", "J = INTERSECTION(D2, K1, 1)", "L = INTERSECTION(K1, K2, 1)",
+       "R = CERCLE(A, -1)", "P = PARALLELE(Z, C)", "Q = PERPENDICULAIRE(Z, C)", "M = MILIEU(I, A)",
+       "T = DROITE(I, B)", "KR = CERCLE(I, 2)"});
+  Recompute();
+  const std::string parent = "il d\xE9pend d'un objet non d\xE9" "fini";
+  const std::pair<const char *, std::string> cases[] = {
+      {"Z", "ses deux points sont confondus"},
+      {"I", "les droites sont parall\xE8les"},
+      {"J", "la droite ne coupe pas le cercle"},
+      {"L", "les cercles ne se coupent pas"},
+      {"R", "son rayon est n\xE9gatif"},
+      {"P", parent},
+      {"Q", parent},
+      {"M", parent},
+      {"T", parent},
+      {"KR", parent},
+  };
+  for (const auto &[name, reason] : cases) {
+    const TGeoObject *object = Find(name, MaskAnyButMeasures);
+    ASSERT_NE(object, nullptr) << name;
+    EXPECT_FALSE(IsUsable(object)) << name;
+    EXPECT_EQ(object->UndefinedReason(), reason) << name;
+  }
+}
+
 TEST_F(Kinds, LineCoefficientsAndDistance) {
   Run({"A = POINT(0, 0)", "B = POINT(1, 1)", "S = SEGMENT(A, B)", "Q = PERPENDICULAIRE(S, B)", "P = PARALLELE(S, B)"});
   Recompute();

@@ -18,6 +18,15 @@ class TLine : public TGeoObject {
   void Compute() override;
   long double Distance(long double x, long double y) const override;
   std::string SourceText(double pixelsPerUnit) const override;
+  std::string_view UndefinedReason() const override {
+    return UndefinedBecause({Ref1, Ref2}, "ses deux points sont confondus");
+  }
+  int ComputedValues(double *values[MaxComputedValues]) override {
+    values[0] = &CoefA;
+    values[1] = &CoefB;
+    values[2] = &CoefC;
+    return 3;
+  }
 
   // The second defining point of a line through two points.
   TGeoPoint *Point2() const { return static_cast<TGeoPoint *>(Ref2); }
@@ -42,6 +51,8 @@ class TParallel : public TLine {
       : TLine(name, through, reference) {}
   void Compute() override;
   std::string SourceText(double pixelsPerUnit) const override;
+  // Through a point, along a line: only an undefined parent leaves it without a value.
+  std::string_view UndefinedReason() const override { return ParentUndefined; }
 };
 
 class TPerpendicular : public TLine {
@@ -50,6 +61,7 @@ class TPerpendicular : public TLine {
       : TLine(name, through, reference) {}
   void Compute() override;
   std::string SourceText(double pixelsPerUnit) const override;
+  std::string_view UndefinedReason() const override { return ParentUndefined; }
 };
 
 }  // namespace tramix

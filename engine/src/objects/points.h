@@ -24,6 +24,12 @@ class TPointOnLine : public TFreePoint {
   void Compute() override;
   std::string SourceText(double pixelsPerUnit) const override;
   void MoveTo(long double x, long double y) override;
+  // The parameter too is held within the carrier's ends as it computes.
+  int ComputedValues(double *values[MaxComputedValues]) override {
+    TGeoPoint::ComputedValues(values);
+    values[2] = &Param;
+    return 3;
+  }
 
   double Param;
   TLine *Carrier;

@@ -21,11 +21,11 @@ namespace {
 
 // Beyond these the quadratic and cubic searches would outgrow a step and the
 // memory bound; the rest of the figure is left out with a note.
-constexpr std::size_t MaxPoints = 400;
-constexpr std::size_t MaxLines = 400;
-constexpr std::size_t MaxCircles = 200;
-constexpr std::size_t MaxConcyclicPoints = 200;
-constexpr std::size_t MaxCandidates = 20000;
+constexpr std::size_t MaxPoints = TRAMIX_RELATION_MAX_POINTS;
+constexpr std::size_t MaxLines = TRAMIX_RELATION_MAX_LINES;
+constexpr std::size_t MaxCircles = TRAMIX_RELATION_MAX_CIRCLES;
+constexpr std::size_t MaxConcyclicPoints = TRAMIX_RELATION_MAX_CONCYCLIC_POINTS;
+constexpr std::size_t MaxCandidates = TRAMIX_RELATION_MAX_CANDIDATES;
 // Lengths and angles are computed this many at a time.
 constexpr std::size_t Block = 4096;
 // Sets larger than these are not split into the parts that hold in general:

@@ -33,9 +33,9 @@ enum TRelationKind : uint8_t {
 
 enum TRelationStatus : uint8_t { StatusGeneral = 1, StatusHereOnly = 2, StatusUnverified = 3 };
 
-constexpr int RelationPlacements = 32;
-constexpr int RelationUsableNeeded = 16;
-constexpr std::size_t MaxRelationsListed = 200;
+constexpr int RelationPlacements = TRAMIX_RELATION_PLACEMENTS;
+constexpr int RelationUsableNeeded = TRAMIX_RELATION_USABLE_NEEDED;
+constexpr std::size_t MaxRelationsListed = TRAMIX_RELATIONS_MAX;
 
 struct TRelation {
   uint8_t Kind;

@@ -2,7 +2,6 @@
 
 namespace tramix {
 
-long double HitThreshold = 0.1L;
 
 namespace {
 
@@ -167,11 +166,11 @@ void TConstruction::RecomputeAll() {
   for (const auto &object : objects_) object->Compute();
 }
 
-TGeoObject *TConstruction::ObjectAt(long double x, long double y, uint8_t mask) const {
+TGeoObject *TConstruction::ObjectAt(long double x, long double y, uint8_t mask, long double threshold) const {
   TGeoObject *result = nullptr;
   for (const auto &object : objects_) {
     if (!IsUsable(object.get()) || !IsVisible(object.get()) || (object->Kind & mask) == 0) continue;
-    if (object->Distance(x, y) <= HitThreshold) result = object.get();
+    if (object->Distance(x, y) <= threshold) result = object.get();
   }
   return result;
 }

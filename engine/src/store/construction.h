@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,10 @@
 
 namespace tramix {
 
-constexpr int MaxTracePoints = 500;
+constexpr int MaxTracePoints = TRAMIX_MAX_TRACE_POINTS;
+
+// The macro file a new construction's macro calls read.
+inline constexpr std::string_view DefaultMacroFile = "tramix.mac";
 
 struct TTracePoint {
   double X;
@@ -45,9 +49,9 @@ class TConstruction {
   void Rename(TGeoObject *object, std::string_view name);
   // Runs every object's Compute in list order.
   void RecomputeAll();
-  // The last usable, visible object of the mask within the hit threshold of (x, y).
-  TGeoObject *ObjectAt(long double x, long double y, uint8_t mask) const;
-  // Records one trace position; positions beyond the 500th are dropped.
+  // The last usable, visible object of the mask within threshold figure units of (x, y).
+  TGeoObject *ObjectAt(long double x, long double y, uint8_t mask, long double threshold) const;
+  // Records one trace position; positions beyond MaxTracePoints are dropped.
   void AddTracePoint(double x, double y);
   // The default colours and AuxCounter 0.
   void RestoreDefaults();
@@ -65,6 +69,9 @@ class TConstruction {
   // Macro body lines run since the last Clear; macros.cpp bounds them with
   // the objects.
   uint32_t MacroWork = 0;
+  // The macro file the statements' macro calls read; Clear and
+  // RestoreDefaults keep it.
+  std::string MacroFile{DefaultMacroFile};
 
  private:
   void Index(TGeoObject *object);
@@ -94,9 +101,6 @@ class TConstruction {
   std::vector<TNameChain> names_;
   std::size_t nameCount_ = 0;
 };
-
-// The hit test's reach in figure units; 0.1 until the first figure is created.
-extern long double HitThreshold;
 
 }  // namespace tramix
 

@@ -72,19 +72,21 @@ TEST_F(ConstructionStore, IndexAnswersAsTheListWalk) {
 TEST_F(ConstructionStore, HitTestTakesTheLastCandidateWithinReach) {
   Run({"A = POINT(0, 0)", "B = POINT(0.15, 0)", "C = POINT(5, 5)", "M = MILIEU(A, C)"});
   Recompute();
-  EXPECT_EQ(Store().ObjectAt(0.05, 0, MaskMovablePoints), Pt("B")) << "even though A is nearer";
-  EXPECT_EQ(Store().ObjectAt(-0.19, 0, MaskMovablePoints), Pt("A"));
-  EXPECT_EQ(Store().ObjectAt(2.5, 2.5, MaskMovablePoints), nullptr) << "a midpoint is not movable";
-  EXPECT_EQ(Store().ObjectAt(2.5, 2.5, MaskPoints), Pt("M"));
+  const long double reach = FigureOf(handle)->HitThreshold;
+  const auto at = [&](long double x, long double y, uint8_t mask) { return Store().ObjectAt(x, y, mask, reach); };
+  EXPECT_EQ(at(0.05, 0, MaskMovablePoints), Pt("B")) << "even though A is nearer";
+  EXPECT_EQ(at(-0.19, 0, MaskMovablePoints), Pt("A"));
+  EXPECT_EQ(at(2.5, 2.5, MaskMovablePoints), nullptr) << "a midpoint is not movable";
+  EXPECT_EQ(at(2.5, 2.5, MaskPoints), Pt("M"));
   Run({"CACHER(B)"});
-  EXPECT_EQ(Store().ObjectAt(0.05, 0, MaskMovablePoints), Pt("A"));
-  EXPECT_EQ(Store().ObjectAt(0.45, 0, MaskMovablePoints), nullptr);
+  EXPECT_EQ(at(0.05, 0, MaskMovablePoints), Pt("A"));
+  EXPECT_EQ(at(0.45, 0, MaskMovablePoints), nullptr);
 }
 
-TEST_F(ConstructionStore, TraceKeepsFiveHundredPositionsUntilCleared) {
-  for (int i = 0; i < 501; ++i) Store().AddTracePoint(i, -i);
-  EXPECT_EQ(Store().TraceCount, 500);
-  EXPECT_EQ(Store().TracePoints()[499].X, 499);
+TEST_F(ConstructionStore, TraceKeepsItsFirstPositionsUntilCleared) {
+  for (int i = 0; i <= MaxTracePoints; ++i) Store().AddTracePoint(i, -i);
+  EXPECT_EQ(Store().TraceCount, MaxTracePoints);
+  EXPECT_EQ(Store().TracePoints()[MaxTracePoints - 1].X, MaxTracePoints - 1);
   Store().Clear();
   EXPECT_EQ(Store().TraceCount, 0);
   Store().AddTracePoint(7, 8);

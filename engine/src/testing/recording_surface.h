@@ -1,22 +1,23 @@
 // A drawing surface for tests: records every drawing call with the pen, brush,
 // font and text settings in force at that moment, and notes every breach of the
-// object discipline (selecting or deleting what it never made, deleting a
-// current or stock object, leaving an object alive or a stock object replaced).
+// object discipline the surface base finds (selecting or deleting what it never
+// made, deleting a current or stock object, leaving an object alive or a stock
+// object replaced).
 #ifndef TRAMIX_TESTING_RECORDING_SURFACE_H
 #define TRAMIX_TESTING_RECORDING_SURFACE_H
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "tramix.h"
+#include "tramix_surface.hpp"
 
 namespace tramix::testing {
 
-class RecordingSurface : public TramixSurface {
+class RecordingSurface : public SurfaceBase {
  public:
   enum class Type { Pen, Brush, Font };
-  struct Made {
+  // A pen, brush or font as it was when a call was drawn with it.
+  struct Tool {
     Type type = Type::Pen;
     PenStyle style = PenSolid;
     int width = 0;
@@ -24,7 +25,6 @@ class RecordingSurface : public TramixSurface {
     std::string face;
     int height = 0;
     bool stock = false;
-    bool deleted = false;
   };
   enum class Op { Rectangle, Line, Ellipse, Pixel, Text };
   struct Call {
@@ -32,7 +32,7 @@ class RecordingSurface : public TramixSurface {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a line runs from (x1, y1) to (x2, y2)
     uint32_t pixelColour = 0;
     std::string text;
-    Made pen, brush, font;
+    Tool pen, brush, font;
     uint32_t textColour = 0, textBackground = 0;
     bool transparent = false;
     TextAlign align = AlignLeftTop;
@@ -47,19 +47,13 @@ class RecordingSurface : public TramixSurface {
   int created = 0;
   int pens = 0, brushes = 0, fonts = 0;
 
-  RecordingSurface() {
-    current_[Type::Pen] = Stock(Type::Pen);
-    current_[Type::Brush] = Stock(Type::Brush);
-    current_[Type::Font] = Stock(Type::Font);
-  }
+  // Every object a new entry, so that a deleted one is never taken for another.
+  RecordingSurface() : SurfaceBase(Reuse::Never) {}
 
   // Faults so far, plus objects still alive and stock objects not current.
   std::vector<std::string> Audit() const {
     std::vector<std::string> all = faults;
-    for (const auto &[id, made] : objects_) {
-      if (!made.stock && !made.deleted) all.push_back("object " + std::to_string(id) + " never deleted");
-      if (made.stock && current_.at(made.type) != id) all.push_back("stock object " + std::to_string(id) + " not restored");
-    }
+    for (std::string &left : Unfinished()) all.push_back(std::move(left));
     return all;
   }
 
@@ -70,51 +64,6 @@ class RecordingSurface : public TramixSurface {
     return out;
   }
 
-  Object CreatePen(PenStyle style, int width, uint32_t colour) override {
-    Made m;
-    m.type = Type::Pen;
-    m.style = style;
-    m.width = width;
-    m.colour = colour;
-    return Add(m);
-  }
-  Object CreateSolidBrush(uint32_t colour) override {
-    Made m;
-    m.type = Type::Brush;
-    m.colour = colour;
-    return Add(m);
-  }
-  Object CreateFont(const char *faceName, int height) override {
-    Made m;
-    m.type = Type::Font;
-    m.face = faceName != nullptr ? faceName : "";
-    m.height = height;
-    return Add(m);
-  }
-  Object Select(Object object) override {
-    auto it = objects_.find(object);
-    if (it == objects_.end() || it->second.deleted) {
-      faults.push_back("select of unknown or deleted object " + std::to_string(object));
-      return 0;
-    }
-    Object previous = current_[it->second.type];
-    current_[it->second.type] = object;
-    return previous;
-  }
-  void Delete(Object object) override {
-    auto it = objects_.find(object);
-    if (it == objects_.end()) {
-      faults.push_back("delete of unknown object " + std::to_string(object));
-    } else if (it->second.stock) {
-      faults.push_back("delete of stock object " + std::to_string(object));
-    } else if (it->second.deleted) {
-      faults.push_back("double delete of " + std::to_string(object));
-    } else if (current_[it->second.type] == object) {
-      faults.push_back("delete of current object " + std::to_string(object));
-    } else {
-      it->second.deleted = true;
-    }
-  }
   void Rectangle(int left, int top, int right, int bottom) override {
     Record(Op::Rectangle, left, top, right, bottom);
   }
@@ -146,20 +95,12 @@ class RecordingSurface : public TramixSurface {
   void SetTextAlign(TextAlign align) override { align_ = align; }
 
  private:
-  Object Add(const Made &m) {
-    const Object id = next_++;
-    objects_[id] = m;
+  void Made(SurfaceBase::Type type, int) override {
     ++created;
-    ++(m.type == Type::Pen ? pens : m.type == Type::Brush ? brushes : fonts);
-    return id;
+    ++(type == TypePen ? pens : type == TypeBrush ? brushes : fonts);
   }
-  Object Stock(Type type) {
-    Made m;
-    m.type = type;
-    m.stock = true;
-    const Object id = next_++;
-    objects_[id] = m;
-    return id;
+  void Fault(const char *what, Object object) override {
+    faults.push_back(std::string(what) + " " + std::to_string(object));
   }
   Call &Record(Op op, int x1, int y1, int x2, int y2) {
     Call c;
@@ -168,9 +109,11 @@ class RecordingSurface : public TramixSurface {
     c.y1 = y1;
     c.x2 = x2;
     c.y2 = y2;
-    c.pen = objects_.at(current_.at(Type::Pen));
-    c.brush = objects_.at(current_.at(Type::Brush));
-    c.font = objects_.at(current_.at(Type::Font));
+    const PenValues &pen = PenOf(PenEntry());
+    c.pen = {Type::Pen, pen.style, pen.width, pen.colour, {}, 0, PenEntry() == Stock};
+    c.brush = {Type::Brush, PenSolid, 0, BrushOf(BrushEntry()).colour, {}, 0, BrushEntry() == Stock};
+    const FontValues &font = FontOf(FontEntry());
+    c.font = {Type::Font, PenSolid, 0, 0, font.face, font.height, FontEntry() == Stock};
     c.textColour = textColour_;
     c.textBackground = textBackground_;
     c.transparent = transparent_;
@@ -179,9 +122,6 @@ class RecordingSurface : public TramixSurface {
     return calls.back();
   }
 
-  std::map<Object, Made> objects_;
-  std::map<Type, Object> current_;
-  Object next_ = 100;
   int x_ = 0, y_ = 0;
   uint32_t textColour_ = 0, textBackground_ = 0;
   bool transparent_ = false;

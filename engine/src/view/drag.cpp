@@ -27,7 +27,7 @@ void RepaintPoint(TView &figure, TramixSurface *surface, const TGeoPoint &point)
 // defined later is drawn on top, so it is the one the user sees. A fixed one
 // there shields those below it.
 TFreePoint *ThresholdHit(const TView &figure, TFigurePosition at) {
-  TGeoObject *hit = figure.Construction->ObjectAt(at.X, at.Y, MaskMovablePoints);
+  TGeoObject *hit = figure.Construction->ObjectAt(at.X, at.Y, MaskMovablePoints, figure.HitThreshold);
   if (hit == nullptr || hit->Kind != KindFreePoint || !IsMovable(hit)) return nullptr;
   return static_cast<TFreePoint *>(hit);
 }

@@ -16,7 +16,7 @@ std::string_view SelectPoint(TView &figure, int16_t px, int16_t py, TramixSurfac
 void MoveSelected(TView &figure, int16_t px, int16_t py);
 
 // Reaches of more pixels than this are taken as this many.
-constexpr int MaxReachPixels = 1000;
+constexpr int MaxReachPixels = TRAMIX_MAX_REACH;
 // The movable free point a press at the device pixel grabs: the one the hit
 // threshold finds, as SelectPoint takes it; failing that, the nearest within
 // reach device pixels. None when there is neither; nothing is grabbed.

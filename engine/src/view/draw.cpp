@@ -358,7 +358,7 @@ void DrawCircle(const TView &figure, TramixSurface &surface, const TCircle &circ
   }
   const TDevicePoint centre = FigureToDevice(figure, circle.CentreX, circle.CentreY);
   const double r = static_cast<double>(static_cast<long double>(circle.Radius) * figure.ScaleX);
-  const int rp = r > 32000 ? 32000 : ToDeviceCoordinate(r);
+  const int rp = r > TRAMIX_MAX_COORDINATE ? TRAMIX_MAX_COORDINATE : ToDeviceCoordinate(r);
   surface.Ellipse(centre.X - rp, centre.Y - rp, centre.X + rp, centre.Y + rp);
 }
 

@@ -224,18 +224,18 @@ TEST_F(DrawTest, DeviceScaleGrowsMarksAndPensOnly) {
   }
 }
 
-TEST_F(DrawTest, TraceKeepsFirst500PositionsAndMarksThem) {
+TEST_F(DrawTest, TraceKeepsItsFirstPositionsAndMarksThem) {
   Run({"COULEURDESSIN = ROUGE", "A = POINT(1,1)", "TRACE(A)"});
   for (int i = 0; i < 600; ++i) {
     RecordingSurface s;
     DRAWFIG(handle, &s);
   }
-  EXPECT_EQ(Figure().Construction->TraceCount, 500);
+  EXPECT_EQ(Figure().Construction->TraceCount, MaxTracePoints);
 
   LIEUPOINTS(handle);
   RecordingSurface points = Draw();
   const auto pixels = points.Of(Op::Pixel);
-  ASSERT_EQ(pixels.size(), 500u);
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(MaxTracePoints));
   EXPECT_EQ(pixels[0].x1, 210);
   EXPECT_EQ(pixels[0].y1, 140);
   EXPECT_EQ(pixels[0].pixelColour, Red);
@@ -271,18 +271,18 @@ TEST_F(DrawTest, DegenerateViewsStaySafe) {
     int16_t w, h;
     double scale;
   };
-  for (const View &v : {View{400, 300, 1e-310}, View{400, 300, 1e300}, View{-400, -300, 10}, View{1, 32767, 1e-5},
-                        View{32767, 1, 1e5}}) {
+  for (const View &v : {View{400, 300, 1e-310}, View{400, 300, 1e300}, View{-400, -300, 10}, View{1, INT16_MAX, 1e-5},
+                        View{INT16_MAX, 1, 1e5}}) {
     SETDIM(handle, v.w, v.h);
     ECHELLE(handle, v.scale);
-    SETPENWIDTH(handle, 32767);
+    SETPENWIDTH(handle, INT16_MAX);
     RecordingSurface s = Draw();
     for (const Call &c : s.calls) {
       for (int v : {c.x1, c.y1, c.x2, c.y2}) EXPECT_LE(std::abs(v), TRAMIX_MAX_COORDINATE);
     }
     RecordingSurface grab;
     tramix::SelectPoint(handle, 0, 0, &grab);
-    MOVESELECT(handle, -32768, 32767);
+    MOVESELECT(handle, INT16_MIN, INT16_MAX);
     DESELECTIONPOINT(handle, &grab);
     EXPECT_TRUE(Clean(grab));
   }
@@ -302,9 +302,9 @@ TEST_F(DrawTest, TheSurfaceGetsOnlyWhatItsContractAllows) {
     int16_t width, height;
   } cases[] = {
       {"a negative pen and font", -1, -1, 1, 10, 0, 0, 400, 300},
-      {"the widest pen on the finest device", 32767, 32767, 64, 10, 0, 0, 400, 300},
+      {"the widest pen on the finest device", INT16_MAX, INT16_MAX, 64, 10, 0, 0, 400, 300},
       {"a circle about a view too fine to place it", 1, 16, 1, 1e300, 5, 5, 400, 300},
-      {"the largest area", 1, 16, 1, 10, 0, 0, 32767, 32767},
+      {"the largest area", 1, 16, 1, 10, 0, 0, INT16_MAX, INT16_MAX},
       {"crosses at the device limit", 1, 16, 64, 1e5, 0, 0, 400, 300},
   };
   for (const auto &c : cases) {
@@ -370,8 +370,8 @@ class ClipTest : public FigureTest, public ::testing::WithParamInterface<ClipVie
     const double ux = dx * Figure().ScaleX, uy = -dy * Figure().ScaleY;
     const double length = std::hypot(ux, uy);
     for (auto [ex, ey] : {std::pair<int, int>{c.x1, c.y1}, {c.x2, c.y2}}) {
-      EXPECT_LT(std::abs(ex), 32000);
-      EXPECT_LT(std::abs(ey), 32000);
+      EXPECT_LT(std::abs(ex), TRAMIX_MAX_COORDINATE);
+      EXPECT_LT(std::abs(ey), TRAMIX_MAX_COORDINATE);
       const double offLine = std::abs((ex - ox) * uy - (ey - oy) * ux) / length;
       EXPECT_LE(offLine, 1.0) << "end (" << ex << ", " << ey << ")";
       const double t = ((ex - ox) * ux + (ey - oy) * uy) / (length * length);
@@ -439,7 +439,7 @@ TEST_P(ClipTest, CircleGoesThroughItsPoint) {
   const double radius = std::hypot(0.01, 40.005) * Figure().ScaleX;
   const double cx = PixelX(0), cy = PixelY(-40), mx = PixelX(0.01), my = PixelY(0.005);
   const auto ellipses = s.Of(Op::Ellipse);
-  if (radius < 32000) {
+  if (radius < TRAMIX_MAX_COORDINATE) {
     ASSERT_EQ(ellipses.size(), 1u);
     EXPECT_NEAR((ellipses[0].x1 + ellipses[0].x2) / 2.0, cx, 1);
     EXPECT_NEAR((ellipses[0].x2 - ellipses[0].x1) / 2.0, radius, 1);
@@ -452,7 +452,7 @@ TEST_P(ClipTest, CircleGoesThroughItsPoint) {
   double nearest = 1e300;
   for (const Call &c : chords) {
     for (auto [x, y] : {std::pair<int, int>{c.x1, c.y1}, {c.x2, c.y2}}) {
-      EXPECT_LT(std::abs(x), 32000);
+      EXPECT_LT(std::abs(x), TRAMIX_MAX_COORDINATE);
       EXPECT_NEAR(std::hypot(x - cx, y - cy), radius, 1.0);
     }
     // Distance from M's pixel to the chord.

@@ -15,6 +15,8 @@ namespace tramix {
 class TFreePoint;
 
 constexpr double DefaultScale = 10.0;
+// How near, in figure units, a press must be to grab a point.
+constexpr long double DefaultHitThreshold = 0.2L;
 
 // What drawing, dragging and the object information need of a figure: its
 // construction, the drawing area and its scale, the held point and the
@@ -35,6 +37,7 @@ struct TView {
   double CentreX = 0;
   double CentreY = 0;
   TFreePoint *Selected = nullptr;
+  long double HitThreshold = DefaultHitThreshold;
   bool ColourMode = true;
   int8_t TraceMark = 0;
   int16_t PenWidth = 1;
@@ -51,7 +54,7 @@ struct TDevicePoint {
 
 void SetScale(TView &figure, double scale);
 void SetDimensions(TView &figure, int16_t width, int16_t height);
-// Limits to +-32000 and rounds half to even.
+// Limits to +-TRAMIX_MAX_COORDINATE and rounds half to even.
 int16_t ToDeviceCoordinate(double v);
 TDevicePoint FigureToDevice(const TView &figure, double x, double y);
 TFigurePosition DeviceToFigure(const TView &figure, int16_t px, int16_t py);

@@ -46,17 +46,18 @@ TEST(ViewMapping, DeviceCoordinateLimitsAndRoundsHalfToEven) {
     double v;
     int16_t expected;
   };
+  constexpr int16_t Most = TRAMIX_MAX_COORDINATE;
   for (const Case &c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{-3.5, -4}, Case{2.4999, 2},
-                        Case{31999.4, 31999}, Case{31999.5, 32000}, Case{32000, 32000}, Case{1e300, 32000},
-                        Case{-32000, -32000}, Case{-1e300, -32000}, Case{inf, 32000}, Case{-inf, -32000},
+                        Case{Most - 0.6, Most - 1}, Case{Most - 0.5, Most}, Case{Most, Most}, Case{1e300, Most},
+                        Case{-Most, -Most}, Case{-1e300, -Most}, Case{inf, Most}, Case{-inf, -Most},
                         Case{std::nan(""), 0}}) {
     EXPECT_EQ(ToDeviceCoordinate(c.v), c.expected) << c.v;
   }
   const TView f = MakeFigure(400, 300, 10);
-  EXPECT_EQ(FigureToDevice(f, 1e6, -1e6).X, 32000);
-  EXPECT_EQ(FigureToDevice(f, 1e6, -1e6).Y, 32000);
-  EXPECT_EQ(FigureToDevice(f, -1e6, 1e6).X, -32000);
-  EXPECT_EQ(FigureToDevice(f, -1e6, 1e6).Y, -32000);
+  EXPECT_EQ(FigureToDevice(f, 1e6, -1e6).X, TRAMIX_MAX_COORDINATE);
+  EXPECT_EQ(FigureToDevice(f, 1e6, -1e6).Y, TRAMIX_MAX_COORDINATE);
+  EXPECT_EQ(FigureToDevice(f, -1e6, 1e6).X, -TRAMIX_MAX_COORDINATE);
+  EXPECT_EQ(FigureToDevice(f, -1e6, 1e6).Y, -TRAMIX_MAX_COORDINATE);
 }
 
 TEST(ViewMapping, ScaleTakesMagnitudeAndRefusesZeroOrNonFinite) {
