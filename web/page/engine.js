@@ -218,6 +218,21 @@ export async function createEngine(makeModule) {
       }
       return found;
     },
+    // Shows the first object of each name in the chosen colour without
+    // choosing it, until the next run or the next call; [] clears.
+    highlight(names) {
+      const shown = names.slice(0, 255).map((name) => encodeWith(to1252, name).slice(0, MaxLineBytes));
+      const list = module._malloc(1 + shown.reduce((size, bytes) => size + 1 + bytes.length, 0));
+      let at = list;
+      module.HEAPU8[at++] = shown.length;
+      for (const bytes of shown) {
+        module.HEAPU8[at++] = bytes.length;
+        module.HEAPU8.set(bytes, at);
+        at += bytes.length;
+      }
+      module._tramix_highlight(handle, list);
+      module._free(list);
+    },
     relationsNote() {
       module._tramix_relations_note(handle, scratch);
       return readCounted(scratch);

@@ -114,11 +114,10 @@ function run() {
   properties?.search();
 }
 
-// A relation's objects highlighted: the page runs again with them chosen,
+// A relation's objects highlighted, not chosen: the figure stays the text's,
 // and the list stays.
 function chooseObjects(names) {
-  if (state.drag) endDrag();
-  state.lines = state.engine.run([...lines(), `CHOISIR(${names.join(', ')})`]).slice(0, -1);
+  state.engine.highlight(names);
   draw();
 }
 

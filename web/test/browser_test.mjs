@@ -182,6 +182,19 @@ describe('the page from file://', () => {
     await frame(page);
     await assertCross(page, await pixelOf(page, 0, 2), [0x80, 0, 0], { clear: false });
     assert.equal(await text(page), figure);
+    // Highlighted, not chosen: the figure the engine would save is the text's.
+    const saved = await page.evaluate(() => {
+      const { module, handle } = window.tramix.engine;
+      const path = '/highlighted.fig';
+      const counted = module._malloc(1 + path.length);
+      module.HEAPU8[counted] = path.length;
+      module.HEAPU8.set(new TextEncoder().encode(path), counted + 1);
+      const written = module._SAUVERFIG(handle, counted);
+      module._free(counted);
+      return written ? new TextDecoder().decode(module.FS.readFile(path)) : '';
+    });
+    assert.match(saved, /MA = SEGMENT/);
+    assert.ok(!saved.includes('CHOISIR'), saved);
     // A drag of A makes the triangle no longer isosceles.
     const box = await (await page.$('#figure')).boundingBox();
     const from = await pixelOf(page, 0, 6);
