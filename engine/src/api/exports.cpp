@@ -114,7 +114,8 @@ void ResolveHighlight(TFigure &figure) {
   for (int k = 0; k < list[0]; ++k) {
     const std::string_view name = Counted(list + at);
     at += 1 + name.size();
-    if (const TGeoObject *object = construction.FindByName(name, MaskAnyButMeasures)) figure.Highlighted[object->Sequence] = true;
+    if (const TGeoObject *object = construction.FindByName(name, MaskAnyButMeasures))
+      figure.Highlighted[object->Sequence] = true;
   }
 }
 
