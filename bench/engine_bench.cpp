@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,10 +140,19 @@ class NullSurface : public tramix::SurfaceBase {
 };
 
 // One mouse move with a point held: the move, then the whole figure recomputed
-// and painted, as the editor does for every move.
-void BM_DragFrame(benchmark::State &state) {
+// and painted, as the editor does for every move; highlighted, with the
+// objects of a relation shown (the names are looked up once, not per frame).
+void DragFrames(benchmark::State &state, bool highlighted) {
   FigureHandle h = NewFigure();
   Build(h, Lines(state.range(0)));
+  if (highlighted) {
+    std::string names(1, '\0');
+    for (const char *name : {"A0", "D0", "K0", "M0", "S0", "I0"}) {
+      names.append(1, static_cast<char>(std::strlen(name))).append(name);
+      ++names[0];
+    }
+    tramix_highlight(h, reinterpret_cast<const unsigned char *>(names.data()));
+  }
   NullSurface surface;
   DRAWFIG(h, &surface);
   // A0 sits at (-20, -15), 40 pixels left of and 30 below the centre at scale 18.
@@ -160,6 +170,9 @@ void BM_DragFrame(benchmark::State &state) {
   DESTROYFIG(&h);
 }
 
+void BM_DragFrame(benchmark::State &state) { DragFrames(state, false); }
+void BM_HighlightedDragFrame(benchmark::State &state) { DragFrames(state, true); }
+
 void Sizes(benchmark::internal::Benchmark *b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
@@ -169,6 +182,7 @@ BENCHMARK(BM_Recompute)->Apply(Sizes);
 BENCHMARK(BM_ExecuteAndRecompute)->Apply(Sizes);
 BENCHMARK(BM_RoundTrip)->Apply(Sizes);
 BENCHMARK(BM_DragFrame)->Apply(Sizes);
+BENCHMARK(BM_HighlightedDragFrame)->Apply(Sizes);
 
 // The console report, followed by the ratio of the cost per statement at the
 // largest figure to that at the smallest, per benchmark.

@@ -568,20 +568,13 @@ void TForm1::RunPage(TMemoFig *memo) {
 }
 
 void TForm1::SearchRelations() {
-  if (!propertiesDock_ || showingRelation_) return;
+  if (!propertiesDock_) return;
   if (TMemoFig *memo = CurrentMemo()) propertiesDock_->Search(memo->FigHandle);
   else propertiesDock_->Forget();
 }
 
-void TForm1::ShowRelation(const QStringList &names) {
-  TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
-  showingRelation_ = true;
-  RunPage(memo);
-  showingRelation_ = false;
-  const QString choose = QStringLiteral("CHOISIR(%1)").arg(names.join(QStringLiteral(", ")));
-  tramix::Exec(memo->FigHandle, tramix::ToWindows1252(choose).toStdString());
-  DrawPaneFigure(memo);
+void TForm1::ShowRelation() {
+  if (TMemoFig *memo = CurrentMemo()) DrawPaneFigure(memo);
 }
 
 void TForm1::DrawPage(TMemoFig *memo, TramixSurface *surface) { DRAWFIG(memo->FigHandle, surface); }
@@ -1434,7 +1427,7 @@ void TForm1::AddModernMenus() {
   propertiesDock_->hide();
   propertiesDock_->toggleViewAction()->setObjectName(QStringLiteral("Proprietes1"));
   menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(propertiesDock_->toggleViewAction());
-  connect(propertiesDock_, &TPropertiesDock::Chosen, this, &TForm1::ShowRelation);
+  connect(propertiesDock_, &TPropertiesDock::Highlighted, this, &TForm1::ShowRelation);
   SearchRelations();
   UpdateEditActions();
 }

@@ -178,7 +178,7 @@ class TForm1 final : public QMainWindow {
 
  private:
   void SearchRelations();
-  void ShowRelation(const QStringList &names);
+  void ShowRelation();
   void FormCreate(const QStringList &arguments);
   void FormShow();
   void FitFrame();
@@ -314,7 +314,6 @@ class TForm1 final : public QMainWindow {
   // What is true in the current page's figure; the highlight of a relation
   // runs the page again without a new search.
   TPropertiesDock *propertiesDock_ = nullptr;
-  bool showingRelation_ = false;
 };
 
 }  // namespace tramixw

@@ -15,14 +15,11 @@ QString Text(const unsigned char *counted) {
   return tramix::FromWindows1252(QByteArrayView(reinterpret_cast<const char *>(counted + 1), counted[0]));
 }
 
-QStringList Names(const unsigned char *list) {
-  QStringList names;
+// The relation's counted list of names as the engine takes it back.
+QByteArray Names(const unsigned char *list) {
   const unsigned char *at = list + 1;
-  for (int k = 0; k < list[0]; ++k) {
-    if (!names.contains(Text(at))) names.append(Text(at));
-    at += 1 + at[0];
-  }
-  return names;
+  for (int k = 0; k < list[0]; ++k) at += 1 + at[0];
+  return QByteArray(reinterpret_cast<const char *>(list), static_cast<qsizetype>(at - list));
 }
 
 }  // namespace
@@ -51,8 +48,10 @@ TPropertiesDock::TPropertiesDock(QWidget *parent) : QDockWidget(QStringLiteral("
     if (shown && stale_) Start();
   });
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-    const QStringList names = item->data(Qt::UserRole).toStringList();
-    if (!names.isEmpty()) emit Chosen(names);
+    const QByteArray names = item->data(Qt::UserRole).toByteArray();
+    if (names.isEmpty() || handle_ == 0) return;
+    tramix_highlight(handle_, reinterpret_cast<const unsigned char *>(names.constData()));
+    emit Highlighted();
   });
 }
 

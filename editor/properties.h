@@ -1,5 +1,7 @@
 // The "Propriétés" dock: what is true in the current page's figure, searched
 // again after each run and each drag, in steps between the window's events.
+// A click on a relation highlights its objects without choosing them, so the
+// figure saved and the text stay as the user wrote them.
 #ifndef TRAMIXW_PROPERTIES_H
 #define TRAMIXW_PROPERTIES_H
 
@@ -30,8 +32,9 @@ class TPropertiesDock final : public QDockWidget {
   bool Searching() const { return stepper_.isActive(); }
 
  signals:
-  // A relation was clicked: the names of the objects it tells of.
-  void Chosen(const QStringList &names);
+  // A relation was clicked and its objects are highlighted: the figure is
+  // to be drawn again.
+  void Highlighted();
 
  private:
   void Start();

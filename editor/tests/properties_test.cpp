@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFile>
+#include <QImage>
 
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "Umain.h"
 #include "editor_test_support.h"
 #include "properties.h"
+#include "settings.h"
 
 using namespace tramixw;
 
@@ -52,6 +55,20 @@ class PropertiesTest : public QObject {
     memcpy(counted + 1, name, counted[0]);
     unsigned char info[TRAMIX_INFO_SIZE] = {};
     return GETINFO(Handle(), counted, info) && (info[11] & TRAMIX_FLAG_CHOSEN) != 0;
+  }
+
+  // Pixels of the pane in the default COULEURCHOISI, drawn with exact pixels.
+  int ChosenInkPixels() const {
+    EditorSettings().CrispDrawing = true;
+    form_->PaintBox1()->DrawingChanged();
+    form_->PaintBox1Paint();
+    const QImage pane = form_->PaintBox1()->Picture().convertToFormat(QImage::Format_RGB32);
+    EditorSettings().CrispDrawing = false;
+    form_->PaintBox1()->DrawingChanged();
+    int count = 0;
+    for (int y = 0; y < pane.height(); ++y)
+      for (int x = 0; x < pane.width(); ++x) count += pane.pixel(x, y) == qRgb(128, 0, 0);
+    return count;
   }
 
   QTemporaryDir dir_;
@@ -95,15 +112,25 @@ class PropertiesTest : public QObject {
     QCOMPARE(List().count(), 0);
   }
 
+  // Highlighting shows objects without choosing them: the figure saved
+  // keeps the page's text, with no CHOISIR the user never wrote.
   void aClickHighlightsTheRelationsObjects() {
     Find<QAction>(*form_, "Proprietes1").trigger();
     QTRY_VERIFY(!Dock().Searching());
     const QList<QListWidgetItem *> found = List().findItems(QStringLiteral("G est sur (MA)"), Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    QVERIFY(!Chosen("G") && !Chosen("MA"));
+    QCOMPARE(ChosenInkPixels(), 0);
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(found[0]).center());
-    QVERIFY(Chosen("G") && Chosen("MA"));
-    QVERIFY(!Chosen("A"));
+    // MA runs across the pane in the chosen colour.
+    QVERIFY(ChosenInkPixels() > form_->PaintBox1()->height() / 2);
+    QVERIFY(!Chosen("G") && !Chosen("MA") && !Chosen("A"));
+    const QString path = dir_.filePath(QStringLiteral("saved.fig"));
+    dialogs_->saves << path;
+    form_->Sauversous2Click();
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY2(bytes.contains("MA = DROITE(A,IA)") && !bytes.contains("CHOISIR"), bytes.constData());
     // The list stays as it was: highlighting is no new search.
     QVERIFY(!Dock().Searching());
     QVERIFY(Rows().contains(QStringLiteral("G est sur (MA)")));

@@ -484,6 +484,21 @@ TRAMIX_API void tramix_relations_note(FigureHandle h, unsigned char *result256);
  * circle that is not defined, or x or y is not a finite number. */
 TRAMIX_API bool tramix_move_point(FigureHandle h, const unsigned char *name, double x, double y);
 
+/* ---- Extensions: showing objects without choosing them --------------------- */
+
+/* 44. Sets the objects the figure highlights: names is a counted list as in
+ * TramixRelation.Names (byte 0 the number of names, then each a counted
+ * text, compared as GETINFO compares it, measures aside); the first
+ * object of each name is highlighted. A null list, or one of no name, clears
+ * the highlight. Highlighted objects are drawn in the colour of chosen
+ * objects (COULEURCHOISI; in black and white, in black as they are), by
+ * DRAWFIG and the repaints of a held point, and are nothing else: they are
+ * not chosen, and no other export, SAUVERFIG and GETINFO among them, tells
+ * them apart. The names are kept and looked up again when objects are added,
+ * so a name defined after the call is highlighted from then on. RESETFIG and
+ * CHARGEFICHIER clear the highlight. Returns false for an invalid handle. */
+TRAMIX_API bool tramix_highlight(FigureHandle h, const unsigned char *names);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

@@ -160,6 +160,15 @@ TRAMIX_API bool tramix_session_object(const TramixSession *session, const char *
 TRAMIX_API size_t tramix_session_statement(const TramixSession *session, const char *name, size_t length,
                                            char *text, size_t capacity);
 
+/* Highlights the first object of each name (UTF-8, folded as the engine
+ * folds it, measures aside) in the colour of chosen objects without
+ * choosing it (tramix_highlight): the page text, what a saved figure holds
+ * and what GETINFO tells stay as they are. names is a list of names
+ * separated by commas, blanks or line ends; an empty list clears the
+ * highlight. The names are kept and looked up again after every run, until
+ * the next call. Returns TRAMIX_SESSION_REDRAW. */
+TRAMIX_API int tramix_session_highlight(TramixSession *session, const char *names, size_t length);
+
 /* ---- Colours ---------------------------------------------------------------- */
 
 #define TRAMIX_STYLE_NAME 0         /* an object's name, or any word among the arguments */

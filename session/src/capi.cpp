@@ -1,8 +1,11 @@
 // The C interface of tramix_session.h over TPageSession.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "filecodec.h"
 #include "pagesession.h"
@@ -223,6 +226,27 @@ size_t tramix_session_statement(const TramixSession *session, const char *name, 
 int tramix_session_move_point(TramixSession *session, const char *name, size_t length, double x, double y) {
   if (!session) return 0;
   return Guarded(0, [&] { return session->page.MovePoint(EngineName(name, length), x, y); });
+}
+
+int tramix_session_highlight(TramixSession *session, const char *names, size_t length) {
+  if (!session) return 0;
+  return Guarded(0, [&] {
+    // The engine's counted list: a count byte, then each name counted.
+    std::string list(1, '\0');
+    const std::string_view text(names ? names : "", names ? length : 0);
+    std::size_t at = 0;
+    while (at < text.size() && static_cast<unsigned char>(list[0]) < 255) {
+      const std::size_t end = std::min(text.find_first_of(", \t\r\n", at), text.size());
+      if (end > at) {
+        const std::string name = EngineName(text.data() + at, end - at);
+        list += static_cast<char>(name.size());
+        list += name;
+        list[0] = static_cast<char>(static_cast<unsigned char>(list[0]) + 1);
+      }
+      at = end + 1;
+    }
+    return session->page.Highlight(list[0] == 0 ? std::string() : list);
+  });
 }
 
 void tramix_session_menu(const TramixSession *session, TramixHover *out) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "statements.h"
 #include "tramix.hpp"
@@ -92,6 +93,12 @@ bool TPageSession::OverBudget() const {
   return sorted[(sorted.size() - 1) / 2] > TRAMIX_SESSION_BUDGET_NS;
 }
 
+int TPageSession::Highlight(std::string list) {
+  highlight_ = std::move(list);
+  tramix_highlight(figure_, highlight_.empty() ? nullptr : reinterpret_cast<const unsigned char *>(highlight_.data()));
+  return TRAMIX_SESSION_REDRAW;
+}
+
 int TPageSession::Run(int how) {
   const bool wasOver = OverBudget();
   if (!(how & TRAMIX_RUN_NOW) && (wasOver || mode_ == TMode::Drag)) return 0;
@@ -100,6 +107,7 @@ int TPageSession::Run(int how) {
   if (how & TRAMIX_RUN_NEW_SEED) seed_ = Mix(seed_ + 0x9E3779B97F4A7C15ULL);
   const int64_t started = Now();
   RESETFIG(figure_);
+  if (!highlight_.empty()) tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
   marks_.clear();
   errors_ = warnings_ = 0;
   const std::size_t lines = lineStarts_.size() - 1;

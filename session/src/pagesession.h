@@ -59,6 +59,8 @@ class TPageSession {
   bool TakeEdit(TramixEdit &out);
   int MovePoint(std::string_view engineName, double x, double y);
   const TramixHover &Menu() const { return menu_; }
+  // The engine's counted list of names, or empty to clear.
+  int Highlight(std::string list);
 
   int SetSize(int16_t width, int16_t height);
   int Zoom(int steps);
@@ -127,6 +129,8 @@ class TPageSession {
   int16_t width_;
   int16_t height_;
   TEngineLine scratch_;
+  // Set again after each run's RESETFIG, which clears it in the engine.
+  std::string highlight_;
 };
 
 }  // namespace tramix::session

@@ -433,3 +433,84 @@ TEST(Object, ByFoldedName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour of each named object's pens, as a drawing gives them.
+class PenSurface : public TramixSurface {
+ public:
+  std::map<std::string, uint32_t> ink;
+  Object CreatePen(PenStyle, int, uint32_t colour) override { return Keep(colour); }
+  Object CreateSolidBrush(uint32_t colour) override { return Keep(colour); }
+  Object CreateFont(const char *, int) override { return Keep(0); }
+  Object Select(Object object) override {
+    if (object > 0 && static_cast<std::size_t>(object) <= made_.size() && drawing_) ink[name_] = made_[object - 1];
+    return 0;
+  }
+  void Delete(Object) override {}
+  void Rectangle(int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void Ellipse(int, int, int, int) override {}
+  void SetPixel(int, int, uint32_t) override {}
+  void TextExtent(const char *, int length, int *width, int *height) override { *width = 8 * length, *height = 16; }
+  void TextOut(int, int, const char *, int) override {}
+  void SetTextColour(uint32_t) override {}
+  void SetTextBackground(uint32_t) override {}
+  void SetTransparentBackground() override {}
+  void SetTextAlign(TextAlign) override {}
+  void BeginObject(const char *name, int length) override { name_.assign(name, length), drawing_ = true; }
+  void EndObject() override { drawing_ = false; }
+
+ private:
+  Object Keep(uint32_t colour) {
+    made_.push_back(colour);
+    return static_cast<Object>(made_.size());
+  }
+  std::vector<uint32_t> made_;
+  std::string name_;
+  bool drawing_ = false;
+};
+
+std::map<std::string, uint32_t> Inks(TramixSession *session) {
+  PenSurface surface;
+  DRAWFIG(tramix_session_figure(session), &surface);
+  return surface.ink;
+}
+
+// A highlight outlives the runs that rebuild the figure, finds names as the
+// engine folds them, and never chooses what it shows.
+TEST(Highlight, SurvivesRunsWithoutChoosing) {
+  constexpr uint32_t Chosen = 0x800000;  // the default COULEURCHOISI
+  TramixSession *session = tramix_session_create(400, 300);
+  std::string text = "A = POINT(1 , 2)\nB = POINT(5 , 2)\nS = SEGMENT(A, B)\nT = SEGMENT(B, A)";
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  const auto plain = Inks(session);
+  ASSERT_NE(plain.at("S"), Chosen);
+  const std::string names = "s,\xC3\xA9t\xC3\xA9  a\n";
+  EXPECT_EQ(tramix_session_highlight(session, names.data(), names.size()), TRAMIX_SESSION_REDRAW);
+  for (int run = 0; run < 2; ++run) {
+    const auto shown = Inks(session);
+    EXPECT_EQ(shown.at("S"), Chosen) << run;
+    EXPECT_EQ(shown.at("A"), Chosen) << run;
+    EXPECT_EQ(shown.at("T"), plain.at("T")) << run;
+    if (run == 1) {
+      EXPECT_EQ(shown.at("ETE"), Chosen);
+    }
+    TramixObject object{};
+    ASSERT_TRUE(tramix_session_object(session, "S", 1, &object));
+    EXPECT_EQ(object.Flags & TRAMIX_FLAG_CHOSEN, 0);
+    const std::string added = "\n\xC3\xA9t\xC3\xA9 = POINT(0 , 0)";
+    tramix_session_replace(session, text.size(), text.size(), added.data(), added.size());
+    text += added;
+    tramix_session_run(session, TRAMIX_RUN_NOW);
+  }
+  tramix_session_highlight(session, "", 0);
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  EXPECT_EQ(Inks(session).at("S"), plain.at("S"));
+  EXPECT_EQ(tramix_session_highlight(nullptr, "A", 1), 0);
+  tramix_session_destroy(session);
+}
+
+}  // namespace

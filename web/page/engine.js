@@ -173,6 +173,7 @@ export async function createEngine(makeModule) {
 
   const engine = {
     get handle() { return handle; },
+    get session() { return session; },
     fonts,
     module,
 
@@ -351,6 +352,11 @@ export async function createEngine(makeModule) {
         found.push({ status: words[0], kind: words[1], evident: !!words[2], names, sentence: readCounted(relation + relationSentence) });
       }
       return found;
+    },
+    // Shows the first object of each name in the chosen colour without
+    // choosing it, through every later run, until the next call; [] clears.
+    highlight(names) {
+      withText(names.join(' '), (at, length) => module._tramix_session_highlight(session, at, length));
     },
     relationsNote() {
       module._tramix_relations_note(handle, scratch);

@@ -188,14 +188,11 @@ function goToMark(direction) {
   view.focus();
 }
 
-// A relation's objects highlighted: the page runs again with them chosen
-// after its last line, and the list stays.
+// A relation's objects highlighted, not chosen: the figure stays the text's,
+// and the list stays.
 function chooseObjects(names) {
-  const text = view.state.doc.toString();
-  state.engine.setText(`${text}\nCHOISIR(${names.join(', ')})`);
-  const bits = state.engine.runNow();
-  state.engine.setText(text);
-  answer(bits & ~Marks, true);
+  state.engine.highlight(names);
+  draw();
 }
 
 // The numbers of a dragged point's line, as the session wrote them: one

@@ -1,7 +1,7 @@
 // The "Propriétés" panel: what is true in the figure, searched in steps
 // between the page's events (a page opened from a file has no threads), so
 // typing and dragging never wait; a click on a relation highlights its
-// objects.
+// objects without choosing them.
 
 const Statuses = [[1, 'vrai en général'], [2, 'vrai ici seulement'], [3, 'non vérifié']];
 

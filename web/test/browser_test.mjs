@@ -182,6 +182,25 @@ describe('the page from file://', () => {
     await frame(page);
     await assertCross(page, await pixelOf(page, 0, 2), [0x80, 0, 0], { clear: false });
     assert.equal(await text(page), figure);
+    // Highlighted, not chosen: the figure keeps the states the text gives it.
+    const chosen = await page.evaluate(() => {
+      const { module, session } = window.tramix.engine;
+      const record = module._malloc(80);
+      const flags = ['G', 'MA'].map((name) => {
+        const bytes = new TextEncoder().encode(name);
+        const at = module._malloc(bytes.length);
+        module.HEAPU8.set(bytes, at);
+        const found = module._tramix_session_object(session, at, bytes.length, record);
+        module._free(at);
+        return found ? module.HEAP32[(record >> 2) + 1] : -1;
+      });
+      module._free(record);
+      return flags;
+    });
+    for (const flags of chosen) {
+      assert.ok(flags >= 0, 'the object is there');
+      assert.equal(flags & 8, 0, 'not chosen');
+    }
     // A drag of A makes the triangle no longer isosceles.
     const box = await (await page.$('#figure')).boundingBox();
     const from = await pixelOf(page, 0, 6);

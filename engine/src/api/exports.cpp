@@ -86,6 +86,37 @@ void NoteOwnLine(TFigure &figure, std::size_t index) {
   figure.OwnLines[created] = true;
 }
 
+// Marks the objects the highlighted names find as the construction now
+// stands; objects made after are looked up at the next drawing.
+void ResolveHighlight(TFigure &figure) {
+  const TConstruction &construction = *figure.Construction;
+  figure.HighlightGeneration = figure.Generation;
+  figure.HighlightObjects = construction.Objects().size();
+  figure.Highlighted.clear();
+  if (figure.HighlightNames.empty()) return;
+  figure.Highlighted.resize(figure.HighlightObjects);
+  const auto *list = reinterpret_cast<const unsigned char *>(figure.HighlightNames.data());
+  std::size_t at = 1;
+  for (int k = 0; k < list[0]; ++k) {
+    const std::string_view name = Counted(list + at);
+    at += 1 + name.size();
+    if (const TGeoObject *object = construction.FindByName(name, MaskAnyButMeasures))
+      figure.Highlighted[object->Sequence] = true;
+  }
+}
+
+// Before anything is drawn: cheap unless the construction changed.
+void RefreshHighlight(TFigure &figure) {
+  if (figure.HighlightGeneration != figure.Generation ||
+      figure.HighlightObjects != figure.Construction->Objects().size())
+    ResolveHighlight(figure);
+}
+
+void ForgetHighlight(TFigure &figure) {
+  figure.HighlightNames.clear();
+  ResolveHighlight(figure);
+}
+
 // The figure with the values its objects had before any diagnosis computed
 // them, for the exports that read those values.
 TFigure *SettledFigure(int16_t handle) {
@@ -153,6 +184,7 @@ void DRAWFIG(FigureHandle h, TramixSurface *dc) {
     if (TFigure *figure = FigureOf(h)) {
       // Every object is computed afresh, whatever a diagnosis left.
       figure->Trial.Forget(0);
+      RefreshHighlight(*figure);
       DrawFigure(*figure, dc);
       figure->Trial.Forget(figure->Construction->Objects().size());
     }
@@ -162,13 +194,19 @@ void DRAWFIG(FigureHandle h, TramixSurface *dc) {
 void SELECTIONPOINT(FigureHandle h, int16_t x, int16_t y, TramixSurface *dc, unsigned char *result256) {
   Guarded([&] {
     WriteCounted(result256, std::string_view());
-    if (TFigure *figure = SettledFigure(h)) WriteCounted(result256, SelectPoint(*figure, x, y, dc));
+    if (TFigure *figure = SettledFigure(h)) {
+      RefreshHighlight(*figure);
+      WriteCounted(result256, SelectPoint(*figure, x, y, dc));
+    }
   });
 }
 
 void DESELECTIONPOINT(FigureHandle h, TramixSurface *dc) {
   Guarded([&] {
-    if (TFigure *figure = SettledFigure(h)) DeselectPoint(*figure, dc);
+    if (TFigure *figure = SettledFigure(h)) {
+      RefreshHighlight(*figure);
+      DeselectPoint(*figure, dc);
+    }
   });
 }
 
@@ -207,6 +245,7 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
     figure->Trial.Forget(0);
     ++figure->Generation;
     figure->OwnLines.clear();
+    ForgetHighlight(*figure);
     figure->Diagnoses.Clear(figure->Generation);
     LoadFigureFile(name, *figure->Construction, &figure->Diagnoses);
     for (std::size_t i = 0; i < figure->Diagnoses.Count(); ++i) NoteOwnLine(*figure, i);
@@ -216,6 +255,7 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
 void RESETFIG(FigureHandle h) {
   if (TFigure *figure = FigureOf(h)) {
     ClearConstruction(*figure);
+    ForgetHighlight(*figure);
     figure->Construction->RestoreDefaults();
   }
 }
@@ -342,7 +382,10 @@ void SELECTIONPROCHE(FigureHandle h, int16_t x, int16_t y, int16_t reach, Tramix
                      unsigned char *result256) {
   Guarded([&] {
     WriteCounted(result256, std::string_view());
-    if (TFigure *figure = SettledFigure(h)) WriteCounted(result256, SelectPointNear(*figure, x, y, reach, dc));
+    if (TFigure *figure = SettledFigure(h)) {
+      RefreshHighlight(*figure);
+      WriteCounted(result256, SelectPointNear(*figure, x, y, reach, dc));
+    }
   });
 }
 
@@ -469,6 +512,21 @@ bool tramix_move_point(FigureHandle h, const unsigned char *name, double x, doub
     if (!IsUsable(object)) return false;
     figure->Trial.Moved(object->Sequence);
     static_cast<TFreePoint *>(object)->MoveTo(x, y);
+    return true;
+  });
+}
+
+bool tramix_highlight(FigureHandle h, const unsigned char *names) {
+  return Guarded(false, [&] {
+    TFigure *figure = FigureOf(h);
+    if (!figure) return false;
+    figure->HighlightNames.clear();
+    if (names && names[0] > 0) {
+      std::size_t size = 1;
+      for (int k = 0; k < names[0]; ++k) size += 1 + names[size];
+      figure->HighlightNames.assign(reinterpret_cast<const char *>(names), size);
+    }
+    ResolveHighlight(*figure);
     return true;
   });
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <cmath>
 #include <utility>
 #include <string>
 #include <string_view>
 
 #include "tramix.h"
+#include "testing/recording_surface.h"
 #include "tramix.hpp"
 
 namespace {
@@ -207,6 +213,111 @@ TEST(Extensions, MovePoint) {
   EXPECT_EQ(tramix::StatementOf(h, "F"), "F = POINT(3 , 3)");
   EXPECT_FALSE(tramix_move_point(0, tramix::CountedText("A").data(), 0, 0));
   EXPECT_FALSE(tramix_move_point(h, nullptr, 0, 0));
+  DESTROYFIG(&h);
+}
+
+
+// The inks each object was drawn with: its pens' and its label's colours.
+class InkSurface : public tramix::testing::RecordingSurface {
+ public:
+  std::map<std::string, std::set<uint32_t>> inks;
+  void BeginObject(const char *name, int length) override {
+    current_ = std::string(name, static_cast<std::size_t>(length));
+    from_ = calls.size();
+  }
+  void EndObject() override {
+    for (std::size_t k = from_; k < calls.size(); ++k)
+      inks[current_].insert(calls[k].op == Op::Text ? calls[k].textColour : calls[k].pen.colour);
+  }
+
+ private:
+  std::string current_;
+  std::size_t from_ = 0;
+};
+
+std::map<std::string, std::set<uint32_t>> InksOf(FigureHandle h) {
+  InkSurface surface;
+  DRAWFIG(h, &surface);
+  EXPECT_TRUE(surface.Audit().empty());
+  return surface.inks;
+}
+
+// A counted list of names, as a relation record holds them.
+std::string NameList(std::initializer_list<std::string_view> names) {
+  std::string list(1, static_cast<char>(names.size()));
+  for (std::string_view name : names) list.append(1, static_cast<char>(name.size())).append(name);
+  return list;
+}
+
+bool Highlight(FigureHandle h, const std::string &list) {
+  return tramix_highlight(h, reinterpret_cast<const unsigned char *>(list.data()));
+}
+
+std::string Saved(FigureHandle h, const std::string &path) {
+  EXPECT_TRUE(tramix::SaveFigure(h, path));
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::remove(path.c_str());
+  return bytes.str();
+}
+
+std::string InfoOf(FigureHandle h, std::string_view name) {
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  if (!tramix::GetInfo(h, name, info)) return "none";
+  return std::string(info.begin(), info.end());
+}
+
+// Showing objects must never choose them: the saved figure and what GETINFO
+// tells stay those of the text, while the drawing shows them in the chosen
+// colour.
+TEST(Extensions, HighlightDrawsWithoutChoosing) {
+  constexpr uint32_t Chosen = 0x800000;  // the default COULEURCHOISI
+  FigureHandle h = CREATEFIG(400, 300);
+  for (std::string_view line : {"A = POINT(1 , 2)", "B = POINT(5 , 2)", "C = POINT(3 , 6)", "S = SEGMENT(A, B)",
+                                "K = CERCLE(C, 2)", "G = MILIEU(A, B)", "MESURER(A, B)", "CHOISIR(C)"})
+    tramix::Exec(h, line);
+  const auto plain = InksOf(h);
+  ASSERT_EQ(plain.count("S"), 1u);
+  EXPECT_EQ(plain.at("C"), std::set<uint32_t>{Chosen});
+  EXPECT_EQ(plain.at("S").count(Chosen), 0u);
+  const std::string path = ::testing::TempDir() + "highlight.fig";
+  const std::string saved = Saved(h, path);
+  const std::string names[] = {"A", "S", "K", "G", "C"};
+  std::map<std::string, std::string> infos;
+  for (const std::string &name : names) infos[name] = InfoOf(h, name);
+
+  // Z is made after the call; AB names nothing.
+  ASSERT_TRUE(Highlight(h, NameList({"S", "A", "K", "Z", "AB", "NOM-TROP-LONG"})));
+  EXPECT_EQ(Saved(h, path), saved);
+  for (const std::string &name : names) EXPECT_EQ(InfoOf(h, name), infos[name]) << name;
+  tramix::Exec(h, "Z = POINT(0 , 0)");
+  const auto shown = InksOf(h);
+  for (const char *name : {"S", "A", "K", "Z", "C"}) EXPECT_EQ(shown.at(name), std::set<uint32_t>{Chosen}) << name;
+  for (const char *name : {"B", "G", ""}) EXPECT_EQ(shown.at(name), plain.at(name)) << name;
+
+  // A held point let go is painted again highlighted, not in the free points' colour.
+  tramix::testing::RecordingSurface grab;
+  ASSERT_EQ(tramix::SelectPoint(h, 210, 130, &grab), "A");
+  DESELECTIONPOINT(h, &grab);
+  ASSERT_FALSE(grab.calls.empty());
+  EXPECT_EQ(grab.calls.back().textColour, Chosen);
+
+  ASSERT_TRUE(tramix_highlight(h, nullptr));
+  EXPECT_EQ(InksOf(h).at("S"), plain.at("S"));
+  for (const bool reload : {false, true}) {
+    Highlight(h, NameList({"S"}));
+    if (reload) {
+      std::ofstream(path, std::ios::binary) << saved;
+      tramix::LoadFile(h, path);
+      std::remove(path.c_str());
+    } else {
+      RESETFIG(h);
+      for (std::string_view line : {"A = POINT(1 , 2)", "B = POINT(5 , 2)", "S = SEGMENT(A, B)"}) tramix::Exec(h, line);
+    }
+    EXPECT_EQ(InksOf(h).at("S").count(Chosen), 0u) << reload;
+  }
+  EXPECT_FALSE(Highlight(0, NameList({"S"})));
   DESTROYFIG(&h);
 }
 

@@ -38,6 +38,12 @@ struct TFigure : TView {
   // The search of what is true in the figure, and the construction it began on.
   std::unique_ptr<TRelationJob> Relations;
   uint32_t RelationsGeneration = 0;
+  // The counted list of names to highlight as last set, and the construction
+  // (its generation and object count) TView::Highlighted was resolved for:
+  // names are looked up once per change of the construction, never per frame.
+  std::string HighlightNames;
+  uint32_t HighlightGeneration = 0;
+  std::size_t HighlightObjects = 0;
 };
 
 // The figure a handle names, or null.

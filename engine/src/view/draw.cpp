@@ -20,16 +20,21 @@ namespace {
 constexpr uint32_t Black = 0x000000;
 constexpr int WhiteIndex = 15;
 
-int ObjectColour(const TConstruction &construction, const TGeoObject *object) {
+bool IsHighlighted(const TView &figure, const TGeoObject &object) {
+  return object.Sequence < figure.Highlighted.size() && figure.Highlighted[object.Sequence];
+}
+
+int ObjectColour(const TView &figure, const TGeoObject *object) {
+  const TConstruction &construction = *figure.Construction;
   if (object == nullptr) return construction.DrawingColour;
-  if (IsChosen(object)) return construction.ChosenColour;
+  if (IsChosen(object) || IsHighlighted(figure, *object)) return construction.ChosenColour;
   if (IsMovable(object)) return construction.MobileColour;
   return construction.DrawingColour;
 }
 
 uint32_t InkOf(const TView &figure, const TGeoObject *object) {
   if (!figure.ColourMode) return Black;
-  return LookupColour(ObjectColour(*figure.Construction, object));
+  return LookupColour(ObjectColour(figure, object));
 }
 
 bool IsLineLike(const TGeoObject *object) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/construction.h"
 #include "tramix.h"
@@ -45,6 +46,10 @@ struct TView {
   double DeviceScale = 1;
   std::string FontName = "Arial";
   int16_t FontSize = 16;
+  // By place in the construction: drawn in the chosen colour without being
+  // chosen, so that showing objects never changes what is saved. Places past
+  // its end are not highlighted.
+  std::vector<bool> Highlighted;
 };
 
 struct TDevicePoint {
