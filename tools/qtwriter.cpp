@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,11 @@ extern "C" {
 
 __attribute__((visibility("default"))) void tramix_painted_start(void) {
   if (application) return;
+  // Every band thread of a picture would otherwise reserve a malloc arena of
+  // its own, 64 MB of address space each for the few pens and glyphs it
+  // allocates; near an address-space limit that reservation fails inside
+  // Qt's font library, which does not survive it. Two arenas are plenty.
+  mallopt(M_ARENA_MAX, 2);
   // The picture never goes to a screen, and a screen's settings must not change it.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietMessages);

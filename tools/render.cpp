@@ -670,6 +670,13 @@ std::optional<Failure> WritePicture(const Options &options, FigureHandle handle,
 std::optional<Failure> RenderFigure(Options options) {
   std::string bytes;
   if (auto failure = ReadFigure(options.figure, bytes)) return failure;
+  // Qt and its label font are loaded before the figure is built, as the
+  // figure may take most of the memory left: Qt's font library does not
+  // survive running out of it.
+  if (IsPainted(options.format)) {
+    if (auto failure = LoadPaintedWriter()) return failure;
+    LoadedWriter()->start();
+  }
   // Relative output names keep meaning what they meant at the start, whatever
   // directory the macro file makes current.
   options.output = AbsolutePath(options.output);
