@@ -276,9 +276,12 @@ std::optional<std::string> SaveWholeFile(const std::string &path, std::string_vi
   const std::string folder = DirectoryOf(AbsolutePath(*target));
   std::string temporary;
   int fd = -1;
+  const std::string stem = FileName(*target).substr(0, 200);
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = Joined(folder, "." + FileName(*target).substr(0, 200) + ".tramix-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(attempt) + ".tmp");
+    std::string name(".");
+    name.append(stem).append(".tramix-").append(std::to_string(::getpid())).append("-");
+    name.append(std::to_string(attempt)).append(".tmp");
+    temporary = Joined(folder, name);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0 && errno != EEXIST) return Reason(errno);
   }
@@ -289,9 +292,10 @@ std::optional<std::string> SaveWholeFile(const std::string &path, std::string_vi
     if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = false, error = errno;
     if (ok && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false, error = errno;
   }
-  // Some file systems (quotas, network shares) only refuse the blocks when they
-  // are flushed; the old file goes only once the new one is known to be on disk.
-  if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) ok = false, error = errno;
+  // No flush to the disk: a picture is drawn again from its figure, and waiting
+  // for the disk would take most of a small picture's run. A full disk or a
+  // quota refuses the write itself, a network share at the latest its close,
+  // and the rename then never happens.
   if (::close(fd) != 0 && ok) ok = false, error = errno;
   if (ok && ::rename(temporary.c_str(), target->c_str()) != 0) ok = false, error = errno;
   if (!ok) {

@@ -44,8 +44,8 @@ std::optional<std::string> ReadFile(const std::string &path, std::size_t limit, 
 std::string FirstLine(const std::string &path);
 
 // Puts bytes in the file at path, which is replaced only once the new contents
-// are whole and flushed to the disk: any failure leaves the old file as it was
-// and no temporary file behind. A symbolic link is followed and its target
+// are written whole: any failure leaves the old file as it was and no
+// temporary file behind. A symbolic link is followed and its target
 // replaced; a loop of links is refused. The new file keeps the permissions,
 // owner and group of the one it replaces (the owner and group where the
 // caller may give them). Returns the reason on failure.
