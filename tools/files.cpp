@@ -264,13 +264,9 @@ std::optional<std::string> SaveWholeFile(const std::string &path, std::string_vi
   struct stat old {};
   const bool existing = Stat(*target, old);
   if (existing && !S_ISREG(old.st_mode)) return std::string("not a file");
-  // Opening the target for writing first tells a file the caller may not
-  // change from one it may, as the replacement alone would not.
-  if (existing) {
-    const int probe = ::open(target->c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) return Reason(errno);
-    ::close(probe);
-  }
+  // A file the caller may not change stays, though the replacement alone
+  // would only need the folder.
+  if (existing && ::access(target->c_str(), W_OK) != 0) return "Existing file " + path + " is not writable";
   // The new contents go to a hidden name beside the target, so that the
   // rename that puts them in its place is atomic.
   const std::string folder = DirectoryOf(AbsolutePath(*target));
