@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "tramix_figure_file.hpp"
 #include "tramix_text.hpp"
