@@ -5,7 +5,8 @@ Builds tramix-render (Release) in build-startup/, installs eukleides from the
 Debian packages when it is missing (apt-get, through sudo when not root),
 writes the same figures for both programs, times them in one run and prints
 the ratios. eukleides writes EPS; tramix-render writes PNG (drawn by Qt's
-painter, which starts Qt's GUI) and SVG and TikZ (which start no GUI).
+painter, in the library tramix-render loads only for them) and SVG and TikZ
+(which load no Qt at all).
 
     bench/render_startup.py [--runs N] [--batch N] [--objects N] [--big N] [--build DIR]
 

@@ -1,14 +1,5 @@
 #include "batch.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QHash>
-#include <QImage>
-#include <QPainter>
-#include <QThread>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,103 +10,87 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <unordered_map>
 
-#include "tramix.hpp"
-#include "tramix_qt.h"
+#include "files.h"
 
 namespace tramix::render {
 
 namespace {
 
 // A failure line always fits the pipe, so a child never waits for its parent.
-constexpr qsizetype MaxMessageBytes = 4096;
+constexpr std::size_t MaxMessageBytes = 4096;
 
-QString Quoted(const QString &path) { return u'\'' + path + u'\''; }
+std::string Quoted(const std::string &path) { return '\'' + path + '\''; }
 
 struct Child {
   pid_t pid;
   int pipe;
-  qsizetype item;
+  std::size_t item;
 };
 
-// The figures' processes inherit what this one has loaded: drawing a labelled
-// point here finds and opens the label font once for the whole batch. No
-// random number is drawn, so each figure still starts the engine's sequence.
-void LoadLabelFont() {
-  FigureHandle handle = CREATEFIG(16, 16);
-  if (handle == 0) return;
-  tramix::Exec(handle, "A = POINT(0 , 0)");
-  QImage image(16, 16, QImage::Format_RGB32);
-  QPainter painter(&image);
-  {
-    tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
-    DRAWFIG(handle, &surface);
-  }
-  painter.end();
-  DESTROYFIG(&handle);
-}
-
 [[noreturn]] void RunChild(const BatchItem &item, const RenderOne &render, int pipe) {
-  const QByteArray message = render(item).toUtf8().left(MaxMessageBytes);
-  const char *data = message.constData();
-  qsizetype left = message.size();
+  std::string message = render(item);
+  // Cut at a character's start, so that the line stays UTF-8.
+  if (message.size() > MaxMessageBytes) {
+    std::size_t cut = MaxMessageBytes;
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+    message.resize(cut);
+  }
+  const char *data = message.data();
+  std::size_t left = message.size();
   while (left > 0) {
-    const ssize_t written = ::write(pipe, data, static_cast<std::size_t>(left));
+    const ssize_t written = ::write(pipe, data, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     data += written;
-    left -= written;
+    left -= static_cast<std::size_t>(written);
   }
   // Straight out: the parent's objects are the parent's to tear down, and the
   // picture is already committed.
-  ::_exit(message.isEmpty() ? 0 : 1);
+  ::_exit(message.empty() ? 0 : 1);
 }
 
-QString ReadAll(int pipe) {
-  QByteArray bytes;
+std::string ReadAll(int pipe) {
+  std::string bytes;
   char buffer[1024];
   for (;;) {
     const ssize_t got = ::read(pipe, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    bytes.append(buffer, got);
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
-  return QString::fromUtf8(bytes);
+  return bytes;
 }
 
 // What the parent says of a child that ended without a word of its own.
-QString Silent(const BatchItem &item, int status) {
+std::string Silent(const BatchItem &item, int status) {
   if (WIFSIGNALED(status))
-    return QStringLiteral("cannot draw %1: the drawing stopped on signal %2 (%3)")
-        .arg(Quoted(item.figure))
-        .arg(WTERMSIG(status))
-        .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+    return "cannot draw " + Quoted(item.figure) + ": the drawing stopped on signal " + std::to_string(WTERMSIG(status)) +
+           " (" + strsignal(WTERMSIG(status)) + ")";
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-    return QStringLiteral("cannot draw %1: the drawing ended with status %2").arg(Quoted(item.figure)).arg(WEXITSTATUS(status));
-  return QString();
+    return "cannot draw " + Quoted(item.figure) + ": the drawing ended with status " + std::to_string(WEXITSTATUS(status));
+  return {};
 }
 
 }  // namespace
 
-bool IsFolderOutput(const QString &output, qsizetype figures) {
-  return output.endsWith(u'/') || (figures > 1 && QFileInfo(output).isDir());
+bool IsFolderOutput(const std::string &output, std::size_t figures) {
+  return output.ends_with('/') || (figures > 1 && IsDirectory(output));
 }
 
-QString InputAt(const QString &path, const QStringList &inputs) {
+std::string InputAt(const std::string &path, const std::vector<std::string> &inputs) {
   struct stat output {};
-  if (::stat(QFile::encodeName(path).constData(), &output) != 0) return QString();
-  for (const QString &input : inputs) {
+  if (::stat(path.c_str(), &output) != 0) return {};
+  for (const std::string &input : inputs) {
     struct stat info {};
-    if (::stat(QFile::encodeName(input).constData(), &info) == 0 && info.st_dev == output.st_dev &&
-        info.st_ino == output.st_ino)
-      return input;
+    if (::stat(input.c_str(), &info) == 0 && info.st_dev == output.st_dev && info.st_ino == output.st_ino) return input;
   }
-  return QString();
+  return {};
 }
 
-int BatchJobs(qint64 bytes) {
-  const int processors = std::max(QThread::idealThreadCount(), 1);
+int BatchJobs(int64_t bytes) {
+  const int processors = std::max(AvailableProcessors(), 1);
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   if (bytes <= 0 || pages <= 0 || pageSize <= 0) return processors;
@@ -123,45 +98,38 @@ int BatchJobs(qint64 bytes) {
   return static_cast<int>(std::clamp(fit, 1.0, static_cast<double>(processors)));
 }
 
-QList<BatchItem> BatchItems(const QStringList &figures, const QString &folder, const QString &suffix) {
-  const QDir target(QFileInfo(folder).absoluteFilePath());
-  QList<BatchItem> items;
+std::vector<BatchItem> BatchItems(const std::vector<std::string> &figures, const std::string &folder,
+                                  const std::string &suffix) {
+  const std::string target = AbsolutePath(folder);
+  std::vector<BatchItem> items;
   items.reserve(figures.size());
-  for (const QString &figure : figures) {
-    items.append({figure, target.filePath(QFileInfo(figure).completeBaseName() + u'.' + suffix)});
-  }
+  for (const std::string &figure : figures) items.push_back({figure, Joined(target, CompleteBaseName(figure) + '.' + suffix)});
   return items;
 }
 
-QStringList RunBatch(const QList<BatchItem> &items, const RenderOne &render, int jobs) {
-  QStringList failures(items.size());
+std::vector<std::string> RunBatch(const std::vector<BatchItem> &items, const RenderOne &render, int jobs) {
+  std::vector<std::string> failures(items.size());
   // Two figures of the same name from different folders would write one
   // picture twice at the same time; the first one keeps it.
-  QHash<QString, qsizetype> owners;
-  for (qsizetype i = 0; i < items.size(); ++i) {
-    const auto owner = owners.constFind(items[i].output);
-    if (owner == owners.constEnd())
-      owners.insert(items[i].output, i);
-    else
-      failures[i] = QStringLiteral("cannot write %1: it is already the picture of %2")
-                        .arg(Quoted(items[i].output), Quoted(items[*owner].figure));
+  std::unordered_map<std::string, std::size_t> owners;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto [owner, added] = owners.try_emplace(items[i].output, i);
+    if (!added)
+      failures[i] = "cannot write " + Quoted(items[i].output) + ": it is already the picture of " +
+                    Quoted(items[owner->second].figure);
   }
-
-  // Without Qt's painter (vector pictures measure labels with tables of
-  // their own) there is no font to load.
-  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) LoadLabelFont();
   std::fflush(nullptr);
 
   jobs = std::max(jobs, 1);
   std::vector<Child> running;
-  qsizetype next = 0;
+  std::size_t next = 0;
   while (next < items.size() || !running.empty()) {
     while (std::ssize(running) < jobs && next < items.size()) {
-      const qsizetype i = next++;
-      if (!failures[i].isEmpty()) continue;
+      const std::size_t i = next++;
+      if (!failures[i].empty()) continue;
       int ends[2];
       if (::pipe2(ends, O_CLOEXEC) != 0) {
-        failures[i] = QStringLiteral("cannot draw %1: %2").arg(Quoted(items[i].figure), QString::fromLocal8Bit(std::strerror(errno)));
+        failures[i] = "cannot draw " + Quoted(items[i].figure) + ": " + std::strerror(errno);
         continue;
       }
       const pid_t pid = ::fork();
@@ -173,7 +141,7 @@ QStringList RunBatch(const QList<BatchItem> &items, const RenderOne &render, int
       ::close(ends[1]);
       if (pid < 0) {
         ::close(ends[0]);
-        failures[i] = QStringLiteral("cannot draw %1: %2").arg(Quoted(items[i].figure), QString::fromLocal8Bit(std::strerror(error)));
+        failures[i] = "cannot draw " + Quoted(items[i].figure) + ": " + std::strerror(error);
         continue;
       }
       running.push_back({pid, ends[0], i});
@@ -187,20 +155,20 @@ QStringList RunBatch(const QList<BatchItem> &items, const RenderOne &render, int
       // No child left to wait for: those still listed are lost.
       for (const Child &child : running) {
         ::close(child.pipe);
-        failures[child.item] = QStringLiteral("cannot draw %1: the drawing was lost").arg(Quoted(items[child.item].figure));
+        failures[child.item] = "cannot draw " + Quoted(items[child.item].figure) + ": the drawing was lost";
       }
       running.clear();
       continue;
     }
     const auto child = std::find_if(running.begin(), running.end(), [pid](const Child &c) { return c.pid == pid; });
     if (child == running.end()) continue;
-    QString message = ReadAll(child->pipe);
+    std::string message = ReadAll(child->pipe);
     ::close(child->pipe);
-    if (message.isEmpty()) message = Silent(items[child->item], status);
+    if (message.empty()) message = Silent(items[child->item], status);
     failures[child->item] = message;
     running.erase(child);
   }
-  failures.removeAll(QString());
+  std::erase(failures, std::string());
   return failures;
 }
 

@@ -1,39 +1,26 @@
 #include "check.h"
 
-#include "tramix_qt.h"
+#include "files.h"
 #include "tramix_text.hpp"
 
 namespace tramix {
 
-QString Shown(const QString &text) {
-  QString shown;
-  shown.reserve(text.size());
-  for (const QChar c : text) {
-    if (text::IsControlCharacter(c.unicode())) {
-      const std::string escape = text::EscapedCharacter(static_cast<unsigned char>(c.unicode()));
-      shown += QLatin1StringView(escape.data(), static_cast<qsizetype>(escape.size()));
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
+using render::FromWindows1252;
+using render::Shown;
 
-LineDiagnostics::LineDiagnostics(const QString &file, std::FILE *out) : file_(Shown(file).toUtf8()), out_(out) {}
+LineDiagnostics::LineDiagnostics(std::string_view file, std::FILE *out) : file_(Shown(file)), out_(out) {}
 
 void LineDiagnostics::Take(FigureHandle handle, int line, bool cut) {
   if (!out_) return;
   TramixDiagnostic d{};
   if (DIAGNOSTIC(handle, 0, &d) < 1) return;
   if (cut && text::LineCutTold(d.Severity, d.Problem)) {
-    Print(line, static_cast<int>(text::MaxLineBytes) + 1, false,
-          FromWindows1252(QByteArrayView(text::LineCutMessage.data(), static_cast<qsizetype>(text::LineCutMessage.size())))
-              .toUtf8());
+    Print(line, static_cast<int>(text::MaxLineBytes) + 1, false, FromWindows1252(text::LineCutMessage));
     return;
   }
   if (d.Severity == TRAMIX_SEVERITY_NONE) return;
-  const QByteArrayView message(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]);
-  Print(line, d.First + 1, d.Severity == TRAMIX_SEVERITY_ERROR, Shown(FromWindows1252(message)).toUtf8());
+  const std::string_view message(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]);
+  Print(line, d.First + 1, d.Severity == TRAMIX_SEVERITY_ERROR, Shown(FromWindows1252(message)));
 }
 
 void LineDiagnostics::TakeAll(const TramixSession *session) {
@@ -51,15 +38,14 @@ void LineDiagnostics::TakeAll(const TramixSession *session) {
     int column = 1;
     for (unsigned char c : page.substr(lineStart, static_cast<std::size_t>(mark.Begin)))
       if ((c & 0xC0) != 0x80) ++column;
-    Print(mark.Line + 1, column, mark.Severity == TRAMIX_SEVERITY_ERROR, QByteArray(mark.Message));
+    Print(mark.Line + 1, column, mark.Severity == TRAMIX_SEVERITY_ERROR, mark.Message);
   }
 }
 
-void LineDiagnostics::Print(int line, int column, bool error, const QByteArray &message) {
+void LineDiagnostics::Print(int line, int column, bool error, const std::string &message) {
   if (error) ++errors_;
   else ++warnings_;
-  std::fprintf(out_, "%s:%d:%d: %s: %s\n", file_.constData(), line, column, error ? "erreur" : "avertissement",
-               message.constData());
+  std::fprintf(out_, "%s:%d:%d: %s: %s\n", file_.c_str(), line, column, error ? "erreur" : "avertissement", message.c_str());
 }
 
 }  // namespace tramix

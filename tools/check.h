@@ -5,26 +5,20 @@
 #ifndef TRAMIX_TOOLS_CHECK_H
 #define TRAMIX_TOOLS_CHECK_H
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "tramix.h"
 #include "tramix_session.h"
 
 namespace tramix {
 
-// The text with every control character (C0, DEL, C1) as \xNN, as every line
-// of this program shows it: a figure's text or a file's name must not act on
-// the terminal.
-QString Shown(const QString &text);
-
 class LineDiagnostics {
  public:
-  // file names the figure file in the printed lines; they go to out. With a
-  // null out nothing is asked of the engine, printed or counted.
-  LineDiagnostics(const QString &file, std::FILE *out);
+  // file names the figure file (UTF-8) in the printed lines; they go to out.
+  // With a null out nothing is asked of the engine, printed or counted.
+  LineDiagnostics(std::string_view file, std::FILE *out);
 
   // Takes the diagnosis of the line the figure ran last, line number line
   // from 1; cut tells that the line lost its end before the engine got it.
@@ -36,9 +30,9 @@ class LineDiagnostics {
   int Warnings() const { return warnings_; }
 
  private:
-  void Print(int line, int column, bool error, const QByteArray &message);
+  void Print(int line, int column, bool error, const std::string &message);
 
-  QByteArray file_;
+  std::string file_;
   std::FILE *out_;
   int errors_ = 0;
   int warnings_ = 0;

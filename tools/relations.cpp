@@ -1,13 +1,15 @@
 #include "relations.h"
 
-#include "tramix_qt.h"
+#include <string_view>
+
+#include "files.h"
 
 namespace tramix {
 
 namespace {
 
-QByteArray Utf8(const unsigned char *counted) {
-  return FromWindows1252(QByteArrayView(reinterpret_cast<const char *>(counted + 1), counted[0])).toUtf8();
+std::string Utf8(const unsigned char *counted) {
+  return render::FromWindows1252(std::string_view(reinterpret_cast<const char *>(counted + 1), counted[0]));
 }
 
 const char *StatusText(int status) {
@@ -20,8 +22,7 @@ const char *StatusText(int status) {
 
 }  // namespace
 
-void PrintRelations(FigureHandle handle, const QString &file, bool evident, std::FILE *out) {
-  const QByteArray name = file.toUtf8();
+void PrintRelations(FigureHandle handle, const std::string &file, bool evident, std::FILE *out) {
   tramix_relations_start(handle, evident ? TRAMIX_RELATIONS_EVIDENT : 0);
   while (tramix_relations_step(handle, TRAMIX_RELATIONS_MAX_STEP)) {
   }
@@ -29,11 +30,11 @@ void PrintRelations(FigureHandle handle, const QString &file, bool evident, std:
   const int count = tramix_relation(handle, 0, nullptr);
   for (int k = 0; k < count; ++k) {
     tramix_relation(handle, k, &relation);
-    std::fprintf(out, "%s: %s: %s\n", name.constData(), StatusText(relation.Status), Utf8(relation.Sentence).constData());
+    std::fprintf(out, "%s: %s: %s\n", file.c_str(), StatusText(relation.Status), Utf8(relation.Sentence).c_str());
   }
   unsigned char note[256];
   tramix_relations_note(handle, note);
-  if (note[0] != 0) std::fprintf(out, "%s: note: %s\n", name.constData(), Utf8(note).constData());
+  if (note[0] != 0) std::fprintf(out, "%s: note: %s\n", file.c_str(), Utf8(note).c_str());
 }
 
 }  // namespace tramix

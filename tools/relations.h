@@ -3,9 +3,8 @@
 #ifndef TRAMIX_TOOLS_RELATIONS_H
 #define TRAMIX_TOOLS_RELATIONS_H
 
-#include <QString>
-
 #include <cstdio>
+#include <string>
 
 #include "tramix.h"
 
@@ -13,7 +12,7 @@ namespace tramix {
 
 // Runs the search to its end on the built figure and prints each relation in
 // UTF-8, then the engine's note when it looked at less than the whole figure.
-void PrintRelations(FigureHandle handle, const QString &file, bool evident, std::FILE *out);
+void PrintRelations(FigureHandle handle, const std::string &file, bool evident, std::FILE *out);
 
 }  // namespace tramix
 

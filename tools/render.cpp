@@ -1,19 +1,15 @@
 // tramix-render: turns a figure file into a picture without any display, for
 // servers, builds and document pipelines.
-#include <QCommandLineParser>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QRegularExpression>
-#include <QThread>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,16 +18,17 @@
 
 #include "batch.h"
 #include "check.h"
-#include "relations.h"
+#include "files.h"
 #include "latexdoc.h"
+#include "qtwriter.h"
+#include "relations.h"
 #include "tramix.hpp"
 #include "tramix_pictures.h"
-#include "tramix_qt.h"
-#include "tramix_qt_files.h"
-#include "tramix_qt_pictures.h"
 #include "tramix_text.hpp"
 
 namespace {
+
+using namespace tramix::render;
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -43,9 +40,9 @@ constexpr int MaxSide = TRAMIX_MAX_PICTURE_SIDE;
 // 410 ms on one; bench/render_startup.py).
 constexpr int MaxBands = 6;
 // What the engine keeps of a macro file path.
-constexpr auto MaxMacroPath = static_cast<qsizetype>(tramix::text::MaxMacroPath);
+constexpr std::size_t MaxMacroPath = tramix::text::MaxMacroPath;
 // Far beyond any hand-written figure; a bigger file is surely not one.
-constexpr qint64 MaxFigureBytes = 64 * 1024 * 1024;
+constexpr std::size_t MaxFigureBytes = 64 * 1024 * 1024;
 
 const char *const HelpText =
     "Usage: tramix-render FIGURE.fig -o OUT.(png|bmp|svg|pdf|tex) [options]\n"
@@ -136,44 +133,43 @@ const char *const HelpText =
 // A failure to report on one line, with the exit status it calls for.
 struct Failure {
   int status;
-  QString message;
+  std::string message;
 };
 
-void Report(const Failure &failure) {
-  std::fprintf(stderr, "tramix-render: %s\n", tramix::Shown(failure.message).toLocal8Bit().constData());
-}
+void Report(const Failure &failure) { std::fprintf(stderr, "tramix-render: %s\n", Shown(failure.message).c_str()); }
 
-// Qt's own chatter (font and platform notes) would break the promise of a
-// single line per failure; only fatal messages get through.
-void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
-  if (type == QtFatalMsg) std::fprintf(stderr, "tramix-render: %s\n", tramix::Shown(message).toLocal8Bit().constData());
-}
+std::string Quoted(const std::string &path) { return '\'' + path + '\''; }
 
-QString Quoted(const QString &path) { return u'\'' + path + u'\''; }
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
 
 struct Options {
-  QString figure;
-  QString output;
+  std::string figure;
+  std::string output;
   // The figures of the batch form, whose output is a folder.
-  QStringList figures;
-  const tramix::PictureFormat *format = nullptr;
+  std::vector<std::string> figures;
+  // The picture type: png, bmp, svg, pdf or tex.
+  std::string format;
   int width = DefaultWidth;
   int height = DefaultHeight;
   std::optional<double> scale;
-  QString macros;
+  std::string macros;
   bool macrosGiven = false;
   bool blackAndWhite = false;
   bool standalone = false;
-  QString fitWidth;
-  QString fitHeight;
+  std::string fitWidth;
+  std::string fitHeight;
   bool mathLabels = false;
   bool steps = false;
   // --latex: the document whose figures are drawn.
-  QString document;
+  std::string document;
   // The hash of a document's figure, for its first line.
-  QString hash;
+  std::string hash;
   // What the first line of a TikZ picture says of the options.
-  QString shaping;
+  std::string shaping;
   bool crisp = false;
   // A single picture is drawn in bands on the available processors (at most
   // MaxBands); the figures of a batch, already one per processor, on one each.
@@ -185,227 +181,333 @@ struct Options {
   bool help = false;
 };
 
+// The pictures Qt's painter draws; the others are the vector writers' own.
+bool IsPainted(const std::string &format) { return format == "png" || format == "bmp" || format == "pdf"; }
+
 // Only the picture kinds the help text names; the editor's fallback to BMP
 // would hide a mistyped extension here.
-const tramix::PictureFormat *FormatNamed(const QString &name) {
-  const QString lower = name.toLower();
-  if (lower == u"png" || lower == u"bmp" || lower == u"svg" || lower == u"pdf" || lower == u"tex")
-    return tramix::PictureFormatNamed(lower);
-  return nullptr;
+std::optional<std::string> FormatNamed(std::string_view name) {
+  const std::string lower = Lower(name);
+  if (lower == "png" || lower == "bmp" || lower == "svg" || lower == "pdf" || lower == "tex") return lower;
+  return std::nullopt;
 }
 
-std::optional<Failure> ParseSize(const QString &text, Options &options) {
-  static const QRegularExpression pattern(QStringLiteral("^(\\d{1,6})[xX](\\d{1,6})$"));
-  const QRegularExpressionMatch match = pattern.match(text);
-  const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
-  const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
+// A number as the command line writes it: decimal, in the C locale, blanks
+// around it allowed.
+std::optional<double> NumberOf(const std::string &text) {
+  const std::string number = Trimmed(text);
+  if (number.empty() || number.find_first_of("xXpP") != std::string::npos) return std::nullopt;
+  char *end = nullptr;
+  errno = 0;
+  const double value = std::strtod(number.c_str(), &end);
+  if (end != number.c_str() + number.size() || errno == ERANGE) return std::nullopt;
+  return value;
+}
+
+std::optional<Failure> ParseSize(const std::string &text, Options &options) {
+  // One to six digits each way, a final line end allowed as a pattern's $ allows it.
+  const std::string_view size = text.ends_with('\n') ? std::string_view(text).substr(0, text.size() - 1) : std::string_view(text);
+  const std::size_t by = size.find_first_of("xX");
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 6 &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  int w = 0, h = 0;
+  if (by != std::string_view::npos && digits(size.substr(0, by)) && digits(size.substr(by + 1))) {
+    w = std::stoi(std::string(size.substr(0, by)));
+    h = std::stoi(std::string(size.substr(by + 1)));
+  }
   if (w < 1 || h < 1 || w > MaxSide || h > MaxSide)
-    return Failure{ExitUsage, QStringLiteral("bad --size %1: expected WIDTHxHEIGHT, each from 1 to %2")
-                                  .arg(Quoted(text))
-                                  .arg(MaxSide)};
+    return Failure{ExitUsage, "bad --size " + Quoted(text) + ": expected WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxSide)};
   options.width = w;
   options.height = h;
   return std::nullopt;
 }
 
-std::optional<Failure> ParseArguments(const QStringList &arguments, Options &options) {
-  QCommandLineParser parser;
-  const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("OUT"));
-  const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
-  const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("PIXELS"));
-  const QCommandLineOption macros(QStringLiteral("macros"), QString(), QStringLiteral("FILE"));
-  const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("TYPE"));
-  const QCommandLineOption bw(QStringLiteral("bw"));
-  const QCommandLineOption standalone(QStringLiteral("standalone"));
-  const QCommandLineOption width(QStringLiteral("width"), QString(), QStringLiteral("LENGTH"));
-  const QCommandLineOption height(QStringLiteral("height"), QString(), QStringLiteral("LENGTH"));
-  const QCommandLineOption mathLabels(QStringLiteral("math-labels"));
-  const QCommandLineOption steps(QStringLiteral("steps"));
-  const QCommandLineOption latex(QStringLiteral("latex"), QString(), QStringLiteral("DOC"));
-  const QCommandLineOption crisp(QStringLiteral("crisp"));
-  const QCommandLineOption check(QStringLiteral("check"));
-  const QCommandLineOption quiet(QStringLiteral("quiet"));
-  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-  parser.addOptions({output, size, scale, macros, format, bw, crisp, standalone, width, height, mathLabels, steps, latex, check, quiet, help});
-  // The parser knows no option with an optional value.
-  QStringList rest;
-  for (const QString &argument : arguments) {
-    if (argument == u"--relations" || argument == u"--relations=all") {
-      if (options.relations != 0) return Failure{ExitUsage, QStringLiteral("--relations given more than once")};
-      options.relations = argument == u"--relations" ? 1 : 2;
-    } else if (argument.startsWith(u"--relations=")) {
-      return Failure{ExitUsage, QStringLiteral("bad %1: use --relations or --relations=all").arg(Quoted(argument))};
-    } else {
-      rest.append(argument);
+// The command line's options, read as they always were: --name VALUE,
+// --name=VALUE, -o VALUE, -oVALUE, short options run together, and "--"
+// before figures whose names begin with a dash.
+class CommandLine {
+ public:
+  struct Option {
+    std::vector<std::string> names;
+    bool takesValue;
+  };
+  explicit CommandLine(std::vector<Option> options) : options_(std::move(options)), values_(options_.size()), set_(options_.size()) {}
+
+  // Fails with the message to report.
+  std::optional<std::string> Parse(const std::vector<std::string> &arguments) {
+    bool positionalOnly = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      const std::string &argument = arguments[i];
+      if (positionalOnly) {
+        positional_.push_back(argument);
+      } else if (argument.starts_with("--")) {
+        if (argument.size() == 2) {
+          positionalOnly = true;
+          continue;
+        }
+        const std::string name = argument.substr(2, argument.find('=') == std::string::npos ? std::string::npos : argument.find('=') - 2);
+        if (Found(name)) TakeValue(name, argument, arguments, i);
+      } else if (argument.starts_with('-') && argument.size() > 1) {
+        std::string name;
+        bool valueFound = false;
+        for (std::size_t at = 1; at < argument.size(); ++at) {
+          name = argument.substr(at, 1);
+          if (!Found(name)) continue;
+          const std::size_t option = Index(name);
+          if (options_[option].takesValue) {
+            if (at + 1 < argument.size()) {
+              if (argument[at + 1] == '=') ++at;
+              values_[option].push_back(argument.substr(at + 1));
+              valueFound = true;
+            }
+            break;
+          }
+          if (at + 1 < argument.size() && argument[at + 1] == '=') break;
+        }
+        if (!valueFound) TakeValue(name, argument, arguments, i);
+      } else {
+        positional_.push_back(argument);
+      }
+    }
+    if (!error_.empty()) return error_;
+    if (unknown_.size() == 1) return "Unknown option '" + unknown_[0] + "'.";
+    if (unknown_.size() > 1) {
+      std::string list;
+      for (const std::string &name : unknown_) list += (list.empty() ? "" : ", ") + name;
+      return "Unknown options: " + list + ".";
+    }
+    return std::nullopt;
+  }
+
+  bool IsSet(std::string_view name) const { return set_[Index(name)]; }
+  const std::vector<std::string> &Values(std::string_view name) const { return values_[Index(name)]; }
+  std::string Value(std::string_view name) const {
+    const auto &values = Values(name);
+    return values.empty() ? std::string() : values.back();
+  }
+  const std::vector<std::string> &Positional() const { return positional_; }
+
+ private:
+  std::size_t Index(std::string_view name) const {
+    for (std::size_t i = 0; i < options_.size(); ++i)
+      if (std::find(options_[i].names.begin(), options_[i].names.end(), name) != options_[i].names.end()) return i;
+    return options_.size();
+  }
+  bool Found(const std::string &name) {
+    const std::size_t option = Index(name);
+    if (option == options_.size()) {
+      unknown_.push_back(name);
+      return false;
+    }
+    set_[option] = true;
+    return true;
+  }
+  void TakeValue(const std::string &name, const std::string &argument, const std::vector<std::string> &arguments, std::size_t &i) {
+    const std::size_t option = Index(name);
+    if (option == options_.size()) return;
+    const std::size_t assign = argument.find('=');
+    if (options_[option].takesValue) {
+      if (assign != std::string::npos) {
+        values_[option].push_back(argument.substr(assign + 1));
+      } else if (i + 1 < arguments.size()) {
+        values_[option].push_back(arguments[++i]);
+      } else {
+        error_ = "Missing value after '" + argument + "'.";
+      }
+    } else if (assign != std::string::npos) {
+      error_ = "Unexpected value after '" + argument.substr(0, assign) + "'.";
     }
   }
-  if (!parser.parse(rest)) return Failure{ExitUsage, parser.errorText()};
-  if (parser.isSet(help)) {
+
+  std::vector<Option> options_;
+  std::vector<std::vector<std::string>> values_;
+  std::vector<bool> set_;
+  std::vector<std::string> positional_;
+  std::vector<std::string> unknown_;
+  std::string error_;
+};
+
+// The macro file "tramix.mac" beside the program, else the one installed in
+// the data folder; beside the program when neither exists.
+std::string MacroFileLocation() {
+  const std::string beside = Joined(ProgramDirectory(), "tramix.mac");
+  const std::string dataDir = TRAMIX_DATADIR;
+  if (Exists(beside) || dataDir.empty()) return beside;
+  const std::string installed = Joined(dataDir, "tramix.mac");
+  return Exists(installed) ? installed : beside;
+}
+
+std::optional<Failure> ParseArguments(const std::vector<std::string> &arguments, Options &options) {
+  CommandLine parser({{{"o", "output"}, true}, {{"size"}, true}, {{"scale"}, true}, {{"macros"}, true}, {{"format"}, true},
+                      {{"bw"}, false}, {{"crisp"}, false}, {{"standalone"}, false}, {{"width"}, true}, {{"height"}, true},
+                      {{"math-labels"}, false}, {{"steps"}, false}, {{"latex"}, true}, {{"check"}, false},
+                      {{"quiet"}, false}, {{"h", "help"}, false}});
+  // The parser knows no option with an optional value.
+  std::vector<std::string> rest;
+  for (const std::string &argument : arguments) {
+    if (argument == "--relations" || argument == "--relations=all") {
+      if (options.relations != 0) return Failure{ExitUsage, "--relations given more than once"};
+      options.relations = argument == "--relations" ? 1 : 2;
+    } else if (argument.starts_with("--relations=")) {
+      return Failure{ExitUsage, "bad " + Quoted(argument) + ": use --relations or --relations=all"};
+    } else {
+      rest.push_back(argument);
+    }
+  }
+  if (auto error = parser.Parse(rest)) return Failure{ExitUsage, *error};
+  if (parser.IsSet("help")) {
     options.help = true;
     return std::nullopt;
   }
-  for (const QCommandLineOption &single : {output, size, scale, macros, format, width, height, latex})
-    if (parser.values(single).size() > 1)
-      return Failure{ExitUsage, QStringLiteral("--%1 given more than once").arg(single.names().constLast())};
+  for (const char *single : {"output", "size", "scale", "macros", "format", "width", "height", "latex"})
+    if (parser.Values(single).size() > 1) return Failure{ExitUsage, std::string("--") + single + " given more than once"};
 
-  const QStringList positional = parser.positionalArguments();
-  if (parser.isSet(latex)) {
-    if (!positional.isEmpty() || parser.isSet(output) || parser.isSet(format) || parser.isSet(check))
-      return Failure{ExitUsage, QStringLiteral("--latex takes its figures from the document: give no figure, -o, --format or --check")};
-    options.document = parser.value(latex);
-    options.format = tramix::PictureFormatNamed(QStringLiteral("tex"));
-  } else if (positional.isEmpty()) {
-    return Failure{ExitUsage, QStringLiteral("no figure file given (see --help)")};
+  const std::vector<std::string> &positional = parser.Positional();
+  if (parser.IsSet("latex")) {
+    if (!positional.empty() || parser.IsSet("output") || parser.IsSet("format") || parser.IsSet("check"))
+      return Failure{ExitUsage, "--latex takes its figures from the document: give no figure, -o, --format or --check"};
+    options.document = parser.Value("latex");
+    options.format = "tex";
+  } else if (positional.empty()) {
+    return Failure{ExitUsage, "no figure file given (see --help)"};
   }
-  const tramix::PictureFormat *asked = nullptr;
-  if (parser.isSet(format) && !(asked = FormatNamed(parser.value(format))))
-    return Failure{ExitUsage, QStringLiteral("bad --format %1: use png, bmp, svg, pdf or tex").arg(Quoted(parser.value(format)))};
+  std::optional<std::string> asked;
+  if (parser.IsSet("format") && !(asked = FormatNamed(parser.Value("format"))))
+    return Failure{ExitUsage, "bad --format " + Quoted(parser.Value("format")) + ": use png, bmp, svg, pdf or tex"};
 
-  options.check = parser.isSet(check) || options.relations != 0;
-  if (parser.isSet(check) && options.relations != 0)
-    return Failure{ExitUsage, QStringLiteral("--check and --relations do not go together")};
-  options.quiet = parser.isSet(quiet);
+  options.check = parser.IsSet("check") || options.relations != 0;
+  if (parser.IsSet("check") && options.relations != 0) return Failure{ExitUsage, "--check and --relations do not go together"};
+  options.quiet = parser.IsSet("quiet");
   if (options.check) {
-    if (parser.isSet(output) || parser.isSet(format))
-      return Failure{ExitUsage, QStringLiteral("--%1 draws nothing: leave out -o and --format")
-                                    .arg(options.relations != 0 ? QStringLiteral("relations") : QStringLiteral("check"))};
-    if (positional.size() > 1)
-      return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
+    if (parser.IsSet("output") || parser.IsSet("format"))
+      return Failure{ExitUsage, std::string("--") + (options.relations != 0 ? "relations" : "check") +
+                                    " draws nothing: leave out -o and --format"};
+    if (positional.size() > 1) return Failure{ExitUsage, "only one figure file can be given, not also " + Quoted(positional[1])};
     options.figure = positional[0];
-  } else if (parser.isSet(output) && tramix::render::IsFolderOutput(parser.value(output), positional.size())) {
-    options.output = parser.value(output);
+  } else if (parser.IsSet("output") && IsFolderOutput(parser.Value("output"), positional.size())) {
+    options.output = parser.Value("output");
     options.figures = positional;
-    options.format = asked ? asked : tramix::PictureFormatNamed(QStringLiteral("png"));
-  } else if (options.document.isEmpty()) {
-    if (positional.size() > 1)
-      return Failure{ExitUsage, QStringLiteral("only one figure file can be given, not also %1").arg(Quoted(positional[1]))};
+    options.format = asked ? *asked : "png";
+  } else if (options.document.empty()) {
+    if (positional.size() > 1) return Failure{ExitUsage, "only one figure file can be given, not also " + Quoted(positional[1])};
     options.figure = positional[0];
-
-    if (!parser.isSet(output)) return Failure{ExitUsage, QStringLiteral("no output file given: use -o OUT.png (see --help)")};
-    options.output = parser.value(output);
-    options.format = FormatNamed(QFileInfo(options.output).suffix());
-    if (!options.format)
-      return Failure{ExitUsage, QStringLiteral("unknown output type of %1: use .png, .bmp, .svg, .pdf or .tex").arg(Quoted(options.output))};
-    if (asked && asked != options.format)
-      return Failure{ExitUsage, QStringLiteral("--format %1 does not agree with %2").arg(parser.value(format), Quoted(options.output))};
+    if (!parser.IsSet("output")) return Failure{ExitUsage, "no output file given: use -o OUT.png (see --help)"};
+    options.output = parser.Value("output");
+    const std::optional<std::string> format = FormatNamed(Suffix(options.output));
+    if (!format)
+      return Failure{ExitUsage, "unknown output type of " + Quoted(options.output) + ": use .png, .bmp, .svg, .pdf or .tex"};
+    options.format = *format;
+    if (asked && *asked != options.format)
+      return Failure{ExitUsage, "--format " + parser.Value("format") + " does not agree with " + Quoted(options.output)};
   }
 
-  options.standalone = parser.isSet(standalone);
-  options.crisp = parser.isSet(crisp);
-  for (const QCommandLineOption &tikz : {standalone, width, height, mathLabels, steps})
-    if (parser.isSet(tikz) && options.format->suffix != u"tex")
-      return Failure{ExitUsage, QStringLiteral("--%1 is for a .tex output, not %2").arg(tikz.names().constLast(), Quoted(options.output))};
-  for (const auto &[option, length] : {std::pair{&width, &options.fitWidth}, std::pair{&height, &options.fitHeight}}) {
-    if (!parser.isSet(*option)) continue;
-    *length = parser.value(*option);
-    if (!tramix::IsTexLength(length->toStdString()))
-      return Failure{ExitUsage, QStringLiteral("bad --%1 %2: expected a TeX length such as 8cm or \\linewidth")
-                                    .arg(option->names().constLast(), Quoted(*length))};
+  options.standalone = parser.IsSet("standalone");
+  options.crisp = parser.IsSet("crisp");
+  for (const char *tikz : {"standalone", "width", "height", "math-labels", "steps"})
+    if (parser.IsSet(tikz) && options.format != "tex")
+      return Failure{ExitUsage, std::string("--") + tikz + " is for a .tex output, not " + Quoted(options.output)};
+  for (const auto &[option, length] : {std::pair{"width", &options.fitWidth}, std::pair{"height", &options.fitHeight}}) {
+    if (!parser.IsSet(option)) continue;
+    *length = parser.Value(option);
+    if (!tramix::IsTexLength(*length))
+      return Failure{ExitUsage, std::string("bad --") + option + " " + Quoted(*length) +
+                                    ": expected a TeX length such as 8cm or \\linewidth"};
   }
-  options.mathLabels = parser.isSet(mathLabels);
-  options.steps = parser.isSet(steps);
+  options.mathLabels = parser.IsSet("math-labels");
+  options.steps = parser.IsSet("steps");
   if (options.steps && options.standalone)
-    return Failure{ExitUsage, QStringLiteral("--steps makes a picture for a beamer frame: leave out --standalone")};
+    return Failure{ExitUsage, "--steps makes a picture for a beamer frame: leave out --standalone"};
 
-  if (parser.isSet(size))
-    if (auto failure = ParseSize(parser.value(size), options)) return failure;
-  if (parser.isSet(scale)) {
-    bool ok = false;
-    const double value = parser.value(scale).toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
-      return Failure{ExitUsage, QStringLiteral("bad --scale %1: expected a positive number of pixels per unit")
-                                    .arg(Quoted(parser.value(scale)))};
-    options.scale = value;
+  if (parser.IsSet("size"))
+    if (auto failure = ParseSize(parser.Value("size"), options)) return failure;
+  if (parser.IsSet("scale")) {
+    const std::optional<double> value = NumberOf(parser.Value("scale"));
+    if (!value || !std::isfinite(*value) || *value <= 0)
+      return Failure{ExitUsage, "bad --scale " + Quoted(parser.Value("scale")) + ": expected a positive number of pixels per unit"};
+    options.scale = *value;
   }
-  options.macrosGiven = parser.isSet(macros);
-  options.macros = options.macrosGiven ? parser.value(macros)
-                                        // As in the build tree; an installed program finds it with the examples.
-                                        : tramix::MacroFileLocation(QCoreApplication::applicationDirPath(),
-                                                                    QStringLiteral(TRAMIX_DATADIR));
-  options.blackAndWhite = parser.isSet(bw);
+  options.macrosGiven = parser.IsSet("macros");
+  // As in the build tree; an installed program finds it with the examples.
+  options.macros = options.macrosGiven ? parser.Value("macros") : MacroFileLocation();
+  options.blackAndWhite = parser.IsSet("bw");
   // The options that shape a picture, in one order whatever the command
   // line's, so the same picture always says the same.
-  QStringList shaping;
-  if (parser.isSet(size)) shaping << QStringLiteral("--size %1x%2").arg(options.width).arg(options.height);
-  if (options.scale) shaping << "--scale " + parser.value(scale);
-  if (options.macrosGiven) shaping << "--macros " + QFileInfo(options.macros).fileName();
-  if (options.blackAndWhite) shaping << QStringLiteral("--bw");
-  if (options.standalone) shaping << QStringLiteral("--standalone");
-  if (!options.fitWidth.isEmpty()) shaping << "--width " + options.fitWidth;
-  if (!options.fitHeight.isEmpty()) shaping << "--height " + options.fitHeight;
-  if (options.mathLabels) shaping << QStringLiteral("--math-labels");
-  if (options.steps) shaping << QStringLiteral("--steps");
-  options.shaping = shaping.join(u' ');
+  std::vector<std::string> shaping;
+  if (parser.IsSet("size")) shaping.push_back("--size " + std::to_string(options.width) + "x" + std::to_string(options.height));
+  if (options.scale) shaping.push_back("--scale " + parser.Value("scale"));
+  if (options.macrosGiven) shaping.push_back("--macros " + FileName(options.macros));
+  if (options.blackAndWhite) shaping.push_back("--bw");
+  if (options.standalone) shaping.push_back("--standalone");
+  if (!options.fitWidth.empty()) shaping.push_back("--width " + options.fitWidth);
+  if (!options.fitHeight.empty()) shaping.push_back("--height " + options.fitHeight);
+  if (options.mathLabels) shaping.push_back("--math-labels");
+  if (options.steps) shaping.push_back("--steps");
+  for (const std::string &part : shaping) options.shaping += (options.shaping.empty() ? "" : " ") + part;
   return std::nullopt;
 }
 
-std::optional<Failure> ReadFigure(const QString &path, QByteArray &bytes) {
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) return Failure{ExitFailure, QStringLiteral("cannot read %1: not a file").arg(Quoted(path))};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return Failure{ExitFailure, QStringLiteral("cannot read %1: %2").arg(Quoted(path), file.errorString())};
-  if (file.size() > MaxFigureBytes)
-    return Failure{ExitFailure, QStringLiteral("cannot read %1: larger than %2 MiB").arg(Quoted(path)).arg(MaxFigureBytes >> 20)};
-  bytes = file.read(MaxFigureBytes + 1);
-  if (file.error() != QFileDevice::NoError)
-    return Failure{ExitFailure, QStringLiteral("cannot read %1: %2").arg(Quoted(path), file.errorString())};
-  if (bytes.size() > MaxFigureBytes)
-    return Failure{ExitFailure, QStringLiteral("cannot read %1: larger than %2 MiB").arg(Quoted(path)).arg(MaxFigureBytes >> 20)};
+std::optional<Failure> ReadFigure(const std::string &path, std::string &bytes) {
+  if (Exists(path) && !IsFile(path)) return Failure{ExitFailure, "cannot read " + Quoted(path) + ": not a file"};
+  std::string reason;
+  std::optional<std::string> read = ReadFile(path, MaxFigureBytes, reason);
+  if (!read && reason.empty())
+    return Failure{ExitFailure, "cannot read " + Quoted(path) + ": larger than " + std::to_string(MaxFigureBytes >> 20) + " MiB"};
+  if (!read) return Failure{ExitFailure, "cannot read " + Quoted(path) + ": " + reason};
+  bytes = std::move(*read);
   return std::nullopt;
 }
 
 // The engine keeps 80 Windows-1252 bytes of a macro path. A path that does not
 // fit is tried relative to the working directory, then by its bare name from
 // its own directory (the figure and the output were opened or resolved before).
-std::optional<QByteArray> EngineMacroPath(const QString &path) {
-  auto fits = [](const QString &candidate) -> std::optional<QByteArray> {
-    const QByteArray bytes = tramix::ToWindows1252(candidate);
-    if (bytes.size() > MaxMacroPath || tramix::FromWindows1252(bytes) != candidate) return std::nullopt;
+std::optional<std::string> EngineMacroPath(const std::string &path) {
+  auto fits = [](const std::string &candidate) -> std::optional<std::string> {
+    std::optional<std::string> bytes = ToWindows1252(candidate);
+    if (!bytes || bytes->size() > MaxMacroPath) return std::nullopt;
     return bytes;
   };
   if (auto bytes = fits(path)) return bytes;
-  const QFileInfo info(path);
-  if (auto bytes = fits(QDir::current().relativeFilePath(info.absoluteFilePath()))) return bytes;
-  auto bytes = fits(info.fileName());
-  if (bytes && QDir::setCurrent(info.absolutePath())) return bytes;
+  const std::string absolute = AbsolutePath(path);
+  if (auto bytes = fits(RelativePath(CurrentDirectory(), absolute))) return bytes;
+  auto bytes = fits(FileName(absolute));
+  if (bytes && ::chdir(DirectoryOf(absolute).c_str()) == 0) return bytes;
   return std::nullopt;
 }
 
-Failure NoFreeFigure() { return Failure{ExitFailure, QStringLiteral("the engine has no free figure")}; }
+Failure NoFreeFigure() { return Failure{ExitFailure, "the engine has no free figure"}; }
 
 // What --steps needs of a figure's lines: each line as the engine took it,
 // what it did, and the macro file the engine was given.
 struct FigureLines {
   std::vector<std::string> lines;
   std::vector<int> outcomes;
-  QByteArray macroPath;
+  std::string macroPath;
 };
 
 // The options' macro file as the engine is to be given it (none when no file
 // is found and none was asked for).
-std::optional<Failure> MacroPathOf(const Options &options, std::optional<QByteArray> &path) {
-  if (options.macrosGiven) {
-    const QFileInfo info(options.macros);
-    if (!info.isFile() || !info.isReadable())
-      return Failure{ExitFailure, QStringLiteral("cannot read macro file %1").arg(Quoted(options.macros))};
-  }
+std::optional<Failure> MacroPathOf(const Options &options, std::optional<std::string> &path) {
+  if (options.macrosGiven && (!IsFile(options.macros) || !IsReadable(options.macros)))
+    return Failure{ExitFailure, "cannot read macro file " + Quoted(options.macros)};
   path = EngineMacroPath(options.macros);
   if (!path && options.macrosGiven)
-    return Failure{ExitFailure, QStringLiteral("macro file path %1 is too long for the engine").arg(Quoted(options.macros))};
+    return Failure{ExitFailure, "macro file path " + Quoted(options.macros) + " is too long for the engine"};
   return std::nullopt;
 }
 
 // Gives a figure the options' view, colours and macro file, emptied.
-void SetUpFigure(const Options &options, const QByteArray *macroPath, FigureHandle handle) {
+void SetUpFigure(const Options &options, const std::string *macroPath, FigureHandle handle) {
   SETDIM(handle, static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (options.scale) ECHELLE(handle, *options.scale);
   if (options.blackAndWhite) MODENOIRETBLANC(handle);
-  if (macroPath) tramix::SetMacroPath(handle, std::string_view(macroPath->constData(), static_cast<std::size_t>(macroPath->size())));
+  if (macroPath) tramix::SetMacroPath(handle, *macroPath);
   RESETFIG(handle);
 }
 
 // A new engine figure with the options' view, colours and macro file.
-std::optional<Failure> NewFigure(const Options &options, const QByteArray *macroPath, FigureHandle &handle) {
+std::optional<Failure> NewFigure(const Options &options, const std::string *macroPath, FigureHandle &handle) {
   handle = CREATEFIG(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
   if (handle == 0) return NoFreeFigure();
   SetUpFigure(options, macroPath, handle);
@@ -414,14 +516,14 @@ std::optional<Failure> NewFigure(const Options &options, const QByteArray *macro
 
 // Runs the figure's text through a new engine figure; the handle is returned.
 // Each line's diagnosis goes to diagnostics, and the lines to record if given.
-std::optional<Failure> BuildFigure(const Options &options, const QByteArray &bytes, FigureHandle &handle,
+std::optional<Failure> BuildFigure(const Options &options, const std::string &bytes, FigureHandle &handle,
                                    tramix::LineDiagnostics &diagnostics, FigureLines *record = nullptr) {
-  std::optional<QByteArray> path;
+  std::optional<std::string> path;
   if (auto failure = MacroPathOf(options, path)) return failure;
   if (auto failure = NewFigure(options, path ? &*path : nullptr, handle)) return failure;
   if (record && path) record->macroPath = *path;
 
-  tramix::EngineLines lines(bytes);
+  EngineLines lines(bytes);
   int number = 0;
   while (const std::optional<std::string_view> line = lines.Next()) {
     tramix::Exec(handle, *line);
@@ -442,7 +544,7 @@ std::optional<Failure> BuildFigure(const Options &options, const QByteArray &byt
 // commands after it; so the figure of the lines up to a statement and the
 // later commands draws exactly the objects of the final figure that the
 // statement and those before it made.
-std::optional<Failure> FindSteps(const Options &options, const FigureLines &figure, std::vector<tramix::Picture::Step> &steps) {
+std::optional<Failure> FindSteps(const Options &options, const FigureLines &figure, std::vector<tramix::PictureStep> &steps) {
   // Each step runs the figure again: a teaching figure takes a moment, and a
   // long one is refused rather than run for minutes.
   constexpr int MaxStepLines = 300;
@@ -450,74 +552,141 @@ std::optional<Failure> FindSteps(const Options &options, const FigureLines &figu
   const std::size_t n = figure.lines.size();
   const int creating = static_cast<int>(std::count(figure.outcomes.begin(), figure.outcomes.end(), TRAMIX_OUTCOME_CREATED));
   if (creating > MaxStepLines || static_cast<std::size_t>(creating) * n > MaxStepWork)
-    return Failure{ExitFailure, QStringLiteral("--steps runs the figure again for each statement: at most %1 statements, "
-                                               "and statements times lines at most %2; %3 has %4 statements in %5 lines")
-                                    .arg(MaxStepLines).arg(MaxStepWork).arg(Quoted(options.figure)).arg(creating).arg(n)};
+    return Failure{ExitFailure, "--steps runs the figure again for each statement: at most " + std::to_string(MaxStepLines) +
+                                    " statements, and statements times lines at most " + std::to_string(MaxStepWork) + "; " +
+                                    Quoted(options.figure) + " has " + std::to_string(creating) + " statements in " +
+                                    std::to_string(n) + " lines"};
   int drawn = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (figure.outcomes[i] != TRAMIX_OUTCOME_CREATED) continue;
     FigureHandle handle = 0;
-    if (auto failure = NewFigure(options, figure.macroPath.isEmpty() ? nullptr : &figure.macroPath, handle)) return failure;
+    if (auto failure = NewFigure(options, figure.macroPath.empty() ? nullptr : &figure.macroPath, handle)) return failure;
     for (std::size_t j = 0; j < n; ++j)
       if (j <= i || figure.outcomes[j] == TRAMIX_OUTCOME_COMMAND) tramix::Exec(handle, figure.lines[j]);
     const int upTo = tramix::DrawnObjects(handle);
     DESTROYFIG(&handle);
     if (upTo <= drawn) continue;
     // The comment lines right above the statement are its title.
-    QStringList title;
-    for (std::size_t j = i; j > 0 && tramix::text::IsCommentLine(figure.lines[j - 1]); --j) {
-      const std::string &comment = figure.lines[j - 1];
-      title.prepend(tramix::FromWindows1252(QByteArrayView(comment.data(), static_cast<qsizetype>(comment.size())))
-                        .mid(1)
-                        .trimmed());
-    }
-    steps.push_back({drawn, title.join(u' ')});
+    std::vector<std::string> title;
+    for (std::size_t j = i; j > 0 && tramix::text::IsCommentLine(figure.lines[j - 1]); --j)
+      title.insert(title.begin(), Trimmed(FromWindows1252(std::string_view(figure.lines[j - 1]).substr(1))));
+    std::string joined;
+    for (std::size_t k = 0; k < title.size(); ++k) joined += (k > 0 ? " " : "") + title[k];
+    steps.push_back({drawn, joined});
     drawn = upTo;
   }
   return std::nullopt;
 }
 
+// The library of the pictures Qt's painter draws, loaded the first time one
+// is asked for: beside this program in the build tree, in the library folder
+// once installed.
+struct PaintedWriter {
+  TramixPaintedStart start = nullptr;
+  TramixPaintedEncode encode = nullptr;
+  TramixPaintedStop stop = nullptr;
+};
+
+std::optional<PaintedWriter> &LoadedWriter() {
+  static std::optional<PaintedWriter> writer;
+  return writer;
+}
+
+std::optional<Failure> LoadPaintedWriter() {
+  if (LoadedWriter()) return std::nullopt;
+  const std::string program = ProgramDirectory();
+  std::string reasons;
+  for (const std::string &folder : {program, CleanPath(program + "/../" TRAMIX_LIBDIR)}) {
+    const std::string path = Joined(folder, TRAMIX_PAINTED_LIBRARY);
+    if (!Exists(path)) continue;
+    void *library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      reasons = ::dlerror();
+      continue;
+    }
+    PaintedWriter writer{reinterpret_cast<TramixPaintedStart>(::dlsym(library, TRAMIX_PAINTED_START)),
+                         reinterpret_cast<TramixPaintedEncode>(::dlsym(library, TRAMIX_PAINTED_ENCODE)),
+                         reinterpret_cast<TramixPaintedStop>(::dlsym(library, TRAMIX_PAINTED_STOP))};
+    if (writer.start && writer.encode && writer.stop) {
+      LoadedWriter() = writer;
+      return std::nullopt;
+    }
+    reasons = path + " lacks the picture writer's functions";
+  }
+  return Failure{ExitFailure, "cannot draw PNG, BMP or PDF pictures: " +
+                                  (reasons.empty() ? std::string(TRAMIX_PAINTED_LIBRARY " is neither beside this program nor in " +
+                                                                 CleanPath(program + "/../" TRAMIX_LIBDIR))
+                                                   : reasons)};
+}
+
 // The output replaces an older file only once it is whole on disk; on any
 // failure the older file stays.
-std::optional<Failure> WritePicture(const Options &options, FigureHandle handle,
-                                    std::vector<tramix::Picture::Step> steps) {
-  tramix::Picture picture;
-  picture.size = QSize(options.width, options.height);
-  picture.title = QFileInfo(options.figure).completeBaseName();
-  picture.description = QStringLiteral("Drawn by tramix-render");
-  picture.creator = QStringLiteral("tramix-render");
-  picture.draw = [handle](TramixSurface &surface) { DRAWFIG(handle, &surface); };
-  picture.figure = handle;
-  picture.standalone = options.standalone;
-  picture.fitWidth = options.fitWidth;
-  picture.fitHeight = options.fitHeight;
-  picture.mathLabels = options.mathLabels;
-  picture.steps = std::move(steps);
-  // The figure by its bare name: the picture is the same wherever it was drawn.
-  picture.comment = QStringLiteral("tramix-render " TRAMIX_VERSION);
-  if (!options.hash.isEmpty()) picture.comment += QStringLiteral(" hash ") + options.hash;
-  picture.comment += QStringLiteral(": ") + QFileInfo(options.figure).fileName();
-  if (!options.shaping.isEmpty()) picture.comment += u' ' + options.shaping;
-  picture.crisp = options.crisp;
-  picture.threads = options.threads;
-  if (const tramix::FileResult result = tramix::WritePicture(options.output, *options.format, picture); !result)
-    return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(options.output), result.Reason())};
+std::optional<Failure> WritePicture(const Options &options, FigureHandle handle, std::vector<tramix::PictureStep> steps) {
+  const std::string title = CompleteBaseName(options.figure);
+  std::string bytes;
+  std::string reason;
+  if (IsPainted(options.format)) {
+    if (auto failure = LoadPaintedWriter()) return failure;
+    const TramixPaintedPicture picture{handle,        options.width,  options.height, options.format.c_str(),
+                                       title.c_str(), "tramix-render", options.crisp,  options.threads};
+    std::size_t size = 0;
+    char why[512] = "";
+    unsigned char *painted = LoadedWriter()->encode(&picture, &size, why, sizeof why);
+    if (painted) bytes.assign(reinterpret_cast<const char *>(painted), size);
+    std::free(painted);
+    if (!painted) reason = why;
+  } else {
+    // The same measures wherever the program runs, with or without fonts;
+    // they are Liberation's, which Qt takes for the default Arial when
+    // fonts-liberation is installed.
+    static tramix::LiberationMetrics metrics;
+    tramix::PictureOptions picture;
+    picture.width = options.width;
+    picture.height = options.height;
+    picture.metrics = &metrics;
+    picture.title = title;
+    picture.standalone = options.standalone;
+    picture.fitWidth = options.fitWidth;
+    picture.fitHeight = options.fitHeight;
+    picture.mathLabels = options.mathLabels;
+    picture.steps = std::move(steps);
+    // The figure by its bare name: the picture is the same wherever it was drawn.
+    picture.comment = "tramix-render " TRAMIX_VERSION;
+    if (!options.hash.empty()) picture.comment += " hash " + options.hash;
+    picture.comment += ": " + FileName(options.figure);
+    if (!options.shaping.empty()) picture.comment += ' ' + options.shaping;
+    tramix::PictureResult result =
+        options.format == "svg" ? tramix::WriteSvgPicture(handle, picture) : tramix::WriteTikzPicture(handle, picture);
+    if (result.ok) bytes = std::move(result.bytes);
+    else reason = result.error;
+  }
+  if (reason.empty()) {
+    if (auto failed = SaveWholeFile(options.output, bytes)) reason = *failed;
+  }
+  if (!reason.empty()) return Failure{ExitFailure, "cannot write " + Quoted(options.output) + ": " + reason};
   return std::nullopt;
 }
 
 std::optional<Failure> RenderFigure(Options options) {
-  QByteArray bytes;
+  std::string bytes;
   if (auto failure = ReadFigure(options.figure, bytes)) return failure;
+  // Qt and its label font are loaded before the figure is built, as the
+  // figure may take most of the memory left: Qt's font library does not
+  // survive running out of it.
+  if (IsPainted(options.format)) {
+    if (auto failure = LoadPaintedWriter()) return failure;
+    LoadedWriter()->start();
+  }
   // Relative output names keep meaning what they meant at the start, whatever
   // directory the macro file makes current.
-  options.output = QFileInfo(options.output).absoluteFilePath();
+  options.output = AbsolutePath(options.output);
   FigureHandle handle = 0;
   tramix::LineDiagnostics diagnostics(options.figure, options.quiet ? nullptr : stderr);
   FigureLines lines;
   std::optional<Failure> failure = BuildFigure(options, bytes, handle, diagnostics, options.steps ? &lines : nullptr);
   // The figure holds all it needs of the file now.
-  bytes = QByteArray();
-  std::vector<tramix::Picture::Step> steps;
+  bytes = std::string();
+  std::vector<tramix::PictureStep> steps;
   if (!failure && options.steps) failure = FindSteps(options, lines, steps);
   if (!failure) failure = WritePicture(options, handle, std::move(steps));
   DESTROYFIG(&handle);
@@ -528,7 +697,7 @@ std::optional<Failure> RenderFigure(Options options) {
 // line has an error.
 // The figure runs as a page of the editor runs, through a page session.
 int CheckFigure(const Options &options) {
-  QByteArray bytes;
+  std::string bytes;
   std::optional<Failure> failure = ReadFigure(options.figure, bytes);
   tramix::LineDiagnostics diagnostics(options.figure, stdout);
   TramixSession *session = nullptr;
@@ -536,13 +705,12 @@ int CheckFigure(const Options &options) {
     session = tramix_session_create(static_cast<int16_t>(options.width), static_cast<int16_t>(options.height));
     if (!session) failure = NoFreeFigure();
   }
-  std::optional<QByteArray> path;
+  std::optional<std::string> path;
   if (!failure) failure = MacroPathOf(options, path);
   if (!failure) SetUpFigure(options, path ? &*path : nullptr, tramix_session_figure(session));
   if (!failure) {
     std::size_t length = 0;
-    char *text = tramix_session_decode_file(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                            static_cast<std::size_t>(bytes.size()), nullptr, &length);
+    char *text = tramix_session_decode_file(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), nullptr, &length);
     tramix_session_set_text(session, text, length);
     tramix_session_free(text);
     tramix_session_run(session, TRAMIX_RUN_NOW);
@@ -557,29 +725,28 @@ int CheckFigure(const Options &options) {
 }
 
 // What the run reads: a picture must never be written over one of them.
-QStringList Inputs(const Options &options) {
-  QStringList inputs = options.figures.isEmpty() ? QStringList{options.figure} : options.figures;
-  inputs << options.macros;
+std::vector<std::string> Inputs(const Options &options) {
+  std::vector<std::string> inputs = options.figures.empty() ? std::vector<std::string>{options.figure} : options.figures;
+  inputs.push_back(options.macros);
   return inputs;
 }
 
-std::optional<Failure> OverInput(const QString &output, const QStringList &inputs) {
-  const QString input = tramix::render::InputAt(output, inputs);
-  if (input.isEmpty()) return std::nullopt;
-  return Failure{ExitFailure, QStringLiteral("cannot write %1: it is the input %2, which stays as it is")
-                                  .arg(Quoted(output), Quoted(input))};
+std::optional<Failure> OverInput(const std::string &output, const std::vector<std::string> &inputs) {
+  const std::string input = InputAt(output, inputs);
+  if (input.empty()) return std::nullopt;
+  return Failure{ExitFailure, "cannot write " + Quoted(output) + ": it is the input " + Quoted(input) + ", which stays as it is"};
 }
 
 // What is true in the figure on standard output; the figure's problems
 // instead, failing, when a line has an error.
 int ListRelations(const Options &options) {
-  QByteArray bytes;
+  std::string bytes;
   std::optional<Failure> failure = ReadFigure(options.figure, bytes);
   FigureHandle handle = 0;
   char *problems = nullptr;
   std::size_t problemsSize = 0;
   std::FILE *held = open_memstream(&problems, &problemsSize);
-  if (!held) failure = Failure{ExitFailure, QStringLiteral("out of memory")};
+  if (!held) failure = Failure{ExitFailure, "out of memory"};
   int errors = 0;
   if (!failure) {
     tramix::LineDiagnostics diagnostics(options.figure, held);
@@ -599,70 +766,87 @@ int ListRelations(const Options &options) {
 }
 
 int RenderFolder(const Options &options) {
-  if (!QFileInfo(options.output).isDir()) {
-    Report(Failure{ExitFailure, QStringLiteral("cannot write into %1: no such folder").arg(Quoted(options.output))});
+  if (!IsDirectory(options.output)) {
+    Report(Failure{ExitFailure, "cannot write into " + Quoted(options.output) + ": no such folder"});
     return ExitFailure;
   }
-  using tramix::render::BatchItem;
-  QList<BatchItem> items = tramix::render::BatchItems(options.figures, options.output, options.format->suffix);
-  const QStringList inputs = Inputs(options);
+  std::vector<BatchItem> items = BatchItems(options.figures, options.output, options.format);
+  const std::vector<std::string> inputs = Inputs(options);
   bool refused = false;
-  items.removeIf([&](const BatchItem &item) {
+  std::erase_if(items, [&](const BatchItem &item) {
     const std::optional<Failure> failure = OverInput(item.output, inputs);
     if (failure) Report(*failure);
     refused |= failure.has_value();
     return failure.has_value();
   });
-  const QStringList failures = tramix::render::RunBatch(
+  // The painted pictures' writer and its label font are loaded once, here,
+  // for every figure's process.
+  if (IsPainted(options.format) && !items.empty()) {
+    if (auto failure = LoadPaintedWriter()) {
+      Report(*failure);
+      return ExitFailure;
+    }
+    LoadedWriter()->start();
+  }
+  const std::vector<std::string> failures = RunBatch(
       items,
       [&options](const BatchItem &item) {
         Options one = options;
         one.figure = item.figure;
         one.output = item.output;
         const std::optional<Failure> failure = RenderFigure(one);
-        return failure ? failure->message : QString();
+        return failure ? failure->message : std::string();
       },
       // A pixel picture is held whole, and about once more while it is encoded.
-      tramix::render::BatchJobs(options.format->suffix == u"png" || options.format->suffix == u"bmp"
-                                    ? 2 * 4 * qint64(options.width) * options.height
-                                    : 0));
-  for (const QString &failure : failures) Report(Failure{ExitFailure, failure});
-  return failures.isEmpty() && !refused ? 0 : ExitFailure;
+      BatchJobs(options.format == "png" || options.format == "bmp" ? 2 * 4 * int64_t{options.width} * options.height : 0));
+  for (const std::string &failure : failures) Report(Failure{ExitFailure, failure});
+  return failures.empty() && !refused ? 0 : ExitFailure;
 }
 
 // The problems of a figure's lines as LaTeX reads them: \tramixproblem{DOC
 // LINE}{FIGURE LINE}{MESSAGE}, with what TeX would take as a command or a
 // group written as '?'.
-QByteArray ProblemLines(const QByteArray &printed, int firstLine) {
-  QByteArray lines;
-  for (const QByteArray &line : printed.split('\n')) {
+std::string ProblemLines(std::string_view printed, int firstLine) {
+  std::string lines;
+  for (std::size_t start = 0; start <= printed.size();) {
+    std::size_t end = printed.find('\n', start);
+    if (end == std::string_view::npos) end = printed.size();
+    const std::string_view line = printed.substr(start, end - start);
+    start = end + 1;
     // ":LINE:COLUMN: erreur: MESSAGE", the file name left empty.
-    const QList<QByteArray> parts = line.split(':');
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; parts.size() < 5;) {
+      const std::size_t colon = line.find(':', at);
+      parts.push_back(line.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
+      if (colon == std::string_view::npos) break;
+      at = colon + 1;
+    }
     if (parts.size() < 5) continue;
-    bool ok = false;
-    const int number = parts[1].toInt(&ok);
-    if (!ok) continue;
-    QByteArray message = line.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3).trimmed();
+    const std::string_view digits = parts[1];
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin() + (digits[0] == '-' || digits[0] == '+' ? 1 : 0), digits.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }) ||
+        digits == "-" || digits == "+")
+      continue;
+    const int number = std::stoi(std::string(digits));
+    std::string message = Trimmed(line.substr(parts[0].size() + parts[1].size() + parts[2].size() + 3));
     for (char &c : message)
-      if (c == '\\' || c == '{' || c == '}' || c == '%' || c == '#' || c == '~' || c == '^' || c == '$' || c == '&' ||
-          c == '_')
+      if (c == '\\' || c == '{' || c == '}' || c == '%' || c == '#' || c == '~' || c == '^' || c == '$' || c == '&' || c == '_')
         c = '?';
-    lines += "\\tramixproblem{" + QByteArray::number(firstLine + number - 1) + "}{" + QByteArray::number(number) + "}{" +
-             message + "}\n";
+    lines += "\\tramixproblem{" + std::to_string(firstLine + number - 1) + "}{" + std::to_string(number) + "}{" + message + "}\n";
   }
   return lines;
 }
 
 // One figure of a document: drawn unless the file there has its hash.
-std::optional<Failure> RenderDocumentFigure(Options options, const tramix::render::DocumentFigure &figure,
-                                            const QString &output) {
-  QByteArray bytes = figure.text;
-  QByteArray problems;
-  const auto problem = [&](const QString &message) {
-    problems += "\\tramixproblem{" + QByteArray::number(figure.line) + "}{0}{" + message.toUtf8() + "}\n";
+std::optional<Failure> RenderDocumentFigure(Options options, const DocumentFigure &figure, const std::string &output) {
+  std::string bytes = figure.text;
+  std::string problems;
+  const auto problem = [&](const std::string &message) {
+    problems += "\\tramixproblem{" + std::to_string(figure.line) + "}{0}{" + message + "}\n";
   };
   int firstLine = figure.line + 1;
-  if (!figure.file.isEmpty()) {
+  if (!figure.file.empty()) {
     options.figure = figure.file;
     firstLine = figure.line;
     if (auto failure = ReadFigure(figure.file, bytes)) {
@@ -670,145 +854,104 @@ std::optional<Failure> RenderDocumentFigure(Options options, const tramix::rende
       bytes.clear();
     }
   }
-  for (const auto &[key, value] : tramix::render::OptionItems(figure.options)) {
-    if (key == u"width" || key == u"height") {
-      if (tramix::IsTexLength(value.toStdString()))
-        (key == u"width" ? options.fitWidth : options.fitHeight) = value;
+  for (const auto &[key, value] : OptionItems(figure.options)) {
+    if (key == "width" || key == "height") {
+      if (tramix::IsTexLength(value))
+        (key == "width" ? options.fitWidth : options.fitHeight) = value;
       else
-        problem(QStringLiteral("%1 is not a TeX length such as 8cm or ?linewidth").arg(key));
-    } else if (key == u"math labels") {
+        problem(key + " is not a TeX length such as 8cm or ?linewidth");
+    } else if (key == "math labels") {
       options.mathLabels = true;
-    } else if (key == u"steps") {
+    } else if (key == "steps") {
       options.steps = true;
-    } else if (key == u"bw") {
+    } else if (key == "bw") {
       options.blackAndWhite = true;
-    } else if (key == u"macros") {
+    } else if (key == "macros") {
       options.macros = value;
       options.macrosGiven = true;
-    } else if (key == u"size") {
-      if (ParseSize(value, options)) problem(QStringLiteral("size must be WIDTHxHEIGHT in pixels"));
-    } else if (key == u"scale") {
-      bool ok = false;
-      const double scale = value.toDouble(&ok);
-      if (ok && std::isfinite(scale) && scale > 0)
-        options.scale = scale;
+    } else if (key == "size") {
+      if (ParseSize(value, options)) problem("size must be WIDTHxHEIGHT in pixels");
+    } else if (key == "scale") {
+      const std::optional<double> scale = NumberOf(value);
+      if (scale && std::isfinite(*scale) && *scale > 0)
+        options.scale = *scale;
       else
-        problem(QStringLiteral("scale must be a positive number of pixels per unit"));
+        problem("scale must be a positive number of pixels per unit");
     } else {
-      problem(QStringLiteral("unknown option %1").arg(key));
+      problem("unknown option " + key);
     }
   }
-  if (!figure.options.isEmpty()) options.shaping = u'[' + figure.options + u']';
+  if (!figure.options.empty()) options.shaping = '[' + figure.options + ']';
   // Everything that makes the picture: the program, the options, the text
   // and the macros.
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  hash.addData(QByteArrayLiteral(TRAMIX_VERSION "\n"));
-  hash.addData(figure.options.toUtf8() + '\n' + figure.file.toUtf8() + '\n');
-  hash.addData(bytes);
+  Sha256 hash;
+  hash.Add(TRAMIX_VERSION "\n");
+  hash.Add(figure.options + '\n' + figure.file + '\n');
+  hash.Add(bytes);
   // A changed macro file changes the figures that call it.
-  if (QFile macros(options.macros); macros.open(QIODevice::ReadOnly)) hash.addData(macros.readAll());
-  options.hash = QString::fromLatin1(hash.result().toHex().left(16));
-  {
-    QFile old(output);
-    if (old.open(QIODevice::ReadOnly) && old.readLine().contains(" hash " + options.hash.toLatin1() + ':')) return std::nullopt;
-  }
+  std::string unread;
+  if (std::optional<std::string> macros = ReadFile(options.macros, MaxFigureBytes, unread)) hash.Add(*macros);
+  options.hash = hash.Hex().substr(0, 16);
+  if (FirstLine(output).find(" hash " + options.hash + ':') != std::string::npos) return std::nullopt;
   options.output = output;
   FigureHandle handle = 0;
   char *printed = nullptr;
   std::size_t printedSize = 0;
   std::FILE *capture = open_memstream(&printed, &printedSize);
-  if (!capture) return Failure{ExitFailure, QStringLiteral("cannot draw figure: out of memory")};
+  if (!capture) return Failure{ExitFailure, "cannot draw figure: out of memory"};
   std::optional<Failure> failure;
   FigureLines lines;
-  std::vector<tramix::Picture::Step> steps;
+  std::vector<tramix::PictureStep> steps;
   {
-    tramix::LineDiagnostics diagnostics(QString(), capture);
+    tramix::LineDiagnostics diagnostics("", capture);
     failure = BuildFigure(options, bytes, handle, diagnostics, options.steps ? &lines : nullptr);
   }
   std::fclose(capture);
-  problems += ProblemLines(QByteArray(printed, static_cast<qsizetype>(printedSize)), firstLine);
+  problems += ProblemLines(std::string_view(printed, printedSize), firstLine);
   std::free(printed);
   if (!failure && options.steps) failure = FindSteps(options, lines, steps);
   if (!failure) failure = WritePicture(options, handle, std::move(steps));
   DESTROYFIG(&handle);
-  if (failure || problems.isEmpty()) return failure;
+  if (failure || problems.empty()) return failure;
   // The problems go after the first line, which must stay the hash's.
-  QFile file(output);
-  if (!file.open(QIODevice::ReadOnly)) return Failure{ExitFailure, QStringLiteral("cannot read %1").arg(Quoted(output))};
-  QByteArray tikz = file.readAll();
-  file.close();
-  const qsizetype firstEnd = tikz.indexOf('\n') + 1;
-  tikz.insert(firstEnd, problems);
-  if (const tramix::FileResult result = tramix::SaveWholeFile(output, tikz); !result)
-    return Failure{ExitFailure, QStringLiteral("cannot write %1: %2").arg(Quoted(output), result.Reason())};
+  std::string reason;
+  std::optional<std::string> tikz = ReadFile(output, MaxFigureBytes * 4, reason);
+  if (!tikz) return Failure{ExitFailure, "cannot read " + Quoted(output)};
+  const std::size_t firstEnd = tikz->find('\n');
+  tikz->insert(firstEnd == std::string::npos ? 0 : firstEnd + 1, problems);
+  if (auto failed = SaveWholeFile(output, *tikz)) return Failure{ExitFailure, "cannot write " + Quoted(output) + ": " + *failed};
   return std::nullopt;
 }
 
 // Every figure of the document as DOC-tramix-N.tex in the working directory,
 // where pdflatex, run from there, looks for \jobname-tramix-N.tex.
 int RenderDocument(const Options &options) {
-  QByteArray document;
+  std::string document;
   if (auto failure = ReadFigure(options.document, document)) {
     Report(*failure);
     return failure->status;
   }
-  const QString base = QDir::current().filePath(QFileInfo(options.document).completeBaseName() + QStringLiteral("-tramix-"));
-  const QList<tramix::render::DocumentFigure> figures = tramix::render::DocumentFigures(document);
+  const std::string base = Joined(CurrentDirectory(), CompleteBaseName(options.document) + "-tramix-");
+  const std::vector<DocumentFigure> figures = DocumentFigures(document);
   int status = 0;
-  for (qsizetype i = 0; i < figures.size(); ++i) {
+  for (std::size_t i = 0; i < figures.size(); ++i) {
     Options one = options;
-    one.figure = QFileInfo(options.document).fileName() + QStringLiteral(" figure %1").arg(i + 1);
+    one.figure = FileName(options.document) + " figure " + std::to_string(i + 1);
     // Each figure starts from the working directory the macro file may move.
-    const QString current = QDir::currentPath();
-    if (auto failure = RenderDocumentFigure(one, figures[i], base + QString::number(i + 1) + QStringLiteral(".tex"))) {
+    const std::string current = CurrentDirectory();
+    if (auto failure = RenderDocumentFigure(one, figures[i], base + std::to_string(i + 1) + ".tex")) {
       Report(*failure);
       status = ExitFailure;
     }
-    QDir::setCurrent(current);
+    if (::chdir(current.c_str()) != 0) {
+      Report(Failure{ExitFailure, "cannot go back to " + Quoted(current) + ": " + std::strerror(errno)});
+      return ExitFailure;
+    }
   }
   return status;
 }
 
-// Whether the command line may ask for a picture that Qt's painter draws
-// (PNG, BMP, PDF), which needs Qt's GUI and its fonts; SVG, TikZ, --check,
-// --relations and --latex need neither, and start far faster without them.
-// Reads the command line as QCommandLineParser will; when unsure, the answer
-// is yes.
-bool NeedsPainter(int argc, char **argv) {
-  const auto vector = [](std::string_view type) {
-    std::string lower(type);
-    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == "svg" || lower == "tex";
-  };
-  std::optional<std::string_view> output, format;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--") break;
-    if (argument == "-h" || argument == "--help" || argument == "--check" || argument == "--latex" ||
-        argument.starts_with("--latex=") || argument.starts_with("--relations"))
-      return false;
-    for (const auto &[name, value] : {std::pair{std::string_view("--output"), &output}, std::pair{std::string_view("-o"), &output},
-                                      std::pair{std::string_view("--format"), &format}}) {
-      if (argument == name && i + 1 < argc) {
-        *value = argv[++i];
-      } else if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=') {
-        *value = argument.substr(name.size() + 1);
-      }
-    }
-  }
-  if (format) return !vector(*format);
-  if (!output || output->ends_with('/') || QFileInfo(QString::fromLocal8Bit(output->data(), static_cast<qsizetype>(output->size()))).isDir())
-    return true;
-  const std::size_t dot = output->rfind('.');
-  return dot == std::string_view::npos || !vector(output->substr(dot + 1));
-}
-
-int Run(const QStringList &arguments) {
-  // The same measures wherever the program runs, with or without fonts; they
-  // are Liberation's, which Qt takes for the default Arial when
-  // fonts-liberation is installed.
-  static tramix::LiberationMetrics metrics;
-  tramix::AddVectorPictureFormats(&metrics);
+int Run(const std::vector<std::string> &arguments) {
   Options options;
   if (auto failure = ParseArguments(arguments, options)) {
     Report(*failure);
@@ -819,15 +962,10 @@ int Run(const QStringList &arguments) {
     return 0;
   }
   if (options.relations != 0) return ListRelations(options);
-  if (!options.check && options.format->suffix != u"svg" && options.format->suffix != u"tex" &&
-      !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-    Report(Failure{ExitUsage, QStringLiteral("cannot tell the output type from the command line: give -o or --format once")});
-    return ExitUsage;
-  }
   if (options.check) return CheckFigure(options);
-  if (!options.document.isEmpty()) return RenderDocument(options);
-  if (!options.figures.isEmpty()) return RenderFolder(options);
-  options.threads = std::clamp(QThread::idealThreadCount(), 1, MaxBands);
+  if (!options.document.empty()) return RenderDocument(options);
+  if (!options.figures.empty()) return RenderFolder(options);
+  options.threads = std::clamp(AvailableProcessors(), 1, MaxBands);
   if (auto failure = OverInput(options.output, Inputs(options)); failure || (failure = RenderFigure(options))) {
     Report(*failure);
     return failure->status;
@@ -838,17 +976,8 @@ int Run(const QStringList &arguments) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // The picture never goes to a screen, and a screen's settings must not change it.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(QuietMessages);
-  std::optional<QCoreApplication> core;
-  std::optional<QGuiApplication> gui;
-  if (NeedsPainter(argc, argv))
-    gui.emplace(argc, argv);
-  else
-    core.emplace(argc, argv);
-  // With the platform loaded no more plugins are wanted: PNG and BMP are built
-  // in, yet writing one would first load every image plugin to ask it.
-  QCoreApplication::setLibraryPaths({});
-  return Run(QCoreApplication::arguments());
+  const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+  // Qt's GUI, when a picture started it, ends before the program does.
+  if (LoadedWriter()) LoadedWriter()->stop();
+  return status;
 }

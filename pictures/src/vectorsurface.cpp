@@ -60,8 +60,62 @@ void AppendCodePoint(std::string &out, char32_t c) {
   }
 }
 
+namespace {
+
+// The fixed notation printf gives, worked out exactly in integers: a picture
+// writes thousands of numbers, and printf's multiple-precision path took the
+// better part of a small picture's run. The double is m * 2^e exactly, so
+// value * 10^decimals is m * 10^decimals shifted by e, rounded half to even
+// on the bits shifted out, as printf rounds. False when the number is beyond
+// what 128 bits hold, for printf to write.
+bool AppendFixed(std::string &out, double value, int decimals) {
+  if (decimals < 0 || decimals > 9) return false;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  // fraction in [0.5, 1): the 53 bits of the mantissa as an integer.
+  const auto mantissa = static_cast<unsigned __int128>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  unsigned __int128 scaled = mantissa;
+  for (int i = 0; i < decimals; ++i) scaled *= 10;  // below 2^53 * 10^9 < 2^83
+  if (exponent > 0) {
+    if (exponent > 40) return false;  // keeps the result below 2^123
+    scaled <<= exponent;
+  } else if (exponent < 0) {
+    const int shift = -exponent;
+    if (shift >= 100) {
+      scaled = 0;  // below 2^83 / 2^100: less than half a unit
+    } else {
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      const unsigned __int128 rest = scaled & ((half << 1) - 1);
+      scaled >>= shift;
+      if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
+    }
+  }
+  char digits[48];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + static_cast<int>(scaled % 10));
+    scaled /= 10;
+  } while (scaled != 0);
+  while (count <= decimals) digits[count++] = '0';
+  // Trailing zeros of the decimals go, then a point left alone.
+  int first = 0;
+  while (first < decimals && digits[first] == '0') ++first;
+  const bool zero = count == decimals + 1 && digits[decimals] == '0' && first == decimals;
+  if (std::signbit(value) && !zero) out += '-';
+  for (int i = count - 1; i >= decimals; --i) out += digits[i];
+  if (first < decimals) {
+    out += '.';
+    for (int i = decimals - 1; i >= first; --i) out += digits[i];
+  }
+  return true;
+}
+
+}  // namespace
+
 void AppendNumber(std::string &out, double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
+  if (AppendFixed(out, value, decimals)) return;
   // Correctly rounded fixed notation is printf's in the C locale; not every
   // standard library's to_chars takes a precision. The host program's own
   // locale (Qt sets the user's) must not turn the point into a comma. A

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -339,6 +341,40 @@ TEST_F(PicturesTest, EngineAnnouncesEachDrawnObject) {
   // Background and trace outside any object; the unnamed segment announced
   // with an empty name; the hidden point not at all.
   EXPECT_EQ(surface.log, "R[Allt][Bllt][l][Ke][t]P") << surface.log;
+}
+
+// Numbers are written as printf's correctly rounded fixed notation, trimmed:
+// ties and values one bit either side of them, tiny and huge magnitudes and
+// random doubles of every size all come out as printf writes them.
+TEST(PictureNumbers, AreThoseOfPrintf) {
+  const auto printed = [](double value, int decimals) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text(buffer);
+    if (decimals > 0) {
+      while (text.back() == '0') text.pop_back();
+      if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? std::string("0") : text;
+  };
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, 0.125, 0.375, 1.005, 2.675, 0.045, 1e-300,
+                                -4e-5, 5e-5, 123456.785, 1e15 + 0.5, 9007199254740993.0, 1e20, 1.7e38, -3e25};
+  for (const double tie : {0.125, 2.675, 1.005, 0.5, 1e15 + 0.5}) {
+    values.push_back(std::nextafter(tie, 0.0));
+    values.push_back(std::nextafter(tie, 1e300));
+  }
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 140) - 70);
+    values.push_back((static_cast<double>(random() >> 11) / 9007199254740992.0 - 0.5) * magnitude);
+  }
+  for (const double value : values) {
+    for (const int decimals : {0, 1, 2, 4}) {
+      std::string written;
+      pictures::AppendNumber(written, value, decimals);
+      ASSERT_EQ(written, printed(value, decimals)) << value << " with " << decimals;
+    }
+  }
 }
 
 }  // namespace

@@ -172,15 +172,17 @@ TEST_F(Render, VectorOutputs) {
   }
 }
 
-// SVG, TikZ and --check start no GUI: the platform plugin, and with it Qt's
+// SVG, TikZ, --check and --relations load no Qt library at all: the painted
+// pictures' writer library, and with it Qt, its platform plugin and its
 // fonts, is loaded only for the pictures Qt's painter draws.
-TEST_F(Render, OnlyPaintedPicturesStartTheGui) {
+TEST_F(Render, OnlyPaintedPicturesLoadQt) {
   struct Case {
     QStringList arguments;
     bool gui;
   } cases[] = {{{"-o", Path("a.svg")}, false}, {{"-o", Path("a.tex"), "--width", "8cm"}, false},
                {{"--check"}, false}, {{"--output=" + Path("b.SVG")}, false}, {{"-o", Path("a.png")}, true},
-               {{"-o", Path("a.pdf")}, true}, {{"-o", Path("") + "/", "--format", "svg"}, false}};
+               {{"-o", Path("a.pdf")}, true}, {{"-o", Path("") + "/", "--format", "svg"}, false},
+               {{"--relations"}, false}, {{"-o", Path("") + "/", "--format", "bmp"}, true}};
   for (const Case &c : cases) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -190,8 +192,34 @@ TEST_F(Render, OnlyPaintedPicturesStartTheGui) {
     ASSERT_TRUE(process.waitForFinished(60000));
     const QByteArray loaded = process.readAllStandardError();
     EXPECT_EQ(loaded.contains("plugins/platforms/"), c.gui) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(loaded.contains("libQt6"), c.gui) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(loaded.contains("libtramix-render-qt"), c.gui) << c.arguments.join(u' ').toStdString();
     EXPECT_EQ(process.exitCode(), c.arguments.contains("--check") ? process.exitCode() : 0);
   }
+}
+
+// A renderer without its painted pictures' library still draws the vector
+// ones, and says for the others what it lacks, in one line.
+TEST_F(Render, MissingPaintedWriterIsOneLine) {
+  const QString alone = Path("alone");
+  ASSERT_TRUE(QDir().mkpath(alone));
+  const QString program = alone + "/tramix-render";
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMIX_RENDER), program));
+  for (const char *type : {"png", "pdf"}) {
+    QProcess process;
+    process.start(program, {figure_, "-o", Path(QStringLiteral("lost.") + type)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 1) << type;
+    EXPECT_TRUE(err.startsWith("tramix-render: cannot draw PNG, BMP or PDF pictures: ")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lost.") + type)));
+  }
+  QProcess vector;
+  vector.start(program, {figure_, "-o", Path("kept.svg")});
+  ASSERT_TRUE(vector.waitForFinished(60000));
+  EXPECT_EQ(vector.exitCode(), 0) << vector.readAllStandardError().toStdString();
+  EXPECT_GT(QFileInfo(Path("kept.svg")).size(), 0);
 }
 
 // Labels are text a drawing program can edit, each object a group by its name.
