@@ -379,13 +379,21 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
 int TTools::Take(const TPick &pick) {
   const TToolSpec &spec = Specs[tool_];
   if (tool_ == TRAMIX_TOOL_POLYGONE) {
-    // A click on the first vertex closes the polygon.
-    if (picks_.size() >= 3 && !pick.name.empty() && pick.name == picks_.front().name) return Finish({});
+    // A click on the first vertex closes the polygon, even one not yet
+    // written.
+    const TPick &first = picks_.empty() ? pick : picks_.front();
+    const bool onFirst = pick.name.empty() ? first.name.empty() && std::hypot(pick.x - first.x, pick.y - first.y) *
+                                                                           GETUNIT(page_.Figure()) <=
+                                                                       TRAMIX_SESSION_REACH_TOUCH
+                                           : pick.name == first.name;
+    if (picks_.size() >= 3 && onFirst) return Finish({});
+    if (!picks_.empty() && onFirst) return Refuse("Il faut au moins trois sommets");
     if (!pick.name.empty())
       for (const TPick &p : picks_)
         if (p.name == pick.name) return Refuse("Ce sommet est déjà pris");
     picks_.push_back(pick);
     candidates_.clear();
+    UpdatePreview(pick.x, pick.y);
     Restate();
     return TRAMIX_SESSION_STATUS | TRAMIX_SESSION_REDRAW;
   }
@@ -395,6 +403,7 @@ int TTools::Take(const TPick &pick) {
   picks_.push_back(pick);
   candidates_.clear();
   chosen_ = 0;
+  UpdatePreview(pick.x, pick.y);
   const bool segmentMiddle = tool_ == TRAMIX_TOOL_MILIEU && pick.kind == TRAMIX_KIND_SEGMENT;
   if (segmentMiddle || static_cast<int>(picks_.size()) >= spec.count) return Finish({});
   Restate();
@@ -492,6 +501,7 @@ int TTools::Finish(std::string_view value) {
         std::string t0 = FreshName("", used), t1 = FreshName("", used);
         Exec(figure, t0 + " = POINTSUR(" + p.name + ", T=0)");
         Exec(figure, t1 + " = POINTSUR(" + p.name + ", T=1)");
+        DRAWFIG(figure, nullptr);
         double x0, y0, x1, y1;
         if (!page_.PointPlace(t0, &x0, &y0) || !page_.PointPlace(t1, &x1, &y1)) return Refuse("Ligne non définie");
         used.erase(std::remove_if(used.begin(), used.end(), [&](const std::string &n) { return n == t0 || n == t1; }),
@@ -514,6 +524,8 @@ int TTools::Finish(std::string_view value) {
         Restate();
         return Refuse("Ces objets ne se coupent pas");
       }
+      // A line before a circle, as the statement takes them.
+      if (picks_[0].kind == TRAMIX_KIND_CIRCLE && (picks_[1].kind & LineLike) != 0) std::swap(args[0], args[1]);
       if ((picks_[0].kind & LineLike) == 0 || (picks_[1].kind & LineLike) == 0) args.push_back(std::to_string(solution));
       ok = named("", Call(spec.keyword, args));
       break;
