@@ -174,12 +174,10 @@ std::string TTools::FreshName(std::string_view prefix, std::vector<std::string> 
   }
 }
 
-int32_t TTools::DefiningLine(std::string_view engineName) const {
+int32_t TTools::LineOfObject(std::string_view engineName) const {
   const int32_t place = tramix_object_place(page_.Figure(), CountedText(engineName).data(), 127);
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);
 }
-
-int32_t TTools::LineOfObject(std::string_view engineName) const { return DefiningLine(engineName); }
 
 std::vector<std::string> TTools::ObjectsOfLine(int32_t line) const {
   std::vector<std::string> names;
@@ -467,7 +465,7 @@ int TTools::Finish(std::string_view value) {
       if (pick.name.empty()) return Refuse("Plus de nom libre");
       lines.push_back(pick.name + " = POINT(" + Number(pick.x, unit) + " , " + Number(pick.y, unit) + ")");
     } else {
-      after = std::max(after, DefiningLine(pick.name));
+      after = std::max(after, LineOfObject(pick.name));
     }
     args.push_back(FromWindows1252(pick.name));
   }
@@ -502,8 +500,12 @@ int TTools::Finish(std::string_view value) {
         Exec(figure, t0 + " = POINTSUR(" + p.name + ", T=0)");
         Exec(figure, t1 + " = POINTSUR(" + p.name + ", T=1)");
         DRAWFIG(figure, nullptr);
-        double x0, y0, x1, y1;
-        if (!page_.PointPlace(t0, &x0, &y0) || !page_.PointPlace(t1, &x1, &y1)) return Refuse("Ligne non définie");
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const bool placed = page_.PointPlace(t0, &x0, &y0) && page_.PointPlace(t1, &x1, &y1);
+        // The trial points leave the figure as they came.
+        page_.Run(TRAMIX_RUN_NOW);
+        DRAWFIG(figure, nullptr);
+        if (!placed) return Refuse("Ligne non définie");
         used.erase(std::remove_if(used.begin(), used.end(), [&](const std::string &n) { return n == t0 || n == t1; }),
                    used.end());
         const double dx = x1 - x0, dy = y1 - y0, d2 = dx * dx + dy * dy;
@@ -669,9 +671,17 @@ std::string TTools::DeletePlan(std::string_view engineName) const {
   for (std::size_t i = 0; i < names.size(); ++i)
     out += (i == 0 ? "" : i + 1 == names.size() ? " et " : ", ") + names[i];
   out += " : " + std::to_string(lineList.size()) + (lineList.size() > 1 ? " lignes" : " ligne");
+  // An object of a macro body goes with the whole call.
+  const TLines lines(page_.Text());
   const int32_t own = lineList[0];
-  if (own >= 0 && ObjectsOfLine(own).size() > 1 && Folded(ObjectsOfLine(own).front()) != Folded(engineName))
-    out += " (l'appel de macro de la ligne " + std::to_string(own + 1) + ")";
+  if (own >= 0 && static_cast<std::size_t>(own) < lines.Count()) {
+    const std::string_view line = lines.Line(page_.Text(), static_cast<std::size_t>(own));
+    const std::vector<TWord> words = WordsOf(line);
+    const std::size_t equals = line.find('=');
+    const std::size_t word = !words.empty() && equals != std::string_view::npos && words[0].end <= equals ? 1 : 0;
+    if (word < words.size() && words[word].kind == text::TTokenKind::Word && !words[word].folded.empty())
+      out += " (l'appel de macro de la ligne " + std::to_string(own + 1) + ")";
+  }
   return out;
 }
 

@@ -83,7 +83,6 @@ class TTools {
   // Names no object nor word of the page folds to, the language accepts.
   std::vector<std::string> UsedNames() const;
   std::string FreshName(std::string_view prefix, std::vector<std::string> &used) const;
-  int32_t DefiningLine(std::string_view engineName) const;
 
   TPageSession &page_;
   int tool_ = TRAMIX_TOOL_NONE;

@@ -145,6 +145,10 @@ void RunCase(const TPageCase &page) {
     if (step.Word == "text") {
       tramix_session_set_text(session, step.Block.data(), step.Block.size());
       host.Run();
+    } else if (step.Word == "macro-file") {
+      const std::string path = std::string(TRAMIX_EXAMPLES) + "/" + w.at(0);
+      std::string counted(1, static_cast<char>(path.size()));
+      SETMACROPATH(figure, reinterpret_cast<const unsigned char *>((counted + path).data()));
     } else if (step.Word == "tool") {
       host.Take(tramix_session_tool_select(session, Tools.at(w.at(0))));
     } else if (step.Word == "click" || step.Word == "touch") {
