@@ -62,6 +62,99 @@ void BM_DragMove(benchmark::State &state) {
 }
 BENCHMARK(BM_DragMove);
 
+// A surface that takes every drawing call and keeps nothing, so that the
+// engine's whole drawing path runs.
+struct TNullSurface final : TramixSurface {
+  Object CreatePen(PenStyle, int, uint32_t) override { return 1; }
+  Object CreateSolidBrush(uint32_t) override { return 2; }
+  Object CreateFont(const char *, int) override { return 3; }
+  Object Select(Object) override { return 0; }
+  void Delete(Object) override {}
+  void Rectangle(int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int x, int y) override { benchmark::DoNotOptimize(x + y); }
+  void Ellipse(int, int, int, int) override {}
+  void SetPixel(int, int, uint32_t) override {}
+  void TextExtent(const char *, int length, int *width, int *height) override {
+    *width = 8 * length;
+    *height = 16;
+  }
+  void TextOut(int, int, const char *, int) override {}
+  void SetTextColour(uint32_t) override {}
+  void SetTextBackground(uint32_t) override {}
+  void SetTransparentBackground() override {}
+  void SetTextAlign(TextAlign) override {}
+};
+
+// 500 points on a grid a unit apart and the 500 segments joining each to the
+// next: 1,000 objects.
+std::string GridPage() {
+  std::string text;
+  for (int i = 0; i < 500; ++i)
+    text += "P" + std::to_string(i) + " = POINT(" + std::to_string(i % 40 - 20) + " , " + std::to_string(i / 40 - 12) +
+            ")\n";
+  for (int i = 0; i < 500; ++i)
+    text += "S" + std::to_string(i) + " = SEGMENT(P" + std::to_string(i) + ", P" + std::to_string((i + 1) % 500) + ")\n";
+  return text;
+}
+
+// From the click that finishes a construction to the drawn result on a page
+// of 1,000 objects: the tool's clicks, the edit made in the text, the run and
+// the drawing. One frame is 16 ms.
+void BM_ConstructRunDraw(benchmark::State &state) {
+  TramixSession *session = tramix_session_create(800, 600);
+  const std::string text = GridPage();
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  TNullSurface surface;
+  DRAWFIG(tramix_session_figure(session), &surface);
+  tramix_session_tool_select(session, TRAMIX_TOOL_SEGMENT);
+  for (auto _ : state) {
+    // P0 at (-20, -12) and P41 at (-19, -11), 10 pixels a unit about the centre.
+    tramix_session_tool_move(session, TRAMIX_POINTER_MOUSE, 200, 420);
+    tramix_session_tool_click(session, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, 200, 420);
+    tramix_session_tool_move(session, TRAMIX_POINTER_MOUSE, 210, 410);
+    tramix_session_tool_click(session, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, 210, 410);
+    TramixToolEdit edit;
+    if (!tramix_session_tool_take_edit(session, &edit)) {
+      state.SkipWithError("no construction");
+      break;
+    }
+    tramix_session_replace(session, static_cast<size_t>(edit.Begin), static_cast<size_t>(edit.End), edit.Text,
+                           static_cast<size_t>(edit.Length));
+    tramix_session_run(session, TRAMIX_RUN_NOW);
+    DRAWFIG(tramix_session_figure(session), &surface);
+    // The page back as it was, for the next round.
+    state.PauseTiming();
+    tramix_session_replace(session, static_cast<size_t>(edit.Begin),
+                           static_cast<size_t>(edit.Begin + edit.Length), "", 0);
+    tramix_session_run(session, TRAMIX_RUN_NOW);
+    DRAWFIG(tramix_session_figure(session), nullptr);
+    state.ResumeTiming();
+  }
+  tramix_session_destroy(session);
+}
+BENCHMARK(BM_ConstructRunDraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The pointer moving with a tool waiting for its second point, on the same
+// page: candidates and the preview at every mouse move.
+void BM_ToolHover(benchmark::State &state) {
+  TramixSession *session = tramix_session_create(800, 600);
+  const std::string text = GridPage();
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  DRAWFIG(tramix_session_figure(session), nullptr);
+  tramix_session_tool_select(session, TRAMIX_TOOL_SEGMENT);
+  tramix_session_tool_click(session, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, 200, 420);
+  int x = 300;
+  for (auto _ : state) {
+    x = x == 300 ? 303 : 300;
+    benchmark::DoNotOptimize(tramix_session_tool_move(session, TRAMIX_POINTER_MOUSE, x, 333));
+  }
+  tramix_session_destroy(session);
+}
+BENCHMARK(BM_ToolHover)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

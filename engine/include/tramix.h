@@ -498,6 +498,57 @@ TRAMIX_API bool tramix_move_point(FigureHandle h, const unsigned char *name, dou
  * so a name defined after the call is highlighted from then on. RESETFIG and
  * CHARGEFICHIER clear the highlight. Returns false for an invalid handle. */
 TRAMIX_API bool tramix_highlight(FigureHandle h, const unsigned char *names);
+/* ---- Extensions: pointing at objects, their statements and dependents ------
+ *
+ * Objects are named here by their place: 0 for the first object of the
+ * construction, in creation order, as long as the construction is not
+ * emptied. Places tell apart objects of the same name and the objects a
+ * statement makes on the way. */
+
+/* 45. The number of objects of the construction, measures included. */
+TRAMIX_API int32_t tramix_object_count(FigureHandle h);
+
+/* 46. Writes the name of the object at place into result256 (the empty text
+ * for an unnamed one) and returns its kind (TRAMIX_KIND_...); 0, with the
+ * empty text, when there is no such place. Every name of the figure, in use
+ * or hidden, is among these. */
+TRAMIX_API int32_t tramix_object_name(FigureHandle h, int32_t place, unsigned char *result256);
+
+/* 47. The place of the first object named name (a counted text, cut and
+ * compared as GETINFO does) whose kind is in mask (TRAMIX_KIND_ bits); -1
+ * when none. */
+TRAMIX_API int32_t tramix_object_place(FigureHandle h, const unsigned char *name, int32_t mask);
+
+/* 48. The statement that made the object at place: the number of EXECSTR
+ * calls made on the construction before it since it was last emptied, or its
+ * line (from 0) in the file CHARGEFICHIER read. The objects a macro body or a
+ * statement on its way made have their call's statement. -1 when there is no
+ * such place. */
+TRAMIX_API int32_t tramix_object_statement(FigureHandle h, int32_t place);
+
+/* 49. The object under device pixel (x, y): the nearest visible usable point
+ * within reach device pixels (0 to TRAMIX_MAX_REACH; 0 reaches half a pixel)
+ * if any, else the nearest other visible usable object (segments and
+ * half-lines measured to what is drawn of them, lines and circles to their
+ * whole curve), the later one in list order between objects at the same
+ * distance; only the kinds in mask (TRAMIX_KIND_ bits) are looked at,
+ * measures never. Returns its place, or -1. Nothing is recomputed. */
+TRAMIX_API int32_t tramix_object_at(FigureHandle h, int16_t x, int16_t y, int16_t reach, int32_t mask);
+
+/* 50. Which crossing of the objects at places first and second (lines,
+ * segments, half-lines or circles, as INTERSECTION takes them in that order)
+ * lies nearest the figure point (x, y): 1 or 2, the solution number
+ * INTERSECTION writes, or 1 for two line-like objects; its place goes into
+ * *sx and *sy (either may be null). 0, writing nothing, when they do not
+ * cross or cannot. Nothing is recomputed. */
+TRAMIX_API int32_t tramix_nearest_solution(FigureHandle h, int32_t first, int32_t second, double x, double y,
+                                           double *sx, double *sy);
+
+/* 51. The objects built on the object at place, directly or through others,
+ * in list order: their places go into places (capacity entries at most;
+ * places may be null) and their number is returned. Every object is
+ * recomputed, as DRAWFIG does without a surface. */
+TRAMIX_API int32_t tramix_dependents(FigureHandle h, int32_t place, int32_t *places, int32_t capacity);
 
 #ifdef __cplusplus
 } /* extern "C" */

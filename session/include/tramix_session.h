@@ -338,6 +338,129 @@ TRAMIX_API unsigned char *tramix_session_encode_file(const char *utf8, size_t le
                                                      size_t *size);
 TRAMIX_API void tramix_session_free(void *memory);
 
+/* ---- Building by pointing -----------------------------------------------------
+ *
+ * A tool waits for clicks on the figure and writes the statement they make
+ * into the page as one edit (TRAMIX_SESSION_EDIT, taken with
+ * tramix_session_tool_take_edit, applied by the host as one step of undo and
+ * told back with tramix_session_replace, then run). Where a point is expected
+ * a click on the background makes one, its own POINT line first. Names are
+ * fresh: points A...Z then A1..., lines D1..., segments S1..., half-lines R1...,
+ * circles K1...; a name is free when no object and no word of the page folds
+ * to it. The new lines go after the caret's line when the text has focus, but
+ * never before the last line defining one of their parents; else at the end. */
+
+#define TRAMIX_TOOL_NONE 0 /* the pointer drags points and the view */
+#define TRAMIX_TOOL_POINT 1 /* background, a line or a circle */
+#define TRAMIX_TOOL_MILIEU 2 /* two points or a segment */
+#define TRAMIX_TOOL_DROITE 3 /* two points */
+#define TRAMIX_TOOL_SEGMENT 4
+#define TRAMIX_TOOL_DEMIDROITE 5
+#define TRAMIX_TOOL_PARALLELE 6 /* a line-like object, a point */
+#define TRAMIX_TOOL_PERPENDICULAIRE 7
+#define TRAMIX_TOOL_CERCLE_POINT 8 /* a centre, a point */
+#define TRAMIX_TOOL_CERCLE_RAYON 9 /* a centre, a segment or a typed radius */
+#define TRAMIX_TOOL_INTERSECTION 10 /* two lines or circles: the crossing nearest the second click */
+#define TRAMIX_TOOL_SYMETRIQUE 11 /* a point, a centre or an axis */
+#define TRAMIX_TOOL_PROJECTION 12 /* a point, a line */
+#define TRAMIX_TOOL_ROTATION 13 /* a point, a centre, a typed angle in degrees */
+#define TRAMIX_TOOL_HOMOTHETIE 14 /* a point, a centre, a typed ratio */
+#define TRAMIX_TOOL_TRANSLATION 15 /* a point, the vector's two points */
+#define TRAMIX_TOOL_POLYGONE 16 /* vertices, closed by a click on the first: one SEGMENT a side */
+#define TRAMIX_TOOL_MESURER 17 /* two points (then Enter) or three */
+#define TRAMIX_TOOL_CACHER 18 /* an object */
+#define TRAMIX_TOOL_CHOISIR 19 /* an object */
+#define TRAMIX_TOOL_FIXER 20 /* a free point */
+#define TRAMIX_TOOL_TRACE 21 /* a point */
+#define TRAMIX_TOOL_POINTILLE 22 /* a line, segment or half-line */
+#define TRAMIX_TOOL_EPAIS 23
+#define TRAMIX_TOOL_MIXTE 24
+#define TRAMIX_TOOL_COUNT 25
+
+/* Keys a waiting tool takes. */
+#define TRAMIX_KEY_ESCAPE 1
+#define TRAMIX_KEY_ENTER 2 /* takes the highlighted candidate; ends a MESURER of two points */
+#define TRAMIX_KEY_NEXT 3  /* arrow right or down: the next candidate under the pointer */
+#define TRAMIX_KEY_PREVIOUS 4
+
+/* The object being made, in figure units, for the host to draw over the
+ * figure: Kind 0 for none, else TRAMIX_KIND_FREE_POINT (at X1, Y1),
+ * TRAMIX_KIND_LINE, _SEGMENT, _RAY (from X1, Y1 through X2, Y2) or
+ * TRAMIX_KIND_CIRCLE (centre X1, Y1, Radius). */
+typedef struct TramixPreview {
+  int32_t Kind;
+  int32_t Padding;
+  double X1, Y1, X2, Y2, Radius;
+} TramixPreview;
+
+/* A construction's or a menu's edit: bytes [Begin, End) of the page text
+ * become Text (Length bytes, NUL-terminated, valid until the next call on the
+ * session); once made, bytes [SelectBegin, SelectEnd) of the text are the new
+ * name, to select so that typing renames it. Line: the first line changed. */
+typedef struct TramixToolEdit {
+  int64_t Begin;
+  int64_t End;
+  int64_t SelectBegin;
+  int64_t SelectEnd;
+  int64_t Length;
+  const char *Text;
+  int32_t Line;
+  int32_t Padding;
+} TramixToolEdit;
+
+/* Chooses the tool (TRAMIX_TOOL_...); whatever was under way is dropped.
+ * Returns the TRAMIX_SESSION_ bits (STATUS, REDRAW). */
+TRAMIX_API int tramix_session_tool_select(TramixSession *session, int tool);
+TRAMIX_API int tramix_session_tool(const TramixSession *session);
+/* A read-only page: every tool says reason in the status and writes nothing. */
+TRAMIX_API int tramix_session_tool_read_only(TramixSession *session, bool read_only, const char *reason,
+                                             size_t length);
+/* Where the caret is, and whether the text has the focus. */
+TRAMIX_API void tramix_session_tool_caret(TramixSession *session, int32_t line, bool focused);
+/* The pointer at rest or moving at (x, y) while a tool is chosen: the
+ * candidate under it and the preview follow. */
+TRAMIX_API int tramix_session_tool_move(TramixSession *session, int kind, int32_t x, int32_t y);
+/* A click with a tool chosen: the primary button takes the highlighted
+ * candidate (or makes a point), the secondary cancels what is under way. */
+TRAMIX_API int tramix_session_tool_click(TramixSession *session, int kind, int button, int32_t x, int32_t y);
+/* A key (TRAMIX_KEY_...); 0 when the tool does not take it (arrows then pan). */
+TRAMIX_API int tramix_session_tool_key(TramixSession *session, int key);
+/* A typed radius, angle or ratio (UTF-8, "2.5" or "2,5") for the step that
+ * asks for one. */
+TRAMIX_API int tramix_session_tool_value(TramixSession *session, const char *utf8, size_t length);
+/* What the tool expects next ("Cliquez le second point"), or why it did
+ * nothing, UTF-8. Returns the full length. */
+TRAMIX_API size_t tramix_session_tool_status(const TramixSession *session, char *text, size_t capacity);
+/* The highlighted candidate's name, UTF-8; empty when none. */
+TRAMIX_API size_t tramix_session_tool_candidate(const TramixSession *session, char *text, size_t capacity);
+TRAMIX_API void tramix_session_tool_preview(const TramixSession *session, TramixPreview *out);
+/* Takes the edit a construction or a menu edit left; false when none waits. */
+TRAMIX_API bool tramix_session_tool_take_edit(TramixSession *session, TramixToolEdit *out);
+
+/* ---- The object menu and the links between text and figure ------------------ */
+
+/* What Supprimer of that object would remove ("A, S1 et D1 : 3 lignes"),
+ * for the host to say before; empty when there is no such object. */
+TRAMIX_API size_t tramix_session_delete_plan(const TramixSession *session, const char *name, size_t length,
+                                             char *text, size_t capacity);
+/* Supprimer: the object's line, the lines of what is built on it and its
+ * name in CACHER, CHOISIR, FIXER, TRACE, EPAIS, POINTILLE and MIXTE lines go,
+ * as one edit. False, with the reason in the status, when refused. */
+TRAMIX_API bool tramix_session_delete(TramixSession *session, const char *name, size_t length);
+/* Renommer: every mention the engine resolves to the object takes the new
+ * name, comments left alone, as one edit. False, with the reason in the
+ * status, when the name is not valid or not free. */
+TRAMIX_API bool tramix_session_rename(TramixSession *session, const char *name, size_t length, const char *new_name,
+                                      size_t new_length);
+/* The line that made the object under (x, y), of any kind (a macro call's
+ * line for the objects of its body); -1 when none. For a press released
+ * within 3 px with no tool chosen. */
+TRAMIX_API int32_t tramix_session_line_at(const TramixSession *session, int kind, int32_t x, int32_t y);
+/* The objects line made, for the caret: name number index into text; returns
+ * how many there are. */
+TRAMIX_API int32_t tramix_session_line_object(const TramixSession *session, int32_t line, int32_t index, char *text,
+                                              size_t capacity);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

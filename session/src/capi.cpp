@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "construction.h"
 #include "filecodec.h"
 #include "pagesession.h"
 #include "statements.h"
@@ -23,9 +24,14 @@ static_assert(sizeof(TramixHover) == 40 && offsetof(TramixHover, Name) == 8);
 static_assert(sizeof(TramixEdit) == 1048 && offsetof(TramixEdit, Text) == 24);
 static_assert(sizeof(TramixFileForm) == 16);
 static_assert(sizeof(TramixObject) == 72 && offsetof(TramixObject, Values) == 8 && offsetof(TramixObject, Name) == 40);
+static_assert(sizeof(TramixPreview) == 48 && offsetof(TramixPreview, X1) == 8);
+static_assert(sizeof(TramixToolEdit) == 56 && offsetof(TramixToolEdit, Text) == 40);
 
 struct TramixSession {
   TPageSession page;
+  tramix::session::TTools tools{page};
+  // The text of the edit last taken, kept for the host to read.
+  tramix::session::TTextEdit taken;
   TramixSession(FigureHandle figure, int16_t width, int16_t height) : page(figure, width, height) {}
 };
 
@@ -296,5 +302,117 @@ unsigned char *tramix_session_encode_file(const char *utf8, size_t length, Trami
 }
 
 void tramix_session_free(void *memory) { std::free(memory); }
+
+
+// ---- Building by pointing ----
+
+int tramix_session_tool_select(TramixSession *session, int tool) {
+  return session ? Guarded(0, [&] { return session->tools.Select(tool); }) : 0;
+}
+
+int tramix_session_tool(const TramixSession *session) { return session ? session->tools.Tool() : TRAMIX_TOOL_NONE; }
+
+int tramix_session_tool_read_only(TramixSession *session, bool read_only, const char *reason, size_t length) {
+  return session ? Guarded(0, [&] {
+    return session->tools.SetReadOnly(read_only, std::string_view(reason ? reason : "", reason ? length : 0));
+  })
+                 : 0;
+}
+
+void tramix_session_tool_caret(TramixSession *session, int32_t line, bool focused) {
+  if (session) session->tools.SetCaret(line, focused);
+}
+
+int tramix_session_tool_move(TramixSession *session, int kind, int32_t x, int32_t y) {
+  return session ? Guarded(0, [&] { return session->tools.Move(kind, x, y); }) : 0;
+}
+
+int tramix_session_tool_click(TramixSession *session, int kind, int button, int32_t x, int32_t y) {
+  return session ? Guarded(0, [&] { return session->tools.Click(kind, button, x, y); }) : 0;
+}
+
+int tramix_session_tool_key(TramixSession *session, int key) {
+  return session ? Guarded(0, [&] { return session->tools.Key(key); }) : 0;
+}
+
+int tramix_session_tool_value(TramixSession *session, const char *utf8, size_t length) {
+  return session ? Guarded(0, [&] {
+    return session->tools.Value(std::string_view(utf8 ? utf8 : "", utf8 ? length : 0));
+  })
+                 : 0;
+}
+
+size_t tramix_session_tool_status(const TramixSession *session, char *text, size_t capacity) {
+  return session ? Guarded<size_t>(0, [&] { return CopyOut(session->tools.Status(), text, capacity); })
+                 : CopyOut(std::string(), text, capacity);
+}
+
+size_t tramix_session_tool_candidate(const TramixSession *session, char *text, size_t capacity) {
+  return session ? Guarded<size_t>(0, [&] {
+    return CopyOut(tramix::session::FromWindows1252(session->tools.Candidate()), text, capacity);
+  })
+                 : CopyOut(std::string(), text, capacity);
+}
+
+void tramix_session_tool_preview(const TramixSession *session, TramixPreview *out) {
+  if (out) *out = session ? session->tools.Preview() : TramixPreview{};
+}
+
+bool tramix_session_tool_take_edit(TramixSession *session, TramixToolEdit *out) {
+  if (!session || !out) return false;
+  return Guarded(false, [&] {
+    if (!session->tools.TakeEdit(session->taken)) return false;
+    const tramix::session::TTextEdit &e = session->taken;
+    *out = TramixToolEdit{static_cast<int64_t>(e.Begin), static_cast<int64_t>(e.End),
+                          static_cast<int64_t>(e.SelectBegin), static_cast<int64_t>(e.SelectEnd),
+                          static_cast<int64_t>(e.Text.size()), e.Text.c_str(), e.Line, 0};
+    return true;
+  });
+}
+
+size_t tramix_session_delete_plan(const TramixSession *session, const char *name, size_t length, char *text,
+                                  size_t capacity) {
+  if (!session) return CopyOut(std::string(), text, capacity);
+  return Guarded<size_t>(0, [&] { return CopyOut(session->tools.DeletePlan(EngineName(name, length)), text, capacity); });
+}
+
+bool tramix_session_delete(TramixSession *session, const char *name, size_t length) {
+  if (!session) return false;
+  return Guarded(false, [&] {
+    std::string why;
+    if (session->tools.Delete(EngineName(name, length), &why)) return true;
+    session->tools.Say(why);
+    return false;
+  });
+}
+
+bool tramix_session_rename(TramixSession *session, const char *name, size_t length, const char *new_name,
+                           size_t new_length) {
+  if (!session) return false;
+  return Guarded(false, [&] {
+    std::string why;
+    tramix::session::TEngineLine line;
+    tramix::session::ToEngineLine(std::string_view(new_name ? new_name : "", new_name ? new_length : 0), line);
+    if (session->tools.Rename(EngineName(name, length), line.View(), &why)) return true;
+    session->tools.Say(why);
+    return false;
+  });
+}
+
+int32_t tramix_session_line_at(const TramixSession *session, int kind, int32_t x, int32_t y) {
+  return session ? Guarded(-1, [&] { return session->tools.LineAt(kind, x, y); }) : -1;
+}
+
+int32_t tramix_session_line_object(const TramixSession *session, int32_t line, int32_t index, char *text,
+                                   size_t capacity) {
+  CopyOut(std::string(), text, capacity);
+  if (!session) return 0;
+  return Guarded(0, [&] {
+    const std::vector<std::string> names = session->tools.ObjectsOfLine(line);
+    if (index >= 0 && static_cast<std::size_t>(index) < names.size())
+      CopyOut(tramix::session::FromWindows1252(names[static_cast<std::size_t>(index)]), text, capacity);
+    return static_cast<int32_t>(names.size());
+  });
+}
 
 }  // extern "C"

@@ -63,6 +63,8 @@ class TPageSession {
   int Highlight(std::string list);
 
   int SetSize(int16_t width, int16_t height);
+  int16_t Width() const { return width_; }
+  int16_t Height() const { return height_; }
   int Zoom(int steps);
   int ZoomAt(double factor, double x, double y);
   int Wheel(double notches, int32_t x, int32_t y);

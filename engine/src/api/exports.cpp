@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "api/figure.h"
 #include "lang/interpreter.h"
 #include "lang/macros.h"
 #include "lang/writer.h"
+#include "objects/intersections.h"
 #include "objects/points.h"
 #include "tramix.h"
 #include "view/bounds.h"
@@ -23,6 +26,36 @@
 namespace tramix {
 
 namespace {
+
+// The figure's object at place, or null.
+const TGeoObject *ObjectOf(const TFigure &figure, int32_t place) {
+  const auto &objects = figure.Construction->Objects();
+  return place >= 0 && static_cast<std::size_t>(place) < objects.size() ? objects[static_cast<std::size_t>(place)].get()
+                                                                        : nullptr;
+}
+
+// How far a figure position lies from what the object draws: a segment and a
+// half-line end where they are drawn, unlike the hit test of a line.
+long double DrawnDistance(const TGeoObject &object, long double x, long double y) {
+  if ((object.Kind == KindSegment || object.Kind == KindRay) && IsUsable(&object)) {
+    const auto &line = static_cast<const TLine &>(object);
+    const TGeoPoint *a = line.Ref1;
+    const TGeoPoint *b = line.Point2();
+    const long double dx = static_cast<long double>(b->X) - a->X, dy = static_cast<long double>(b->Y) - a->Y;
+    const long double length2 = dx * dx + dy * dy;
+    if (length2 > 0) {
+      long double t = ((x - a->X) * dx + (y - a->Y) * dy) / length2;
+      if (t < 0) t = 0;
+      if (object.Kind == KindSegment && t > 1) t = 1;
+      return PointDistance(a->X + t * dx, a->Y + t * dy, x, y);
+    }
+  }
+  return object.Distance(x, y);
+}
+
+void NoteParent(void *context, const TGeoObject &child, const TGeoObject *parent) {
+  if (parent) static_cast<std::vector<std::pair<uint32_t, uint32_t>> *>(context)->push_back({parent->Sequence, child.Sequence});
+}
 
 std::array<std::unique_ptr<TFigure>, MaxFigures> FigureTable;
 
@@ -75,6 +108,8 @@ void ClearConstruction(TFigure &figure) {
   figure.Trial.Forget(0);
   ++figure.Generation;
   figure.OwnLines.clear();
+  figure.MadeBy.clear();
+  figure.Statements = 0;
   figure.Construction->Clear();
 }
 
@@ -175,6 +210,7 @@ bool EXECSTR(FigureHandle h, const unsigned char *line) {
     ExecuteStatement(text, *figure->Construction, &diagnosis);
     figure->Diagnoses.SetLine(std::move(diagnosis), figure->Generation);
     NoteOwnLine(*figure, 0);
+    figure->MadeBy.resize(figure->Construction->Objects().size(), figure->Statements++);
     return true;
   });
 }
@@ -248,7 +284,15 @@ void CHARGEFICHIER(FigureHandle h, const unsigned char *fileName) {
     ForgetHighlight(*figure);
     figure->Diagnoses.Clear(figure->Generation);
     LoadFigureFile(name, *figure->Construction, &figure->Diagnoses);
-    for (std::size_t i = 0; i < figure->Diagnoses.Count(); ++i) NoteOwnLine(*figure, i);
+    figure->MadeBy.clear();
+    figure->Statements = 0;
+    for (std::size_t i = 0; i < figure->Diagnoses.Count(); ++i) {
+      NoteOwnLine(*figure, i);
+      // A line's objects run up to the last one it made.
+      std::size_t last = 0;
+      if (figure->Diagnoses.CreatedAt(i, last)) figure->MadeBy.resize(last + 1, figure->Statements);
+      ++figure->Statements;
+    }
   });
 }
 
@@ -528,6 +572,132 @@ bool tramix_highlight(FigureHandle h, const unsigned char *names) {
     }
     ResolveHighlight(*figure);
     return true;
+  });
+}
+
+// ---- Extensions: pointing at objects, their statements and dependents ----
+
+int32_t tramix_object_count(FigureHandle h) {
+  const TFigure *figure = FigureOf(h);
+  return figure ? static_cast<int32_t>(figure->Construction->Objects().size()) : 0;
+}
+
+int32_t tramix_object_name(FigureHandle h, int32_t place, unsigned char *result256) {
+  WriteCounted(result256, std::string_view());
+  const TFigure *figure = FigureOf(h);
+  const TGeoObject *object = figure ? ObjectOf(*figure, place) : nullptr;
+  if (!object) return 0;
+  WriteCounted(result256, object->Name.View());
+  return object->Kind;
+}
+
+int32_t tramix_object_place(FigureHandle h, const unsigned char *name, int32_t mask) {
+  return Guarded(-1, [&]() -> int32_t {
+    const TFigure *figure = FigureOf(h);
+    if (!figure || !name) return -1;
+    const TGeoObject *object = figure->Construction->FindByName(Counted(name), static_cast<uint8_t>(mask));
+    return object ? static_cast<int32_t>(object->Sequence) : -1;
+  });
+}
+
+int32_t tramix_object_statement(FigureHandle h, int32_t place) {
+  const TFigure *figure = FigureOf(h);
+  if (!figure || place < 0 || static_cast<std::size_t>(place) >= figure->MadeBy.size()) return -1;
+  return figure->MadeBy[static_cast<std::size_t>(place)];
+}
+
+int32_t tramix_object_at(FigureHandle h, int16_t x, int16_t y, int16_t reach, int32_t mask) {
+  return Guarded(-1, [&]() -> int32_t {
+    const TFigure *figure = SettledFigure(h);
+    if (!figure) return -1;
+    const TFigurePosition at = DeviceToFigure(*figure, x, y);
+    if (!std::isfinite(at.X) || !std::isfinite(at.Y) || !(figure->ScaleX > 0)) return -1;
+    const int pixels = std::clamp<int>(reach, 0, TRAMIX_MAX_REACH);
+    const long double within = std::max<long double>(pixels, 0.5L) / static_cast<long double>(figure->ScaleX);
+    // Points first: a point on a line is what a click there means.
+    for (const uint8_t kinds : {static_cast<uint8_t>(MaskPoints), static_cast<uint8_t>(~MaskPoints)}) {
+      const TGeoObject *best = nullptr;
+      long double bestDistance = within;
+      for (const auto &object : figure->Construction->Objects()) {
+        if ((object->Kind & kinds & mask) == 0 || object->Kind == KindMeasure) continue;
+        if (!IsUsable(object.get()) || !IsVisible(object.get())) continue;
+        const long double d = DrawnDistance(*object, at.X, at.Y);
+        if (d >= 0 && d <= bestDistance) {
+          best = object.get();
+          bestDistance = d;
+        }
+      }
+      if (best) return static_cast<int32_t>(best->Sequence);
+    }
+    return -1;
+  });
+}
+
+int32_t tramix_nearest_solution(FigureHandle h, int32_t first, int32_t second, double x, double y, double *sx,
+                                double *sy) {
+  return Guarded(0, [&]() -> int32_t {
+    const TFigure *figure = SettledFigure(h);
+    if (!figure) return 0;
+    TGeoObject *a = const_cast<TGeoObject *>(ObjectOf(*figure, first));
+    TGeoObject *b = const_cast<TGeoObject *>(ObjectOf(*figure, second));
+    if (!IsUsable(a) || !IsUsable(b) || a == b) return 0;
+    const bool aLine = (a->Kind & MaskLineLike) != 0, bLine = (b->Kind & MaskLineLike) != 0;
+    const bool aCircle = a->Kind == KindCircle, bCircle = b->Kind == KindCircle;
+    if (!(aLine || aCircle) || !(bLine || bCircle)) return 0;
+    int32_t found = 0;
+    long double nearest = 0;
+    for (uint8_t index = 1; index <= (aLine && bLine ? 1 : 2); ++index) {
+      std::unique_ptr<TGeoPoint> p;
+      if (aLine && bLine)
+        p = std::make_unique<TLineLineIntersection>("", static_cast<TLine *>(a), static_cast<TLine *>(b));
+      else if (aLine)
+        p = std::make_unique<TLineCircleIntersection>("", static_cast<TLine *>(a), static_cast<TCircle *>(b), index);
+      else if (bLine)
+        p = std::make_unique<TLineCircleIntersection>("", static_cast<TLine *>(b), static_cast<TCircle *>(a), index);
+      else
+        p = std::make_unique<TCircleCircleIntersection>("", static_cast<TCircle *>(a), static_cast<TCircle *>(b), index);
+      p->Compute();
+      if (!IsUsable(p.get())) continue;
+      const long double d = PointDistance(p->X, p->Y, x, y);
+      if (found != 0 && d >= nearest) continue;
+      found = index;
+      nearest = d;
+      if (sx) *sx = p->X;
+      if (sy) *sy = p->Y;
+    }
+    return found;
+  });
+}
+
+int32_t tramix_dependents(FigureHandle h, int32_t place, int32_t *places, int32_t capacity) {
+  return Guarded(0, [&]() -> int32_t {
+    TFigure *figure = FigureOf(h);
+    if (!figure || !ObjectOf(*figure, place)) return 0;
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    figure->Trial.Forget(0);
+    ParentWitness = NoteParent;
+    ParentWitnessContext = &edges;
+    struct TStop {
+      ~TStop() { ParentWitness = nullptr; }
+    } stop;
+    figure->Construction->RecomputeAll();
+    figure->Trial.Forget(figure->Construction->Objects().size());
+    // A child always stands after its parents, so one pass in list order
+    // reaches every descendant.
+    std::vector<bool> reached(figure->Construction->Objects().size(), false);
+    reached[static_cast<std::size_t>(place)] = true;
+    std::sort(edges.begin(), edges.end(), [](const auto &l, const auto &r) { return l.second < r.second; });
+    int32_t count = 0;
+    for (const auto &[parent, child] : edges) {
+      if (!reached[parent] || reached[child]) continue;
+      reached[child] = true;
+    }
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+      if (!reached[i] || static_cast<int32_t>(i) == place) continue;
+      if (places && count < capacity) places[count] = static_cast<int32_t>(i);
+      ++count;
+    }
+    return count;
   });
 }
 

@@ -321,4 +321,98 @@ TEST(Extensions, HighlightDrawsWithoutChoosing) {
   DESTROYFIG(&h);
 }
 
+int32_t Place(FigureHandle h, std::string_view name) {
+  return tramix_object_place(h, tramix::CountedText(name).data(), 127);
+}
+
+std::string NameAt(FigureHandle h, int32_t place) {
+  std::array<unsigned char, 256> name{};
+  tramix_object_name(h, place, name.data());
+  return tramix::FromCounted(name.data());
+}
+
+// 200 x 200 pixels, 10 a unit: pixel (100 + 10x, 100 - 10y).
+class Pointing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h = CREATEFIG(200, 200);
+    for (const char *line : {"A = POINT(0 , 0)", "B = POINT(5 , 0)", "S = SEGMENT(A, B)", "O = POINT(0 , 5)",
+                             "K = CERCLE(O, 3)", "D = DROITE(A, O)", "I = INTERSECTION(D, K, 1)",
+                             "MESURER(A, I)", "R = DEMIDROITE(B, O)"})
+      tramix::Exec(h, line);
+    DRAWFIG(h, nullptr);
+  }
+  void TearDown() override { DESTROYFIG(&h); }
+  FigureHandle h = 0;
+};
+
+TEST_F(Pointing, ObjectUnderAPixelPrefersPointsThenTheNearest) {
+  const int32_t all = 127;
+  struct {
+    int16_t x, y, reach;
+    int32_t mask;
+    const char *expected;
+  } cases[] = {
+      {101, 100, 6, all, "A"},                  // A on S and D: the point first
+      {101, 100, 6, TRAMIX_KIND_SEGMENT, "S"},  // points left out by the mask
+      {125, 101, 6, all, "S"},                  // along the segment
+      {165, 100, 6, all, ""},                   // past the segment's end, beyond the half-line
+      {100, 20, 6, all, "D"},                   // the line goes on where the segment stops
+      {130, 50, 6, TRAMIX_KIND_CIRCLE, "K"},    // on the circle
+      {131, 50, 0, TRAMIX_KIND_CIRCLE, ""},     // a pixel off is beyond half a pixel
+  };
+  for (const auto &c : cases) {
+    const int32_t place = tramix_object_at(h, c.x, c.y, c.reach, c.mask);
+    EXPECT_EQ(place < 0 ? std::string() : NameAt(h, place), c.expected) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(tramix_object_at(0, 100, 100, 6, all), -1);
+}
+
+TEST_F(Pointing, NearestSolutionIsTheOneInterSectionWrites) {
+  double x = 0, y = 0;
+  EXPECT_EQ(tramix_nearest_solution(h, Place(h, "D"), Place(h, "K"), 0, 9, &x, &y), 2);
+  EXPECT_NEAR(y, 8, 1e-9);
+  EXPECT_EQ(tramix_nearest_solution(h, Place(h, "D"), Place(h, "K"), 0, 1, &x, &y), 1);
+  EXPECT_NEAR(y, 2, 1e-9);
+  // The engine's own first solution stands where the export says solution 1 is.
+  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+  ASSERT_TRUE(tramix::GetInfo(h, "I", info));
+  EXPECT_NEAR(tramix::InfoReal(info.data() + 19), y, 1e-9);
+  EXPECT_EQ(tramix_nearest_solution(h, Place(h, "S"), Place(h, "D"), 3, 3, &x, &y), 1);
+  EXPECT_EQ(tramix_nearest_solution(h, Place(h, "S"), Place(h, "A"), 3, 3, &x, &y), 0);
+  EXPECT_EQ(tramix_nearest_solution(h, Place(h, "S"), Place(h, "S"), 3, 3, &x, &y), 0);
+}
+
+TEST_F(Pointing, StatementsAndDependents) {
+  EXPECT_EQ(tramix_object_count(h), 9);
+  EXPECT_EQ(tramix_object_statement(h, Place(h, "A")), 0);
+  EXPECT_EQ(tramix_object_statement(h, Place(h, "R")), 8);
+  EXPECT_EQ(tramix_object_name(h, Place(h, "K"), nullptr), TRAMIX_KIND_CIRCLE);
+  EXPECT_EQ(tramix_object_statement(h, 99), -1);
+  std::array<int32_t, 16> places{};
+  const int32_t count = tramix_dependents(h, Place(h, "O"), places.data(), 16);
+  std::string names;
+  for (int32_t i = 0; i < count; ++i) names += NameAt(h, places[static_cast<std::size_t>(i)]) + " ";
+  EXPECT_EQ(names, "K D I  R ");  // the measure of A and I has no name
+  EXPECT_EQ(tramix_dependents(h, Place(h, "R"), nullptr, 0), 0);
+  RESETFIG(h);
+  EXPECT_EQ(tramix_object_count(h), 0);
+  EXPECT_EQ(tramix_object_statement(h, 0), -1);
+}
+
+TEST(Extensions, MacroObjectsHaveTheirCallsStatement) {
+  FigureHandle h = CREATEFIG(200, 200);
+  tramix::SetMacroPath(h, TRAMIX_EXAMPLES "/tramix.mac");
+  tramix::Exec(h, "A = POINT(0 , 0)");
+  tramix::Exec(h, "B = POINT(4 , 0)");
+  tramix::Exec(h, "M = MEDIATRICE(A, B)");
+  tramix::Exec(h, "P = PROJECTION(B, M)");
+  const int32_t m = Place(h, "M");
+  ASSERT_GE(m, 3);
+  for (int32_t place = 2; place <= m; ++place) EXPECT_EQ(tramix_object_statement(h, place), 2) << place;
+  EXPECT_EQ(tramix_object_statement(h, Place(h, "P")), 3);
+  EXPECT_EQ(tramix_dependents(h, Place(h, "A"), nullptr, 0), m);  // places 2 to m, and P
+  DESTROYFIG(&h);
+}
+
 }  // namespace

@@ -32,6 +32,11 @@ struct TFigure : TView {
   // By place in the construction: the object is the one its line's own
   // statement made, so it has a statement line of its own.
   std::vector<bool> OwnLines;
+  // By place in the construction: the statement that made the object (the
+  // EXECSTR since the construction was emptied, or the line of the file), a
+  // macro call's for the objects of its body.
+  std::vector<int32_t> MadeBy;
+  int32_t Statements = 0;
   // The line EXECSTR ran last.
   std::array<char, MaxLineBytes> LastLine;
   std::size_t LastLineLength = 0;

@@ -102,7 +102,12 @@ std::string TGeoObject::Statement(std::string_view keyword, std::initializer_lis
   return text;
 }
 
+TParentWitness ParentWitness = nullptr;
+void *ParentWitnessContext = nullptr;
+
 bool TGeoObject::BeginCompute(std::initializer_list<const TGeoObject *> parents) {
+  if (ParentWitness)
+    for (const TGeoObject *parent : parents) ParentWitness(ParentWitnessContext, *this, parent);
   if ((Flags & FlagComplete) == 0) return false;
   Flags |= FlagDefined;
   for (const TGeoObject *parent : parents) {

@@ -124,6 +124,13 @@ class TGeoObject {
   bool BeginCompute(std::initializer_list<const TGeoObject *> parents);
 };
 
+// While set, every Compute tells it each parent it reads, before anything
+// else: how the figure finds what is built on an object without each kind
+// listing its parents.
+using TParentWitness = void (*)(void *context, const TGeoObject &child, const TGeoObject *parent);
+extern TParentWitness ParentWitness;
+extern void *ParentWitnessContext;
+
 inline bool IsUsable(const TGeoObject *o) {
   return o != nullptr && (o->Flags & (FlagComplete | FlagDefined)) == (FlagComplete | FlagDefined);
 }
