@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <string_view>
 
 #include <tramix_qt.h>
 
@@ -18,6 +19,14 @@
 #include "settings.h"
 
 namespace tramixw {
+
+namespace {
+
+// A line as the session reads it: the mark a NUL of the file shows as is the
+// NUL again, which the engine reads as a space.
+QString SessionLine(QString line) { return line.replace(QChar(tramix::figurefile::NulMark), QChar(0)); }
+
+}  // namespace
 
 QStringList SplitLines(const QString &text) {
   return text.isEmpty() ? QStringList() : text.split(u'\n');
@@ -44,12 +53,33 @@ TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(ow
   UpdateMarginWidth();
   UpdateLineHighlight();
 
-  FigHandle = CREATEFIG(10, 10);
+  session_ = tramix_session_create(10, 10);
+  FigHandle = tramix_session_figure(session_);
+  if (FigHandle == 0) return;
   SETMACROPATH(FigHandle, Counted(tramix::ToWindows1252(macroFile)).data());
   SETFONTNAME(FigHandle, Counted(tramix::ToWindows1252(font().family())).data());
 }
 
-TMemoFig::~TMemoFig() { DESTROYFIG(&FigHandle); }
+TMemoFig::~TMemoFig() { tramix_session_destroy(session_); }
+
+int TMemoFig::Run(int how) {
+  if (!session_) return 0;
+  // The session gets the text as the page runs it: its lines joined by "\n".
+  const QByteArray text = SessionLine(Lines().join(u'\n')).toUtf8();
+  tramix_session_set_text(session_, text.constData(), static_cast<size_t>(text.size()));
+  const int result = tramix_session_run(session_, how);
+  if (result & TRAMIX_SESSION_MARKS) TakeRun(ReadRun(session_, *document()));
+  return result;
+}
+
+void TMemoFig::Draw(TramixSurface *surface) const {
+  if (FigHandle != 0) DRAWFIG(FigHandle, surface);
+}
+
+void TMemoFig::Choose(const QStringList &names) {
+  const QString choose = QStringLiteral("CHOISIR(%1)").arg(names.join(QStringLiteral(", ")));
+  if (FigHandle != 0) tramix::Exec(FigHandle, tramix::ToWindows1252(choose).toStdString());
+}
 
 QStringList TMemoFig::Lines() const {
   // The plain text would turn every no-break space into a plain one, so a page
@@ -148,26 +178,33 @@ const TLineProblem *TMemoFig::ProblemAt(const QPoint &viewportPoint) const {
   return at >= underline.begin && at < underline.end ? problem : nullptr;
 }
 
-bool TMemoFig::EditLine(int line, const QList<TLineEdit> &edits) {
-  const QTextBlock block = document()->findBlockByNumber(line);
-  if (!block.isValid()) return false;
-  if (edits.isEmpty()) return true;
-  // One replacement from the first edit to the end of the last, the text
-  // between them kept: one step to undo, which takes the caret to the line
-  // as an edit block of several would not.
-  qsizetype begin = edits.constFirst().begin, end = edits.constFirst().end;
-  for (const TLineEdit &edit : edits) {
-    begin = std::min(begin, edit.begin);
-    end = std::max(end, edit.end);
+bool TMemoFig::ApplyEdit(const TramixEdit &edit) {
+  const QTextBlock block = document()->findBlockByNumber(edit.Line);
+  size_t length = 0;
+  const char *text = tramix_session_text(session_, &length);
+  if (!block.isValid() || edit.Begin < 0 || edit.End < edit.Begin || static_cast<size_t>(edit.End) > length) return false;
+  // The edit counts bytes of the session's text; the block, UTF-16 units.
+  const std::string_view page(text, length);
+  std::size_t lineStart = 0;
+  for (int32_t i = 0; i < edit.Line; ++i) {
+    const std::size_t lineEnd = page.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) return false;
+    lineStart = lineEnd + 1;
   }
-  const QString before = block.text();
-  const QString after = WithEdits(before, edits);
+  const QByteArray line = SessionLine(block.text()).toUtf8();
+  const auto begin = static_cast<qsizetype>(static_cast<std::size_t>(edit.Begin) - lineStart);
+  const auto end = static_cast<qsizetype>(static_cast<std::size_t>(edit.End) - lineStart);
+  if (begin < 0 || end > line.size() || page.substr(lineStart, line.size()) != std::string_view(line)) return false;
+  // One replacement: one step to undo, which takes the caret to the line.
   writingBack_ = true;
   QTextCursor cursor(document());
-  cursor.setPosition(block.position() + static_cast<int>(begin));
-  cursor.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
-  cursor.insertText(after.mid(begin, after.size() - begin - (before.size() - end)));
+  cursor.setPosition(block.position() + static_cast<int>(QString::fromUtf8(line.constData(), begin).size()));
+  cursor.setPosition(block.position() + static_cast<int>(QString::fromUtf8(line.constData(), end).size()),
+                     QTextCursor::KeepAnchor);
+  cursor.insertText(QString::fromUtf8(edit.Text, edit.Length));
   writingBack_ = false;
+  tramix_session_replace(session_, static_cast<size_t>(edit.Begin), static_cast<size_t>(edit.End), edit.Text,
+                         static_cast<size_t>(edit.Length));
   return true;
 }
 

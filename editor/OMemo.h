@@ -1,4 +1,5 @@
-// TMemoFig: a text page of the editor, owning the engine figure its text builds.
+// TMemoFig: a text page of the editor, owning the page session that runs its
+// text, and through it the engine figure the text builds.
 #ifndef TRAMIXW_OMEMO_H
 #define TRAMIXW_OMEMO_H
 
@@ -13,9 +14,9 @@
 
 #include <tramix.hpp>
 #include <tramix_figure_file.hpp>
+#include <tramix_session.h>
 
 #include "pagerun.h"
-#include "writeback.h"
 
 namespace tramixw {
 
@@ -51,16 +52,25 @@ class TMemoFig : public QPlainTextEdit {
   static constexpr qsizetype MaxFileBytes = qsizetype{8} << 20;
   static constexpr qsizetype MaxLines = 2'000'000;
 
+  // The session's figure, for drawing and the host's settings; 0 when the
+  // engine had no figure left.
   FigureHandle FigHandle = 0;
+  TramixSession *Session() const { return session_; }
   // How the page's file was laid out, which its saves keep; and the bytes it
   // last held, which a page saved unchanged writes back as they were.
   tramix::figurefile::Form FileForm;
   QByteArray FileBytes;
   const QString MacroFile;
 
-  // What the last run of the page found: its problems are marked on their
-  // lines (underline, margin, tooltips) until the next run.
-  void TakeRun(TPageRun run);
+  // Runs the whole text through the session (how: TRAMIX_RUN_...); when it
+  // ran, its problems are marked on their lines (underline, margin, tooltips)
+  // until the next run. Returns the session's TRAMIX_SESSION_ bits.
+  int Run(int how);
+  // Draws the figure on surface (null: the figure's state is brought up to
+  // date and nothing is drawn).
+  void Draw(TramixSurface *surface) const;
+  // Shows the objects of those names chosen, until the next run.
+  void Choose(const QStringList &names);
   const TPageRun &LastRun() const { return lastRun_; }
   // Whether the text changed since the last run, other than by a write-back.
   bool EditedSinceRun() const { return editedSinceRun_; }
@@ -71,9 +81,9 @@ class TMemoFig : public QPlainTextEdit {
   const TLineProblem *ProblemAtCaret() const;
   // The problem whose token is under a point of the viewport, or null.
   const TLineProblem *ProblemAt(const QPoint &viewportPoint) const;
-  // Replaces text in one line as one step to undo; false for a line the page
-  // does not have.
-  bool EditLine(int line, const QList<TLineEdit> &edits);
+  // Makes the edit a drag wrote back as one step to undo and tells the
+  // session; false for a line the page does not have.
+  bool ApplyEdit(const TramixEdit &edit);
   // Changes made by EditLine, which write the figure's own state back.
   bool WritingBack() const { return writingBack_; }
 
@@ -104,6 +114,9 @@ class TMemoFig : public QPlainTextEdit {
 
   TFigHighlighter *highlighter_ = nullptr;
   TLineNumberArea *lineNumbers_ = nullptr;
+  void TakeRun(TPageRun run);
+
+  TramixSession *session_ = nullptr;
   TPageRun lastRun_;
   // A cursor in each line marked at the last run, to take the marks away.
   QList<QTextCursor> marked_;

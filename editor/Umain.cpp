@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
@@ -60,7 +61,6 @@ constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
 constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
-constexpr double ZoomStep = 1.1;
 
 // The engine takes file names as Windows-1252 counted texts; a name that does not
 // survive that trip would reach another file.
@@ -87,28 +87,19 @@ bool EditsText(const QKeyEvent *key) {
 
 QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
 
-// The values of the object information of the first object named name (its
-// place, for a point), or nothing when there is no such object.
-QByteArray PlaceOf(FigureHandle figure, const QByteArray &name) {
-  constexpr int FirstValue = 13;
-  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
-  if (name.isEmpty() || !GETINFO(figure, Counted(name).data(), info.data())) return {};
-  return QByteArray(reinterpret_cast<const char *>(info.data()) + FirstValue, TRAMIX_INFO_SIZE - FirstValue);
+// The place of the first point of that name, or nothing when there is none.
+std::optional<QPointF> PlaceOf(const TMemoFig &memo, const QString &name) {
+  const QByteArray utf8 = name.toUtf8();
+  double x = 0, y = 0;
+  if (!tramix_session_point(memo.Session(), utf8.constData(), static_cast<size_t>(utf8.size()), &x, &y)) return {};
+  return QPointF(x, y);
 }
 
-// How far the press at was from the point just grabbed, on a pane of that
-// size; nothing when the first object of that name is not the point held (a
-// later one of the same name), whose place the record does not give.
-QPointF GrabOffset(FigureHandle figure, const std::string &name, QPoint at, QSize pane) {
-  constexpr int FlagsAt = 11, XAt = 13, YAt = 19;
-  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
-  if (name.empty() || !tramix::GetInfo(figure, name, info) || !(info[FlagsAt] & TRAMIX_FLAG_CHOSEN)) return {};
-  double cx = 0, cy = 0;
-  GETCENTRE(figure, &cx, &cy);
-  const double scale = GETUNIT(figure);
-  const QPointF place(pane.width() / 2.0 + scale * (tramix::InfoReal(info.data() + XAt) - cx),
-                      pane.height() / 2.0 - scale * (tramix::InfoReal(info.data() + YAt) - cy));
-  return QPointF(at) - place;
+// The point the session holds, as the window names it.
+QString HeldPoint(const TMemoFig &memo) {
+  std::array<char, 64> name{};
+  if (!tramix_session_held(memo.Session(), name.data(), name.size())) return {};
+  return QString::fromUtf8(name.data()).left(MaxSelectedName);
 }
 
 // Keys in order, each once; a desktop may bind a standard key to one already listed.
@@ -253,7 +244,7 @@ void TForm1::CreateActions() {
       {"Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
       {"Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
       {"ToutVoir1", QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
-       [this] { paintBox1_->ShowWholeFigure(); }},
+       [this] { ShowWholeFigure(); }},
       {"SauverBMP1", QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
       {"CopierBMP1", QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
       {"Imprimer1", QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
@@ -559,10 +550,9 @@ tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
   return {};
 }
 
-void TForm1::RunPage(TMemoFig *memo) {
-  RESETFIG(memo->FigHandle);
+void TForm1::RunPage(TMemoFig *memo, int how) {
   liveRun_->Cancel(memo);
-  memo->TakeRun(RunLines(memo->FigHandle, memo->Lines()));
+  memo->Run(how);
   if (memo == CurrentMemo()) UpdateRunStatus();
   if (memo == CurrentMemo()) SearchRelations();
 }
@@ -579,15 +569,14 @@ void TForm1::ShowRelation(const QStringList &names) {
   showingRelation_ = true;
   RunPage(memo);
   showingRelation_ = false;
-  const QString choose = QStringLiteral("CHOISIR(%1)").arg(names.join(QStringLiteral(", ")));
-  tramix::Exec(memo->FigHandle, tramix::ToWindows1252(choose).toStdString());
+  memo->Choose(names);
   DrawPaneFigure(memo);
 }
 
-void TForm1::DrawPage(TMemoFig *memo, TramixSurface *surface) { DRAWFIG(memo->FigHandle, surface); }
+void TForm1::DrawPage(TMemoFig *memo, TramixSurface *surface) { memo->Draw(surface); }
 
 void TForm1::SizeFigure(TMemoFig *memo, int width, int height) {
-  SETDIM(memo->FigHandle, ToInt16(width), ToInt16(height));
+  tramix_session_set_size(memo->Session(), ToInt16(width), ToInt16(height));
 }
 
 void TForm1::DrawPaneFigure(TMemoFig *memo) {
@@ -742,39 +731,64 @@ void TForm1::PaintBox1Paint() {
 }
 
 void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
-  if (!TakenPress(event)) return;
+  const bool middle = event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton;
+  if (!TakenPress(event) && !middle) return;
   TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
+  if (!memo || !memo->Session()) return;
+  // The line a drag writes into must be the one the figure was made from: a
+  // page typed into since its last run runs first.
+  if (memo->EditedSinceRun() && !middle) RunPage(memo);
   const QPoint at = PanePosition(event);
-  paintBox1_->PaintOver([&](TramixSurface *surface) {
-    if (!selectedPoint_.isEmpty()) DESELECTIONPOINT(memo->FigHandle, surface);
-    const std::string name =
-        tramix::SelectPointNear(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), PaneReach, surface);
-    selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
-                         .left(MaxSelectedName);
-    dragPlace_ = PlaceOf(memo->FigHandle, QByteArray::fromStdString(name));
-    grabOffset_ = GrabOffset(memo->FigHandle, name, at, QSize(PaneWidth(), PaneHeight()));
-  });
+  const int asked = tramix_session_pointer_down(memo->Session(), 0, TRAMIX_POINTER_MOUSE,
+                                                middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY, at.x(), at.y());
+  selectedPoint_ = HeldPoint(*memo);
+  dragPlace_ = selectedPoint_.isEmpty() ? std::nullopt : PlaceOf(*memo, selectedPoint_);
+  pointerDown_ = true;
+  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
 }
 
 void TForm1::PaintBox1MouseMove(QMouseEvent *event) {
-  if (selectedPoint_.isEmpty()) return;
   TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
-  // The point keeps the place it had under the pointer when it was taken.
-  const QPoint to = (QPointF(PanePosition(event)) - grabOffset_).toPoint();
-  MOVESELECT(memo->FigHandle, ToInt16(to.x()), ToInt16(to.y()));
-  RedrawBuffered();
+  if (!memo || !pointerDown_) return;
+  const QPoint at = PanePosition(event);
+  if (tramix_session_pointer_move(memo->Session(), 0, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
-void TForm1::PaintBox1MouseUp(QMouseEvent *) {
-  if (selectedPoint_.isEmpty()) return;
-  if (TMemoFig *memo = CurrentMemo()) {
-    paintBox1_->PaintOver([memo](TramixSurface *surface) { DESELECTIONPOINT(memo->FigHandle, surface); });
-    WriteBackDrag(memo, selectedPoint_);
-  }
+void TForm1::PaintBox1MouseUp(QMouseEvent *event) {
+  TMemoFig *memo = CurrentMemo();
+  if (!memo || !pointerDown_) return;
+  pointerDown_ = false;
+  const QPoint at = PanePosition(event);
+  const int asked = tramix_session_pointer_up(memo->Session(), 0, at.x(), at.y());
+  const QString held = selectedPoint_;
   selectedPoint_.clear();
+  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
+  if (held.isEmpty()) return;
+  WriteBackDrag(memo, held, (asked & TRAMIX_SESSION_EDIT) != 0);
   SearchRelations();
+}
+
+bool TForm1::PaneDragging() const { return pointerDown_ && !selectedPoint_.isEmpty(); }
+
+bool TForm1::PanePanning() const { return pointerDown_ && selectedPoint_.isEmpty(); }
+
+int TForm1::PaneCursorAt(QPoint at) const {
+  const TMemoFig *memo = CurrentMemo();
+  if (!memo) return TRAMIX_CURSOR_DEFAULT;
+  TramixHover hover;
+  tramix_session_hover(memo->Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
+  return hover.Cursor;
+}
+
+void TForm1::PaneWheel(double notches, QPoint at) {
+  TMemoFig *memo = CurrentMemo();
+  if (memo && tramix_session_wheel(memo->Session(), notches, at.x(), at.y()) & TRAMIX_SESSION_REDRAW)
+    RedrawBuffered();
+}
+
+void TForm1::ShowWholeFigure() {
+  TMemoFig *memo = CurrentMemo();
+  if (memo && tramix_session_fit(memo->Session()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
 void TForm1::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
@@ -787,7 +801,8 @@ void TForm1::RedrawBuffered() {
 void TForm1::Dessiner1Click() {
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
-  RunPage(memo);
+  // F9 draws the random values anew, as the command's name says.
+  RunPage(memo, TRAMIX_RUN_NOW | TRAMIX_RUN_NEW_SEED);
   DrawPaneFigure(memo);
 }
 
@@ -1040,15 +1055,15 @@ void TForm1::Coller1Click() {
   memo->paste();
 }
 
-void TForm1::Zoom1Click() { ScaleFigure(ZoomStep); }
+void TForm1::Zoom1Click() { ZoomFigure(1); }
 
-void TForm1::Zoom2Click() { ScaleFigure(1 / ZoomStep); }
+void TForm1::Zoom2Click() { ZoomFigure(-1); }
 
-void TForm1::ScaleFigure(double factor) {
+void TForm1::ZoomFigure(int steps) {
   if (notebook1_->count() == 0) return;
   TMemoFig *memo = CurrentMemo();
   if (!memo) return;
-  ECHELLE(memo->FigHandle, GETUNIT(memo->FigHandle) * factor);
+  tramix_session_zoom(memo->Session(), steps);
   DrawPaneFigure(memo);
 }
 
@@ -1257,7 +1272,7 @@ void TForm1::LiveRunDue(TMemoFig *memo) {
     liveRun_->Schedule(memo);
     return;
   }
-  RunPage(memo);
+  RunPage(memo, TRAMIX_RUN_LIVE);
   if (memo == CurrentMemo()) DrawPaneFigure(memo);
 }
 
@@ -1289,63 +1304,46 @@ void TForm1::ShowStatus(const QString &text) {
   statusBar()->showMessage(text);
 }
 
-void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
-  const QByteArray engineName = tramix::ToWindows1252(name);
-  if (PlaceOf(memo->FigHandle, engineName) == dragPlace_) {
+void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name, bool edited) {
+  TramixEdit edit;
+  if (edited && tramix_session_take_edit(memo->Session(), &edit)) {
+    if (memo->isReadOnly()) {
+      ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
+      return;
+    }
+    memo->ApplyEdit(edit);
+    return;
+  }
+  const std::optional<QPointF> place = PlaceOf(*memo, name);
+  if (place == dragPlace_) {
     // Moved or not, the first point of that name kept its place: the one
     // dragged, if any, is another of the same name, which no line tells apart.
-    if (const std::optional<TDefinition> named = memo->LastRun().DefinitionOf(engineName); named && named->lines > 1) {
+    if (memo->toPlainText().count(QRegularExpression(QStringLiteral("^\\s*%1\\s*=").arg(QRegularExpression::escape(name)),
+                                                      QRegularExpression::MultilineOption |
+                                                          QRegularExpression::CaseInsensitiveOption)) > 1) {
       ShowStatus(QStringLiteral("Plusieurs objets s'appellent %1 : seul le premier peut \u00eatre r\u00e9\u00e9crit, "
                                 "le texte reste tel quel.")
                      .arg(name));
     }
     return;
   }
-  // The line that made the point is found by running the page's text: the
-  // last run tells it unless the text changed since, and then a figure of
-  // its own runs the text again, leaving the dragged one as it is.
-  TPageRun fresh;
-  const TPageRun *run = &memo->LastRun();
-  if (memo->EditedSinceRun()) {
-    FigureHandle scratch = CREATEFIG(10, 10);
-    if (!scratch) {
-      ShowStatus(QStringLiteral("Trop de figures ouvertes pour retrouver la ligne de %1 : le texte reste tel quel.")
-                     .arg(name));
-      return;
-    }
-    SETMACROPATH(scratch, Counted(tramix::ToWindows1252(memo->MacroFile)).data());
-    fresh = RunLines(scratch, memo->Lines());
-    DESTROYFIG(&scratch);
-    run = &fresh;
-  }
-  // No line reports making the point when it was made on the way: in a
-  // macro body, or named by a line that makes something else.
-  const std::optional<TDefinition> found = run->DefinitionOf(engineName);
-  const QTextBlock block = found ? memo->document()->findBlockByNumber(found->line) : QTextBlock();
+  // The session wrote nothing back: the window says why.
+  const QByteArray utf8 = name.toUtf8();
+  const int32_t line = tramix_session_line_of(memo->Session(), utf8.constData(), static_cast<size_t>(utf8.size()));
+  const QTextBlock block = line >= 0 ? memo->document()->findBlockByNumber(line) : QTextBlock();
   if (!block.isValid()) {
     ShowStatus(QStringLiteral("%1 n'a pas de ligne \u00e0 lui (cr\u00e9\u00e9 dans le corps d'une macro ou en passant "
                               "par une autre ligne) : le texte reste tel quel.")
                    .arg(name));
     return;
   }
-  const std::string statement = tramix::StatementOf(memo->FigHandle, engineName.toStdString());
-  if (statement.empty() || !PlacesAPoint(block.text())) {
+  if (!PlacesAPoint(block.text())) {
     ShowStatus(QStringLiteral("%1 est cr\u00e9\u00e9 dans le corps d'une macro et n'a pas de ligne \u00e0 lui : "
                               "le texte reste tel quel.")
                    .arg(name));
     return;
   }
-  if (memo->isReadOnly()) {
-    ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
-    return;
-  }
-  const std::optional<QList<TLineEdit>> edits =
-      NumbersWrittenBack(block.text(), tramix::FromWindows1252(QByteArray::fromStdString(statement)));
-  if (!edits) {
-    ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(found->line + 1));
-    return;
-  }
-  memo->EditLine(found->line, *edits);
+  ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(line + 1));
 }
 
 void TForm1::CreateModernActions() {

@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <tramix_qt.h>
 #include <tramix_qt_files.h>
+#include <tramix_session.h>
 
 #include "dialogs.h"
 #include "helpcommands.h"
@@ -83,7 +85,8 @@ class TForm1 final : public QMainWindow {
   tramix::FileResult SaveTextFile(const QString &path, TMemoFig *memo);
   // Tells what a file holds that its page cannot show as it is.
   static QString OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded);
-  void RunPage(TMemoFig *memo);
+  // how: TRAMIX_RUN_..., a run whatever the budget unless told.
+  void RunPage(TMemoFig *memo, int how = TRAMIX_RUN_NOW);
   void DrawPage(TMemoFig *memo, TramixSurface *surface);
   void SizeFigure(TMemoFig *memo, int width, int height);
   void OpenFileInPage(const QString &path, bool readOnly);
@@ -124,6 +127,13 @@ class TForm1 final : public QMainWindow {
   void PaintBox1MouseMove(QMouseEvent *event);
   void PaintBox1MouseUp(QMouseEvent *event);
   void PaintBox1Popup(const QPoint &globalPos);
+  // The pane's pointer state and requests, answered by the page's session.
+  bool PaneDragging() const;
+  bool PanePanning() const;
+  int PaneCursorAt(QPoint at) const;
+  void PaneWheel(double notches, QPoint at);
+  // "Tout voir".
+  void ShowWholeFigure();
   void SplitPanelMouseDown(QMouseEvent *event);
   void SplitPanelMouseMove(QMouseEvent *event);
   void SplitPanelMouseUp(QMouseEvent *event);
@@ -200,7 +210,7 @@ class TForm1 final : public QMainWindow {
   void SelectPage(int index);
   void SetPageTitle(int index, const QString &title);
   void DrawPaneFigure(TMemoFig *memo);
-  void ScaleFigure(double factor);
+  void ZoomFigure(int steps);
   // The figure as the pane shows it, on the pane's background and in its font.
   tramix::Picture PaneFigure(TMemoFig *memo);
   // The pane's picture of the figure, drawn afresh off the screen.
@@ -226,7 +236,8 @@ class TForm1 final : public QMainWindow {
   // with a problem shows its own, a clean line or another page none.
   void FollowCaretProblem();
   // The dragged point's numbers written into the line that made it.
-  void WriteBackDrag(TMemoFig *memo, const QString &name);
+  // After a drag of name: the edit the session wrote back made, or why none.
+  void WriteBackDrag(TMemoFig *memo, const QString &name, bool edited);
   void ShowStatus(const QString &text);
   int PaneWidth() const;
   int PaneHeight() const;
@@ -277,7 +288,8 @@ class TForm1 final : public QMainWindow {
   // The page whose problem the status bar shows, if any.
   QPointer<TMemoFig> problemShownFor_;
   // Where the first point of the dragged point's name stood when the drag began.
-  QByteArray dragPlace_;
+  std::optional<QPointF> dragPlace_;
+  bool pointerDown_ = false;
   // The press's distance from the point's centre, which the drag keeps.
   QPointF grabOffset_;
   bool splitDragging_ = false;

@@ -1,7 +1,5 @@
 #include "liverun.h"
 
-#include <QTextDocument>
-
 #include "OMemo.h"
 
 namespace tramixw {
@@ -36,14 +34,6 @@ void TLiveRun::Fire() {
   if (memo) emit Due(memo);
 }
 
-bool TLiveRun::FitsBudget(const TMemoFig &memo) const {
-  // The time a line took at the last run, for the lines the page has now.
-  // A page not run yet is taken to run as fast as a simple figure does.
-  constexpr double UnmeasuredLineNs = 2000;
-  const TPageRun &last = memo.LastRun();
-  const double perLine = last.lines > 0 ? static_cast<double>(last.nanoseconds) / static_cast<double>(last.lines)
-                                        : UnmeasuredLineNs;
-  return perLine * memo.document()->blockCount() <= static_cast<double>(budget_);
-}
+bool TLiveRun::FitsBudget(const TMemoFig &memo) { return !tramix_session_over_budget(memo.Session()); }
 
 }  // namespace tramixw

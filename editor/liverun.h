@@ -1,6 +1,6 @@
 // The figure kept alive while typing: a page runs again by itself a short
-// moment after its text last changed, unless it takes too long to run for
-// that, and then only on demand.
+// moment after its text last changed. Whether it runs is the page session's
+// call: a page too slow for it waits for F9.
 #ifndef TRAMIXW_LIVERUN_H
 #define TRAMIXW_LIVERUN_H
 
@@ -18,10 +18,6 @@ class TLiveRun final : public QObject {
  public:
   // The pause in typing after which the page runs.
   static constexpr int DelayMs = 300;
-  // A page whose run would take longer than a frame runs only on demand, so
-  // that a run never holds typing up where the user would feel it.
-  static constexpr qint64 FrameBudgetNs = 16'000'000;
-
   explicit TLiveRun(QObject *parent);
 
   // The memo's page is due to run after the delay, counted anew from now.
@@ -32,9 +28,8 @@ class TLiveRun final : public QObject {
   // What is waiting runs now, as if the delay had passed.
   void Advance();
 
-  // Whether a run of the memo's page, by the last one, fits in the budget.
-  bool FitsBudget(const TMemoFig &memo) const;
-  void SetBudget(qint64 nanoseconds) { budget_ = nanoseconds; }
+  // Whether the memo's page still runs live, by the session's last runs.
+  static bool FitsBudget(const TMemoFig &memo);
 
  signals:
   void Due(TMemoFig *memo);
@@ -44,7 +39,6 @@ class TLiveRun final : public QObject {
 
   QTimer timer_;
   QPointer<TMemoFig> memo_;
-  qint64 budget_ = FrameBudgetNs;
 };
 
 }  // namespace tramixw

@@ -6,7 +6,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
+
+#include <tramix_session.h>
 
 #include "OMemo.h"
 #include "Umain.h"
@@ -17,12 +18,8 @@ namespace tramixw {
 
 namespace {
 
-// One notch of the wheel zooms as much as "Zoom +" does.
-constexpr double WheelZoomStep = 1.1;
+// The wheel's angle of one notch, in eighths of a degree.
 constexpr double WheelNotch = 120;
-// "Tout voir" leaves this much room around the figure, for labels, which
-// stand above and to the left of their points.
-constexpr int FitMargin = 32;
 constexpr int MaxDrawingThreads = 4;
 
 QPoint PositionOf(const QMouseEvent *event) { return event->position().toPoint(); }
@@ -103,22 +100,8 @@ void TPaintBox::paintEvent(QPaintEvent *) {
 
 void TPaintBox::resizeEvent(QResizeEvent *) { stale_ = true; }
 
-FigureHandle TPaintBox::Figure() const {
-  const TMemoFig *memo = form_.CurrentMemo();
-  return memo ? memo->FigHandle : 0;
-}
-
 void TPaintBox::mousePressEvent(QMouseEvent *event) {
-  if (panning_) return;
-  if (event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton &&
-      form_.SelectedPoint().isEmpty()) {
-    StartPan(PositionOf(event));
-    UpdateCursor(PositionOf(event));
-    return;
-  }
   form_.PaintBox1MouseDown(event);
-  // A plain left press that took no point takes the view instead.
-  if (PlainLeftPress(event) && form_.SelectedPoint().isEmpty()) StartPan(PositionOf(event));
   UpdateCursor(PositionOf(event));
 }
 
@@ -126,87 +109,36 @@ void TPaintBox::mousePressEvent(QMouseEvent *event) {
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) {}
 
 void TPaintBox::mouseMoveEvent(QMouseEvent *event) {
-  if (panning_) {
-    PanTo(PositionOf(event));
-    return;
-  }
   form_.PaintBox1MouseMove(event);
   UpdateCursor(PositionOf(event));
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent *event) {
   // The release of any button ends a pan, as it ends a drag.
-  panning_ = false;
   form_.PaintBox1MouseUp(event);
   UpdateCursor(PositionOf(event));
 }
 
-void TPaintBox::StartPan(QPoint at) {
-  if (Figure() == 0) return;
-  panning_ = true;
-  panFrom_ = at;
-}
-
-void TPaintBox::PanTo(QPoint at) {
-  const FigureHandle figure = Figure();
-  if (figure == 0) {
-    panning_ = false;
-    return;
-  }
-  const QPoint by = at - panFrom_;
-  if (by.isNull()) return;
-  panFrom_ = at;
-  DECALERVUE(figure, ToInt16(by.x()), ToInt16(by.y()));
-  form_.RedrawBuffered();
-}
+bool TPaintBox::Panning() const { return form_.PanePanning(); }
 
 void TPaintBox::wheelEvent(QWheelEvent *event) {
-  const FigureHandle figure = Figure();
   const int notches = event->angleDelta().y();
-  if (figure == 0 || notches == 0 || panning_ || !form_.SelectedPoint().isEmpty()) {
+  if (!form_.CurrentMemo() || notches == 0 || form_.PanePanning() || form_.PaneDragging()) {
     event->ignore();
     return;
   }
   const QPoint at = event->position().toPoint();
-  const double factor = std::pow(WheelZoomStep, notches / WheelNotch);
-  ECHELLEAUTOUR(figure, GETUNIT(figure) * factor, ToInt16(at.x()), ToInt16(at.y()));
-  form_.RedrawBuffered();
+  form_.PaneWheel(notches / WheelNotch, at);
   UpdateCursor(at);
   event->accept();
 }
 
 void TPaintBox::UpdateCursor(QPoint at) {
-  if (panning_ || !form_.SelectedPoint().isEmpty()) {
-    setCursor(Qt::ClosedHandCursor);
-    return;
+  switch (form_.PaneCursorAt(at)) {
+    case TRAMIX_CURSOR_CLOSED_HAND: setCursor(Qt::ClosedHandCursor); break;
+    case TRAMIX_CURSOR_OPEN_HAND: setCursor(Qt::OpenHandCursor); break;
+    default: unsetCursor(); break;
   }
-  const FigureHandle figure = Figure();
-  const bool overPoint =
-      figure != 0 && !tramix::PointAt(figure, ToInt16(at.x()), ToInt16(at.y()), PaneReach).empty();
-  if (overPoint) {
-    setCursor(Qt::OpenHandCursor);
-  } else {
-    unsetCursor();
-  }
-}
-
-void TPaintBox::ShowWholeFigure() {
-  const FigureHandle figure = Figure();
-  double left = 0, bottom = 0, right = 0, top = 0;
-  if (figure == 0 || !LIMITESFIG(figure, &left, &bottom, &right, &top)) return;
-  // A pane too small for the margin gets the figure edge to edge.
-  const int margin = std::min({FitMargin, (width() - 1) / 4, (height() - 1) / 4});
-  const double roomX = width() - 2.0 * std::max(margin, 0);
-  const double roomY = height() - 2.0 * std::max(margin, 0);
-  const double spanX = right - left;
-  const double spanY = top - bottom;
-  double scale = 0;
-  if (spanX > 0) scale = roomX / spanX;
-  if (spanY > 0) scale = scale > 0 ? std::min(scale, roomY / spanY) : roomY / spanY;
-  // A single point keeps the scale and is only brought to the centre.
-  if (scale > 0 && std::isfinite(scale)) ECHELLE(figure, scale);
-  CENTREVUE(figure, left + spanX / 2, bottom + spanY / 2);
-  form_.RedrawBuffered();
 }
 
 void TPaintBox::contextMenuEvent(QContextMenuEvent *event) { form_.PaintBox1Popup(event->globalPos()); }

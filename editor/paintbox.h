@@ -27,10 +27,6 @@ namespace tramixw {
 
 class TForm1;
 
-// How far from a movable point, in the pane's pixels, a press still takes it
-// when the engine's own hit rule finds nothing.
-constexpr int16_t PaneReach = 6;
-
 // A press of the left button alone, without Shift, Ctrl, Alt or Meta: the one
 // press that takes a point, or the view.
 bool PlainLeftPress(const QMouseEvent *event);
@@ -57,10 +53,8 @@ class TPaintBox final : public QWidget {
   const QImage &Picture() const { return picture_; }
   // The drawing option changed: the figure is drawn again with it.
   void DrawingChanged();
-  // Fits the view to every object the current figure shows, with a margin.
-  void ShowWholeFigure();
   // True while the view follows the mouse.
-  bool Panning() const { return panning_; }
+  bool Panning() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -77,10 +71,6 @@ class TPaintBox final : public QWidget {
   // Draws the whole figure of the current page into the picture and shows it.
   void Repaint();
   void Shown();
-  // The figure of the current page, or 0.
-  FigureHandle Figure() const;
-  void StartPan(QPoint at);
-  void PanTo(QPoint at);
   // The cursor for the mouse at rest at that place.
   void UpdateCursor(QPoint at);
 
@@ -90,8 +80,6 @@ class TPaintBox final : public QWidget {
   std::unique_ptr<tramix::QtSurface> surface_;
   bool stale_ = true;
   bool inPaintEvent_ = false;
-  bool panning_ = false;
-  QPoint panFrom_;
 };
 
 template <class Draw>

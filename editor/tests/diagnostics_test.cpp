@@ -349,16 +349,20 @@ class DiagnosticsTest : public QObject {
     QVERIFY(!EditorSettings().LiveFigure);
   }
 
-  // A page whose run would take longer than the budget runs on F9 only, and
-  // the status bar says so.
+  // A page whose runs take longer than the budget runs on F9 only, and the
+  // status bar says so until the runs are fast again.
   void longPageRunsOnDemand() {
     Start(Base);
-    form_->LiveRun()->SetBudget(1);
+    TramixSession *session = form_->CurrentMemo()->Session();
+    // A clock on which each run takes a fifth of a second.
+    static int64_t now = 0;
+    tramix_session_set_clock(session, [](void *) { return now += 150'000'000; }, nullptr);
+    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
     Type(QStringLiteral("C = POINT(1 , 1)"));
     QVERIFY(!form_->LiveRun()->Pending());
     QVERIFY(Find<QLabel>(*form_, "LiveState").text().contains(QStringLiteral("F9")));
-    form_->LiveRun()->SetBudget(TLiveRun::FrameBudgetNs);
-    form_->Dessiner1Click();
+    tramix_session_set_clock(session, nullptr, nullptr);
+    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
     QVERIFY(Has("C"));
     QCOMPARE(Find<QLabel>(*form_, "LiveState").text(), QString());
   }
