@@ -61,6 +61,8 @@ constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
 constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
+// The mouse's pointer for the session; touch points follow with their own.
+constexpr int MousePointer = 0;
 
 // The engine takes file names as Windows-1252 counted texts; a name that does not
 // survive that trip would reach another file.
@@ -552,7 +554,9 @@ tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
 
 void TForm1::RunPage(TMemoFig *memo, int how) {
   liveRun_->Cancel(memo);
-  memo->Run(how);
+  const int asked = memo->Run(how);
+  // A run ends the drag of the pane's page, whose numbers are written back.
+  if (memo == CurrentMemo() && !selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
   if (memo == CurrentMemo()) UpdateRunStatus();
   if (memo == CurrentMemo()) SearchRelations();
 }
@@ -733,48 +737,67 @@ void TForm1::PaintBox1Paint() {
 void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
   const bool middle = event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton;
   if (!TakenPress(event) && !middle) return;
+  PanePointerDown(MousePointer, TRAMIX_POINTER_MOUSE, middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY,
+                  PanePosition(event));
+}
+
+void TForm1::PaintBox1MouseMove(QMouseEvent *event) { PanePointerMove(MousePointer, PanePosition(event)); }
+
+void TForm1::PaintBox1MouseUp(QMouseEvent *event) { PanePointerUp(MousePointer, PanePosition(event)); }
+
+void TForm1::PanePointerDown(int id, int kind, int button, QPoint at) {
   TMemoFig *memo = CurrentMemo();
-  if (!memo || !memo->Session()) return;
+  if (!memo || !memo->Session() || pointersDown_.contains(id)) return;
   // The line a drag writes into must be the one the figure was made from: a
   // page typed into since its last run runs first.
-  if (memo->EditedSinceRun() && !middle) RunPage(memo);
-  const QPoint at = PanePosition(event);
-  const int asked = tramix_session_pointer_down(memo->Session(), 0, TRAMIX_POINTER_MOUSE,
-                                                middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY, at.x(), at.y());
+  if (memo->EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty()) RunPage(memo);
+  const int asked = tramix_session_pointer_down(memo->Session(), id, kind, button, at.x(), at.y());
+  pointersDown_.insert(id);
+  // A second finger ends the drag of the first.
+  if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) {
+    EndPaneDrag(memo, asked);
+    return;
+  }
   selectedPoint_ = HeldPoint(*memo);
   dragPlace_ = selectedPoint_.isEmpty() ? std::nullopt : PlaceOf(*memo, selectedPoint_);
-  pointerDown_ = true;
   if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
 }
 
-void TForm1::PaintBox1MouseMove(QMouseEvent *event) {
+void TForm1::PanePointerMove(int id, QPoint at) {
   TMemoFig *memo = CurrentMemo();
-  if (!memo || !pointerDown_) return;
-  const QPoint at = PanePosition(event);
-  if (tramix_session_pointer_move(memo->Session(), 0, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
+  if (!memo || !pointersDown_.contains(id)) return;
+  if (tramix_session_pointer_move(memo->Session(), id, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
-void TForm1::PaintBox1MouseUp(QMouseEvent *event) {
+void TForm1::PanePointerUp(int id, QPoint at) {
   TMemoFig *memo = CurrentMemo();
-  if (!memo || !pointerDown_) return;
-  pointerDown_ = false;
-  const QPoint at = PanePosition(event);
-  const int asked = tramix_session_pointer_up(memo->Session(), 0, at.x(), at.y());
+  if (!memo || !pointersDown_.remove(id)) return;
+  const int asked = tramix_session_pointer_up(memo->Session(), id, at.x(), at.y());
+  if (selectedPoint_.isEmpty() || !HeldPoint(*memo).isEmpty()) {
+    if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
+    return;
+  }
+  EndPaneDrag(memo, asked);
+}
+
+void TForm1::EndPaneDrag(TMemoFig *memo, int asked) {
   const QString held = selectedPoint_;
   selectedPoint_.clear();
   if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
-  if (held.isEmpty()) return;
   WriteBackDrag(memo, held, (asked & TRAMIX_SESSION_EDIT) != 0);
   SearchRelations();
 }
 
-bool TForm1::PaneDragging() const { return pointerDown_ && !selectedPoint_.isEmpty(); }
+bool TForm1::PaneDragging() const { return !selectedPoint_.isEmpty(); }
 
-bool TForm1::PanePanning() const { return pointerDown_ && selectedPoint_.isEmpty(); }
+bool TForm1::PanePanning() const { return !pointersDown_.isEmpty() && selectedPoint_.isEmpty(); }
 
 int TForm1::PaneCursorAt(QPoint at) const {
   const TMemoFig *memo = CurrentMemo();
   if (!memo) return TRAMIX_CURSOR_DEFAULT;
+  // A pan holds the view, which the session's hover does not see once the
+  // press went to the view.
+  if (PanePanning()) return TRAMIX_CURSOR_CLOSED_HAND;
   TramixHover hover;
   tramix_session_hover(memo->Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
   return hover.Cursor;

@@ -127,7 +127,12 @@ class TForm1 final : public QMainWindow {
   void PaintBox1MouseMove(QMouseEvent *event);
   void PaintBox1MouseUp(QMouseEvent *event);
   void PaintBox1Popup(const QPoint &globalPos);
-  // The pane's pointer state and requests, answered by the page's session.
+  // The pane's pointers (the mouse, a pen as the mouse, touch points), its
+  // state and requests, answered by the page's session; kind and button are
+  // TRAMIX_POINTER_ and TRAMIX_BUTTON_ codes.
+  void PanePointerDown(int id, int kind, int button, QPoint at);
+  void PanePointerMove(int id, QPoint at);
+  void PanePointerUp(int id, QPoint at);
   bool PaneDragging() const;
   bool PanePanning() const;
   int PaneCursorAt(QPoint at) const;
@@ -238,6 +243,8 @@ class TForm1 final : public QMainWindow {
   // The dragged point's numbers written into the line that made it.
   // After a drag of name: the edit the session wrote back made, or why none.
   void WriteBackDrag(TMemoFig *memo, const QString &name, bool edited);
+  // The held point went: redrawn, its numbers written back.
+  void EndPaneDrag(TMemoFig *memo, int asked);
   void ShowStatus(const QString &text);
   int PaneWidth() const;
   int PaneHeight() const;
@@ -289,7 +296,8 @@ class TForm1 final : public QMainWindow {
   QPointer<TMemoFig> problemShownFor_;
   // Where the first point of the dragged point's name stood when the drag began.
   std::optional<QPointF> dragPlace_;
-  bool pointerDown_ = false;
+  // The pointers the pane saw go down and not yet up.
+  QSet<int> pointersDown_;
   // The press's distance from the point's centre, which the drag keeps.
   QPointF grabOffset_;
   bool splitDragging_ = false;

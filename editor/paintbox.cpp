@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace {
 
 // The wheel's angle of one notch, in eighths of a degree.
 constexpr double WheelNotch = 120;
+// Touch points are told from the mouse (pointer 0) by the session.
+constexpr int TouchPointerBase = 1;
 constexpr int MaxDrawingThreads = 4;
 
 QPoint PositionOf(const QMouseEvent *event) { return event->position().toPoint(); }
@@ -36,6 +39,8 @@ TPaintBox::TPaintBox(TForm1 &form, QWidget *parent) : QWidget(parent), form_(for
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The cursor tells where a point can be taken before any button is down.
   setMouseTracking(true);
+  // Fingers reach further than the mouse: their presses come as touches.
+  setAttribute(Qt::WA_AcceptTouchEvents);
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);
@@ -99,6 +104,29 @@ void TPaintBox::paintEvent(QPaintEvent *) {
 }
 
 void TPaintBox::resizeEvent(QResizeEvent *) { stale_ = true; }
+
+bool TPaintBox::event(QEvent *event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      // Each finger is a pointer of its own: one drags or pans, two pinch.
+      auto *touch = static_cast<QTouchEvent *>(event);
+      const bool cancelled = event->type() == QEvent::TouchCancel;
+      for (const QEventPoint &point : touch->points()) {
+        const int id = TouchPointerBase + point.id();
+        const QPoint at = point.position().toPoint();
+        if (cancelled || point.state() == QEventPoint::Released) form_.PanePointerUp(id, at);
+        else if (point.state() == QEventPoint::Pressed) form_.PanePointerDown(id, TRAMIX_POINTER_TOUCH, TRAMIX_BUTTON_PRIMARY, at);
+        else if (point.state() == QEventPoint::Updated) form_.PanePointerMove(id, at);
+      }
+      event->accept();
+      return true;
+    }
+    default: return QWidget::event(event);
+  }
+}
 
 void TPaintBox::mousePressEvent(QMouseEvent *event) {
   form_.PaintBox1MouseDown(event);

@@ -57,6 +57,7 @@ class TPaintBox final : public QWidget {
   bool Panning() const;
 
  protected:
+  bool event(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
