@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 
 #include "About.h"
 #include "OMemo.h"
@@ -61,8 +62,6 @@ constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
 constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
-// The mouse's pointer for the session; touch points follow with their own.
-constexpr int MousePointer = 0;
 
 // The engine takes file names as Windows-1252 counted texts; a name that does not
 // survive that trip would reach another file.
@@ -737,27 +736,30 @@ void TForm1::PaintBox1Paint() {
 void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
   const bool middle = event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton;
   if (!TakenPress(event) && !middle) return;
-  PanePointerDown(MousePointer, TRAMIX_POINTER_MOUSE, middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY,
+  // Each press is a pointer of its own: the session ignores a press of one
+  // it still holds, whose release was lost.
+  mousePointer_ = mousePointer_ == std::numeric_limits<int>::max() ? 0 : mousePointer_ + 1;
+  PanePointerDown(mousePointer_, TRAMIX_POINTER_MOUSE, middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY,
                   PanePosition(event));
 }
 
-void TForm1::PaintBox1MouseMove(QMouseEvent *event) { PanePointerMove(MousePointer, PanePosition(event)); }
+void TForm1::PaintBox1MouseMove(QMouseEvent *event) { PanePointerMove(mousePointer_, PanePosition(event)); }
 
-void TForm1::PaintBox1MouseUp(QMouseEvent *event) { PanePointerUp(MousePointer, PanePosition(event)); }
+void TForm1::PaintBox1MouseUp(QMouseEvent *event) { PanePointerUp(mousePointer_, PanePosition(event)); }
 
 void TForm1::PanePointerDown(int id, int kind, int button, QPoint at) {
   TMemoFig *memo = CurrentMemo();
   if (!memo || !memo->Session() || pointersDown_.contains(id)) return;
+  // There is one mouse: a press while the session still holds one means the
+  // release never came, and the session forgets every pointer it had.
+  if (kind != TRAMIX_POINTER_TOUCH) pointersDown_.clear();
   // The line a drag writes into must be the one the figure was made from: a
   // page typed into since its last run runs first.
   if (memo->EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty()) RunPage(memo);
   const int asked = tramix_session_pointer_down(memo->Session(), id, kind, button, at.x(), at.y());
   pointersDown_.insert(id);
-  // A second finger ends the drag of the first.
-  if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) {
-    EndPaneDrag(memo, asked);
-    return;
-  }
+  // A second finger, or a mouse whose release was lost, ends the drag.
+  if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
   selectedPoint_ = HeldPoint(*memo);
   dragPlace_ = selectedPoint_.isEmpty() ? std::nullopt : PlaceOf(*memo, selectedPoint_);
   if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
@@ -790,14 +792,13 @@ void TForm1::EndPaneDrag(TMemoFig *memo, int asked) {
 
 bool TForm1::PaneDragging() const { return !selectedPoint_.isEmpty(); }
 
-bool TForm1::PanePanning() const { return !pointersDown_.isEmpty() && selectedPoint_.isEmpty(); }
+bool TForm1::PanePanning() const {
+  return !pointersDown_.isEmpty() && selectedPoint_.isEmpty() && PaneCursorAt(QPoint()) == TRAMIX_CURSOR_CLOSED_HAND;
+}
 
 int TForm1::PaneCursorAt(QPoint at) const {
   const TMemoFig *memo = CurrentMemo();
   if (!memo) return TRAMIX_CURSOR_DEFAULT;
-  // A pan holds the view, which the session's hover does not see once the
-  // press went to the view.
-  if (PanePanning()) return TRAMIX_CURSOR_CLOSED_HAND;
   TramixHover hover;
   tramix_session_hover(memo->Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
   return hover.Cursor;

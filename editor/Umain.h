@@ -298,6 +298,8 @@ class TForm1 final : public QMainWindow {
   std::optional<QPointF> dragPlace_;
   // The pointers the pane saw go down and not yet up.
   QSet<int> pointersDown_;
+  // The mouse's pointer for the session, from 0; touch points are below.
+  int mousePointer_ = 0;
   // The press's distance from the point's centre, which the drag keeps.
   QPointF grabOffset_;
   bool splitDragging_ = false;

@@ -21,8 +21,8 @@ namespace {
 
 // The wheel's angle of one notch, in eighths of a degree.
 constexpr double WheelNotch = 120;
-// Touch points are told from the mouse (pointer 0) by the session.
-constexpr int TouchPointerBase = 1;
+// Touch points are told from the mouse's pointers, from 0 up, by the session.
+int TouchPointer(const QEventPoint &point) { return -1 - point.id(); }
 constexpr int MaxDrawingThreads = 4;
 
 QPoint PositionOf(const QMouseEvent *event) { return event->position().toPoint(); }
@@ -115,7 +115,7 @@ bool TPaintBox::event(QEvent *event) {
       auto *touch = static_cast<QTouchEvent *>(event);
       const bool cancelled = event->type() == QEvent::TouchCancel;
       for (const QEventPoint &point : touch->points()) {
-        const int id = TouchPointerBase + point.id();
+        const int id = TouchPointer(point);
         const QPoint at = point.position().toPoint();
         if (cancelled || point.state() == QEventPoint::Released) form_.PanePointerUp(id, at);
         else if (point.state() == QEventPoint::Pressed) form_.PanePointerDown(id, TRAMIX_POINTER_TOUCH, TRAMIX_BUTTON_PRIMARY, at);
