@@ -52,7 +52,6 @@
 #include "tramix_text.hpp"
 #include "windowplace.h"
 #include "wordatcaret.h"
-#include "writeback.h"
 
 namespace tramixw {
 
@@ -1361,7 +1360,8 @@ void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name, bool edited) {
                    .arg(name));
     return;
   }
-  if (!PlacesAPoint(block.text())) {
+  const QByteArray lineText = block.text().toUtf8();
+  if (!tramix_session_places_point(lineText.constData(), static_cast<size_t>(lineText.size()))) {
     ShowStatus(QStringLiteral("%1 est cr\u00e9\u00e9 dans le corps d'une macro et n'a pas de ligne \u00e0 lui : "
                               "le texte reste tel quel.")
                    .arg(name));

@@ -230,6 +230,20 @@ typedef struct TramixEdit {
  * the edit makes it, so the figure keeps the dragged place. */
 TRAMIX_API bool tramix_session_take_edit(TramixSession *session, TramixEdit *out);
 
+/* The edit that gives one line (UTF-8, without its "\n") the numbers of
+ * statement, the line the engine writes for a point (UTF-8: "A = POINT(x , y)",
+ * "M = POINTSUR(D,T=t)" or "(K,A=a)"), as a drag writes them back: only the
+ * numbers change, a point at random gains them. Begin and End count bytes of
+ * the line, Line is 0. False, writing nothing, when the line is no statement
+ * of the same keyword that places the point, or when the numbers would reach
+ * past what the engine reads. */
+TRAMIX_API bool tramix_session_write_numbers(const char *line, size_t length, const char *statement,
+                                             size_t statementLength, TramixEdit *out);
+/* Whether a line (UTF-8) is a POINT or POINTSUR statement, which a dragged
+ * point's numbers can be written into (a line that made a point otherwise
+ * called a macro). */
+TRAMIX_API bool tramix_session_places_point(const char *line, size_t length);
+
 /* The object the last menu request was for (a point within the reach; empty
  * on the background): its name and line. */
 TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *out);
