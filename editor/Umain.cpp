@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <limits>
 
 #include "About.h"
 #include "OMemo.h"
@@ -68,8 +67,6 @@ bool EngineCanName(const QString &path) {
   const QByteArray bytes = tramix::ToWindows1252(path);
   return bytes.size() <= MaxLineLength && tramix::FromWindows1252(bytes) == path;
 }
-
-bool TakenPress(const QMouseEvent *event) { return PlainLeftPress(event); }
 
 // A key that would change a page's text: one that types, deletes, breaks or
 // indents, or a key of the page's own editing (paste, undo...).
@@ -200,7 +197,14 @@ void TForm1::CreateControls() {
   connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TForm1::ClosePage);
 
   splitPanel_ = new TSplitPanel(*this, client_);
-  paintBox1_ = new TPaintBox(*this, client_);
+  paintBox1_ = new TPaintBox(client_);
+  connect(paintBox1_, &TPaintBox::PointerDown, this, &TForm1::PanePointerDown);
+  connect(paintBox1_, &TPaintBox::PointerMoved, this, &TForm1::PanePointerMove);
+  connect(paintBox1_, &TPaintBox::PointerUp, this, &TForm1::PanePointerUp);
+  connect(paintBox1_, &TPaintBox::Hovered, this, [this](QPoint at) { paintBox1_->ShowCursor(PaneCursorAt(at)); });
+  connect(paintBox1_, &TPaintBox::WheelTurned, this, &TForm1::PaneWheel);
+  connect(paintBox1_, &TPaintBox::MenuAsked, this, &TForm1::PaintBox1Popup);
+  connect(paintBox1_, &TPaintBox::PaintAsked, this, &TForm1::PaintBox1Paint);
   CreateStatusBar();
   resize(592, 354);
 }
@@ -732,20 +736,6 @@ void TForm1::PaintBox1Paint() {
   }
 }
 
-void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
-  const bool middle = event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton;
-  if (!TakenPress(event) && !middle) return;
-  // Each press is a pointer of its own: the session ignores a press of one
-  // it still holds, whose release was lost.
-  mousePointer_ = mousePointer_ == std::numeric_limits<int>::max() ? 0 : mousePointer_ + 1;
-  PanePointerDown(mousePointer_, TRAMIX_POINTER_MOUSE, middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY,
-                  PanePosition(event));
-}
-
-void TForm1::PaintBox1MouseMove(QMouseEvent *event) { PanePointerMove(mousePointer_, PanePosition(event)); }
-
-void TForm1::PaintBox1MouseUp(QMouseEvent *event) { PanePointerUp(mousePointer_, PanePosition(event)); }
-
 void TForm1::PanePointerDown(int id, int kind, int button, QPoint at) {
   TMemoFig *memo = CurrentMemo();
   if (!memo || !memo->Session() || pointersDown_.contains(id)) return;
@@ -761,6 +751,7 @@ void TForm1::PanePointerDown(int id, int kind, int button, QPoint at) {
   if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
   selectedPoint_ = HeldPoint(*memo);
   dragPlace_ = selectedPoint_.isEmpty() ? std::nullopt : PlaceOf(*memo, selectedPoint_);
+  UpdatePaneMode();
   if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
 }
 
@@ -774,6 +765,7 @@ void TForm1::PanePointerUp(int id, QPoint at) {
   TMemoFig *memo = CurrentMemo();
   if (!memo || !pointersDown_.remove(id)) return;
   const int asked = tramix_session_pointer_up(memo->Session(), id, at.x(), at.y());
+  UpdatePaneMode();
   if (selectedPoint_.isEmpty() || !HeldPoint(*memo).isEmpty()) {
     if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
     return;
@@ -784,15 +776,17 @@ void TForm1::PanePointerUp(int id, QPoint at) {
 void TForm1::EndPaneDrag(TMemoFig *memo, int asked) {
   const QString held = selectedPoint_;
   selectedPoint_.clear();
+  UpdatePaneMode();
   if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
   WriteBackDrag(memo, held, (asked & TRAMIX_SESSION_EDIT) != 0);
   SearchRelations();
 }
 
-bool TForm1::PaneDragging() const { return !selectedPoint_.isEmpty(); }
-
-bool TForm1::PanePanning() const {
-  return !pointersDown_.isEmpty() && selectedPoint_.isEmpty() && PaneCursorAt(QPoint()) == TRAMIX_CURSOR_CLOSED_HAND;
+void TForm1::UpdatePaneMode() {
+  if (!selectedPoint_.isEmpty()) paintBox1_->SetMode(TPaneMode::Dragging);
+  else if (!pointersDown_.isEmpty() && PaneCursorAt(QPoint()) == TRAMIX_CURSOR_CLOSED_HAND)
+    paintBox1_->SetMode(TPaneMode::Panning);
+  else paintBox1_->SetMode(TPaneMode::Idle);
 }
 
 int TForm1::PaneCursorAt(QPoint at) const {

@@ -123,9 +123,6 @@ class TForm1 final : public QMainWindow {
 
   // Called by the pane and the splitter bar.
   void PaintBox1Paint();
-  void PaintBox1MouseDown(QMouseEvent *event);
-  void PaintBox1MouseMove(QMouseEvent *event);
-  void PaintBox1MouseUp(QMouseEvent *event);
   void PaintBox1Popup(const QPoint &globalPos);
   // The pane's pointers (the mouse, a pen as the mouse, touch points), its
   // state and requests, answered by the page's session; kind and button are
@@ -133,10 +130,10 @@ class TForm1 final : public QMainWindow {
   void PanePointerDown(int id, int kind, int button, QPoint at);
   void PanePointerMove(int id, QPoint at);
   void PanePointerUp(int id, QPoint at);
-  bool PaneDragging() const;
-  bool PanePanning() const;
   int PaneCursorAt(QPoint at) const;
   void PaneWheel(double notches, QPoint at);
+  // The pane's mode after the session's answer to a pointer.
+  void UpdatePaneMode();
   // "Tout voir".
   void ShowWholeFigure();
   void SplitPanelMouseDown(QMouseEvent *event);
@@ -298,8 +295,6 @@ class TForm1 final : public QMainWindow {
   std::optional<QPointF> dragPlace_;
   // The pointers the pane saw go down and not yet up.
   QSet<int> pointersDown_;
-  // The mouse's pointer for the session, from 0; touch points are below.
-  int mousePointer_ = 0;
   // The press's distance from the point's centre, which the drag keeps.
   QPointF grabOffset_;
   bool splitDragging_ = false;

@@ -7,12 +7,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 #include <tramix_session.h>
 
-#include "OMemo.h"
-#include "Umain.h"
-#include "pixels.h"
 #include "settings.h"
 
 namespace tramixw {
@@ -27,14 +25,16 @@ constexpr int MaxDrawingThreads = 4;
 
 QPoint PositionOf(const QMouseEvent *event) { return event->position().toPoint(); }
 
-}  // namespace
-
+// A press of the left button alone, without Shift, Ctrl, Alt or Meta: the one
+// press that takes a point, or the view.
 bool PlainLeftPress(const QMouseEvent *event) {
   const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
   return event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton && !(event->modifiers() & keys);
 }
 
-TPaintBox::TPaintBox(TForm1 &form, QWidget *parent) : QWidget(parent), form_(form) {
+}  // namespace
+
+TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PaintBox1"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The cursor tells where a point can be taken before any button is down.
@@ -69,7 +69,7 @@ bool TPaintBox::PreparePicture() {
   return true;
 }
 
-void TPaintBox::Repaint() { form_.PaintBox1Paint(); }
+void TPaintBox::Repaint() { emit PaintAsked(); }
 
 void TPaintBox::DrawingChanged() {
   surface_.reset();
@@ -95,7 +95,7 @@ void TPaintBox::Invalidate() {
 void TPaintBox::paintEvent(QPaintEvent *) {
   if (stale_) {
     inPaintEvent_ = true;
-    form_.PaintBox1Paint();
+    emit PaintAsked();
     inPaintEvent_ = false;
   }
   if (picture_.isNull()) return;
@@ -117,9 +117,9 @@ bool TPaintBox::event(QEvent *event) {
       for (const QEventPoint &point : touch->points()) {
         const int id = TouchPointer(point);
         const QPoint at = point.position().toPoint();
-        if (cancelled || point.state() == QEventPoint::Released) form_.PanePointerUp(id, at);
-        else if (point.state() == QEventPoint::Pressed) form_.PanePointerDown(id, TRAMIX_POINTER_TOUCH, TRAMIX_BUTTON_PRIMARY, at);
-        else if (point.state() == QEventPoint::Updated) form_.PanePointerMove(id, at);
+        if (cancelled || point.state() == QEventPoint::Released) emit PointerUp(id, at);
+        else if (point.state() == QEventPoint::Pressed) emit PointerDown(id, TRAMIX_POINTER_TOUCH, TRAMIX_BUTTON_PRIMARY, at);
+        else if (point.state() == QEventPoint::Updated) emit PointerMoved(id, at);
       }
       event->accept();
       return true;
@@ -129,46 +129,51 @@ bool TPaintBox::event(QEvent *event) {
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent *event) {
-  form_.PaintBox1MouseDown(event);
-  UpdateCursor(PositionOf(event));
+  const bool middle = event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton;
+  if (PlainLeftPress(event) || middle) {
+    // Each press is a pointer of its own: one whose release was lost is not
+    // taken for the new one.
+    mousePointer_ = mousePointer_ == std::numeric_limits<int>::max() ? 0 : mousePointer_ + 1;
+    emit PointerDown(mousePointer_, TRAMIX_POINTER_MOUSE, middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY,
+                     PositionOf(event));
+  }
+  emit Hovered(PositionOf(event));
 }
 
 // The second press of a double click starts nothing.
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) {}
 
 void TPaintBox::mouseMoveEvent(QMouseEvent *event) {
-  form_.PaintBox1MouseMove(event);
-  UpdateCursor(PositionOf(event));
+  emit PointerMoved(mousePointer_, PositionOf(event));
+  emit Hovered(PositionOf(event));
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent *event) {
   // The release of any button ends a pan, as it ends a drag.
-  form_.PaintBox1MouseUp(event);
-  UpdateCursor(PositionOf(event));
+  emit PointerUp(mousePointer_, PositionOf(event));
+  emit Hovered(PositionOf(event));
 }
-
-bool TPaintBox::Panning() const { return form_.PanePanning(); }
 
 void TPaintBox::wheelEvent(QWheelEvent *event) {
   const int notches = event->angleDelta().y();
-  if (!form_.CurrentMemo() || notches == 0 || form_.PanePanning() || form_.PaneDragging()) {
+  if (notches == 0 || mode_ != TPaneMode::Idle) {
     event->ignore();
     return;
   }
   const QPoint at = event->position().toPoint();
-  form_.PaneWheel(notches / WheelNotch, at);
-  UpdateCursor(at);
+  emit WheelTurned(notches / WheelNotch, at);
+  emit Hovered(at);
   event->accept();
 }
 
-void TPaintBox::UpdateCursor(QPoint at) {
-  switch (form_.PaneCursorAt(at)) {
+void TPaintBox::ShowCursor(int cursor) {
+  switch (cursor) {
     case TRAMIX_CURSOR_CLOSED_HAND: setCursor(Qt::ClosedHandCursor); break;
     case TRAMIX_CURSOR_OPEN_HAND: setCursor(Qt::OpenHandCursor); break;
     default: unsetCursor(); break;
   }
 }
 
-void TPaintBox::contextMenuEvent(QContextMenuEvent *event) { form_.PaintBox1Popup(event->globalPos()); }
+void TPaintBox::contextMenuEvent(QContextMenuEvent *event) { emit MenuAsked(event->globalPos()); }
 
 }  // namespace tramixw
