@@ -82,8 +82,6 @@ bool EditsText(const QKeyEvent *key) {
   }
 }
 
-QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
-
 // The place of the first point of that name, or nothing when there is none.
 std::optional<QPointF> PlaceOf(const TMemoFig &memo, const QString &name) {
   const QByteArray utf8 = name.toUtf8();
@@ -196,7 +194,8 @@ void TForm1::CreateControls() {
   tabSet1_->setTabsClosable(true);
   connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TForm1::ClosePage);
 
-  splitPanel_ = new TSplitPanel(*this, client_);
+  splitPanel_ = new TSplitPanel(client_);
+  connect(splitPanel_, &TSplitPanel::Released, this, &TForm1::SplitterReleased);
   paintBox1_ = new TPaintBox(client_);
   connect(paintBox1_, &TPaintBox::PointerDown, this, &TForm1::PanePointerDown);
   connect(paintBox1_, &TPaintBox::PointerMoved, this, &TForm1::PanePointerMove);
@@ -690,19 +689,10 @@ void TForm1::RevealText() {
   if (TextWidth() == 0) ShowText();
 }
 
-void TForm1::SplitPanelMouseDown(QMouseEvent *) { splitDragging_ = true; }
-
-void TForm1::SplitPanelMouseMove(QMouseEvent *event) {
-  if (!splitDragging_) return;
-  splitPanel_->move(splitPanel_->x() + PanePosition(event).x(), splitPanel_->y());
-}
-
-void TForm1::SplitPanelMouseUp(QMouseEvent *) {
-  if (!splitDragging_) return;
-  splitDragging_ = false;
+void TForm1::SplitterReleased(int x) {
   const int w = client_->width();
   if (w > 0) {
-    int percent = RoundHalfEven(splitPanel_->x() * 100.0 / w);
+    int percent = RoundHalfEven(x * 100.0 / w);
     if (percent > 80) percent = 60;
     textPercent_ = ToInt16(percent);
   }

@@ -103,7 +103,7 @@ class TForm1 final : public QMainWindow {
 
   int16_t TextPercent() const { return textPercent_; }
   const QString &SelectedPoint() const { return selectedPoint_; }
-  bool SplitDragging() const { return splitDragging_; }
+  bool SplitDragging() const { return splitPanel_->Dragging(); }
   const QStringList &RecentFiles() const;
 
   TPaintBox *PaintBox1() const { return paintBox1_; }
@@ -136,9 +136,8 @@ class TForm1 final : public QMainWindow {
   void UpdatePaneMode();
   // "Tout voir".
   void ShowWholeFigure();
-  void SplitPanelMouseDown(QMouseEvent *event);
-  void SplitPanelMouseMove(QMouseEvent *event);
-  void SplitPanelMouseUp(QMouseEvent *event);
+  // The splitter let go at x: the text takes that share of the window.
+  void SplitterReleased(int x);
 
  public slots:
   void Nouveau1Click();
@@ -297,7 +296,6 @@ class TForm1 final : public QMainWindow {
   QSet<int> pointersDown_;
   // The press's distance from the point's centre, which the drag keeps.
   QPointF grabOffset_;
-  bool splitDragging_ = false;
   bool shown_ = false;
   bool frameFitted_ = false;
   // The framed place the window has when it is neither maximised nor full
