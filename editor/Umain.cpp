@@ -221,45 +221,44 @@ void TForm1::CreateStatusBar() {
 
 void TForm1::CreateActions() {
   struct Entry {
-    const char *name;
+    TCommand command;
     QString text;
     QKeySequence shortcut;
     std::function<void()> run;
   };
   const Entry entries[] = {
-      {"Nouveau1", QStringLiteral("&Nouveau"), {}, [this] { Nouveau1Click(); }},
-      {"Ouvrir1", QStringLiteral("&Ouvrir... "), {}, [this] { Ouvrir1Click(); }},
-      {"Sauver1", QStringLiteral("&Sauver"), {}, [this] { Sauver1Click(); }},
-      {"Sauversous1", QStringLiteral("S&auver sous..."), {}, [this] { Sauversous1Click(); }},
-      {"Fermer1", QStringLiteral("F&ermer page"), {}, [this] { Fermer1Click(); }},
-      {"Quitter1", QStringLiteral("&Quitter"), {}, [this] { Quitter1Click(); }},
-      {"Copier1", QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copier1Click(); }},
-      {"Couper1", QStringLiteral("&Couper"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Couper1Click(); }},
-      {"Coller1", QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Coller1Click(); }},
-      {"Voirsource1", QStringLiteral("Voir source"), {}, [this] { Voirsource1Click(); }},
-      {"Options1", QStringLiteral("Options..."), {}, [this] { Options1Click(); }},
-      {"Dessiner1", QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9), [this] { Dessiner1Click(); }},
-      {"ProblemeSuivant", QStringLiteral("Probl\u00e8me &suivant"), QKeySequence(Qt::Key_F8),
+      {TCommand::Nouveau1, QStringLiteral("&Nouveau"), {}, [this] { Nouveau1Click(); }},
+      {TCommand::Ouvrir1, QStringLiteral("&Ouvrir... "), {}, [this] { Ouvrir1Click(); }},
+      {TCommand::Sauver1, QStringLiteral("&Sauver"), {}, [this] { Sauver1Click(); }},
+      {TCommand::Sauversous1, QStringLiteral("S&auver sous..."), {}, [this] { Sauversous1Click(); }},
+      {TCommand::Fermer1, QStringLiteral("F&ermer page"), {}, [this] { Fermer1Click(); }},
+      {TCommand::Quitter1, QStringLiteral("&Quitter"), {}, [this] { Quitter1Click(); }},
+      {TCommand::Copier1, QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copier1Click(); }},
+      {TCommand::Couper1, QStringLiteral("&Couper"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Couper1Click(); }},
+      {TCommand::Coller1, QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Coller1Click(); }},
+      {TCommand::Voirsource1, QStringLiteral("Voir source"), {}, [this] { Voirsource1Click(); }},
+      {TCommand::Options1, QStringLiteral("Options..."), {}, [this] { Options1Click(); }},
+      {TCommand::Dessiner1, QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9), [this] { Dessiner1Click(); }},
+      {TCommand::ProblemeSuivant, QStringLiteral("Probl\u00e8me &suivant"), QKeySequence(Qt::Key_F8),
        [this] { ProblemeSuivantClick(); }},
-      {"ProblemePrecedent", QStringLiteral("Probl\u00e8me &pr\u00e9c\u00e9dent"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+      {TCommand::ProblemePrecedent, QStringLiteral("Probl\u00e8me &pr\u00e9c\u00e9dent"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
        [this] { ProblemePrecedentClick(); }},
-      {"Sauversous2", QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
-      {"Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
-      {"Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
-      {"ToutVoir1", QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
+      {TCommand::Sauversous2, QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
+      {TCommand::Zoom1, QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
+      {TCommand::Zoom2, QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
+      {TCommand::ToutVoir1, QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
        [this] { ShowWholeFigure(); }},
-      {"SauverBMP1", QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
-      {"CopierBMP1", QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
-      {"Imprimer1", QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
-      {"Indexdelaide1", QStringLiteral("&Index de l'aide"), {}, [this] { Indexdelaide1Click(); }},
-      {"AideTramix", QStringLiteral("Langage Tramix"), {}, [this] { AideTramixClick(); }},
-      {"Aidesurunmotcl1", QStringLiteral("Aide sur un mot cl\u00e9"), QKeySequence(Qt::CTRL | Qt::Key_F1),
+      {TCommand::SauverBMP1, QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
+      {TCommand::CopierBMP1, QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
+      {TCommand::Imprimer1, QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
+      {TCommand::Indexdelaide1, QStringLiteral("&Index de l'aide"), {}, [this] { Indexdelaide1Click(); }},
+      {TCommand::AideTramix, QStringLiteral("Langage Tramix"), {}, [this] { AideTramixClick(); }},
+      {TCommand::Aidesurunmotcl1, QStringLiteral("Aide sur un mot cl\u00e9"), QKeySequence(Qt::CTRL | Qt::Key_F1),
        [this] { Aidesurunmotcl1Click(); }},
-      {"Apropos1", QStringLiteral("&A propos..."), {}, [this] { Apropos1Click(); }},
+      {TCommand::Apropos1, QStringLiteral("&A propos..."), {}, [this] { Apropos1Click(); }},
   };
   for (const Entry &entry : entries) {
-    auto *action = new QAction(entry.text, this);
-    action->setObjectName(QLatin1String(entry.name));
+    QAction *action = AddCommand(entry.command, entry.text);
     action->setShortcut(entry.shortcut);
     connect(action, &QAction::triggered, this, entry.run);
   }
@@ -273,27 +272,30 @@ void TForm1::CreateActions() {
   connect(contextHelp, &QAction::triggered, this, &TForm1::ContextHelp);
 }
 
-QAction *TForm1::Command(const char *name) const {
-  return findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+QAction *TForm1::AddCommand(TCommand command, const QString &text) {
+  auto *action = new QAction(text, this);
+  action->setObjectName(QLatin1String(CommandNames[static_cast<std::size_t>(command)]));
+  commands_[static_cast<std::size_t>(command)] = action;
+  return action;
 }
 
 void TForm1::CreateSpeedButtons() {
   struct Button {
     int left;
-    const char *command;
+    TCommand command;
     QStyle::StandardPixmap picture;
     const char *theme;
     const char *hint;
   };
   const Button buttons[] = {
-      {8, "Nouveau1", QStyle::SP_FileIcon, "document-new", "Nouveau fichier"},
-      {32, "Ouvrir1", QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier"},
-      {72, "Sauver1", QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier"},
-      {96, "Fermer1", QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier"},
-      {136, "Dessiner1", QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure"},
-      {176, "Indexdelaide1", QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix"},
-      {200, "Apropos1", QStyle::SP_MessageBoxInformation, "help-about", "A propos..."},
-      {240, "Quitter1", QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix"},
+      {8, TCommand::Nouveau1, QStyle::SP_FileIcon, "document-new", "Nouveau fichier"},
+      {32, TCommand::Ouvrir1, QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier"},
+      {72, TCommand::Sauver1, QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier"},
+      {96, TCommand::Fermer1, QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier"},
+      {136, TCommand::Dessiner1, QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure"},
+      {176, TCommand::Indexdelaide1, QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix"},
+      {200, TCommand::Apropos1, QStyle::SP_MessageBoxInformation, "help-about", "A propos..."},
+      {240, TCommand::Quitter1, QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix"},
   };
   int number = 1;
   for (const Button &b : buttons) {
@@ -311,80 +313,80 @@ void TForm1::CreateSpeedButtons() {
 }
 
 void TForm1::CreateMenus() {
-  auto add = [this](QMenu *menu, const char *command) { menu->addAction(Command(command)); };
+  auto add = [this](QMenu *menu, TCommand command) { menu->addAction(Command(command)); };
 
   QMenu *fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
   fichier->setObjectName(QStringLiteral("Fichier1"));
-  add(fichier, "Nouveau1");
-  add(fichier, "Ouvrir1");
+  add(fichier, TCommand::Nouveau1);
+  add(fichier, TCommand::Ouvrir1);
   recentMenu_ = fichier->addMenu(QStringLiteral("Fichiers &r\u00e9cents"));
   recentMenu_->setObjectName(QStringLiteral("Recents1"));
   fichier->addSeparator();
-  add(fichier, "Sauver1");
-  add(fichier, "Sauversous1");
+  add(fichier, TCommand::Sauver1);
+  add(fichier, TCommand::Sauversous1);
   fichier->addSeparator();
-  add(fichier, "Fermer1");
+  add(fichier, TCommand::Fermer1);
   fichier->addSeparator();
-  add(fichier, "Quitter1");
+  add(fichier, TCommand::Quitter1);
   UpdateRecentMenu();
 
   QMenu *edition = menuBar()->addMenu(QStringLiteral("&Edition"));
   edition->setObjectName(QStringLiteral("Edition1"));
-  add(edition, "Copier1");
-  add(edition, "Couper1");
-  add(edition, "Coller1");
+  add(edition, TCommand::Copier1);
+  add(edition, TCommand::Couper1);
+  add(edition, TCommand::Coller1);
   edition->addSeparator();
-  add(edition, "Voirsource1");
+  add(edition, TCommand::Voirsource1);
   edition->addSeparator();
-  add(edition, "Options1");
+  add(edition, TCommand::Options1);
 
   QMenu *dessin = menuBar()->addMenu(QStringLiteral("&Dessin"));
   dessin->setObjectName(QStringLiteral("Dessin1"));
-  add(dessin, "Dessiner1");
-  add(dessin, "ProblemeSuivant");
-  add(dessin, "ProblemePrecedent");
-  add(dessin, "Sauversous2");
-  add(dessin, "Zoom1");
-  add(dessin, "Zoom2");
-  add(dessin, "ToutVoir1");
+  add(dessin, TCommand::Dessiner1);
+  add(dessin, TCommand::ProblemeSuivant);
+  add(dessin, TCommand::ProblemePrecedent);
+  add(dessin, TCommand::Sauversous2);
+  add(dessin, TCommand::Zoom1);
+  add(dessin, TCommand::Zoom2);
+  add(dessin, TCommand::ToutVoir1);
   dessin->addSeparator();
-  add(dessin, "SauverBMP1");
-  add(dessin, "CopierBMP1");
+  add(dessin, TCommand::SauverBMP1);
+  add(dessin, TCommand::CopierBMP1);
   dessin->addSeparator();
-  add(dessin, "Imprimer1");
+  add(dessin, TCommand::Imprimer1);
 
   QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
   aide->setObjectName(QStringLiteral("Aide1"));
-  add(aide, "Indexdelaide1");
-  add(aide, "AideTramix");
-  add(aide, "Aidesurunmotcl1");
+  add(aide, TCommand::Indexdelaide1);
+  add(aide, TCommand::AideTramix);
+  add(aide, TCommand::Aidesurunmotcl1);
   aide->addSeparator();
-  add(aide, "Apropos1");
+  add(aide, TCommand::Apropos1);
 
   // The popups name some commands in words of their own, the pane's without
   // the keys; their entries run the command's action.
-  auto entry = [this](QMenu *menu, const char *name, const QString &text, const char *command) {
+  auto entry = [this](QMenu *menu, const char *name, const QString &text, TCommand command) {
     QAction *item = menu->addAction(text);
     item->setObjectName(QLatin1String(name));
     connect(item, &QAction::triggered, Command(command), &QAction::trigger);
   };
   figPopupMenu_ = new QMenu(this);
   figPopupMenu_->setObjectName(QStringLiteral("FigPopupMenu"));
-  entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), "Dessiner1");
-  entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), "Zoom1");
-  entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), "Zoom2");
-  entry(figPopupMenu_, "ToutVoir2", QStringLiteral("Tout voir"), "ToutVoir1");
+  entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), TCommand::Dessiner1);
+  entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), TCommand::Zoom1);
+  entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), TCommand::Zoom2);
+  entry(figPopupMenu_, "ToutVoir2", QStringLiteral("Tout voir"), TCommand::ToutVoir1);
   figPopupMenu_->addSeparator();
-  entry(figPopupMenu_, "SauverBMP2", QStringLiteral("Sauver &BMP..."), "SauverBMP1");
-  entry(figPopupMenu_, "CopierBMP2", QStringLiteral("Copier BMP"), "CopierBMP1");
+  entry(figPopupMenu_, "SauverBMP2", QStringLiteral("Sauver &BMP..."), TCommand::SauverBMP1);
+  entry(figPopupMenu_, "CopierBMP2", QStringLiteral("Copier BMP"), TCommand::CopierBMP1);
 
   // The memo's popup shows F9 beside "Redessiner" without owning the key,
   // which the command's action already does.
   memoPopupMenu_ = new QMenu(this);
   memoPopupMenu_->setObjectName(QStringLiteral("MemoPopupMenu"));
-  entry(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver"), "Sauver1");
-  entry(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9"), "Dessiner1");
-  entry(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page"), "Fermer1");
+  entry(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver"), TCommand::Sauver1);
+  entry(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9"), TCommand::Dessiner1);
+  entry(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page"), TCommand::Fermer1);
   AddModernMenus();
 }
 
@@ -1356,62 +1358,60 @@ void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name, bool edited) {
 
 void TForm1::CreateModernActions() {
   // Each command keeps its own key first; the usual ones of the desktop follow.
-  auto addKeys = [this](const char *command, const QList<QKeySequence> &extra) {
+  auto addKeys = [this](TCommand command, const QList<QKeySequence> &extra) {
     QAction *action = Command(command);
     action->setShortcuts(Distinct(action->shortcuts() + extra));
   };
-  addKeys("Nouveau1", QKeySequence::keyBindings(QKeySequence::New));
-  addKeys("Ouvrir1", QKeySequence::keyBindings(QKeySequence::Open));
-  addKeys("Sauver1", QKeySequence::keyBindings(QKeySequence::Save));
-  addKeys("Sauversous1", QKeySequence::keyBindings(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  addKeys("Fermer1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} + QKeySequence::keyBindings(QKeySequence::Close));
-  addKeys("Imprimer1", QKeySequence::keyBindings(QKeySequence::Print));
-  addKeys("Quitter1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} + QKeySequence::keyBindings(QKeySequence::Quit));
-  addKeys("Zoom1", {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  addKeys(TCommand::Nouveau1, QKeySequence::keyBindings(QKeySequence::New));
+  addKeys(TCommand::Ouvrir1, QKeySequence::keyBindings(QKeySequence::Open));
+  addKeys(TCommand::Sauver1, QKeySequence::keyBindings(QKeySequence::Save));
+  addKeys(TCommand::Sauversous1, QKeySequence::keyBindings(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  addKeys(TCommand::Fermer1, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} + QKeySequence::keyBindings(QKeySequence::Close));
+  addKeys(TCommand::Imprimer1, QKeySequence::keyBindings(QKeySequence::Print));
+  addKeys(TCommand::Quitter1, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} + QKeySequence::keyBindings(QKeySequence::Quit));
+  addKeys(TCommand::Zoom1, {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 
   struct Entry {
-    const char *name;
+    TCommand command;
     QString text;
     QList<QKeySequence> keys;
     void (TForm1::*run)();
   };
   const Entry entries[] = {
-      {"Annuler1", QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::Annuler1Click},
-      {"Retablir1", QStringLiteral("&R\u00e9tablir"),
+      {TCommand::Annuler1, QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::Annuler1Click},
+      {TCommand::Retablir1, QStringLiteral("&R\u00e9tablir"),
        QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::Retablir1Click},
-      {"Rechercher1", QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
+      {TCommand::Rechercher1, QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
        &TForm1::Rechercher1Click},
       // F3 alone: the desktop's other key for it, Ctrl+G, goes to a line here.
-      {"Suivant1", QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TForm1::Suivant1Click},
-      {"Precedent1", QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+      {TCommand::Suivant1, QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TForm1::Suivant1Click},
+      {TCommand::Precedent1, QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
        &TForm1::Precedent1Click},
-      {"Remplacer1", QStringLiteral("Rempla&cer..."),
+      {TCommand::Remplacer1, QStringLiteral("Rempla&cer..."),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_H)} + QKeySequence::keyBindings(QKeySequence::Replace),
        &TForm1::Remplacer1Click},
-      {"Allerligne1", QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
+      {TCommand::Allerligne1, QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
        &TForm1::Allerligne1Click},
-      {"Apercu1", QStringLiteral("Aper\u00e7u avant impression"), {}, &TForm1::Apercu1Click},
-      {"PageSuivante1", QStringLiteral("Page suivante"),
+      {TCommand::Apercu1, QStringLiteral("Aper\u00e7u avant impression"), {}, &TForm1::Apercu1Click},
+      {TCommand::PageSuivante1, QStringLiteral("Page suivante"),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)} + QKeySequence::keyBindings(QKeySequence::NextChild),
        &TForm1::PageSuivante1Click},
-      {"PagePrecedente1", QStringLiteral("Page pr\u00e9c\u00e9dente"),
+      {TCommand::PagePrecedente1, QStringLiteral("Page pr\u00e9c\u00e9dente"),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)} +
            QKeySequence::keyBindings(QKeySequence::PreviousChild),
        &TForm1::PagePrecedente1Click},
   };
   for (const Entry &entry : entries) {
-    auto *action = new QAction(entry.text, this);
-    action->setObjectName(QLatin1String(entry.name));
+    QAction *action = AddCommand(entry.command, entry.text);
     action->setShortcuts(Distinct(entry.keys));
     connect(action, &QAction::triggered, this, entry.run);
   }
   // Moving between pages has no menu item; the window takes its keys.
-  addAction(Command("PageSuivante1"));
-  addAction(Command("PagePrecedente1"));
+  addAction(Command(TCommand::PageSuivante1));
+  addAction(Command(TCommand::PagePrecedente1));
 
-  auto *reprendre = new QAction(QStringLiteral("Rouvrir les pages au d\u00e9marrage"), this);
-  reprendre->setObjectName(QStringLiteral("Reprendre1"));
+  QAction *reprendre = AddCommand(TCommand::Reprendre1, QStringLiteral("Rouvrir les pages au d\u00e9marrage"));
   reprendre->setCheckable(true);
   reprendre->setChecked(EditorSettings().RestoreSession);
   connect(reprendre, &QAction::toggled, this, [](bool on) { EditorSettings().RestoreSession = on; });
@@ -1420,21 +1420,22 @@ void TForm1::CreateModernActions() {
 void TForm1::AddModernMenus() {
   QMenu *fichier = menuBar()->findChild<QMenu *>(QStringLiteral("Fichier1"));
   const QList<QAction *> files = fichier->actions();
-  fichier->insertAction(files.value(files.indexOf(recentMenu_->menuAction()) + 1), Command("Reprendre1"));
+  fichier->insertAction(files.value(files.indexOf(recentMenu_->menuAction()) + 1), Command(TCommand::Reprendre1));
 
   QMenu *edition = menuBar()->findChild<QMenu *>(QStringLiteral("Edition1"));
-  QAction *copier = Command("Copier1");
-  edition->insertAction(copier, Command("Annuler1"));
-  edition->insertAction(copier, Command("Retablir1"));
+  QAction *copier = Command(TCommand::Copier1);
+  edition->insertAction(copier, Command(TCommand::Annuler1));
+  edition->insertAction(copier, Command(TCommand::Retablir1));
   edition->insertSeparator(copier);
   const QList<QAction *> items = edition->actions();
-  QAction *afterPaste = items.value(items.indexOf(Command("Coller1")) + 1);
-  for (const char *command : {"Rechercher1", "Suivant1", "Precedent1", "Remplacer1", "Allerligne1"}) {
+  QAction *afterPaste = items.value(items.indexOf(Command(TCommand::Coller1)) + 1);
+  for (TCommand command : {TCommand::Rechercher1, TCommand::Suivant1, TCommand::Precedent1, TCommand::Remplacer1,
+                           TCommand::Allerligne1}) {
     edition->insertAction(afterPaste, Command(command));
   }
-  edition->insertSeparator(Command("Rechercher1"));
+  edition->insertSeparator(Command(TCommand::Rechercher1));
 
-  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(Command("Apercu1"));
+  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(Command(TCommand::Apercu1));
   propertiesDock_ = new TPropertiesDock(this);
   addDockWidget(Qt::RightDockWidgetArea, propertiesDock_);
   propertiesDock_->hide();
@@ -1456,9 +1457,9 @@ void TForm1::ShowMemoMenu(TMemoFig *memo, const QPoint &at) {
 void TForm1::UpdateEditActions() {
   const TMemoFig *memo = CurrentMemo();
   const bool editable = memo && !memo->isReadOnly();
-  Command("Annuler1")->setEnabled(editable && memo->document()->isUndoAvailable());
-  Command("Retablir1")->setEnabled(editable && memo->document()->isRedoAvailable());
-  Command("Remplacer1")->setEnabled(editable);
+  Command(TCommand::Annuler1)->setEnabled(editable && memo->document()->isUndoAvailable());
+  Command(TCommand::Retablir1)->setEnabled(editable && memo->document()->isRedoAvailable());
+  Command(TCommand::Remplacer1)->setEnabled(editable);
 }
 
 void TForm1::UpdateTab(int index) {

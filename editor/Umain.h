@@ -14,8 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -38,6 +40,23 @@ class QStackedWidget;
 class QTabBar;
 
 namespace tramixw {
+
+// The window's commands, each one action: a command is named in code by its
+// enumerator, so a misspelt one does not compile, and its action bears the
+// same name for the menus' and the tests' sake.
+#define TRAMIXW_COMMANDS(X)                                                                                   \
+  X(Nouveau1) X(Ouvrir1) X(Sauver1) X(Sauversous1) X(Fermer1) X(Quitter1) X(Copier1) X(Couper1) X(Coller1)   \
+  X(Voirsource1) X(Options1) X(Dessiner1) X(ProblemeSuivant) X(ProblemePrecedent) X(Sauversous2) X(Zoom1)   \
+  X(Zoom2) X(ToutVoir1) X(SauverBMP1) X(CopierBMP1) X(Imprimer1) X(Indexdelaide1) X(AideTramix)              \
+  X(Aidesurunmotcl1) X(Apropos1) X(Annuler1) X(Retablir1) X(Rechercher1) X(Suivant1) X(Precedent1)           \
+  X(Remplacer1) X(Allerligne1) X(Apercu1) X(PageSuivante1) X(PagePrecedente1) X(Reprendre1)
+#define TRAMIXW_COMMAND_ENUMERATOR(name) name,
+enum class TCommand { TRAMIXW_COMMANDS(TRAMIXW_COMMAND_ENUMERATOR) Count };
+#undef TRAMIXW_COMMAND_ENUMERATOR
+#define TRAMIXW_COMMAND_NAME(name) #name,
+inline constexpr const char *CommandNames[] = {TRAMIXW_COMMANDS(TRAMIXW_COMMAND_NAME)};
+#undef TRAMIXW_COMMAND_NAME
+static_assert(std::size(CommandNames) == static_cast<std::size_t>(TCommand::Count));
 
 class TFileWatcher;
 class TFindDialog;
@@ -206,7 +225,9 @@ class TForm1 final : public QMainWindow {
   void CreateSpeedButtons();
   void CreateStatusBar();
   // The command's one action, by the name of its menu item.
-  QAction *Command(const char *name) const;
+  QAction *Command(TCommand command) const { return commands_[static_cast<std::size_t>(command)]; }
+  // Makes the command's action, named as the menus and tests know it.
+  QAction *AddCommand(TCommand command, const QString &text);
   TPage *AddPage(const QString &path, const QString &title);
   void SelectPage(int index);
   void SetPageTitle(int index, const QString &title);
@@ -282,6 +303,7 @@ class TForm1 final : public QMainWindow {
   TDialogs &dialogs_;
   std::unique_ptr<tramix::HelpViewer> ownHelp_;
   tramix::HelpCommands help_;
+  std::array<QAction *, static_cast<std::size_t>(TCommand::Count)> commands_{};
   QString settingsFile_;
   QString macroFile_;
 
