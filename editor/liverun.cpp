@@ -1,6 +1,6 @@
 #include "liverun.h"
 
-#include "OMemo.h"
+#include "pagememo.h"
 
 namespace tramixw {
 
@@ -11,12 +11,12 @@ TLiveRun::TLiveRun(QObject *parent) : QObject(parent) {
   connect(&timer_, &QTimer::timeout, this, &TLiveRun::Fire);
 }
 
-void TLiveRun::Schedule(TMemoFig *memo) {
+void TLiveRun::Schedule(TPageMemo *memo) {
   memo_ = memo;
   timer_.start();
 }
 
-void TLiveRun::Cancel(const TMemoFig *memo) {
+void TLiveRun::Cancel(const TPageMemo *memo) {
   if (memo && memo_ != memo) return;
   timer_.stop();
   memo_.clear();
@@ -29,11 +29,11 @@ void TLiveRun::Advance() {
 }
 
 void TLiveRun::Fire() {
-  TMemoFig *memo = memo_;
+  TPageMemo *memo = memo_;
   memo_.clear();
   if (memo) emit Due(memo);
 }
 
-bool TLiveRun::FitsBudget(const TMemoFig &memo) { return !tramix_session_over_budget(memo.Session()); }
+bool TLiveRun::FitsBudget(const TPageMemo &memo) { return !tramix_session_over_budget(memo.Session()); }
 
 }  // namespace tramixw

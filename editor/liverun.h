@@ -10,7 +10,7 @@
 
 namespace tramixw {
 
-class TMemoFig;
+class TPageMemo;
 
 class TLiveRun final : public QObject {
   Q_OBJECT
@@ -21,24 +21,24 @@ class TLiveRun final : public QObject {
   explicit TLiveRun(QObject *parent);
 
   // The memo's page is due to run after the delay, counted anew from now.
-  void Schedule(TMemoFig *memo);
+  void Schedule(TPageMemo *memo);
   // Forgets the run waiting for memo, or for any page without one.
-  void Cancel(const TMemoFig *memo = nullptr);
+  void Cancel(const TPageMemo *memo = nullptr);
   bool Pending() const { return timer_.isActive(); }
   // What is waiting runs now, as if the delay had passed.
   void Advance();
 
   // Whether the memo's page still runs live, by the session's last runs.
-  static bool FitsBudget(const TMemoFig &memo);
+  static bool FitsBudget(const TPageMemo &memo);
 
  signals:
-  void Due(TMemoFig *memo);
+  void Due(TPageMemo *memo);
 
  private:
   void Fire();
 
   QTimer timer_;
-  QPointer<TMemoFig> memo_;
+  QPointer<TPageMemo> memo_;
 };
 
 }  // namespace tramixw

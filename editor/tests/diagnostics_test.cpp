@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "OMemo.h"
-#include "UOptions.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "optionsdialog.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "linenumbers.h"
 #include "liverun.h"
@@ -64,7 +64,7 @@ class DiagnosticsTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1 &Start(const QByteArray &page) {
+  TMainWindow &Start(const QByteArray &page) {
     WriteAll(dir_.filePath(QStringLiteral("tramix.mac")), Macros);
     form_ = StartForm({WriteAll(dir_.filePath(QStringLiteral("page.fig")), page)}, QDir(dir_.path()),
                       dialogs_.get());
@@ -72,7 +72,7 @@ class DiagnosticsTest : public QObject {
     return *form_;
   }
 
-  TMemoFig &Memo() const { return *form_->CurrentMemo(); }
+  TPageMemo &Memo() const { return *form_->CurrentMemo(); }
   FigureHandle Figure() const { return Memo().FigHandle; }
   QString Line(int line) const { return Memo().document()->findBlockByNumber(line).text(); }
   QString ProblemCount() const { return Find<QLabel>(*form_, "ProblemCount").text(); }
@@ -80,13 +80,13 @@ class DiagnosticsTest : public QObject {
   QString Statement(const char *name) const { return QString::fromLatin1(tramix::StatementOf(Figure(), name)); }
 
   QPoint PanePixel(QPointF at) const {
-    const TPaintBox *pane = form_->PaintBox1();
+    const TDrawingPane *pane = form_->PaintBox1();
     const double unit = GETUNIT(Figure());
     return QPoint(qRound(pane->width() / 2.0 + unit * at.x()), qRound(pane->height() / 2.0 - unit * at.y()));
   }
 
   void Drag(QPointF from, QPointF to) {
-    TPaintBox *pane = form_->PaintBox1();
+    TDrawingPane *pane = form_->PaintBox1();
     QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(from));
     QVERIFY2(!form_->SelectedPoint().isEmpty(), "no point under the press");
     QTest::mouseMove(pane, PanePixel((from + to) / 2));
@@ -116,7 +116,7 @@ class DiagnosticsTest : public QObject {
 
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
   mutable unsigned char info_[TRAMIX_INFO_SIZE];
 
  private slots:

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <map>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "liverun.h"
 #include "page_cases.h"
@@ -63,8 +63,8 @@ class PageCasesTest : public QObject {
   Q_OBJECT
 
  private:
-  TPaintBox *Pane() const { return form_->PaintBox1(); }
-  TMemoFig *Memo() const { return form_->CurrentMemo(); }
+  TDrawingPane *Pane() const { return form_->PaintBox1(); }
+  TPageMemo *Memo() const { return form_->CurrentMemo(); }
   TramixSession *Session() const { return Memo()->Session(); }
   FigureHandle Figure() const { return Memo()->FigHandle; }
 
@@ -173,7 +173,7 @@ class PageCasesTest : public QObject {
 
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
   QPointingDevice *touchScreen_ = nullptr;
   std::map<int, QPoint> fingers_;
   Qt::MouseButton button_ = Qt::LeftButton;

@@ -17,8 +17,8 @@
 #include <map>
 #include <memory>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "page_cases.h"
 
@@ -68,7 +68,7 @@ class PointerTest : public QObject {
 
  private:
   FigureHandle Handle() const { return form_->CurrentMemo()->FigHandle; }
-  TPaintBox *Pane() const { return form_->PaintBox1(); }
+  TDrawingPane *Pane() const { return form_->PaintBox1(); }
 
   // Where the engine holds the point, in pane pixels.
   QPointF PixelOfPoint(const char *name) const {
@@ -89,7 +89,7 @@ class PointerTest : public QObject {
 
   QTemporaryDir dir_;
   TScriptedDialogs dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void initTestCase() {
@@ -144,7 +144,7 @@ class PointerTest : public QObject {
     for (const TPageCase &page : tramix::session::testing::ReadPageCases(TRAMIX_PAGE_CASES)) {
       if (!PlayedByThePointer(page)) continue;
       ++played;
-      TMemoFig *memo = form_->CurrentMemo();
+      TPageMemo *memo = form_->CurrentMemo();
       ECHELLE(Handle(), 10);
       // The origin on a whole pixel at the pane's centre, as in the table.
       CENTREVUE(Handle(), Pane()->width() % 2 * 0.05, -(Pane()->height() % 2 * 0.05));

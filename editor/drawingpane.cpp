@@ -1,4 +1,4 @@
-#include "paintbox.h"
+#include "drawingpane.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -34,7 +34,7 @@ bool PlainLeftPress(const QMouseEvent *event) {
 
 }  // namespace
 
-TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
+TDrawingPane::TDrawingPane(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PaintBox1"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The cursor tells where a point can be taken before any button is down.
@@ -46,7 +46,7 @@ TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
   setFont(bold);
 }
 
-bool TPaintBox::PreparePicture() {
+bool TDrawingPane::PreparePicture() {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = size() * ratio;
   if (picture_.size() == pixels && surface_) return true;
@@ -69,30 +69,30 @@ bool TPaintBox::PreparePicture() {
   return true;
 }
 
-void TPaintBox::Repaint() { emit PaintAsked(); }
+void TDrawingPane::Repaint() { emit PaintAsked(); }
 
-void TPaintBox::DrawingChanged() {
+void TDrawingPane::DrawingChanged() {
   surface_.reset();
   Invalidate();
 }
 
-void TPaintBox::Shown() {
+void TDrawingPane::Shown() {
   stale_ = false;
   if (!inPaintEvent_) update();
 }
 
-void TPaintBox::Clear() {
+void TDrawingPane::Clear() {
   if (!PreparePicture()) return;
   painter_->fillRect(rect(), palette().window());
   Shown();
 }
 
-void TPaintBox::Invalidate() {
+void TDrawingPane::Invalidate() {
   stale_ = true;
   update();
 }
 
-void TPaintBox::paintEvent(QPaintEvent *) {
+void TDrawingPane::paintEvent(QPaintEvent *) {
   if (stale_) {
     inPaintEvent_ = true;
     emit PaintAsked();
@@ -103,9 +103,9 @@ void TPaintBox::paintEvent(QPaintEvent *) {
   painter.drawImage(QPoint(0, 0), picture_);
 }
 
-void TPaintBox::resizeEvent(QResizeEvent *) { stale_ = true; }
+void TDrawingPane::resizeEvent(QResizeEvent *) { stale_ = true; }
 
-bool TPaintBox::event(QEvent *event) {
+bool TDrawingPane::event(QEvent *event) {
   switch (event->type()) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
@@ -128,7 +128,7 @@ bool TPaintBox::event(QEvent *event) {
   }
 }
 
-void TPaintBox::mousePressEvent(QMouseEvent *event) {
+void TDrawingPane::mousePressEvent(QMouseEvent *event) {
   const bool middle = event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton;
   if (PlainLeftPress(event) || middle) {
     // Each press is a pointer of its own: one whose release was lost is not
@@ -141,20 +141,20 @@ void TPaintBox::mousePressEvent(QMouseEvent *event) {
 }
 
 // The second press of a double click starts nothing.
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) {}
+void TDrawingPane::mouseDoubleClickEvent(QMouseEvent *) {}
 
-void TPaintBox::mouseMoveEvent(QMouseEvent *event) {
+void TDrawingPane::mouseMoveEvent(QMouseEvent *event) {
   emit PointerMoved(mousePointer_, PositionOf(event));
   emit Hovered(PositionOf(event));
 }
 
-void TPaintBox::mouseReleaseEvent(QMouseEvent *event) {
+void TDrawingPane::mouseReleaseEvent(QMouseEvent *event) {
   // The release of any button ends a pan, as it ends a drag.
   emit PointerUp(mousePointer_, PositionOf(event));
   emit Hovered(PositionOf(event));
 }
 
-void TPaintBox::wheelEvent(QWheelEvent *event) {
+void TDrawingPane::wheelEvent(QWheelEvent *event) {
   const int notches = event->angleDelta().y();
   if (notches == 0 || mode_ != TPaneMode::Idle) {
     event->ignore();
@@ -166,7 +166,7 @@ void TPaintBox::wheelEvent(QWheelEvent *event) {
   event->accept();
 }
 
-void TPaintBox::ShowCursor(int cursor) {
+void TDrawingPane::ShowCursor(int cursor) {
   switch (cursor) {
     case TRAMIX_CURSOR_CLOSED_HAND: setCursor(Qt::ClosedHandCursor); break;
     case TRAMIX_CURSOR_OPEN_HAND: setCursor(Qt::OpenHandCursor); break;
@@ -174,6 +174,6 @@ void TPaintBox::ShowCursor(int cursor) {
   }
 }
 
-void TPaintBox::contextMenuEvent(QContextMenuEvent *event) { emit MenuAsked(event->globalPos()); }
+void TDrawingPane::contextMenuEvent(QContextMenuEvent *event) { emit MenuAsked(event->globalPos()); }
 
 }  // namespace tramixw

@@ -1,4 +1,4 @@
-#include "OMemo.h"
+#include "pagememo.h"
 
 #include <QDragEnterEvent>
 #include <QHelpEvent>
@@ -32,7 +32,7 @@ QStringList SplitLines(const QString &text) {
   return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
-TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(owner), MacroFile(macroFile) {
+TPageMemo::TPageMemo(QWidget *owner, const QString &macroFile) : QPlainTextEdit(owner), MacroFile(macroFile) {
   ApplyTextFont();
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -41,9 +41,9 @@ TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(ow
   setProperty(tramix::HelpContextProperty, tramix::TextPageHelpContext);
   highlighter_ = new TFigHighlighter(document());
   lineNumbers_ = new TLineNumberArea(*this);
-  connect(this, &QPlainTextEdit::blockCountChanged, this, &TMemoFig::UpdateMarginWidth);
-  connect(this, &QPlainTextEdit::updateRequest, this, &TMemoFig::UpdateMargin);
-  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TMemoFig::UpdateLineHighlight);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &TPageMemo::UpdateMarginWidth);
+  connect(this, &QPlainTextEdit::updateRequest, this, &TPageMemo::UpdateMargin);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TPageMemo::UpdateLineHighlight);
   // The highlighter's colours reach the document as changes of no characters.
   connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
     if (removed == 0 && added == 0) return;
@@ -60,9 +60,9 @@ TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(ow
   SETFONTNAME(FigHandle, Counted(tramix::ToWindows1252(font().family())).data());
 }
 
-TMemoFig::~TMemoFig() { tramix_session_destroy(session_); }
+TPageMemo::~TPageMemo() { tramix_session_destroy(session_); }
 
-int TMemoFig::Run(int how) {
+int TPageMemo::Run(int how) {
   if (!session_) return 0;
   // The session gets the text as the page runs it: its lines joined by "\n".
   const QByteArray text = SessionLine(Lines().join(u'\n')).toUtf8();
@@ -72,16 +72,16 @@ int TMemoFig::Run(int how) {
   return result;
 }
 
-void TMemoFig::Draw(TramixSurface *surface) const {
+void TPageMemo::Draw(TramixSurface *surface) const {
   if (FigHandle != 0) DRAWFIG(FigHandle, surface);
 }
 
-void TMemoFig::Choose(const QStringList &names) {
+void TPageMemo::Choose(const QStringList &names) {
   const QString choose = QStringLiteral("CHOISIR(%1)").arg(names.join(QStringLiteral(", ")));
   if (FigHandle != 0) tramix::Exec(FigHandle, tramix::ToWindows1252(choose).toStdString());
 }
 
-QStringList TMemoFig::Lines() const {
+QStringList TPageMemo::Lines() const {
   // The plain text would turn every no-break space into a plain one, so a page
   // holding one would run, and be saved, with other bytes than it shows.
   QString text = document()->toRawText();
@@ -91,16 +91,16 @@ QStringList TMemoFig::Lines() const {
   return SplitLines(text);
 }
 
-void TMemoFig::SetText(const QString &text) {
+void TPageMemo::SetText(const QString &text) {
   setPlainText(text);
   SetModified(false);
 }
 
-bool TMemoFig::Modified() const { return document()->isModified(); }
+bool TPageMemo::Modified() const { return document()->isModified(); }
 
-void TMemoFig::SetModified(bool modified) { document()->setModified(modified); }
+void TPageMemo::SetModified(bool modified) { document()->setModified(modified); }
 
-void TMemoFig::ApplyTextFont() {
+void TPageMemo::ApplyTextFont() {
   const TEditorSettings &settings = EditorSettings();
   QFont text = font();
   text.setFamily(settings.TextFontName);
@@ -113,7 +113,7 @@ void TMemoFig::ApplyTextFont() {
   if (lineNumbers_) UpdateMarginWidth();
 }
 
-void TMemoFig::TakeRun(TPageRun run) {
+void TPageMemo::TakeRun(TPageRun run) {
   QList<QTextBlock> touched;
   for (const QTextCursor &cursor : std::as_const(marked_)) {
     QTextBlock block = cursor.block();
@@ -145,7 +145,7 @@ void TMemoFig::TakeRun(TPageRun run) {
   lineNumbers_->update();
 }
 
-bool TMemoFig::GoToProblem(bool forward) {
+bool TPageMemo::GoToProblem(bool forward) {
   const QTextBlock start = textCursor().block();
   QTextBlock block = start;
   for (int steps = document()->blockCount(); steps > 0; --steps) {
@@ -164,9 +164,9 @@ bool TMemoFig::GoToProblem(bool forward) {
   return false;
 }
 
-const TLineProblem *TMemoFig::ProblemAtCaret() const { return ProblemOf(textCursor().block()); }
+const TLineProblem *TPageMemo::ProblemAtCaret() const { return ProblemOf(textCursor().block()); }
 
-const TLineProblem *TMemoFig::ProblemAt(const QPoint &viewportPoint) const {
+const TLineProblem *TPageMemo::ProblemAt(const QPoint &viewportPoint) const {
   const QTextCursor cursor = cursorForPosition(viewportPoint);
   const TLineProblem *problem = ProblemOf(cursor.block());
   if (!problem) return nullptr;
@@ -178,7 +178,7 @@ const TLineProblem *TMemoFig::ProblemAt(const QPoint &viewportPoint) const {
   return at >= underline.begin && at < underline.end ? problem : nullptr;
 }
 
-bool TMemoFig::ApplyEdit(const TramixEdit &edit) {
+bool TPageMemo::ApplyEdit(const TramixEdit &edit) {
   const QTextBlock block = document()->findBlockByNumber(edit.Line);
   size_t length = 0;
   const char *text = tramix_session_text(session_, &length);
@@ -208,14 +208,14 @@ bool TMemoFig::ApplyEdit(const TramixEdit &edit) {
   return true;
 }
 
-int TMemoFig::LineNumberAreaWidth() const {
+int TPageMemo::LineNumberAreaWidth() const {
   int digits = 1;
   for (int count = std::max(1, document()->blockCount()); count >= 10; count /= 10) ++digits;
   // Room for the problem mark on the left and a little air on the right.
   return fontMetrics().height() + fontMetrics().horizontalAdvance(u'9') * digits + 6;
 }
 
-void TMemoFig::UpdateMargin(const QRect &rect, int dy) {
+void TPageMemo::UpdateMargin(const QRect &rect, int dy) {
   if (dy != 0) {
     lineNumbers_->scroll(0, dy);
   } else {
@@ -223,7 +223,7 @@ void TMemoFig::UpdateMargin(const QRect &rect, int dy) {
   }
 }
 
-void TMemoFig::resizeEvent(QResizeEvent *event) {
+void TPageMemo::resizeEvent(QResizeEvent *event) {
   // A new width makes the text view lay every line out again, giving each a
   // layout of its own (hundreds of bytes a line), though lines that never
   // wrap need no new width: the view only hears of the new height.
@@ -232,14 +232,14 @@ void TMemoFig::resizeEvent(QResizeEvent *event) {
   UpdateMarginWidth();
 }
 
-void TMemoFig::UpdateMarginWidth() {
+void TPageMemo::UpdateMarginWidth() {
   const int width = LineNumberAreaWidth();
   if (viewportMargins().left() != width) setViewportMargins(width, 0, 0, 0);
   const QRect area = contentsRect();
   lineNumbers_->setGeometry(QRect(area.left(), area.top(), width, area.height()));
 }
 
-void TMemoFig::PaintLineNumbers(QWidget &area, const QRect &rect) {
+void TPageMemo::PaintLineNumbers(QWidget &area, const QRect &rect) {
   QPainter painter(&area);
   painter.fillRect(rect, palette().window());
   const int current = textCursor().blockNumber();
@@ -265,13 +265,13 @@ void TMemoFig::PaintLineNumbers(QWidget &area, const QRect &rect) {
   }
 }
 
-QTextBlock TMemoFig::BlockAtMarginY(int y) const {
+QTextBlock TPageMemo::BlockAtMarginY(int y) const {
   const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
   const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
   return y >= box.top() && y < box.bottom() ? block : QTextBlock();
 }
 
-void TMemoFig::UpdateLineHighlight() {
+void TPageMemo::UpdateLineHighlight() {
   QTextEdit::ExtraSelection line;
   line.format.setBackground(palette().color(QPalette::Highlight).lighter(190));
   line.format.setProperty(QTextFormat::FullWidthSelection, true);
@@ -281,7 +281,7 @@ void TMemoFig::UpdateLineHighlight() {
   lineNumbers_->update();
 }
 
-bool TMemoFig::viewportEvent(QEvent *event) {
+bool TPageMemo::viewportEvent(QEvent *event) {
   if (event->type() == QEvent::ToolTip) {
     auto *help = static_cast<QHelpEvent *>(event);
     if (const TLineProblem *problem = ProblemAt(help->pos())) {
@@ -295,11 +295,11 @@ bool TMemoFig::viewportEvent(QEvent *event) {
   return QPlainTextEdit::viewportEvent(event);
 }
 
-bool TMemoFig::canInsertFromMimeData(const QMimeData *source) const {
+bool TPageMemo::canInsertFromMimeData(const QMimeData *source) const {
   return !source->hasUrls() && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
-void TMemoFig::dragEnterEvent(QDragEnterEvent *event) {
+void TPageMemo::dragEnterEvent(QDragEnterEvent *event) {
   if (event->mimeData()->hasUrls()) {
     event->ignore();
     return;
@@ -307,7 +307,7 @@ void TMemoFig::dragEnterEvent(QDragEnterEvent *event) {
   QPlainTextEdit::dragEnterEvent(event);
 }
 
-void TMemoFig::dragMoveEvent(QDragMoveEvent *event) {
+void TPageMemo::dragMoveEvent(QDragMoveEvent *event) {
   if (event->mimeData()->hasUrls()) {
     event->ignore();
     return;
@@ -315,7 +315,7 @@ void TMemoFig::dragMoveEvent(QDragMoveEvent *event) {
   QPlainTextEdit::dragMoveEvent(event);
 }
 
-void TMemoFig::dropEvent(QDropEvent *event) {
+void TPageMemo::dropEvent(QDropEvent *event) {
   if (event->mimeData()->hasUrls()) {
     event->ignore();
     return;

@@ -1,7 +1,7 @@
-// TForm1: the editor's main window, with its text pages, the drawing pane and
+// TMainWindow: the editor's main window, with its text pages, the drawing pane and
 // the commands on pages and files.
-#ifndef TRAMIXW_UMAIN_H
-#define TRAMIXW_UMAIN_H
+#ifndef TRAMIXW_MAINWINDOW_H
+#define TRAMIXW_MAINWINDOW_H
 
 #include <QImage>
 #include <QPointF>
@@ -28,7 +28,7 @@
 #include "dialogs.h"
 #include "helpcommands.h"
 #include "page.h"
-#include "paintbox.h"
+#include "drawingpane.h"
 #include "printjob.h"
 #include "splitpanel.h"
 
@@ -61,12 +61,12 @@ static_assert(std::size(CommandNames) == static_cast<std::size_t>(TCommand::Coun
 class TFileWatcher;
 class TFindDialog;
 class TLiveRun;
-class TMemoFig;
+class TPageMemo;
 class TOptionsDialog;
 class TPropertiesDock;
 
 // What the program hands its main window at start.
-struct TFormSetup {
+struct TMainWindowSetup {
   QStringList arguments;  // the command line without the program's name
   QString settingsFile;
   QString macroFile;
@@ -75,39 +75,39 @@ struct TFormSetup {
   tramix::HelpRequests *help = nullptr;
 };
 
-class TForm1 final : public QMainWindow {
+class TMainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(const TFormSetup &setup, QWidget *parent = nullptr);
-  ~TForm1() override;
+  explicit TMainWindow(const TMainWindowSetup &setup, QWidget *parent = nullptr);
+  ~TMainWindow() override;
 
   static QString PageTitleOf(const QString &path);
 
   int CurrentPageIndex() const;
   TPage *CurrentPage() const;
-  TMemoFig *CurrentMemo() const;
+  TPageMemo *CurrentMemo() const;
   QString CurrentFileName() const;
   QString NextPageName();
   int PageCount() const;
   TPage *Page(int index) const;
-  TMemoFig *MemoOf(TPage *page) const;
+  TPageMemo *MemoOf(TPage *page) const;
   QString PageTitle(int index) const;
 
   // An empty memo on the page, with its popup menu.
-  TMemoFig *CreatePageMemo(TPage *page);
+  TPageMemo *CreatePageMemo(TPage *page);
   // File operations give their failure as a message for the user, which the
   // command that called them shows.
   // A memo with the text of the file, or empty when the file cannot be read.
   tramix::FileResult OpenPageMemo(TPage *page, const QString &path);
-  tramix::FileResult LoadTextFile(const QString &path, TMemoFig *memo);
-  tramix::FileResult SaveTextFile(const QString &path, TMemoFig *memo);
+  tramix::FileResult LoadTextFile(const QString &path, TPageMemo *memo);
+  tramix::FileResult SaveTextFile(const QString &path, TPageMemo *memo);
   // Tells what a file holds that its page cannot show as it is.
   static QString OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded);
   // how: TRAMIX_RUN_..., a run whatever the budget unless told.
-  void RunPage(TMemoFig *memo, int how = TRAMIX_RUN_NOW);
-  void DrawPage(TMemoFig *memo, TramixSurface *surface);
-  void SizeFigure(TMemoFig *memo, int width, int height);
+  void RunPage(TPageMemo *memo, int how = TRAMIX_RUN_NOW);
+  void DrawPage(TPageMemo *memo, TramixSurface *surface);
+  void SizeFigure(TPageMemo *memo, int width, int height);
   void OpenFileInPage(const QString &path, bool readOnly);
   bool SavePageAs(const QString &path);
   void LayoutPanes();
@@ -125,7 +125,7 @@ class TForm1 final : public QMainWindow {
   bool SplitDragging() const { return splitPanel_->Dragging(); }
   const QStringList &RecentFiles() const;
 
-  TPaintBox *PaintBox1() const { return paintBox1_; }
+  TDrawingPane *PaintBox1() const { return paintBox1_; }
   TSplitPanel *SplitPanel() const { return splitPanel_; }
   QTabBar *TabSet1() const { return tabSet1_; }
   QStackedWidget *Notebook1() const { return notebook1_; }
@@ -231,16 +231,16 @@ class TForm1 final : public QMainWindow {
   TPage *AddPage(const QString &path, const QString &title);
   void SelectPage(int index);
   void SetPageTitle(int index, const QString &title);
-  void DrawPaneFigure(TMemoFig *memo);
+  void DrawPaneFigure(TPageMemo *memo);
   void ZoomFigure(int steps);
   // The figure as the pane shows it, on the pane's background and in its font.
-  tramix::Picture PaneFigure(TMemoFig *memo);
+  tramix::Picture PaneFigure(TPageMemo *memo);
   // The pane's picture of the figure, drawn afresh off the screen.
-  QImage PanePicture(TMemoFig *memo);
+  QImage PanePicture(TPageMemo *memo);
   // The pane's picture as a PNG, SVG or PDF file by the path's extension, else as a BMP.
-  tramix::FileResult WritePicture(const QString &path, TMemoFig *memo);
+  tramix::FileResult WritePicture(const QString &path, TPageMemo *memo);
   // The figure as the engine now holds it, written by the engine.
-  static tramix::FileResult SaveFigureText(const QString &path, TMemoFig *memo);
+  static tramix::FileResult SaveFigureText(const QString &path, TPageMemo *memo);
   void ShowMessage(const QString &text);
   void ShowError(const QString &text);
   void AddRecentFile(const QString &path);
@@ -251,17 +251,17 @@ class TForm1 final : public QMainWindow {
   QString DialogFolder() const;
   // The problem count of the current page's last run, and whether it runs live.
   void UpdateRunStatus();
-  void TextEdited(TMemoFig *memo);
-  void LiveRunDue(TMemoFig *memo);
+  void TextEdited(TPageMemo *memo);
+  void LiveRunDue(TPageMemo *memo);
   void GoToProblem(bool forward);
   // The problem message the status bar shows follows the caret: another line
   // with a problem shows its own, a clean line or another page none.
   void FollowCaretProblem();
   // The dragged point's numbers written into the line that made it.
   // After a drag of name: the edit the session wrote back made, or why none.
-  void WriteBackDrag(TMemoFig *memo, const QString &name, bool edited);
+  void WriteBackDrag(TPageMemo *memo, const QString &name, bool edited);
   // The held point went: redrawn, its numbers written back.
-  void EndPaneDrag(TMemoFig *memo, int asked);
+  void EndPaneDrag(TPageMemo *memo, int asked);
   void ShowStatus(const QString &text);
   int PaneWidth() const;
   int PaneHeight() const;
@@ -271,7 +271,7 @@ class TForm1 final : public QMainWindow {
   void CreateModernActions();
   void AddModernMenus();
   // The page's own editing items (undo, cut, select all...) beside the program's.
-  void ShowMemoMenu(TMemoFig *memo, const QPoint &at);
+  void ShowMemoMenu(TPageMemo *memo, const QPoint &at);
   void UpdateEditActions();
   // The tab of a page shows its title, an unsaved mark and a read-only mark,
   // and its file's full path as the tooltip.
@@ -289,7 +289,7 @@ class TForm1 final : public QMainWindow {
   // The page's text as the bytes of its file: the bytes it was read from when
   // it is unchanged, else the text in the file's form; a text that does not
   // fit code page 850 makes a UTF-8 page, which the user is told once.
-  QByteArray PageFileBytes(TMemoFig *memo, bool &whole);
+  QByteArray PageFileBytes(TPageMemo *memo, bool &whole);
   // The files of the pages, watched for changes made by other programs.
   void WatchPageFiles();
   void FileChangedOnDisk(const QString &path);
@@ -311,7 +311,7 @@ class TForm1 final : public QMainWindow {
   int16_t textPercent_ = 50;
   QString selectedPoint_;
   // The page whose problem the status bar shows, if any.
-  QPointer<TMemoFig> problemShownFor_;
+  QPointer<TPageMemo> problemShownFor_;
   // Where the first point of the dragged point's name stood when the drag began.
   std::optional<QPointF> dragPlace_;
   // The pointers the pane saw go down and not yet up.
@@ -341,7 +341,7 @@ class TForm1 final : public QMainWindow {
   QStackedWidget *notebook1_ = nullptr;
   QTabBar *tabSet1_ = nullptr;
   TSplitPanel *splitPanel_ = nullptr;
-  TPaintBox *paintBox1_ = nullptr;
+  TDrawingPane *paintBox1_ = nullptr;
   QMenu *figPopupMenu_ = nullptr;
   QMenu *memoPopupMenu_ = nullptr;
   QMenu *recentMenu_ = nullptr;
@@ -356,4 +356,4 @@ class TForm1 final : public QMainWindow {
 
 }  // namespace tramixw
 
-#endif  // TRAMIXW_UMAIN_H
+#endif  // TRAMIXW_MAINWINDOW_H

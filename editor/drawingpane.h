@@ -1,4 +1,4 @@
-// TPaintBox: the drawing pane. What it shows is kept in a picture of its size:
+// TDrawingPane: the drawing pane. What it shows is kept in a picture of its size:
 // the engine draws the whole figure into it and the pane copies it to the
 // screen in one operation, so a drag never shows a half-drawn figure. The
 // picture, its painter and the engine's surface over it live until the pane
@@ -8,8 +8,8 @@
 // moving and going up (the mouse, a pen as the mouse, each finger), of the
 // wheel and of the menu asked for, and shows the cursor and the mode its owner
 // answers with. It knows nothing of pages or figures.
-#ifndef TRAMIXW_PAINTBOX_H
-#define TRAMIXW_PAINTBOX_H
+#ifndef TRAMIXW_DRAWINGPANE_H
+#define TRAMIXW_DRAWINGPANE_H
 
 #include <QImage>
 #include <QPainter>
@@ -28,11 +28,11 @@ namespace tramixw {
 // What the pane's pointers are doing. Construction tools will add theirs.
 enum class TPaneMode { Idle, Dragging, Panning };
 
-class TPaintBox final : public QWidget {
+class TDrawingPane final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TPaintBox(QWidget *parent);
+  explicit TDrawingPane(QWidget *parent);
 
   // Lends the picture to draw (the surface is null while the pane has no area),
   // then shows it.
@@ -97,7 +97,7 @@ class TPaintBox final : public QWidget {
 };
 
 template <class Draw>
-void TPaintBox::Paint(Draw &&draw) {
+void TDrawingPane::Paint(Draw &&draw) {
   if (!PreparePicture()) {
     draw(static_cast<TramixSurface *>(nullptr));
     return;
@@ -108,11 +108,11 @@ void TPaintBox::Paint(Draw &&draw) {
 }
 
 template <class Draw>
-void TPaintBox::PaintOver(Draw &&draw) {
+void TDrawingPane::PaintOver(Draw &&draw) {
   draw(static_cast<TramixSurface *>(nullptr));
   Repaint();
 }
 
 }  // namespace tramixw
 
-#endif  // TRAMIXW_PAINTBOX_H
+#endif  // TRAMIXW_DRAWINGPANE_H

@@ -1,7 +1,7 @@
-// TMemoFig: a text page of the editor, owning the page session that runs its
+// TPageMemo: a text page of the editor, owning the page session that runs its
 // text, and through it the engine figure the text builds.
-#ifndef TRAMIXW_OMEMO_H
-#define TRAMIXW_OMEMO_H
+#ifndef TRAMIXW_PAGEMEMO_H
+#define TRAMIXW_PAGEMEMO_H
 
 #include <QHash>
 #include <QList>
@@ -32,13 +32,13 @@ inline tramix::CountedText Counted(const QByteArray &bytes) {
 // empty last line after a final line break.
 QStringList SplitLines(const QString &text);
 
-class TMemoFig : public QPlainTextEdit {
+class TPageMemo : public QPlainTextEdit {
   Q_OBJECT
 
  public:
   // Creates the figure and hands it the macro file and the text font's name.
-  TMemoFig(QWidget *owner, const QString &macroFile);
-  ~TMemoFig() override;
+  TPageMemo(QWidget *owner, const QString &macroFile);
+  ~TPageMemo() override;
 
   QStringList Lines() const;
   // Replaces the text, leaving the memo unmodified with nothing to undo.
@@ -126,4 +126,4 @@ class TMemoFig : public QPlainTextEdit {
 
 }  // namespace tramixw
 
-#endif  // TRAMIXW_OMEMO_H
+#endif  // TRAMIXW_PAGEMEMO_H

@@ -1,4 +1,4 @@
-#include "Umain.h"
+#include "mainwindow.h"
 #include "properties.h"
 
 #include <QAction>
@@ -37,9 +37,9 @@
 #include <array>
 #include <functional>
 
-#include "About.h"
-#include "OMemo.h"
-#include "UOptions.h"
+#include "aboutbox.h"
+#include "pagememo.h"
+#include "optionsdialog.h"
 #include "filewatcher.h"
 #include "findreplace.h"
 #include "helpwindow.h"
@@ -83,7 +83,7 @@ bool EditsText(const QKeyEvent *key) {
 }
 
 // The place of the first point of that name, or nothing when there is none.
-std::optional<QPointF> PlaceOf(const TMemoFig &memo, const QString &name) {
+std::optional<QPointF> PlaceOf(const TPageMemo &memo, const QString &name) {
   const QByteArray utf8 = name.toUtf8();
   double x = 0, y = 0;
   if (!tramix_session_point(memo.Session(), utf8.constData(), static_cast<size_t>(utf8.size()), &x, &y)) return {};
@@ -91,7 +91,7 @@ std::optional<QPointF> PlaceOf(const TMemoFig &memo, const QString &name) {
 }
 
 // The point the session holds, as the window names it.
-QString HeldPoint(const TMemoFig &memo) {
+QString HeldPoint(const TPageMemo &memo) {
   std::array<char, 64> name{};
   if (!tramix_session_held(memo.Session(), name.data(), name.size())) return {};
   return QString::fromUtf8(name.data()).left(MaxSelectedName);
@@ -108,7 +108,7 @@ QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
 
 }  // namespace
 
-TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
+TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
     : QMainWindow(parent),
       dialogs_(*setup.dialogs),
       ownHelp_(setup.help ? nullptr : std::make_unique<tramix::HelpViewer>()),
@@ -122,21 +122,21 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
                   0, QStringLiteral("fig"), {}, {}};
   fileWatcher_ = new TFileWatcher(this);
-  connect(fileWatcher_, &TFileWatcher::Changed, this, &TForm1::FileChangedOnDisk);
-  connect(fileWatcher_, &TFileWatcher::Removed, this, &TForm1::FileRemovedFromDisk);
+  connect(fileWatcher_, &TFileWatcher::Changed, this, &TMainWindow::FileChangedOnDisk);
+  connect(fileWatcher_, &TFileWatcher::Removed, this, &TMainWindow::FileRemovedFromDisk);
   FormCreate(setup.arguments);
   optionsDialog_ = new TOptionsDialog(printer_, dialogs_, this);
   findDialog_ = new TFindDialog([this]() -> QPlainTextEdit * { return CurrentMemo(); }, this);
 }
 
-TForm1::~TForm1() {
+TMainWindow::~TMainWindow() {
   // The pages, and with them their figures, go first and quietly: no page is
   // shown again on the way out.
   notebook1_->blockSignals(true);
   while (notebook1_->count() > 0) delete notebook1_->widget(0);
 }
 
-void TForm1::FormCreate(const QStringList &arguments) {
+void TMainWindow::FormCreate(const QStringList &arguments) {
   LoadSettings(settingsFile_);
   CreateActions();
   CreateControls();
@@ -163,7 +163,7 @@ void TForm1::FormCreate(const QStringList &arguments) {
   UpdateTitle();
 }
 
-void TForm1::CreateControls() {
+void TMainWindow::CreateControls() {
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("Client"));
   setCentralWidget(client_);
@@ -190,25 +190,25 @@ void TForm1::CreateControls() {
       "QTabBar { background: grey; font-size: 11px; }"
       "QTabBar::tab { background: silver; height: 16px; padding: 0px 6px; margin-left: 2px; }"
       "QTabBar::tab:selected { background: palette(base); }"));
-  connect(tabSet1_, &QTabBar::currentChanged, this, &TForm1::TabSet1Change);
+  connect(tabSet1_, &QTabBar::currentChanged, this, &TMainWindow::TabSet1Change);
   tabSet1_->setTabsClosable(true);
-  connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TForm1::ClosePage);
+  connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TMainWindow::ClosePage);
 
   splitPanel_ = new TSplitPanel(client_);
-  connect(splitPanel_, &TSplitPanel::Released, this, &TForm1::SplitterReleased);
-  paintBox1_ = new TPaintBox(client_);
-  connect(paintBox1_, &TPaintBox::PointerDown, this, &TForm1::PanePointerDown);
-  connect(paintBox1_, &TPaintBox::PointerMoved, this, &TForm1::PanePointerMove);
-  connect(paintBox1_, &TPaintBox::PointerUp, this, &TForm1::PanePointerUp);
-  connect(paintBox1_, &TPaintBox::Hovered, this, [this](QPoint at) { paintBox1_->ShowCursor(PaneCursorAt(at)); });
-  connect(paintBox1_, &TPaintBox::WheelTurned, this, &TForm1::PaneWheel);
-  connect(paintBox1_, &TPaintBox::MenuAsked, this, &TForm1::PaintBox1Popup);
-  connect(paintBox1_, &TPaintBox::PaintAsked, this, &TForm1::PaintBox1Paint);
+  connect(splitPanel_, &TSplitPanel::Released, this, &TMainWindow::SplitterReleased);
+  paintBox1_ = new TDrawingPane(client_);
+  connect(paintBox1_, &TDrawingPane::PointerDown, this, &TMainWindow::PanePointerDown);
+  connect(paintBox1_, &TDrawingPane::PointerMoved, this, &TMainWindow::PanePointerMove);
+  connect(paintBox1_, &TDrawingPane::PointerUp, this, &TMainWindow::PanePointerUp);
+  connect(paintBox1_, &TDrawingPane::Hovered, this, [this](QPoint at) { paintBox1_->ShowCursor(PaneCursorAt(at)); });
+  connect(paintBox1_, &TDrawingPane::WheelTurned, this, &TMainWindow::PaneWheel);
+  connect(paintBox1_, &TDrawingPane::MenuAsked, this, &TMainWindow::PaintBox1Popup);
+  connect(paintBox1_, &TDrawingPane::PaintAsked, this, &TMainWindow::PaintBox1Paint);
   CreateStatusBar();
   resize(592, 354);
 }
 
-void TForm1::CreateStatusBar() {
+void TMainWindow::CreateStatusBar() {
   problemCount_ = new QLabel(this);
   problemCount_->setObjectName(QStringLiteral("ProblemCount"));
   liveState_ = new QLabel(this);
@@ -216,10 +216,10 @@ void TForm1::CreateStatusBar() {
   statusBar()->addPermanentWidget(liveState_);
   statusBar()->addPermanentWidget(problemCount_);
   liveRun_ = new TLiveRun(this);
-  connect(liveRun_, &TLiveRun::Due, this, &TForm1::LiveRunDue);
+  connect(liveRun_, &TLiveRun::Due, this, &TMainWindow::LiveRunDue);
 }
 
-void TForm1::CreateActions() {
+void TMainWindow::CreateActions() {
   struct Entry {
     TCommand command;
     QString text;
@@ -269,17 +269,17 @@ void TForm1::CreateActions() {
   contextHelp->setObjectName(QStringLiteral("ContextHelp"));
   contextHelp->setShortcut(QKeySequence(Qt::Key_F1));
   addAction(contextHelp);
-  connect(contextHelp, &QAction::triggered, this, &TForm1::ContextHelp);
+  connect(contextHelp, &QAction::triggered, this, &TMainWindow::ContextHelp);
 }
 
-QAction *TForm1::AddCommand(TCommand command, const QString &text) {
+QAction *TMainWindow::AddCommand(TCommand command, const QString &text) {
   auto *action = new QAction(text, this);
   action->setObjectName(QLatin1String(CommandNames[static_cast<std::size_t>(command)]));
   commands_[static_cast<std::size_t>(command)] = action;
   return action;
 }
 
-void TForm1::CreateSpeedButtons() {
+void TMainWindow::CreateSpeedButtons() {
   struct Button {
     int left;
     TCommand command;
@@ -312,7 +312,7 @@ void TForm1::CreateSpeedButtons() {
   }
 }
 
-void TForm1::CreateMenus() {
+void TMainWindow::CreateMenus() {
   auto add = [this](QMenu *menu, TCommand command) { menu->addAction(Command(command)); };
 
   QMenu *fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
@@ -390,7 +390,7 @@ void TForm1::CreateMenus() {
   AddModernMenus();
 }
 
-QString TForm1::PageTitleOf(const QString &path) {
+QString TMainWindow::PageTitleOf(const QString &path) {
   const qsizetype cut = std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u':'), path.lastIndexOf(u'/')});
   QString title = path.mid(cut + 1);
   const qsizetype dot = title.indexOf(u'.');
@@ -401,33 +401,33 @@ QString TForm1::PageTitleOf(const QString &path) {
   return title;
 }
 
-int TForm1::CurrentPageIndex() const { return notebook1_->count() == 0 ? -1 : notebook1_->currentIndex(); }
+int TMainWindow::CurrentPageIndex() const { return notebook1_->count() == 0 ? -1 : notebook1_->currentIndex(); }
 
-TPage *TForm1::CurrentPage() const { return Page(CurrentPageIndex()); }
+TPage *TMainWindow::CurrentPage() const { return Page(CurrentPageIndex()); }
 
-TMemoFig *TForm1::CurrentMemo() const { return MemoOf(CurrentPage()); }
+TPageMemo *TMainWindow::CurrentMemo() const { return MemoOf(CurrentPage()); }
 
-QString TForm1::CurrentFileName() const {
+QString TMainWindow::CurrentFileName() const {
   const TPage *page = CurrentPage();
   return page ? page->FileName : QString();
 }
 
-QString TForm1::NextPageName() {
+QString TMainWindow::NextPageName() {
   ++pageCounter_;
   return QStringLiteral("Feuille %1").arg(pageCounter_);
 }
 
-int TForm1::PageCount() const { return notebook1_->count(); }
+int TMainWindow::PageCount() const { return notebook1_->count(); }
 
-TPage *TForm1::Page(int index) const { return qobject_cast<TPage *>(notebook1_->widget(index)); }
+TPage *TMainWindow::Page(int index) const { return qobject_cast<TPage *>(notebook1_->widget(index)); }
 
-TMemoFig *TForm1::MemoOf(TPage *page) const {
-  return page ? page->findChild<TMemoFig *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+TPageMemo *TMainWindow::MemoOf(TPage *page) const {
+  return page ? page->findChild<TPageMemo *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QString TForm1::PageTitle(int index) const { return tabSet1_->tabData(index).toString(); }
+QString TMainWindow::PageTitle(int index) const { return tabSet1_->tabData(index).toString(); }
 
-TPage *TForm1::AddPage(const QString &path, const QString &title) {
+TPage *TMainWindow::AddPage(const QString &path, const QString &title) {
   auto *page = new TPage(notebook1_);
   page->FileName = path;
   notebook1_->addWidget(page);
@@ -438,20 +438,20 @@ TPage *TForm1::AddPage(const QString &path, const QString &title) {
   return page;
 }
 
-void TForm1::SelectPage(int index) {
+void TMainWindow::SelectPage(int index) {
   notebook1_->setCurrentIndex(index);
   const QSignalBlocker blocker(tabSet1_);
   tabSet1_->setCurrentIndex(index);
 }
 
-void TForm1::SetPageTitle(int index, const QString &title) {
+void TMainWindow::SetPageTitle(int index, const QString &title) {
   tabSet1_->setTabData(index, title);
   UpdateTab(index);
   UpdateTitle();
 }
 
-TMemoFig *TForm1::CreatePageMemo(TPage *page) {
-  auto *memo = new TMemoFig(page, macroFile_);
+TPageMemo *TMainWindow::CreatePageMemo(TPage *page) {
+  auto *memo = new TPageMemo(page, macroFile_);
   page->layout()->addWidget(memo);
   // Shown now rather than by the layout later, so that the focus it is given
   // takes at once and the next keys go into it.
@@ -460,27 +460,27 @@ TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   memo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo, &QWidget::customContextMenuRequested, this,
           [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
-  connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTitle);
-  connect(memo, &TMemoFig::Edited, this, [this, memo] { TextEdited(memo); });
+  connect(memo->document(), &QTextDocument::modificationChanged, this, &TMainWindow::UpdateTitle);
+  connect(memo, &TPageMemo::Edited, this, [this, memo] { TextEdited(memo); });
   connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
     if (memo == CurrentMemo()) FollowCaretProblem();
   });
   // Long lines are scrolled to, never wrapped.
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTabs);
-  connect(memo, &QPlainTextEdit::undoAvailable, this, &TForm1::UpdateEditActions);
-  connect(memo, &QPlainTextEdit::redoAvailable, this, &TForm1::UpdateEditActions);
+  connect(memo->document(), &QTextDocument::modificationChanged, this, &TMainWindow::UpdateTabs);
+  connect(memo, &QPlainTextEdit::undoAvailable, this, &TMainWindow::UpdateEditActions);
+  connect(memo, &QPlainTextEdit::redoAvailable, this, &TMainWindow::UpdateEditActions);
   return memo;
 }
 
-tramix::FileResult TForm1::OpenPageMemo(TPage *page, const QString &path) {
-  TMemoFig *memo = CreatePageMemo(page);
+tramix::FileResult TMainWindow::OpenPageMemo(TPage *page, const QString &path) {
+  TPageMemo *memo = CreatePageMemo(page);
   tramix::FileResult loaded = LoadTextFile(path, memo);
   if (!loaded) memo->clear();
   return loaded;
 }
 
-tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
+tramix::FileResult TMainWindow::LoadTextFile(const QString &path, TPageMemo *memo) {
   // The message names the file and says why on a line of its own.
   auto failure = [&path](const QString &reason) {
     return tramix::FileResult::Failure(QStringLiteral("Ouverture du fichier impossible.\n%1 : %2")
@@ -496,16 +496,16 @@ tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
   // A page costs memory by the line (about 150 bytes each, empty or not) and
   // its text by the character: past the limits the user is told, not made to
   // wait for gigabytes. One byte more than the limit tells a larger file.
-  const QByteArray bytes = file.read(TMemoFig::MaxFileBytes + 1);
+  const QByteArray bytes = file.read(TPageMemo::MaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return failure(file.errorString());
-  if (bytes.size() > TMemoFig::MaxFileBytes) {
+  if (bytes.size() > TPageMemo::MaxFileBytes) {
     return failure(QStringLiteral("il d\u00e9passe %1 Mo, la taille la plus grande qu'une page ouvre.")
-                       .arg(TMemoFig::MaxFileBytes >> 20));
+                       .arg(TPageMemo::MaxFileBytes >> 20));
   }
   const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
-  if (decoded.text.count(u'\n') >= TMemoFig::MaxLines) {
+  if (decoded.text.count(u'\n') >= TPageMemo::MaxLines) {
     return failure(QStringLiteral("il a plus de %1 lignes, le plus qu'une page ouvre.")
-                       .arg(QLocale(QLocale::French).toString(TMemoFig::MaxLines)));
+                       .arg(QLocale(QLocale::French).toString(TPageMemo::MaxLines)));
   }
   // The page shows every character of a long line; the engine reads its start.
   memo->SetText(decoded.text);
@@ -519,7 +519,7 @@ tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
   return {};
 }
 
-QString TForm1::OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded) {
+QString TMainWindow::OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded) {
   namespace ff = tramix::figurefile;
   QStringList what;
   if (decoded.oddities & ff::OddNul) {
@@ -542,7 +542,7 @@ QString TForm1::OdditiesMessage(const QString &path, const tramix::FigureFileTex
       .arg(QDir::toNativeSeparators(path), what.join(QStringLiteral(" ;\n- ")));
 }
 
-tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
+tramix::FileResult TMainWindow::SaveTextFile(const QString &path, TPageMemo *memo) {
   bool whole = true;
   const QByteArray bytes = PageFileBytes(memo, whole);
   if (!tramix::SaveWholeFile(path, bytes)) {
@@ -555,7 +555,7 @@ tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
   return {};
 }
 
-void TForm1::RunPage(TMemoFig *memo, int how) {
+void TMainWindow::RunPage(TPageMemo *memo, int how) {
   liveRun_->Cancel(memo);
   const int asked = memo->Run(how);
   // A run ends the drag of the pane's page, whose numbers are written back.
@@ -564,14 +564,14 @@ void TForm1::RunPage(TMemoFig *memo, int how) {
   if (memo == CurrentMemo()) SearchRelations();
 }
 
-void TForm1::SearchRelations() {
+void TMainWindow::SearchRelations() {
   if (!propertiesDock_ || showingRelation_) return;
-  if (TMemoFig *memo = CurrentMemo()) propertiesDock_->Search(memo->FigHandle);
+  if (TPageMemo *memo = CurrentMemo()) propertiesDock_->Search(memo->FigHandle);
   else propertiesDock_->Forget();
 }
 
-void TForm1::ShowRelation(const QStringList &names) {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::ShowRelation(const QStringList &names) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   showingRelation_ = true;
   RunPage(memo);
@@ -580,29 +580,29 @@ void TForm1::ShowRelation(const QStringList &names) {
   DrawPaneFigure(memo);
 }
 
-void TForm1::DrawPage(TMemoFig *memo, TramixSurface *surface) { memo->Draw(surface); }
+void TMainWindow::DrawPage(TPageMemo *memo, TramixSurface *surface) { memo->Draw(surface); }
 
-void TForm1::SizeFigure(TMemoFig *memo, int width, int height) {
+void TMainWindow::SizeFigure(TPageMemo *memo, int width, int height) {
   tramix_session_set_size(memo->Session(), ToInt16(width), ToInt16(height));
 }
 
-void TForm1::DrawPaneFigure(TMemoFig *memo) {
+void TMainWindow::DrawPaneFigure(TPageMemo *memo) {
   paintBox1_->Paint([this, memo](TramixSurface *surface) { DrawPage(memo, surface); });
 }
 
-int TForm1::PaneWidth() const { return paintBox1_->width(); }
+int TMainWindow::PaneWidth() const { return paintBox1_->width(); }
 
-int TForm1::PaneHeight() const { return paintBox1_->height(); }
+int TMainWindow::PaneHeight() const { return paintBox1_->height(); }
 
-void TForm1::ShowMessage(const QString &text) {
+void TMainWindow::ShowMessage(const QString &text) {
   dialogs_.Message(this, {text, QStringLiteral("Tramixw"), TButtons::Ok, TMessageKind::Information});
 }
 
-void TForm1::ShowError(const QString &text) {
+void TMainWindow::ShowError(const QString &text) {
   dialogs_.Message(this, {text, QStringLiteral("Erreur"), TButtons::Ok, TMessageKind::Error});
 }
 
-void TForm1::showEvent(QShowEvent *event) {
+void TMainWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   if (!shown_) {
     shown_ = true;
@@ -610,7 +610,7 @@ void TForm1::showEvent(QShowEvent *event) {
   }
 }
 
-void TForm1::FormShow() {
+void TMainWindow::FormShow() {
   const TEditorSettings &settings = EditorSettings();
   normalFrame_ = RestoredFrame(QRect(settings.WindowLeft, settings.WindowTop, settings.WindowWidth,
                                      settings.WindowHeight),
@@ -632,7 +632,7 @@ void TForm1::FormShow() {
 // screen and before the user can touch it: fitting later would undo a
 // maximise or a move the user has just made. A window closed maximised is
 // maximised only then, so that it keeps its fitted size to come back to.
-void TForm1::FitFrame() {
+void TMainWindow::FitFrame() {
   frameFitted_ = true;
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   const QSize frame = frameGeometry().size() - geometry().size();
@@ -640,21 +640,21 @@ void TForm1::FitFrame() {
   if (EditorSettings().WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TForm1::moveEvent(QMoveEvent *event) {
+void TMainWindow::moveEvent(QMoveEvent *event) {
   QMainWindow::moveEvent(event);
   if (frameFitted_ && windowState() == Qt::WindowNoState) normalFrame_ = frameGeometry();
 }
 
-void TForm1::resizeEvent(QResizeEvent *event) {
+void TMainWindow::resizeEvent(QResizeEvent *event) {
   QMainWindow::resizeEvent(event);
   if (frameFitted_ && windowState() == Qt::WindowNoState) normalFrame_ = frameGeometry();
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+bool TMainWindow::eventFilter(QObject *watched, QEvent *event) {
   if (watched == client_ && event->type() == QEvent::Resize) FormResize();
   // Typing into a text out of sight would change what the user cannot see:
   // the text comes back first, and the key then goes in.
-  if (event->type() == QEvent::KeyPress && qobject_cast<TMemoFig *>(watched) &&
+  if (event->type() == QEvent::KeyPress && qobject_cast<TPageMemo *>(watched) &&
       EditsText(static_cast<QKeyEvent *>(event))) {
     RevealText();
   }
@@ -664,9 +664,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::FormResize() { LayoutPanes(); }
+void TMainWindow::FormResize() { LayoutPanes(); }
 
-void TForm1::LayoutPanes() {
+void TMainWindow::LayoutPanes() {
   const int w = client_->width();
   const int h = client_->height();
   const int t = ButtonPanelHeight;
@@ -677,21 +677,21 @@ void TForm1::LayoutPanes() {
   splitPanel_->setGeometry(notebook1_->width(), t, splitPanel_->width(), std::max(0, h - t));
   const int paneLeft = notebook1_->width() + splitPanel_->width();
   paintBox1_->setGeometry(paneLeft, t, std::max(0, w - paneLeft), std::max(0, h - t));
-  if (TMemoFig *memo = CurrentMemo()) SizeFigure(memo, PaneWidth(), PaneHeight());
+  if (TPageMemo *memo = CurrentMemo()) SizeFigure(memo, PaneWidth(), PaneHeight());
 }
 
-int TForm1::TextWidth() const { return std::max(0, RoundHalfEven(client_->width() / 100.0 * textPercent_)); }
+int TMainWindow::TextWidth() const { return std::max(0, RoundHalfEven(client_->width() / 100.0 * textPercent_)); }
 
-void TForm1::ShowText() {
+void TMainWindow::ShowText() {
   textPercent_ = 50;
   LayoutPanes();
 }
 
-void TForm1::RevealText() {
+void TMainWindow::RevealText() {
   if (TextWidth() == 0) ShowText();
 }
 
-void TForm1::SplitterReleased(int x) {
+void TMainWindow::SplitterReleased(int x) {
   const int w = client_->width();
   if (w > 0) {
     int percent = RoundHalfEven(x * 100.0 / w);
@@ -701,17 +701,17 @@ void TForm1::SplitterReleased(int x) {
   LayoutPanes();
 }
 
-void TForm1::Voirsource1Click() { ShowText(); }
+void TMainWindow::Voirsource1Click() { ShowText(); }
 
-void TForm1::TabSet1Change(int newTab) {
+void TMainWindow::TabSet1Change(int newTab) {
   if (newTab >= 0) notebook1_->setCurrentIndex(newTab);
 }
 
-void TForm1::Notebook1PageChanged() {
+void TMainWindow::Notebook1PageChanged() {
   UpdateTitle();
   UpdateEditActions();
   FollowCaretProblem();
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return SearchRelations();
   memo->ApplyTextFont();
   SizeFigure(memo, PaneWidth(), PaneHeight());
@@ -720,16 +720,16 @@ void TForm1::Notebook1PageChanged() {
   SearchRelations();
 }
 
-void TForm1::PaintBox1Paint() {
-  if (TMemoFig *memo = CurrentMemo()) {
+void TMainWindow::PaintBox1Paint() {
+  if (TPageMemo *memo = CurrentMemo()) {
     DrawPaneFigure(memo);
   } else {
     paintBox1_->Clear();
   }
 }
 
-void TForm1::PanePointerDown(int id, int kind, int button, QPoint at) {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo || !memo->Session() || pointersDown_.contains(id)) return;
   // There is one mouse: a press while the session still holds one means the
   // release never came, and the session forgets every pointer it had.
@@ -747,14 +747,14 @@ void TForm1::PanePointerDown(int id, int kind, int button, QPoint at) {
   if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
 }
 
-void TForm1::PanePointerMove(int id, QPoint at) {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::PanePointerMove(int id, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo || !pointersDown_.contains(id)) return;
   if (tramix_session_pointer_move(memo->Session(), id, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
-void TForm1::PanePointerUp(int id, QPoint at) {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::PanePointerUp(int id, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo || !pointersDown_.remove(id)) return;
   const int asked = tramix_session_pointer_up(memo->Session(), id, at.x(), at.y());
   UpdatePaneMode();
@@ -765,7 +765,7 @@ void TForm1::PanePointerUp(int id, QPoint at) {
   EndPaneDrag(memo, asked);
 }
 
-void TForm1::EndPaneDrag(TMemoFig *memo, int asked) {
+void TMainWindow::EndPaneDrag(TPageMemo *memo, int asked) {
   const QString held = selectedPoint_;
   selectedPoint_.clear();
   UpdatePaneMode();
@@ -774,53 +774,53 @@ void TForm1::EndPaneDrag(TMemoFig *memo, int asked) {
   SearchRelations();
 }
 
-void TForm1::UpdatePaneMode() {
+void TMainWindow::UpdatePaneMode() {
   if (!selectedPoint_.isEmpty()) paintBox1_->SetMode(TPaneMode::Dragging);
   else if (!pointersDown_.isEmpty() && PaneCursorAt(QPoint()) == TRAMIX_CURSOR_CLOSED_HAND)
     paintBox1_->SetMode(TPaneMode::Panning);
   else paintBox1_->SetMode(TPaneMode::Idle);
 }
 
-int TForm1::PaneCursorAt(QPoint at) const {
-  const TMemoFig *memo = CurrentMemo();
+int TMainWindow::PaneCursorAt(QPoint at) const {
+  const TPageMemo *memo = CurrentMemo();
   if (!memo) return TRAMIX_CURSOR_DEFAULT;
   TramixHover hover;
   tramix_session_hover(memo->Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
   return hover.Cursor;
 }
 
-void TForm1::PaneWheel(double notches, QPoint at) {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::PaneWheel(double notches, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
   if (memo && tramix_session_wheel(memo->Session(), notches, at.x(), at.y()) & TRAMIX_SESSION_REDRAW)
     RedrawBuffered();
 }
 
-void TForm1::ShowWholeFigure() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::ShowWholeFigure() {
+  TPageMemo *memo = CurrentMemo();
   if (memo && tramix_session_fit(memo->Session()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
-void TForm1::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
+void TMainWindow::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
 
-void TForm1::RedrawBuffered() {
+void TMainWindow::RedrawBuffered() {
   if (notebook1_->count() == 0) return;
-  if (TMemoFig *memo = CurrentMemo()) DrawPaneFigure(memo);
+  if (TPageMemo *memo = CurrentMemo()) DrawPaneFigure(memo);
 }
 
-void TForm1::Dessiner1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Dessiner1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   // F9 draws the random values anew, as the command's name says.
   RunPage(memo, TRAMIX_RUN_NOW | TRAMIX_RUN_NEW_SEED);
   DrawPaneFigure(memo);
 }
 
-void TForm1::Nouveau1Click() {
+void TMainWindow::Nouveau1Click() {
   TPage *page = AddPage(QString(), NextPageName());
   SelectPage(notebook1_->count() - 1);
   if (!CurrentPage()) return;
   CreatePageMemo(page);
-  TMemoFig *memo = MemoOf(page);
+  TPageMemo *memo = MemoOf(page);
   // A new page is there to be typed into.
   RevealText();
   memo->setFocus();
@@ -829,7 +829,7 @@ void TForm1::Nouveau1Click() {
   UpdateTitle();
 }
 
-QString TForm1::DialogFolder() const {
+QString TMainWindow::DialogFolder() const {
   const QString page = CurrentFileName();
   if (!page.isEmpty()) return QFileInfo(page).absolutePath();
   const QString &last = EditorSettings().LastFolder;
@@ -837,7 +837,7 @@ QString TForm1::DialogFolder() const {
   return QDir::currentPath();
 }
 
-void TForm1::Ouvrir1Click() {
+void TMainWindow::Ouvrir1Click() {
   openDialog1_.folder = DialogFolder();
   openDialog1_.fileName.clear();
   const std::optional<TOpenChoice> choice = dialogs_.OpenFile(this, openDialog1_);
@@ -846,11 +846,11 @@ void TForm1::Ouvrir1Click() {
   OpenFileInPage(choice->path, choice->readOnly);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+void TMainWindow::dragEnterEvent(QDragEnterEvent *event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent *event) {
+void TMainWindow::dropEvent(QDropEvent *event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   for (const QUrl &url : urls) {
     if (url.isLocalFile()) OpenFileInPage(url.toLocalFile(), false);
@@ -858,8 +858,8 @@ void TForm1::dropEvent(QDropEvent *event) {
   event->acceptProposedAction();
 }
 
-void TForm1::OpenFileInPage(const QString &path, bool readOnly) {
-  TMemoFig *old = CurrentMemo();
+void TMainWindow::OpenFileInPage(const QString &path, bool readOnly) {
+  TPageMemo *old = CurrentMemo();
   int i = CurrentPageIndex();
   if (i >= 0 && CurrentFileName().isEmpty() && old && !old->Modified()) {
     CurrentPage()->FileName = path;
@@ -882,19 +882,19 @@ void TForm1::OpenFileInPage(const QString &path, bool readOnly) {
   }
   UpdateTab(i);
   WatchPageFiles();
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   memo->setFocus();
   SizeFigure(memo, PaneWidth(), PaneHeight());
   DrawPaneFigure(memo);
 }
 
-bool TForm1::Sauver1Click() {
+bool TMainWindow::Sauver1Click() {
   if (notebook1_->count() == 0) return false;
   if (CurrentFileName().isEmpty()) return Sauversous1Click();
   return SavePageAs(CurrentFileName());
 }
 
-bool TForm1::Sauversous1Click() {
+bool TMainWindow::Sauversous1Click() {
   if (notebook1_->count() == 0) return false;
   // The page's own name, or its title as a figure file's.
   const QString page = CurrentFileName();
@@ -908,8 +908,8 @@ bool TForm1::Sauversous1Click() {
   return SavePageAs(path);
 }
 
-bool TForm1::SavePageAs(const QString &path) {
-  TMemoFig *memo = CurrentMemo();
+bool TMainWindow::SavePageAs(const QString &path) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return false;
   if (const tramix::FileResult saved = SaveTextFile(path, memo); !saved) {
     ShowError(saved.Reason());
@@ -923,11 +923,11 @@ bool TForm1::SavePageAs(const QString &path) {
   return true;
 }
 
-void TForm1::Fermer1Click() { ClosePage(CurrentPageIndex()); }
+void TMainWindow::Fermer1Click() { ClosePage(CurrentPageIndex()); }
 
-void TForm1::ClosePage(int i) {
+void TMainWindow::ClosePage(int i) {
   TPage *page = Page(i);
-  TMemoFig *memo = MemoOf(page);
+  TPageMemo *memo = MemoOf(page);
   if (!memo) return;
   // A page closed by the cross of its tab leaves the page in front where it is.
   TPage *front = CurrentPage();
@@ -967,8 +967,8 @@ void TForm1::ClosePage(int i) {
   if (TPage *current = CurrentPage()) current->show();
   // The page that comes to the front takes a font the options set meanwhile,
   // as a page shown by its tab does.
-  if (TMemoFig *current = CurrentMemo()) current->ApplyTextFont();
-  if (TMemoFig *current = CurrentMemo()) SizeFigure(current, PaneWidth(), PaneHeight());
+  if (TPageMemo *current = CurrentMemo()) current->ApplyTextFont();
+  if (TPageMemo *current = CurrentMemo()) SizeFigure(current, PaneWidth(), PaneHeight());
   PaintBox1Paint();
   WatchPageFiles();
   UpdateTitle();
@@ -977,11 +977,11 @@ void TForm1::ClosePage(int i) {
   SearchRelations();
 }
 
-void TForm1::Quitter1Click() { close(); }
+void TMainWindow::Quitter1Click() { close(); }
 
-void TForm1::closeEvent(QCloseEvent *event) { FormClose(event); }
+void TMainWindow::closeEvent(QCloseEvent *event) { FormClose(event); }
 
-void TForm1::FormClose(QCloseEvent *event) {
+void TMainWindow::FormClose(QCloseEvent *event) {
   TEditorSettings &settings = EditorSettings();
   // A maximised window keeps the place it comes back to.
   settings.WindowMaximised = isMaximized();
@@ -995,7 +995,7 @@ void TForm1::FormClose(QCloseEvent *event) {
   // A settings file that cannot be written is reported and the closing goes on.
   if (const tramix::FileResult saved = SaveSettings(settingsFile_); !saved) ShowError(saved.Reason());
   for (int i = 0; i < notebook1_->count(); ++i) {
-    TMemoFig *memo = MemoOf(Page(i));
+    TPageMemo *memo = MemoOf(Page(i));
     if (!memo || !memo->Modified()) continue;
     const TAnswer answer = dialogs_.Message(
         this, {QStringLiteral("Faut-il sauver ") + PageTitle(i) + QStringLiteral(" ?"), QStringLiteral("Confimer"),
@@ -1026,57 +1026,57 @@ void TForm1::FormClose(QCloseEvent *event) {
   event->accept();
 }
 
-void TForm1::Sauversous2Click() {
+void TMainWindow::Sauversous2Click() {
   if (notebook1_->count() == 0) return;
   // No name is proposed: the page's own file would take the figure's text.
   saveDialog1_.folder = DialogFolder();
   saveDialog1_.fileName.clear();
   const QString path = dialogs_.SaveFile(this, saveDialog1_);
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
   EditorSettings().LastFolder = QFileInfo(path).absolutePath();
   if (const tramix::FileResult saved = SaveFigureText(path, memo); !saved) ShowError(saved.Reason());
 }
 
 // Reported like a failed page save, where the engine alone would say nothing.
-tramix::FileResult TForm1::SaveFigureText(const QString &path, TMemoFig *memo) {
+tramix::FileResult TMainWindow::SaveFigureText(const QString &path, TPageMemo *memo) {
   if (!EngineCanName(path) || !tramix::SaveFigure(memo->FigHandle, tramix::ToWindows1252(path).toStdString())) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   return {};
 }
 
-void TForm1::Copier1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->copy();
+void TMainWindow::Copier1Click() {
+  if (TPageMemo *memo = CurrentMemo()) memo->copy();
 }
 
-void TForm1::Couper1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Couper1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->cut();
 }
 
-void TForm1::Coller1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Coller1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->paste();
 }
 
-void TForm1::Zoom1Click() { ZoomFigure(1); }
+void TMainWindow::Zoom1Click() { ZoomFigure(1); }
 
-void TForm1::Zoom2Click() { ZoomFigure(-1); }
+void TMainWindow::Zoom2Click() { ZoomFigure(-1); }
 
-void TForm1::ZoomFigure(int steps) {
+void TMainWindow::ZoomFigure(int steps) {
   if (notebook1_->count() == 0) return;
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   tramix_session_zoom(memo->Session(), steps);
   DrawPaneFigure(memo);
 }
 
-tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
+tramix::Picture TMainWindow::PaneFigure(TPageMemo *memo) {
   tramix::Picture picture;
   picture.size = QSize(std::max(1, PaneWidth()), std::max(1, PaneHeight()));
   picture.title = PageTitle(CurrentPageIndex());
@@ -1092,7 +1092,7 @@ tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
   return picture;
 }
 
-QImage TForm1::PanePicture(TMemoFig *memo) {
+QImage TMainWindow::PanePicture(TPageMemo *memo) {
   const tramix::Picture figure = PaneFigure(memo);
   QImage picture(figure.size, QImage::Format_RGB32);
   QPainter painter(&picture);
@@ -1103,7 +1103,7 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
   return picture;
 }
 
-tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
+tramix::FileResult TMainWindow::WritePicture(const QString &path, TPageMemo *memo) {
   const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
   if (!format) return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   const tramix::FileResult written = tramix::WritePicture(path, *format, PaneFigure(memo));
@@ -1115,7 +1115,7 @@ tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
 
 // The picture export has a dialog of its own, so that it never offers the
 // page's figure file, which Enter and a "Oui" would have replaced by a picture.
-void TForm1::SauverBMP1Click() {
+void TMainWindow::SauverBMP1Click() {
   if (notebook1_->count() == 0) return;
   const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
   QStringList filters;
@@ -1147,9 +1147,9 @@ void TForm1::SauverBMP1Click() {
   if (const tramix::FileResult saved = WritePicture(path, CurrentMemo()); !saved) ShowError(saved.Reason());
 }
 
-void TForm1::CopierBMP1Click() {
+void TMainWindow::CopierBMP1Click() {
   if (notebook1_->count() == 0) return;
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const bool colour = EditorSettings().PrintInColour;
   if (!colour) MODENOIRETBLANC(memo->FigHandle);
@@ -1159,8 +1159,8 @@ void TForm1::CopierBMP1Click() {
   MODECOULEUR(memo->FigHandle);
 }
 
-void TForm1::Imprimer1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Imprimer1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   QPrintDialog printDialog1(&printer_, this);
   printDialog1.setObjectName(QStringLiteral("PrintDialog1"));
@@ -1175,13 +1175,13 @@ void TForm1::Imprimer1Click() {
   }
 }
 
-void TForm1::Options1Click() {
+void TMainWindow::Options1Click() {
   TEditorSettings &settings = EditorSettings();
   const std::optional<TOptionChoices> choices = optionsDialog_->Ask(settings);
   if (!choices) return;
   if (choices->fontName) settings.TextFontName = *choices->fontName;
   if (choices->fontSize) settings.TextFontSize = *choices->fontSize;
-  if (TMemoFig *memo = CurrentMemo()) memo->ApplyTextFont();
+  if (TPageMemo *memo = CurrentMemo()) memo->ApplyTextFont();
   if (choices->printUnitMm) settings.PrintUnitMm = *choices->printUnitMm;
   settings.PrintInColour = choices->printInColour;
   settings.LiveFigure = choices->liveFigure;
@@ -1193,31 +1193,31 @@ void TForm1::Options1Click() {
   }
 }
 
-void TForm1::Indexdelaide1Click() { help_.ShowIndex(); }
+void TMainWindow::Indexdelaide1Click() { help_.ShowIndex(); }
 
-void TForm1::AideTramixClick() { help_.ShowLanguage(); }
+void TMainWindow::AideTramixClick() { help_.ShowLanguage(); }
 
-void TForm1::Aidesurunmotcl1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Aidesurunmotcl1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const QTextCursor caret = memo->textCursor();
   help_.ShowKeyword(
       tramix::KeywordForRequest(memo->toPlainText(), caret.selectionStart(), caret.selectionEnd(), caret.position()));
 }
 
-void TForm1::ContextHelp() {
+void TMainWindow::ContextHelp() {
   QWidget *focus = QApplication::focusWidget();
   help_.ShowContext(tramix::HelpContextOf(focus && isAncestorOf(focus) ? focus : this));
 }
 
-void TForm1::Apropos1Click() {
+void TMainWindow::Apropos1Click() {
   TAboutBox aboutBox(this);
   dialogs_.Exec(aboutBox);
 }
 
-const QStringList &TForm1::RecentFiles() const { return EditorSettings().RecentFiles; }
+const QStringList &TMainWindow::RecentFiles() const { return EditorSettings().RecentFiles; }
 
-void TForm1::AddRecentFile(const QString &path) {
+void TMainWindow::AddRecentFile(const QString &path) {
   QStringList &recent = EditorSettings().RecentFiles;
   const QString full = QFileInfo(path).absoluteFilePath();
   recent.removeAll(full);
@@ -1226,7 +1226,7 @@ void TForm1::AddRecentFile(const QString &path) {
   if (recentMenu_) UpdateRecentMenu();
 }
 
-void TForm1::UpdateRecentMenu() {
+void TMainWindow::UpdateRecentMenu() {
   recentMenu_->clear();
   const QStringList &recent = RecentFiles();
   for (qsizetype i = 0; i < recent.size(); ++i) {
@@ -1237,7 +1237,7 @@ void TForm1::UpdateRecentMenu() {
   recentMenu_->setEnabled(!recent.isEmpty());
 }
 
-void TForm1::UpdateTitle() {
+void TMainWindow::UpdateTitle() {
   const int i = CurrentPageIndex();
   if (i < 0) {
     setWindowTitle(QStringLiteral("Tramix"));
@@ -1245,12 +1245,12 @@ void TForm1::UpdateTitle() {
     return;
   }
   setWindowTitle(QStringLiteral("Tramix - ") + PageTitle(i) + QStringLiteral("[*]"));
-  const TMemoFig *memo = CurrentMemo();
+  const TPageMemo *memo = CurrentMemo();
   setWindowModified(memo && memo->Modified());
 }
 
-void TForm1::UpdateRunStatus() {
-  const TMemoFig *memo = CurrentMemo();
+void TMainWindow::UpdateRunStatus() {
+  const TPageMemo *memo = CurrentMemo();
   if (!memo) {
     problemCount_->clear();
     liveState_->clear();
@@ -1265,7 +1265,7 @@ void TForm1::UpdateRunStatus() {
                           : QString());
 }
 
-void TForm1::TextEdited(TMemoFig *memo) {
+void TMainWindow::TextEdited(TPageMemo *memo) {
   if (memo->WritingBack() || !EditorSettings().LiveFigure) return;
   if (!liveRun_->FitsBudget(*memo)) {
     liveRun_->Cancel(memo);
@@ -1275,7 +1275,7 @@ void TForm1::TextEdited(TMemoFig *memo) {
   liveRun_->Schedule(memo);
 }
 
-void TForm1::LiveRunDue(TMemoFig *memo) {
+void TMainWindow::LiveRunDue(TPageMemo *memo) {
   // The figure under the mouse is not built anew in the middle of a drag.
   if (!selectedPoint_.isEmpty()) {
     liveRun_->Schedule(memo);
@@ -1285,21 +1285,21 @@ void TForm1::LiveRunDue(TMemoFig *memo) {
   if (memo == CurrentMemo()) DrawPaneFigure(memo);
 }
 
-void TForm1::ProblemeSuivantClick() { GoToProblem(true); }
+void TMainWindow::ProblemeSuivantClick() { GoToProblem(true); }
 
-void TForm1::ProblemePrecedentClick() { GoToProblem(false); }
+void TMainWindow::ProblemePrecedentClick() { GoToProblem(false); }
 
-void TForm1::GoToProblem(bool forward) {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::GoToProblem(bool forward) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo || !memo->GoToProblem(forward)) return;
   memo->setFocus();
   statusBar()->showMessage(memo->ProblemAtCaret()->message);
   problemShownFor_ = memo;
 }
 
-void TForm1::FollowCaretProblem() {
+void TMainWindow::FollowCaretProblem() {
   if (!problemShownFor_) return;
-  const TMemoFig *memo = CurrentMemo();
+  const TPageMemo *memo = CurrentMemo();
   if (const TLineProblem *problem = memo == problemShownFor_ ? memo->ProblemAtCaret() : nullptr) {
     if (statusBar()->currentMessage() != problem->message) statusBar()->showMessage(problem->message);
     return;
@@ -1308,12 +1308,12 @@ void TForm1::FollowCaretProblem() {
   statusBar()->clearMessage();
 }
 
-void TForm1::ShowStatus(const QString &text) {
+void TMainWindow::ShowStatus(const QString &text) {
   problemShownFor_ = nullptr;
   statusBar()->showMessage(text);
 }
 
-void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name, bool edited) {
+void TMainWindow::WriteBackDrag(TPageMemo *memo, const QString &name, bool edited) {
   TramixEdit edit;
   if (edited && tramix_session_take_edit(memo->Session(), &edit)) {
     if (memo->isReadOnly()) {
@@ -1356,7 +1356,7 @@ void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name, bool edited) {
   ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(line + 1));
 }
 
-void TForm1::CreateModernActions() {
+void TMainWindow::CreateModernActions() {
   // Each command keeps its own key first; the usual ones of the desktop follow.
   auto addKeys = [this](TCommand command, const QList<QKeySequence> &extra) {
     QAction *action = Command(command);
@@ -1375,32 +1375,32 @@ void TForm1::CreateModernActions() {
     TCommand command;
     QString text;
     QList<QKeySequence> keys;
-    void (TForm1::*run)();
+    void (TMainWindow::*run)();
   };
   const Entry entries[] = {
-      {TCommand::Annuler1, QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::Annuler1Click},
+      {TCommand::Annuler1, QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TMainWindow::Annuler1Click},
       {TCommand::Retablir1, QStringLiteral("&R\u00e9tablir"),
-       QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::Retablir1Click},
+       QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TMainWindow::Retablir1Click},
       {TCommand::Rechercher1, QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
-       &TForm1::Rechercher1Click},
+       &TMainWindow::Rechercher1Click},
       // F3 alone: the desktop's other key for it, Ctrl+G, goes to a line here.
-      {TCommand::Suivant1, QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TForm1::Suivant1Click},
+      {TCommand::Suivant1, QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TMainWindow::Suivant1Click},
       {TCommand::Precedent1, QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-       &TForm1::Precedent1Click},
+       &TMainWindow::Precedent1Click},
       {TCommand::Remplacer1, QStringLiteral("Rempla&cer..."),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_H)} + QKeySequence::keyBindings(QKeySequence::Replace),
-       &TForm1::Remplacer1Click},
+       &TMainWindow::Remplacer1Click},
       {TCommand::Allerligne1, QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
-       &TForm1::Allerligne1Click},
-      {TCommand::Apercu1, QStringLiteral("Aper\u00e7u avant impression"), {}, &TForm1::Apercu1Click},
+       &TMainWindow::Allerligne1Click},
+      {TCommand::Apercu1, QStringLiteral("Aper\u00e7u avant impression"), {}, &TMainWindow::Apercu1Click},
       {TCommand::PageSuivante1, QStringLiteral("Page suivante"),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)} + QKeySequence::keyBindings(QKeySequence::NextChild),
-       &TForm1::PageSuivante1Click},
+       &TMainWindow::PageSuivante1Click},
       {TCommand::PagePrecedente1, QStringLiteral("Page pr\u00e9c\u00e9dente"),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)} +
            QKeySequence::keyBindings(QKeySequence::PreviousChild),
-       &TForm1::PagePrecedente1Click},
+       &TMainWindow::PagePrecedente1Click},
   };
   for (const Entry &entry : entries) {
     QAction *action = AddCommand(entry.command, entry.text);
@@ -1417,7 +1417,7 @@ void TForm1::CreateModernActions() {
   connect(reprendre, &QAction::toggled, this, [](bool on) { EditorSettings().RestoreSession = on; });
 }
 
-void TForm1::AddModernMenus() {
+void TMainWindow::AddModernMenus() {
   QMenu *fichier = menuBar()->findChild<QMenu *>(QStringLiteral("Fichier1"));
   const QList<QAction *> files = fichier->actions();
   fichier->insertAction(files.value(files.indexOf(recentMenu_->menuAction()) + 1), Command(TCommand::Reprendre1));
@@ -1441,12 +1441,12 @@ void TForm1::AddModernMenus() {
   propertiesDock_->hide();
   propertiesDock_->toggleViewAction()->setObjectName(QStringLiteral("Proprietes1"));
   menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(propertiesDock_->toggleViewAction());
-  connect(propertiesDock_, &TPropertiesDock::Chosen, this, &TForm1::ShowRelation);
+  connect(propertiesDock_, &TPropertiesDock::Chosen, this, &TMainWindow::ShowRelation);
   SearchRelations();
   UpdateEditActions();
 }
 
-void TForm1::ShowMemoMenu(TMemoFig *memo, const QPoint &at) {
+void TMainWindow::ShowMemoMenu(TPageMemo *memo, const QPoint &at) {
   const std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
   menu->setObjectName(QStringLiteral("MemoMenu"));
   menu->addSeparator();
@@ -1454,18 +1454,18 @@ void TForm1::ShowMemoMenu(TMemoFig *memo, const QPoint &at) {
   menu->exec(at);
 }
 
-void TForm1::UpdateEditActions() {
-  const TMemoFig *memo = CurrentMemo();
+void TMainWindow::UpdateEditActions() {
+  const TPageMemo *memo = CurrentMemo();
   const bool editable = memo && !memo->isReadOnly();
   Command(TCommand::Annuler1)->setEnabled(editable && memo->document()->isUndoAvailable());
   Command(TCommand::Retablir1)->setEnabled(editable && memo->document()->isRedoAvailable());
   Command(TCommand::Remplacer1)->setEnabled(editable);
 }
 
-void TForm1::UpdateTab(int index) {
+void TMainWindow::UpdateTab(int index) {
   if (index < 0 || index >= tabSet1_->count()) return;
   const TPage *page = Page(index);
-  const TMemoFig *memo = MemoOf(Page(index));
+  const TPageMemo *memo = MemoOf(Page(index));
   QString text = PageTitle(index);
   QString tip = page && !page->FileName.isEmpty()
                     ? QDir::toNativeSeparators(QFileInfo(page->FileName).absoluteFilePath())
@@ -1479,33 +1479,33 @@ void TForm1::UpdateTab(int index) {
   tabSet1_->setTabToolTip(index, tip);
 }
 
-void TForm1::UpdateTabs() {
+void TMainWindow::UpdateTabs() {
   for (int i = 0; i < tabSet1_->count(); ++i) UpdateTab(i);
 }
 
-void TForm1::Annuler1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Annuler1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->undo();
 }
 
-void TForm1::Retablir1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Retablir1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->redo();
 }
 
-void TForm1::Rechercher1Click() {
+void TMainWindow::Rechercher1Click() {
   if (CurrentMemo()) findDialog_->Open(false);
 }
 
-void TForm1::Remplacer1Click() {
+void TMainWindow::Remplacer1Click() {
   if (CurrentMemo()) findDialog_->Open(true);
 }
 
-void TForm1::Suivant1Click() {
+void TMainWindow::Suivant1Click() {
   if (!CurrentMemo()) return;
   if (findDialog_->Sought().isEmpty()) {
     findDialog_->Open(false);
@@ -1514,7 +1514,7 @@ void TForm1::Suivant1Click() {
   }
 }
 
-void TForm1::Precedent1Click() {
+void TMainWindow::Precedent1Click() {
   if (!CurrentMemo()) return;
   if (findDialog_->Sought().isEmpty()) {
     findDialog_->Open(false);
@@ -1523,8 +1523,8 @@ void TForm1::Precedent1Click() {
   }
 }
 
-void TForm1::Allerligne1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Allerligne1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const int lines = std::max(1, memo->document()->blockCount());
   QInputDialog ask(this);
@@ -1541,8 +1541,8 @@ void TForm1::Allerligne1Click() {
 
 // The preview draws the page the printer would print, by the same job and the
 // same rules of scale and colour.
-void TForm1::Apercu1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Apercu1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   QPrintPreviewDialog preview(&printer_, this);
   preview.setObjectName(QStringLiteral("Apercu"));
@@ -1564,21 +1564,21 @@ void TForm1::Apercu1Click() {
   dialogs_.Exec(preview);
 }
 
-void TForm1::PageSuivante1Click() {
+void TMainWindow::PageSuivante1Click() {
   const int count = PageCount();
   if (count < 2) return;
   SelectPage((CurrentPageIndex() + 1) % count);
-  if (TMemoFig *memo = CurrentMemo()) memo->setFocus();
+  if (TPageMemo *memo = CurrentMemo()) memo->setFocus();
 }
 
-void TForm1::PagePrecedente1Click() {
+void TMainWindow::PagePrecedente1Click() {
   const int count = PageCount();
   if (count < 2) return;
   SelectPage((CurrentPageIndex() + count - 1) % count);
-  if (TMemoFig *memo = CurrentMemo()) memo->setFocus();
+  if (TPageMemo *memo = CurrentMemo()) memo->setFocus();
 }
 
-QString TForm1::ProposedPictureName(const QString &suffix) const {
+QString TMainWindow::ProposedPictureName(const QString &suffix) const {
   const QString page = CurrentFileName();
   QString folder = pictureFolder_;
   if (folder.isEmpty()) folder = page.isEmpty() ? QDir::currentPath() : QFileInfo(page).absolutePath();
@@ -1592,7 +1592,7 @@ QString TForm1::ProposedPictureName(const QString &suffix) const {
   return proposed;
 }
 
-QString TForm1::PicturePath(const QString &typed, int filter) {
+QString TMainWindow::PicturePath(const QString &typed, int filter) {
   const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
   if (!QFileInfo(typed).suffix().isEmpty()) return typed;
   if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
@@ -1601,7 +1601,7 @@ QString TForm1::PicturePath(const QString &typed, int filter) {
   return path + formats[filter].suffix.toLower();
 }
 
-QString TForm1::PictureRefusal(const QString &typed) {
+QString TMainWindow::PictureRefusal(const QString &typed) {
   const QString suffix = QFileInfo(typed).suffix();
   if (suffix.isEmpty() || tramix::PictureFormatNamed(suffix)) return {};
   QStringList kinds;
@@ -1612,7 +1612,7 @@ QString TForm1::PictureRefusal(const QString &typed) {
       .arg(suffix, kinds.join(QStringLiteral(", ")), last);
 }
 
-QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
+QByteArray TMainWindow::PageFileBytes(TPageMemo *memo, bool &whole) {
   // What reading the file back gives, which must be the page as it stands.
   const QString page = memo->Lines().join(u'\n');
   // A page as its file was read goes back byte for byte, with whatever the
@@ -1643,7 +1643,7 @@ QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
   return bytes;
 }
 
-void TForm1::WatchPageFiles() {
+void TMainWindow::WatchPageFiles() {
   QStringList files;
   for (int i = 0; i < PageCount(); ++i) {
     if (const TPage *page = Page(i); page && !page->FileName.isEmpty()) files << page->FileName;
@@ -1651,7 +1651,7 @@ void TForm1::WatchPageFiles() {
   fileWatcher_->KeepOnly(files);
 }
 
-QList<int> TForm1::PagesOfFile(const QString &path) const {
+QList<int> TMainWindow::PagesOfFile(const QString &path) const {
   QList<int> pages;
   const QString file = QFileInfo(path).absoluteFilePath();
   for (int i = 0; i < PageCount(); ++i) {
@@ -1663,14 +1663,14 @@ QList<int> TForm1::PagesOfFile(const QString &path) const {
 
 // Questions about files come one at a time: a change heard of while the user
 // answers another waits for its turn.
-void TForm1::FileChangedOnDisk(const QString &path) {
+void TMainWindow::FileChangedOnDisk(const QString &path) {
   if (askingAboutFiles_) {
     fileQuestions_.append([this, path] { FileChangedOnDisk(path); });
     return;
   }
   askingAboutFiles_ = true;
   for (const int i : PagesOfFile(path)) {
-    TMemoFig *memo = MemoOf(Page(i));
+    TPageMemo *memo = MemoOf(Page(i));
     if (!memo) continue;
     const QString name = QDir::toNativeSeparators(path);
     const QString text =
@@ -1692,14 +1692,14 @@ void TForm1::FileChangedOnDisk(const QString &path) {
   if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
 }
 
-void TForm1::FileRemovedFromDisk(const QString &path) {
+void TMainWindow::FileRemovedFromDisk(const QString &path) {
   if (askingAboutFiles_) {
     fileQuestions_.append([this, path] { FileRemovedFromDisk(path); });
     return;
   }
   askingAboutFiles_ = true;
   for (const int i : PagesOfFile(path)) {
-    TMemoFig *memo = MemoOf(Page(i));
+    TPageMemo *memo = MemoOf(Page(i));
     if (!memo) continue;
     ShowMessage(QStringLiteral("Le fichier %1 a \u00e9t\u00e9 supprim\u00e9 ou d\u00e9plac\u00e9.\n"
                                "La page %2 garde son texte ; enregistrez-la pour le garder.")
@@ -1710,9 +1710,9 @@ void TForm1::FileRemovedFromDisk(const QString &path) {
   if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
 }
 
-void TForm1::ReloadPage(int index) {
+void TMainWindow::ReloadPage(int index) {
   TPage *page = Page(index);
-  TMemoFig *memo = MemoOf(page);
+  TPageMemo *memo = MemoOf(page);
   if (!memo) return;
   const int line = memo->textCursor().blockNumber();
   if (const tramix::FileResult loaded = LoadTextFile(page->FileName, memo); !loaded) {
@@ -1727,7 +1727,7 @@ void TForm1::ReloadPage(int index) {
   UpdateTab(index);
 }
 
-void TForm1::RestoreSession() {
+void TMainWindow::RestoreSession() {
   const TEditorSettings &settings = EditorSettings();
   if (!settings.RestoreSession) return;
   // Coming back is not opening: the recent files keep their order.
@@ -1745,7 +1745,7 @@ void TForm1::RestoreSession() {
   if (current >= 0) SelectPage(current);
 }
 
-void TForm1::StoreSession() {
+void TMainWindow::StoreSession() {
   TEditorSettings &settings = EditorSettings();
   settings.SessionFiles.clear();
   settings.SessionCurrent = 0;
