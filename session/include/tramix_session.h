@@ -230,6 +230,10 @@ typedef struct TramixEdit {
  * the edit makes it, so the figure keeps the dragged place. */
 TRAMIX_API bool tramix_session_take_edit(TramixSession *session, TramixEdit *out);
 
+/* The object the last menu request was for (a point within the reach; empty
+ * on the background): its name and line. */
+TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *out);
+
 /* The edit that gives one line (UTF-8, without its "\n") the numbers of
  * statement, the line the engine writes for a point (UTF-8: "A = POINT(x , y)",
  * "M = POINTSUR(D,T=t)" or "(K,A=a)"), as a drag writes them back: only the
@@ -243,10 +247,6 @@ TRAMIX_API bool tramix_session_write_numbers(const char *line, size_t length, co
  * point's numbers can be written into (a line that made a point otherwise
  * called a macro). */
 TRAMIX_API bool tramix_session_places_point(const char *line, size_t length);
-
-/* The object the last menu request was for (a point within the reach; empty
- * on the background): its name and line. */
-TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *out);
 
 /* ---- The view --------------------------------------------------------------- */
 
