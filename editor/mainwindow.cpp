@@ -735,8 +735,11 @@ void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
   // release never came, and the session forgets every pointer it had.
   if (kind != TRAMIX_POINTER_TOUCH) pointersDown_.clear();
   // The line a drag writes into must be the one the figure was made from: a
-  // page typed into since its last run runs first.
-  if (memo->EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty()) RunPage(memo);
+  // page typed into since its last run runs first, unless it is too slow for
+  // that (its edit is then refused if the line changed).
+  if (memo->EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty() &&
+      TLiveRun::FitsBudget(*memo))
+    RunPage(memo);
   const int asked = tramix_session_pointer_down(memo->Session(), id, kind, button, at.x(), at.y());
   pointersDown_.insert(id);
   // A second finger, or a mouse whose release was lost, ends the drag.
@@ -1320,7 +1323,11 @@ void TMainWindow::WriteBackDrag(TPageMemo *memo, const QString &name, bool edite
       ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
       return;
     }
-    memo->ApplyEdit(edit);
+    // A page too slow to run before the press kept the text of its last run.
+    if (!memo->ApplyEdit(edit)) {
+      ShowStatus(QStringLiteral("La ligne %1 a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel.")
+                     .arg(edit.Line + 1));
+    }
     return;
   }
   const std::optional<QPointF> place = PlaceOf(*memo, name);
