@@ -367,6 +367,22 @@ class DiagnosticsTest : public QObject {
     QCOMPARE(Find<QLabel>(*form_, "LiveState").text(), QString());
   }
 
+  // On a page too slow to run, a press does not run it: a point whose line
+  // was edited since the last run is dragged, and its line is left as typed.
+  void slowPageKeepsALineEditedSinceItsRun() {
+    Start(Base);
+    static int64_t now = 0;
+    tramix_session_set_clock(Memo().Session(), [](void *) { return now += 150'000'000; }, nullptr);
+    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
+    QTextCursor cursor(Memo().document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" ; le second"));
+    QVERIFY(!form_->LiveRun()->Pending());
+    Drag(QPointF(4, 0), QPointF(5, 1));
+    QCOMPARE(Line(1), QStringLiteral("B = POINT(4 , 0) ; le second"));
+    QVERIFY(form_->statusBar()->currentMessage().contains(QStringLiteral("le texte reste tel quel")));
+  }
+
   void dragWrittenBack_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QPointF>("from");  // a null point: where the engine put the point at random
