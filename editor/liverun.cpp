@@ -34,6 +34,6 @@ void TLiveRun::Fire() {
   if (memo) emit Due(memo);
 }
 
-bool TLiveRun::FitsBudget(const TPageMemo &memo) { return !tramix_session_over_budget(memo.Session()); }
+bool TLiveRun::FitsBudget(const TPageMemo &memo) { return !tramix_session_over_budget(memo.Document().Session()); }
 
 }  // namespace tramixw

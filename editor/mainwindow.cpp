@@ -86,14 +86,14 @@ bool EditsText(const QKeyEvent *key) {
 std::optional<QPointF> PlaceOf(const TPageMemo &memo, const QString &name) {
   const QByteArray utf8 = name.toUtf8();
   double x = 0, y = 0;
-  if (!tramix_session_point(memo.Session(), utf8.constData(), static_cast<size_t>(utf8.size()), &x, &y)) return {};
+  if (!tramix_session_point(memo.Document().Session(), utf8.constData(), static_cast<size_t>(utf8.size()), &x, &y)) return {};
   return QPointF(x, y);
 }
 
 // The point the session holds, as the window names it.
 QString HeldPoint(const TPageMemo &memo) {
   std::array<char, 64> name{};
-  if (!tramix_session_held(memo.Session(), name.data(), name.size())) return {};
+  if (!tramix_session_held(memo.Document().Session(), name.data(), name.size())) return {};
   return QString::fromUtf8(name.data()).left(MaxSelectedName);
 }
 
@@ -461,7 +461,7 @@ TPageMemo *TMainWindow::CreatePageMemo(TPage *page) {
   connect(memo, &QWidget::customContextMenuRequested, this,
           [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
   connect(memo->document(), &QTextDocument::modificationChanged, this, &TMainWindow::UpdateTitle);
-  connect(memo, &TPageMemo::Edited, this, [this, memo] { TextEdited(memo); });
+  connect(&memo->Document(), &TPageDocument::Edited, this, [this, memo] { TextEdited(memo); });
   connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
     if (memo == CurrentMemo()) FollowCaretProblem();
   });
@@ -509,10 +509,10 @@ tramix::FileResult TMainWindow::LoadTextFile(const QString &path, TPageMemo *mem
   }
   // The page shows every character of a long line; the engine reads its start.
   memo->SetText(decoded.text);
-  memo->FileForm = decoded.form;
+  memo->Document().FileForm = decoded.form;
   // A page's file is told of once, when it is first opened, not at each reload.
-  const bool firstLoad = memo->FileBytes.isNull();
-  memo->FileBytes = bytes;
+  const bool firstLoad = memo->Document().FileBytes.isNull();
+  memo->Document().FileBytes = bytes;
   fileWatcher_->Watch(path, bytes);
   RunPage(memo);
   if (firstLoad && decoded.oddities != 0) ShowMessage(OdditiesMessage(path, decoded));
@@ -549,7 +549,7 @@ tramix::FileResult TMainWindow::SaveTextFile(const QString &path, TPageMemo *mem
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   fileWatcher_->Watch(path, bytes);
-  memo->FileBytes = bytes;
+  memo->Document().FileBytes = bytes;
   // A page whose file lacks some of its text still needs saving.
   memo->SetModified(!whole);
   return {};
@@ -557,7 +557,7 @@ tramix::FileResult TMainWindow::SaveTextFile(const QString &path, TPageMemo *mem
 
 void TMainWindow::RunPage(TPageMemo *memo, int how) {
   liveRun_->Cancel(memo);
-  const int asked = memo->Run(how);
+  const int asked = memo->Document().Run(how);
   // A run ends the drag of the pane's page, whose numbers are written back.
   if (memo == CurrentMemo() && !selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
   if (memo == CurrentMemo()) UpdateRunStatus();
@@ -566,7 +566,7 @@ void TMainWindow::RunPage(TPageMemo *memo, int how) {
 
 void TMainWindow::SearchRelations() {
   if (!propertiesDock_ || showingRelation_) return;
-  if (TPageMemo *memo = CurrentMemo()) propertiesDock_->Search(memo->FigHandle);
+  if (TPageMemo *memo = CurrentMemo()) propertiesDock_->Search(memo->Document().FigHandle);
   else propertiesDock_->Forget();
 }
 
@@ -576,14 +576,14 @@ void TMainWindow::ShowRelation(const QStringList &names) {
   showingRelation_ = true;
   RunPage(memo);
   showingRelation_ = false;
-  memo->Choose(names);
+  memo->Document().Choose(names);
   DrawPaneFigure(memo);
 }
 
-void TMainWindow::DrawPage(TPageMemo *memo, TramixSurface *surface) { memo->Draw(surface); }
+void TMainWindow::DrawPage(TPageMemo *memo, TramixSurface *surface) { memo->Document().Draw(surface); }
 
 void TMainWindow::SizeFigure(TPageMemo *memo, int width, int height) {
-  tramix_session_set_size(memo->Session(), ToInt16(width), ToInt16(height));
+  tramix_session_set_size(memo->Document().Session(), ToInt16(width), ToInt16(height));
 }
 
 void TMainWindow::DrawPaneFigure(TPageMemo *memo) {
@@ -730,17 +730,17 @@ void TMainWindow::PaintBox1Paint() {
 
 void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
   TPageMemo *memo = CurrentMemo();
-  if (!memo || !memo->Session() || pointersDown_.contains(id)) return;
+  if (!memo || !memo->Document().Session() || pointersDown_.contains(id)) return;
   // There is one mouse: a press while the session still holds one means the
   // release never came, and the session forgets every pointer it had.
   if (kind != TRAMIX_POINTER_TOUCH) pointersDown_.clear();
   // The line a drag writes into must be the one the figure was made from: a
   // page typed into since its last run runs first, unless it is too slow for
   // that (its edit is then refused if the line changed).
-  if (memo->EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty() &&
+  if (memo->Document().EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty() &&
       TLiveRun::FitsBudget(*memo))
     RunPage(memo);
-  const int asked = tramix_session_pointer_down(memo->Session(), id, kind, button, at.x(), at.y());
+  const int asked = tramix_session_pointer_down(memo->Document().Session(), id, kind, button, at.x(), at.y());
   pointersDown_.insert(id);
   // A second finger, or a mouse whose release was lost, ends the drag.
   if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
@@ -753,13 +753,13 @@ void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
 void TMainWindow::PanePointerMove(int id, QPoint at) {
   TPageMemo *memo = CurrentMemo();
   if (!memo || !pointersDown_.contains(id)) return;
-  if (tramix_session_pointer_move(memo->Session(), id, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
+  if (tramix_session_pointer_move(memo->Document().Session(), id, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
 void TMainWindow::PanePointerUp(int id, QPoint at) {
   TPageMemo *memo = CurrentMemo();
   if (!memo || !pointersDown_.remove(id)) return;
-  const int asked = tramix_session_pointer_up(memo->Session(), id, at.x(), at.y());
+  const int asked = tramix_session_pointer_up(memo->Document().Session(), id, at.x(), at.y());
   UpdatePaneMode();
   if (selectedPoint_.isEmpty() || !HeldPoint(*memo).isEmpty()) {
     if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
@@ -788,19 +788,19 @@ int TMainWindow::PaneCursorAt(QPoint at) const {
   const TPageMemo *memo = CurrentMemo();
   if (!memo) return TRAMIX_CURSOR_DEFAULT;
   TramixHover hover;
-  tramix_session_hover(memo->Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
+  tramix_session_hover(memo->Document().Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
   return hover.Cursor;
 }
 
 void TMainWindow::PaneWheel(double notches, QPoint at) {
   TPageMemo *memo = CurrentMemo();
-  if (memo && tramix_session_wheel(memo->Session(), notches, at.x(), at.y()) & TRAMIX_SESSION_REDRAW)
+  if (memo && tramix_session_wheel(memo->Document().Session(), notches, at.x(), at.y()) & TRAMIX_SESSION_REDRAW)
     RedrawBuffered();
 }
 
 void TMainWindow::ShowWholeFigure() {
   TPageMemo *memo = CurrentMemo();
-  if (memo && tramix_session_fit(memo->Session()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
+  if (memo && tramix_session_fit(memo->Document().Session()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
 void TMainWindow::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
@@ -867,7 +867,10 @@ void TMainWindow::OpenFileInPage(const QString &path, bool readOnly) {
   if (i >= 0 && CurrentFileName().isEmpty() && old && !old->Modified()) {
     CurrentPage()->FileName = path;
     SetPageTitle(i, PageTitleOf(path));
+    // The untitled page's document, and its figure, go with its view.
+    TPageDocument *document = &old->Document();
     delete old;
+    delete document;
   } else {
     AddPage(path, PageTitleOf(path));
     i = notebook1_->count() - 1;
@@ -1043,7 +1046,7 @@ void TMainWindow::Sauversous2Click() {
 
 // Reported like a failed page save, where the engine alone would say nothing.
 tramix::FileResult TMainWindow::SaveFigureText(const QString &path, TPageMemo *memo) {
-  if (!EngineCanName(path) || !tramix::SaveFigure(memo->FigHandle, tramix::ToWindows1252(path).toStdString())) {
+  if (!EngineCanName(path) || !tramix::SaveFigure(memo->Document().FigHandle, tramix::ToWindows1252(path).toStdString())) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   return {};
@@ -1075,7 +1078,7 @@ void TMainWindow::ZoomFigure(int steps) {
   if (notebook1_->count() == 0) return;
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
-  tramix_session_zoom(memo->Session(), steps);
+  tramix_session_zoom(memo->Document().Session(), steps);
   DrawPaneFigure(memo);
 }
 
@@ -1090,7 +1093,7 @@ tramix::Picture TMainWindow::PaneFigure(TPageMemo *memo) {
   picture.crisp = EditorSettings().CrispDrawing;
   if (memo) {
     picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
-    picture.figure = memo->FigHandle;
+    picture.figure = memo->Document().FigHandle;
   }
   return picture;
 }
@@ -1155,11 +1158,11 @@ void TMainWindow::CopierBMP1Click() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const bool colour = EditorSettings().PrintInColour;
-  if (!colour) MODENOIRETBLANC(memo->FigHandle);
+  if (!colour) MODENOIRETBLANC(memo->Document().FigHandle);
   QImage picture = PanePicture(memo);
   if (!colour) picture = picture.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
   QApplication::clipboard()->setImage(picture);
-  MODECOULEUR(memo->FigHandle);
+  MODECOULEUR(memo->Document().FigHandle);
 }
 
 void TMainWindow::Imprimer1Click() {
@@ -1171,7 +1174,7 @@ void TMainWindow::Imprimer1Click() {
   const TEditorSettings &settings = EditorSettings();
   try {
     TQtPrintJob job(printer_);
-    PrintFigure(memo->FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
+    PrintFigure(memo->Document().FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
                 job);
   } catch (const std::exception &error) {
     ShowError(QString::fromUtf8(error.what()));
@@ -1260,7 +1263,7 @@ void TMainWindow::UpdateRunStatus() {
     FollowCaretProblem();
     return;
   }
-  const TPageRun &run = memo->LastRun();
+  const TPageRun &run = memo->Document().LastRun();
   problemCount_->setText(ProblemCountText(run.errors, run.warnings));
   FollowCaretProblem();
   liveState_->setText(EditorSettings().LiveFigure && !liveRun_->FitsBudget(*memo)
@@ -1269,7 +1272,7 @@ void TMainWindow::UpdateRunStatus() {
 }
 
 void TMainWindow::TextEdited(TPageMemo *memo) {
-  if (memo->WritingBack() || !EditorSettings().LiveFigure) return;
+  if (memo->Document().WritingBack() || !EditorSettings().LiveFigure) return;
   if (!liveRun_->FitsBudget(*memo)) {
     liveRun_->Cancel(memo);
     if (memo == CurrentMemo()) UpdateRunStatus();
@@ -1318,13 +1321,13 @@ void TMainWindow::ShowStatus(const QString &text) {
 
 void TMainWindow::WriteBackDrag(TPageMemo *memo, const QString &name, bool edited) {
   TramixEdit edit;
-  if (edited && tramix_session_take_edit(memo->Session(), &edit)) {
+  if (edited && tramix_session_take_edit(memo->Document().Session(), &edit)) {
     if (memo->isReadOnly()) {
       ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
       return;
     }
     // A page too slow to run before the press kept the text of its last run.
-    if (!memo->ApplyEdit(edit)) {
+    if (!memo->Document().ApplyEdit(edit)) {
       ShowStatus(QStringLiteral("La ligne %1 a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel.")
                      .arg(edit.Line + 1));
     }
@@ -1345,7 +1348,7 @@ void TMainWindow::WriteBackDrag(TPageMemo *memo, const QString &name, bool edite
   }
   // The session wrote nothing back: the window says why.
   const QByteArray utf8 = name.toUtf8();
-  const int32_t line = tramix_session_line_of(memo->Session(), utf8.constData(), static_cast<size_t>(utf8.size()));
+  const int32_t line = tramix_session_line_of(memo->Document().Session(), utf8.constData(), static_cast<size_t>(utf8.size()));
   const QTextBlock block = line >= 0 ? memo->document()->findBlockByNumber(line) : QTextBlock();
   if (!block.isValid()) {
     ShowStatus(QStringLiteral("%1 n'a pas de ligne \u00e0 lui (cr\u00e9\u00e9 dans le corps d'une macro ou en passant "
@@ -1562,7 +1565,7 @@ void TMainWindow::Apercu1Click() {
     const TEditorSettings &settings = EditorSettings();
     try {
       TQtPrintJob job(*printer);
-      PrintFigure(memo->FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
+      PrintFigure(memo->Document().FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
                   job);
     } catch (const std::exception &error) {
       ShowError(QString::fromUtf8(error.what()));
@@ -1624,8 +1627,8 @@ QByteArray TMainWindow::PageFileBytes(TPageMemo *memo, bool &whole) {
   const QString page = memo->Lines().join(u'\n');
   // A page as its file was read goes back byte for byte, with whatever the
   // file held that the page could not show.
-  if (!memo->FileBytes.isNull() && tramix::DecodeFigureFile(memo->FileBytes).text == page) return memo->FileBytes;
-  tramix::figurefile::Form &form = memo->FileForm;
+  if (!memo->Document().FileBytes.isNull() && tramix::DecodeFigureFile(memo->Document().FileBytes).text == page) return memo->Document().FileBytes;
+  tramix::figurefile::Form &form = memo->Document().FileForm;
   if (form.encoding == tramix::figurefile::Encoding::Cp850) {
     QByteArray bytes = tramix::EncodeFigureFile(page, form);
     if (tramix::DecodeFigureFile(bytes).text == page) return bytes;

@@ -157,7 +157,7 @@ class CommandsTest : public QObject {
 
   QPoint PanePixel(QPointF at) const {
     const TDrawingPane *pane = form_->PaintBox1();
-    const double unit = GETUNIT(form_->CurrentMemo()->FigHandle);
+    const double unit = GETUNIT(form_->CurrentMemo()->Document().FigHandle);
     return QPoint(qRound(pane->width() / 2.0 + unit * at.x()), qRound(pane->height() / 2.0 - unit * at.y()));
   }
 
@@ -212,7 +212,7 @@ class CommandsTest : public QObject {
 
   void zoomKeepsTheDraggedFigure() {
     TMainWindow &form = Start();
-    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     Drag(QPointF(2, 0), QPointF(5, 2));
     const QString dragged = form.CurrentMemo()->toPlainText();
     form.Zoom1Click();
@@ -514,7 +514,7 @@ class CommandsTest : public QObject {
     QFETCH(TRecordingJob::Failure, failure);
     QFETCH(bool, inColour);
     TMainWindow &form = Start(Traced);
-    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     // B moves, and I leaves its trace behind.
     Drag(QPointF(4, 0), QPointF(4, 4));
     form.Zoom1Click();
@@ -584,7 +584,7 @@ class CommandsTest : public QObject {
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages.constFirst().text.startsWith(QStringLiteral("Impression impossible")));
     QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
-    QCOMPARE(GETUNIT(form.CurrentMemo()->FigHandle), 10.0);
+    QCOMPARE(GETUNIT(form.CurrentMemo()->Document().FigHandle), 10.0);
   }
 
   void options_data() {

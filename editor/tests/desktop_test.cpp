@@ -303,7 +303,7 @@ class DesktopTest : public QObject {
   // figure as the screen shows it.
   void printPreview() {
     TMainWindow &form = Start({Figure(QStringLiteral("segment.fig"))});
-    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     EditorSettings().PrintUnitMm = 5;
     const double fontSize = GETFONTSIZE(figure);
     int pages = -1;
@@ -392,7 +392,7 @@ class DesktopTest : public QObject {
       QCOMPARE(memo->Lines(), (QStringList{"C = POINT(5 , 5)", "D = POINT(6 , 6)"}));
       // The figure was run again from the reloaded page.
       std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
-      QVERIFY(tramix::GetInfo(memo->FigHandle, "D", info));
+      QVERIFY(tramix::GetInfo(memo->Document().FigHandle, "D", info));
     }
   }
 
@@ -471,7 +471,7 @@ class DesktopTest : public QObject {
     QTest::keyClick(form.CurrentMemo(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(form.CurrentPageIndex(), 2);
     QTest::keyClick(form.CurrentMemo(), Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(GETUNIT(form.CurrentMemo()->FigHandle), 11.0);
+    QCOMPARE(GETUNIT(form.CurrentMemo()->Document().FigHandle), 11.0);
     QTest::keyClick(form.CurrentMemo(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(form.PageCount(), 4);
     QTest::keyClick(form.CurrentMemo(), Qt::Key_W, Qt::ControlModifier);

@@ -73,7 +73,7 @@ class DiagnosticsTest : public QObject {
   }
 
   TPageMemo &Memo() const { return *form_->CurrentMemo(); }
-  FigureHandle Figure() const { return Memo().FigHandle; }
+  FigureHandle Figure() const { return Memo().Document().FigHandle; }
   QString Line(int line) const { return Memo().document()->findBlockByNumber(line).text(); }
   QString ProblemCount() const { return Find<QLabel>(*form_, "ProblemCount").text(); }
   bool Has(const char *name) const { return GETINFO(Figure(), tramix::CountedText(name).data(), info_); }
@@ -353,7 +353,7 @@ class DiagnosticsTest : public QObject {
   // status bar says so until the runs are fast again.
   void longPageRunsOnDemand() {
     Start(Base);
-    TramixSession *session = form_->CurrentMemo()->Session();
+    TramixSession *session = form_->CurrentMemo()->Document().Session();
     // A clock on which each run takes a fifth of a second.
     static int64_t now = 0;
     tramix_session_set_clock(session, [](void *) { return now += 150'000'000; }, nullptr);
@@ -372,7 +372,7 @@ class DiagnosticsTest : public QObject {
   void slowPageKeepsALineEditedSinceItsRun() {
     Start(Base);
     static int64_t now = 0;
-    tramix_session_set_clock(Memo().Session(), [](void *) { return now += 150'000'000; }, nullptr);
+    tramix_session_set_clock(Memo().Document().Session(), [](void *) { return now += 150'000'000; }, nullptr);
     for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
     QTextCursor cursor(Memo().document()->findBlockByNumber(1));
     cursor.movePosition(QTextCursor::EndOfBlock);

@@ -246,21 +246,21 @@ class HostileFilesTest : public QObject {
     }
     QVERIFY(!memo->toPlainText().contains(QChar(0)));
     if (!known.isEmpty()) QVERIFY(shown.contains(known));
-    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
+    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->Document().FigHandle, name), name.constData());
     const QImage opened = form.PaintBox1()->Picture().copy();
 
     // F9 builds the figure again from the page, which the engine had forgotten,
     // and the pane shows it as it was first drawn.
-    RESETFIG(memo->FigHandle);
+    RESETFIG(memo->Document().FigHandle);
     form.RedrawBuffered();
-    for (const QByteArray &name : objects) QVERIFY(!Defined(memo->FigHandle, name));
+    for (const QByteArray &name : objects) QVERIFY(!Defined(memo->Document().FigHandle, name));
     QCOMPARE(form.PaintBox1()->Picture() == opened, objects.isEmpty());
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     timer.restart();
     QTest::keyClick(&form, Qt::Key_F9);
     const qint64 runMs = timer.restart();
-    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
+    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->Document().FigHandle, name), name.constData());
     QVERIFY(form.PaintBox1()->Picture() == opened);
 
     const QString copy = Path(QStringLiteral("copy.fig"));

@@ -65,8 +65,8 @@ class PageCasesTest : public QObject {
  private:
   TDrawingPane *Pane() const { return form_->PaintBox1(); }
   TPageMemo *Memo() const { return form_->CurrentMemo(); }
-  TramixSession *Session() const { return Memo()->Session(); }
-  FigureHandle Figure() const { return Memo()->FigHandle; }
+  TramixSession *Session() const { return Memo()->Document().Session(); }
+  FigureHandle Figure() const { return Memo()->Document().FigHandle; }
 
   // The window sized so that its pane has that size.
   bool SizePane(int width, int height) {

@@ -39,7 +39,7 @@ class PaneTest : public QObject {
     return *form_;
   }
   TDrawingPane *Pane() const { return form_->PaintBox1(); }
-  FigureHandle Handle() const { return form_->CurrentMemo()->FigHandle; }
+  FigureHandle Handle() const { return form_->CurrentMemo()->Document().FigHandle; }
 
   // The pane pixel of a figure position, and back, from the engine's view:
   // its scale and the figure point at the pane's centre.

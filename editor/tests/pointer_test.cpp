@@ -67,7 +67,7 @@ class PointerTest : public QObject {
   Q_OBJECT
 
  private:
-  FigureHandle Handle() const { return form_->CurrentMemo()->FigHandle; }
+  FigureHandle Handle() const { return form_->CurrentMemo()->Document().FigHandle; }
   TDrawingPane *Pane() const { return form_->PaintBox1(); }
 
   // Where the engine holds the point, in pane pixels.
@@ -152,7 +152,7 @@ class PointerTest : public QObject {
       std::map<std::string, std::pair<double, double>> kept;
       auto point = [&](const std::string &name) {
         std::pair<double, double> at{qQNaN(), qQNaN()};
-        tramix_session_point(memo->Session(), name.data(), name.size(), &at.first, &at.second);
+        tramix_session_point(memo->Document().Session(), name.data(), name.size(), &at.first, &at.second);
         return at;
       };
       QString given;

@@ -39,7 +39,7 @@ class PropertiesTest : public QObject {
     for (int k = 0; k < List().count(); ++k) rows.append(List().item(k)->text());
     return rows;
   }
-  FigureHandle Handle() const { return form_->CurrentMemo()->FigHandle; }
+  FigureHandle Handle() const { return form_->CurrentMemo()->Document().FigHandle; }
   QPoint Pixel(double x, double y) const {
     double cx = 0, cy = 0;
     GETCENTRE(Handle(), &cx, &cy);
