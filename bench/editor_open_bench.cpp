@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 
 namespace {
@@ -17,9 +17,9 @@ void OpenPage(benchmark::State &state, const QByteArray &bytes) {
   QTemporaryDir dir;
   const QString path = tramixw::WriteAll(dir.filePath(QStringLiteral("page.fig")), bytes);
   tramixw::TScriptedDialogs dialogs;
-  const std::unique_ptr<tramixw::TForm1> form = tramixw::StartForm({}, QDir(dir.path()), &dialogs);
+  const std::unique_ptr<tramixw::TMainWindow> form = tramixw::StartForm({}, QDir(dir.path()), &dialogs);
   for (auto _ : state) {
-    tramixw::TMemoFig *memo = form->CurrentMemo();
+    tramixw::TPageMemo *memo = form->CurrentMemo();
     if (!form->LoadTextFile(path, memo)) state.SkipWithError("the page did not open");
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(memo->document()->blockCount());

@@ -1,59 +1,14 @@
 #include "highlighter.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include <QVarLengthArray>
 
+#include <tramix_session.h>
+
 #include "problems.h"
-#include "tramix_text.hpp"
 
 namespace tramixw {
-
-namespace {
-
-// The engine reads Windows-1252 bytes. One byte per UTF-16 unit keeps the
-// engine's byte ranges the positions of the block; a unit beyond the code page
-// becomes '?', which means nothing to the engine either.
-std::string_view EngineBytes(QStringView text, char *bytes) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const int b = tramix::codepage::UnicodeToWindows1252(text[i].unicode());
-    bytes[i] = static_cast<char>(b < 0 ? tramix::codepage::Replacement : b);
-  }
-  return std::string_view(bytes, static_cast<std::size_t>(text.size()));
-}
-
-// A word is coloured as a name when it starts with a letter.
-TWordClass ClassOf(tramix::text::TTokenKind kind, QChar first) {
-  using tramix::text::TTokenKind;
-  switch (kind) {
-    case TTokenKind::ConstructionKeyword: return TWordClass::ConstructionKeyword;
-    case TTokenKind::CommandKeyword: return TWordClass::CommandKeyword;
-    case TTokenKind::Number: return TWordClass::Number;
-    case TTokenKind::ColourRole: case TTokenKind::ColourWord: case TTokenKind::Word: break;
-  }
-  return QChar(static_cast<char16_t>(tramix::text::FoldUnicode(first.unicode()))).isLetter() ? TWordClass::Name
-                                                                                              : TWordClass::Other;
-}
-
-}  // namespace
-
-TWordClass ClassifyWord(QStringView word) {
-  // Read as the engine reads a token: folded, spaces dropped, cut to the line
-  // limit.
-  QVarLengthArray<char, tramix::text::MaxLineBytes> bytes(word.size());
-  const std::string_view line = EngineBytes(word, bytes.data());
-  std::array<char, tramix::text::MaxLineBytes> folded;
-  std::size_t length = 0;
-  qsizetype first = -1;
-  tramix::text::ReadToken(line, 0, [&](std::size_t index, unsigned char c) {
-    if (first < 0) first = static_cast<qsizetype>(index);
-    if (length < folded.size()) folded[length++] = static_cast<char>(tramix::text::Fold(c));
-  });
-  if (first < 0) return TWordClass::Other;
-  return ClassOf(tramix::text::ClassifyToken(std::string_view(folded.data(), length)), word[first]);
-}
 
 namespace {
 
@@ -62,7 +17,87 @@ namespace {
 constexpr int Coloured = 1;
 constexpr std::size_t Comment = 5;
 
+// The session's style of a token as the pages colour it: a word that is no
+// keyword gets the name's colour when it starts with a letter.
+TWordClass ClassOf(int32_t style, QChar first) {
+  switch (style) {
+    case TRAMIX_STYLE_CONSTRUCTION: return TWordClass::ConstructionKeyword;
+    case TRAMIX_STYLE_COMMAND: return TWordClass::CommandKeyword;
+    case TRAMIX_STYLE_NUMBER: return TWordClass::Number;
+    default: return first.isLetter() ? TWordClass::Name : TWordClass::Other;
+  }
+}
+
+// The coloured tokens of a line as the session reads them, in UTF-16 units
+// of the line; a comment line is one token with the comment's index.
+template <class Each>
+void EachToken(QStringView line, Each &&each) {
+  // The UTF-8 the session reads, with the unit each byte comes from; a lone
+  // surrogate is the replacement character, as the session's text gets it.
+  QVarLengthArray<char, 512> utf8;
+  QVarLengthArray<qsizetype, 512> unitAt;
+  for (qsizetype unit = 0; unit < line.size(); ++unit) {
+    char32_t c = line[unit].unicode();
+    const bool pair = QChar::isHighSurrogate(c) && unit + 1 < line.size() && line[unit + 1].isLowSurrogate();
+    if (pair) c = QChar::surrogateToUcs4(line[unit], line[unit + 1]);
+    else if (QChar::isSurrogate(c)) c = QChar::ReplacementCharacter;
+    char bytes[4];
+    int n = 0;
+    if (c < 0x80) {
+      bytes[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes[n++] = static_cast<char>(0xC0 | c >> 6);
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes[n++] = static_cast<char>(0xE0 | c >> 12);
+      bytes[n++] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes[n++] = static_cast<char>(0xF0 | c >> 18);
+      bytes[n++] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    for (int k = 0; k < n; ++k) {
+      utf8.append(bytes[k]);
+      unitAt.append(unit);
+    }
+    if (pair) ++unit;
+  }
+  unitAt.append(line.size());
+  QVarLengthArray<TramixTokenStyle, 64> styles(64);
+  int32_t count = tramix_session_styles(utf8.constData(), static_cast<size_t>(utf8.size()), styles.data(),
+                                        static_cast<int32_t>(styles.size()));
+  if (count > styles.size()) {
+    styles.resize(count);
+    count = tramix_session_styles(utf8.constData(), static_cast<size_t>(utf8.size()), styles.data(), count);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const qsizetype begin = unitAt[std::clamp<qsizetype>(styles[i].Begin, 0, utf8.size())];
+    const qsizetype end = unitAt[std::clamp<qsizetype>(styles[i].End, 0, utf8.size())];
+    if (begin >= end) continue;
+    const auto kind = styles[i].Style == TRAMIX_STYLE_COMMENT ? static_cast<uint8_t>(Comment)
+                                                               : static_cast<uint8_t>(ClassOf(styles[i].Style, line[begin]));
+    each(begin, end, kind);
+  }
+}
+
 }  // namespace
+
+TWordClass ClassifyWord(QStringView word) {
+  // A keyword is one where the statement's word stands, a number among the
+  // arguments.
+  TWordClass kind = TWordClass::Other;
+  EachToken(word, [&](qsizetype, qsizetype, uint8_t k) {
+    if (kind == TWordClass::Other && k != Comment) kind = static_cast<TWordClass>(k);
+  });
+  if (kind == TWordClass::ConstructionKeyword || kind == TWordClass::CommandKeyword) return kind;
+  const QString argument = QStringLiteral("X(") + word.toString() + u')';
+  EachToken(argument, [&](qsizetype begin, qsizetype, uint8_t k) {
+    if (begin >= 2 && k == static_cast<uint8_t>(TWordClass::Number)) kind = TWordClass::Number;
+  });
+  return kind;
+}
 
 TFigHighlighter::TFigHighlighter(QTextDocument *document) : QObject(document), document_(document) {
   QTextCharFormat &construction = formats_[static_cast<std::size_t>(TWordClass::ConstructionKeyword)];
@@ -117,24 +152,11 @@ QList<QTextLayout::FormatRange> TFigHighlighter::FormatsOf(const QTextBlock &blo
   if (text.isEmpty()) return ranges;
   // The class of each character (one past TWordClass for a comment), then runs
   // of one class and one underline become the ranges.
-  QVarLengthArray<uint8_t, 2 * tramix::text::MaxLineBytes> classes(text.size());
+  QVarLengthArray<uint8_t, 512> classes(text.size());
   std::fill(classes.begin(), classes.end(), static_cast<uint8_t>(TWordClass::Other));
-  // The whole block is read, even past the engine's line limit, so that a line
-  // too long still reads as the user expects while it is being shortened.
-  QVarLengthArray<char, 2 * tramix::text::MaxLineBytes> bytes(text.size());
-  const std::string_view line = EngineBytes(text, bytes.data());
-  // Only the very first character makes a comment, as the engine reads it.
-  if (tramix::text::IsCommentLine(line)) {
-    std::fill(classes.begin(), classes.end(), static_cast<uint8_t>(Comment));
-  } else {
-    tramix::text::TTokenizer tokens(line);
-    tramix::text::TToken token;
-    while (tokens.Next(token)) {
-      const auto start = static_cast<qsizetype>(token.Begin);
-      const auto kind = static_cast<uint8_t>(ClassOf(token.Kind, text[start]));
-      std::fill(classes.begin() + start, classes.begin() + static_cast<qsizetype>(token.End), kind);
-    }
-  }
+  EachToken(text, [&](qsizetype begin, qsizetype end, uint8_t kind) {
+    std::fill(classes.begin() + begin, classes.begin() + end, kind);
+  });
   // The wavy underline of the line's problem at the last run, over the colours.
   TUnderline underline{0, 0};
   const TLineProblem *problem = ProblemOf(block);

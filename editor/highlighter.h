@@ -15,7 +15,8 @@ namespace tramixw {
 
 enum class TWordClass { Other, ConstructionKeyword, CommandKeyword, Name, Number };
 
-// How the engine would take one word of a statement, read with its folding.
+// How the engine would take one word of a statement, read with its folding:
+// a keyword where the statement's word stands, a number among the arguments.
 TWordClass ClassifyWord(QStringView word);
 
 // Colours the lines of a document as they change. A line that needs no colour

@@ -3,12 +3,12 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include "OMemo.h"
+#include "pagememo.h"
 #include "problems.h"
 
 namespace tramixw {
 
-TLineNumberArea::TLineNumberArea(TMemoFig &memo) : QWidget(&memo), memo_(memo) {
+TLineNumberArea::TLineNumberArea(TPageMemo &memo) : QWidget(&memo), memo_(memo) {
   setObjectName(QStringLiteral("LineNumbers"));
 }
 

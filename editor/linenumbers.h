@@ -7,13 +7,13 @@
 
 namespace tramixw {
 
-class TMemoFig;
+class TPageMemo;
 
 class TLineNumberArea final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TLineNumberArea(TMemoFig &memo);
+  explicit TLineNumberArea(TPageMemo &memo);
   QSize sizeHint() const override;
 
  protected:
@@ -21,7 +21,7 @@ class TLineNumberArea final : public QWidget {
   bool event(QEvent *event) override;
 
  private:
-  TMemoFig &memo_;
+  TPageMemo &memo_;
 };
 
 }  // namespace tramixw

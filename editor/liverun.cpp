@@ -1,8 +1,6 @@
 #include "liverun.h"
 
-#include <QTextDocument>
-
-#include "OMemo.h"
+#include "pagememo.h"
 
 namespace tramixw {
 
@@ -13,12 +11,12 @@ TLiveRun::TLiveRun(QObject *parent) : QObject(parent) {
   connect(&timer_, &QTimer::timeout, this, &TLiveRun::Fire);
 }
 
-void TLiveRun::Schedule(TMemoFig *memo) {
+void TLiveRun::Schedule(TPageMemo *memo) {
   memo_ = memo;
   timer_.start();
 }
 
-void TLiveRun::Cancel(const TMemoFig *memo) {
+void TLiveRun::Cancel(const TPageMemo *memo) {
   if (memo && memo_ != memo) return;
   timer_.stop();
   memo_.clear();
@@ -31,19 +29,11 @@ void TLiveRun::Advance() {
 }
 
 void TLiveRun::Fire() {
-  TMemoFig *memo = memo_;
+  TPageMemo *memo = memo_;
   memo_.clear();
   if (memo) emit Due(memo);
 }
 
-bool TLiveRun::FitsBudget(const TMemoFig &memo) const {
-  // The time a line took at the last run, for the lines the page has now.
-  // A page not run yet is taken to run as fast as a simple figure does.
-  constexpr double UnmeasuredLineNs = 2000;
-  const TPageRun &last = memo.LastRun();
-  const double perLine = last.lines > 0 ? static_cast<double>(last.nanoseconds) / static_cast<double>(last.lines)
-                                        : UnmeasuredLineNs;
-  return perLine * memo.document()->blockCount() <= static_cast<double>(budget_);
-}
+bool TLiveRun::FitsBudget(const TPageMemo &memo) { return !tramix_session_over_budget(memo.Document().Session()); }
 
 }  // namespace tramixw

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "Umain.h"
+#include "mainwindow.h"
 #include "settings.h"
 #include "tramix_qt_files.h"
 
@@ -25,9 +25,9 @@ int main(int argc, char *argv[]) {
 
   const QString program = QCoreApplication::applicationFilePath();
   tramixw::TQtDialogs dialogs;
-  const tramixw::TFormSetup setup{QApplication::arguments().mid(1), tramixw::SettingsLocation(program),
+  const tramixw::TMainWindowSetup setup{QApplication::arguments().mid(1), tramixw::SettingsLocation(program),
                                   tramix::MacroFileLocation(QFileInfo(program).path(), QStringLiteral(TRAMIX_DATADIR)), &dialogs};
-  tramixw::TForm1 form(setup);
+  tramixw::TMainWindow form(setup);
   form.show();
   return QApplication::exec();
 }

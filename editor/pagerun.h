@@ -1,23 +1,16 @@
-// A page's lines run through the engine one by one, with what the engine said
-// of each: the problems to mark and which line made which named object.
+// What the page session found at its last run, in the characters of the
+// page's lines as the text view counts them.
 #ifndef TRAMIXW_PAGERUN_H
 #define TRAMIXW_PAGERUN_H
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <vector>
-
-#include <tramix.h>
+#include <tramix_session.h>
 
 #include "problems.h"
-#include "tramix_text.hpp"
+
+class QTextDocument;
 
 namespace tramixw {
 
@@ -29,37 +22,15 @@ struct TRunProblem {
   QString message;
 };
 
-// The first line that made an object of a name: the one every later mention
-// of the name reaches.
-struct TDefinition {
-  int line = 0;
-  int lines = 0;  // lines that made an object of that name
-};
-
-// A line that made a named object, the name as the engine holds it.
-struct TMadeName {
-  std::array<char, tramix::text::MaxNameLength> name;
-  uint8_t length;
-  int line;
-};
-
 struct TPageRun {
   QList<TRunProblem> problems;
   int errors = 0;
   int warnings = 0;
-  // In the order of the lines: kept flat, as a long page makes many.
-  std::vector<TMadeName> made;
-  qint64 nanoseconds = 0;
-  qsizetype lines = 0;
-
-  // The lines that made an object of name (Windows-1252, as the engine holds
-  // it), or nothing when none did.
-  std::optional<TDefinition> DefinitionOf(QByteArrayView name) const;
 };
 
-// Executes the lines on the figure in order, as they are (the figure is not
-// emptied first), reading the engine's diagnosis of each.
-TPageRun RunLines(FigureHandle h, const QStringList &lines);
+// The marks of the session's last run over the lines of document, which holds
+// the text the session ran.
+TPageRun ReadRun(const TramixSession *session, const QTextDocument &document);
 
 }  // namespace tramixw
 

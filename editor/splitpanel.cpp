@@ -1,6 +1,6 @@
 #include "splitpanel.h"
 
-#include "Umain.h"
+#include <QMouseEvent>
 
 namespace tramixw {
 
@@ -10,7 +10,7 @@ constexpr int SplitterWidth = 4;
 
 }  // namespace
 
-TSplitPanel::TSplitPanel(TForm1 &form, QWidget *parent) : QFrame(parent), form_(form) {
+TSplitPanel::TSplitPanel(QWidget *parent) : QFrame(parent) {
   setObjectName(QStringLiteral("SplitPanel"));
   setFrameShape(QFrame::Box);
   setFrameShadow(QFrame::Plain);
@@ -23,10 +23,16 @@ TSplitPanel::TSplitPanel(TForm1 &form, QWidget *parent) : QFrame(parent), form_(
   resize(SplitterWidth, height());
 }
 
-void TSplitPanel::mousePressEvent(QMouseEvent *event) { form_.SplitPanelMouseDown(event); }
+void TSplitPanel::mousePressEvent(QMouseEvent *) { dragging_ = true; }
 
-void TSplitPanel::mouseMoveEvent(QMouseEvent *event) { form_.SplitPanelMouseMove(event); }
+void TSplitPanel::mouseMoveEvent(QMouseEvent *event) {
+  if (dragging_) move(x() + event->position().toPoint().x(), y());
+}
 
-void TSplitPanel::mouseReleaseEvent(QMouseEvent *event) { form_.SplitPanelMouseUp(event); }
+void TSplitPanel::mouseReleaseEvent(QMouseEvent *) {
+  if (!dragging_) return;
+  dragging_ = false;
+  emit Released(x());
+}
 
 }  // namespace tramixw

@@ -1,5 +1,6 @@
 // TSplitPanel: the bar between the pages and the pane, which the user drags to
-// share the window between them.
+// share the window between them: it follows the mouse, and says where it was
+// let go; its owner lays the window out from there.
 #ifndef TRAMIXW_SPLITPANEL_H
 #define TRAMIXW_SPLITPANEL_H
 
@@ -7,13 +8,16 @@
 
 namespace tramixw {
 
-class TForm1;
-
 class TSplitPanel final : public QFrame {
   Q_OBJECT
 
  public:
-  TSplitPanel(TForm1 &form, QWidget *parent);
+  explicit TSplitPanel(QWidget *parent);
+  bool Dragging() const { return dragging_; }
+
+ signals:
+  // Let go with its left edge at x in its parent.
+  void Released(int x);
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;
@@ -21,7 +25,7 @@ class TSplitPanel final : public QFrame {
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
-  TForm1 &form_;
+  bool dragging_ = false;
 };
 
 }  // namespace tramixw

@@ -26,10 +26,10 @@
 
 #include <memory>
 
-#include "About.h"
-#include "OMemo.h"
-#include "UOptions.h"
-#include "Umain.h"
+#include "aboutbox.h"
+#include "pagememo.h"
+#include "optionsdialog.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "settings.h"
 
@@ -131,7 +131,7 @@ class CommandsTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1 &Start(const QByteArray &figure = Segment) {
+  TMainWindow &Start(const QByteArray &figure = Segment) {
     form_ = StartForm({Figure(QStringLiteral("figure.fig"), figure)}, QDir(dir_.path()), dialogs_.get(), &help_);
     return *form_;
   }
@@ -156,13 +156,13 @@ class CommandsTest : public QObject {
   }
 
   QPoint PanePixel(QPointF at) const {
-    const TPaintBox *pane = form_->PaintBox1();
-    const double unit = GETUNIT(form_->CurrentMemo()->FigHandle);
+    const TDrawingPane *pane = form_->PaintBox1();
+    const double unit = GETUNIT(form_->CurrentMemo()->Document().FigHandle);
     return QPoint(qRound(pane->width() / 2.0 + unit * at.x()), qRound(pane->height() / 2.0 - unit * at.y()));
   }
 
   void Drag(QPointF from, QPointF to) {
-    TPaintBox *pane = form_->PaintBox1();
+    TDrawingPane *pane = form_->PaintBox1();
     QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(from));
     QTest::mouseMove(pane, PanePixel((from + to) / 2));
     QTest::mouseMove(pane, PanePixel(to));
@@ -198,7 +198,7 @@ class CommandsTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
   TRecordedHelp help_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void init() {
@@ -211,8 +211,8 @@ class CommandsTest : public QObject {
   void cleanup() { form_.reset(); }
 
   void zoomKeepsTheDraggedFigure() {
-    TForm1 &form = Start();
-    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    TMainWindow &form = Start();
+    const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     Drag(QPointF(2, 0), QPointF(5, 2));
     const QString dragged = form.CurrentMemo()->toPlainText();
     form.Zoom1Click();
@@ -236,7 +236,7 @@ class CommandsTest : public QObject {
   void picturesOfThePane() {
     QFETCH(QString, name);
     QFETCH(QByteArray, signature);
-    TForm1 &form = Start(Traced);
+    TMainWindow &form = Start(Traced);
     EditorSettings().PrintInColour = false;
     const QImage exact = ExactPanePicture();
     const QImage pane = PanePicture();
@@ -296,7 +296,7 @@ class CommandsTest : public QObject {
   // Pictures have a dialog of their own, so a failed one leaves the page's
   // dialog on figure files.
   void failedPictureLeavesThePageDialogOnFigures() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.bmp"));
     form.SauverBMP1Click();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
@@ -326,7 +326,7 @@ class CommandsTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(int, filter);
     QFETCH(QString, written);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     // The page was just saved under its name, which the page dialog keeps.
     dialogs_->saves << dir_.filePath(QStringLiteral("figure.fig"));
     QVERIFY(form.Sauversous1Click());
@@ -399,7 +399,7 @@ class CommandsTest : public QObject {
 
   void clipboardCopy() {
     QFETCH(bool, inColour);
-    TForm1 &form = Start(Traced);
+    TMainWindow &form = Start(Traced);
     EditorSettings().PrintInColour = inColour;
     const QImage exact = ExactPanePicture();
     const QImage pane = PanePicture();
@@ -439,8 +439,8 @@ class CommandsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, modified);
     QFETCH(QString, clipboard);
-    TForm1 &form = Start("A = POINT(1 , 2)\r\n");
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start("A = POINT(1 , 2)\r\n");
+    TPageMemo *memo = form.CurrentMemo();
     memo->setReadOnly(readOnly);
     QTextCursor selection = memo->textCursor();
     selection.setPosition(4);
@@ -513,8 +513,8 @@ class CommandsTest : public QObject {
   void printingRestoresTheFigure() {
     QFETCH(TRecordingJob::Failure, failure);
     QFETCH(bool, inColour);
-    TForm1 &form = Start(Traced);
-    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    TMainWindow &form = Start(Traced);
+    const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     // B moves, and I leaves its trace behind.
     Drag(QPointF(4, 0), QPointF(4, 4));
     form.Zoom1Click();
@@ -546,7 +546,7 @@ class CommandsTest : public QObject {
   void printToPdf() {
     QFETCH(int, unitMm);
     QFETCH(bool, inColour);
-    TForm1 &form = Start(Measured);
+    TMainWindow &form = Start(Measured);
     EditorSettings().PrintUnitMm = int16_t(unitMm);
     EditorSettings().PrintInColour = inColour;
     const QSize pane = form.PaintBox1()->size();
@@ -574,7 +574,7 @@ class CommandsTest : public QObject {
   }
 
   void printDialogCancelledOrPrinterFailing() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Imprimer1Click();
     QCOMPARE(dialogs_->shown, QStringList{"PrintDialog1"});
     QVERIFY(dialogs_->messages.isEmpty());
@@ -584,7 +584,7 @@ class CommandsTest : public QObject {
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages.constFirst().text.startsWith(QStringLiteral("Impression impossible")));
     QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
-    QCOMPARE(GETUNIT(form.CurrentMemo()->FigHandle), 10.0);
+    QCOMPARE(GETUNIT(form.CurrentMemo()->Document().FigHandle), 10.0);
   }
 
   void options_data() {
@@ -618,9 +618,9 @@ class CommandsTest : public QObject {
     QFETCH(QString, newFont);
     QFETCH(int, newSize);
     QFETCH(int, newUnit);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Nouveau1Click();
-    TMemoFig *other = form.MemoOf(form.Page(0));
+    TPageMemo *other = form.MemoOf(form.Page(0));
     QStringList filled;
     dialogs_->handlers << [&](QDialog &dialog) {
       auto &options = static_cast<TOptionsDialog &>(dialog);
@@ -657,7 +657,7 @@ class CommandsTest : public QObject {
   // The printer chosen through "Imprimante..." is the one printing uses, and
   // stays chosen when the options are cancelled.
   void printerSetupStaysChosen() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     QPrinter *setUp = nullptr;
     dialogs_->handlers << [](QDialog &dialog) {
                           Find<QPushButton>(dialog, "Button1").click();
@@ -675,7 +675,7 @@ class CommandsTest : public QObject {
   }
 
   void optionsDialogLooks() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     const TOptionsDialog &options = *form.OptionsDialog();
     QCOMPARE(options.windowTitle(), QStringLiteral("Options TRAMIX"));
     QCOMPARE(options.size(), QSize(440, 207));
@@ -692,7 +692,7 @@ class CommandsTest : public QObject {
   }
 
   void aboutBox() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     QStringList texts;
     dialogs_->handlers << [&texts](QDialog &dialog) {
       const auto &box = static_cast<TAboutBox &>(dialog);
@@ -732,10 +732,10 @@ class CommandsTest : public QObject {
   void helpRequests() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, requests);
-    TForm1 &form = Start("I = MILIEU(A,B)\r\n");
+    TMainWindow &form = Start("I = MILIEU(A,B)\r\n");
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    TMemoFig *memo = form.CurrentMemo();
+    TPageMemo *memo = form.CurrentMemo();
     QTextCursor caret = memo->textCursor();
     caret.setPosition(6);
     memo->setTextCursor(caret);
@@ -773,8 +773,8 @@ class CommandsTest : public QObject {
     QFETCH(int, anchor);
     QFETCH(int, caret);
     QFETCH(QString, keyword);
-    TForm1 &form = Start();
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start();
+    TPageMemo *memo = form.CurrentMemo();
     memo->setPlainText(text);
     QTextCursor cursor = memo->textCursor();
     cursor.setPosition(anchor);
@@ -801,14 +801,14 @@ class CommandsTest : public QObject {
     QFETCH(QString, step);
     QFETCH(tramix::HelpCollection, collection);
     tramix::HelpViewer viewer({QStringLiteral(TRAMIXW_HELP_DIR)});
-    const TFormSetup setup{{Figure(QStringLiteral("figure.fig"), "I = MILIEU(A,B)\r\n")},
+    const TMainWindowSetup setup{{Figure(QStringLiteral("figure.fig"), "I = MILIEU(A,B)\r\n")},
                            dir_.filePath(QStringLiteral("tramixw.ini")), dir_.filePath(QStringLiteral("tramix.mac")),
                            dialogs_.get(), &viewer};
-    form_ = std::make_unique<TForm1>(setup);
+    form_ = std::make_unique<TMainWindow>(setup);
     form_->show();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    TMemoFig *memo = form_->CurrentMemo();
+    TPageMemo *memo = form_->CurrentMemo();
     memo->setFocus();
     if (auto *button = form_->findChild<QAbstractButton *>(step)) {
       button->click();

@@ -22,10 +22,10 @@
 
 #include <memory>
 
-#include "About.h"
-#include "OMemo.h"
-#include "UOptions.h"
-#include "Umain.h"
+#include "aboutbox.h"
+#include "pagememo.h"
+#include "optionsdialog.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "filewatcher.h"
 #include "findreplace.h"
@@ -51,7 +51,7 @@ class DesktopTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1 &Start(const QStringList &arguments = {}) {
+  TMainWindow &Start(const QStringList &arguments = {}) {
     form_ = StartForm(arguments, QDir(dir_.path()), dialogs_.get(), &help_);
     return *form_;
   }
@@ -63,7 +63,7 @@ class DesktopTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
   TRecordedHelp help_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void init() {
@@ -93,7 +93,7 @@ class DesktopTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, utf8);
     QFETCH(bool, whole);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.CurrentMemo()->setPlainText(text);
     const QString path = dir_.filePath(QStringLiteral("long.fig"));
     dialogs_->saves << path;
@@ -113,7 +113,7 @@ class DesktopTest : public QObject {
     QCOMPARE(dialogs_->messages.size(), int(utf8) + int(!utf8));
 
     form_.reset();
-    TForm1 &again = Start({path});
+    TMainWindow &again = Start({path});
     QCOMPARE(again.CurrentMemo()->toPlainText(), text + QStringLiteral("\n' \u20ac"));
   }
 
@@ -145,8 +145,8 @@ class DesktopTest : public QObject {
     QFETCH(QByteArray, edited);
     QFETCH(bool, told);
     const QString path = Figure(QStringLiteral("odd.fig"), bytes);
-    TForm1 &form = Start({path});
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start({path});
+    TPageMemo *memo = form.CurrentMemo();
     QCOMPARE(memo->toPlainText(), shown);
     QCOMPARE(dialogs_->messages.size(), int(told));
     QVERIFY(form.Sauver1Click());
@@ -164,7 +164,7 @@ class DesktopTest : public QObject {
   // The page that comes to the front after "Fermer page" takes the font the
   // options set while the closed page was current.
   void closedPageHandsTheFontOn() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Nouveau1Click();
     dialogs_->handlers << [](QDialog &dialog) {
       auto &options = static_cast<TOptionsDialog &>(dialog);
@@ -206,8 +206,8 @@ class DesktopTest : public QObject {
     QFETCH(int, caret);
     QFETCH(int, found);
     QFETCH(QString, page);
-    TForm1 &form = Start();
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start();
+    TPageMemo *memo = form.CurrentMemo();
     const QString original = QStringLiteral("A = POINT(1 , 2)\nAB = SEGMENT(A, B)\na = 3");
     memo->setPlainText(original);
     QTextCursor at = memo->textCursor();
@@ -233,8 +233,8 @@ class DesktopTest : public QObject {
   // The commands behind Ctrl+F, F3 and Ctrl+H work on the current page
   // through the find window; a read-only page is never changed.
   void findWindow() {
-    TForm1 &form = Start();
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start();
+    TPageMemo *memo = form.CurrentMemo();
     memo->setPlainText(QStringLiteral("A = POINT(1 , 2)\nB = POINT(3 , 4)"));
     form.Suivant1Click();
     TFindDialog *find = form.FindDialog();
@@ -280,8 +280,8 @@ class DesktopTest : public QObject {
   void goToLine() {
     QFETCH(int, typed);
     QFETCH(int, line);
-    TForm1 &form = Start();
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start();
+    TPageMemo *memo = form.CurrentMemo();
     memo->setPlainText(QStringLiteral("' 1\n' 2\n' 3\n' 4\n' 5"));
     memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(1)));
     QString asked;
@@ -302,8 +302,8 @@ class DesktopTest : public QObject {
   // The preview lays out the page the print job would print and leaves the
   // figure as the screen shows it.
   void printPreview() {
-    TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
-    const FigureHandle figure = form.CurrentMemo()->FigHandle;
+    TMainWindow &form = Start({Figure(QStringLiteral("segment.fig"))});
+    const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     EditorSettings().PrintUnitMm = 5;
     const double fontSize = GETFONTSIZE(figure);
     int pages = -1;
@@ -351,8 +351,8 @@ class DesktopTest : public QObject {
     QFETCH(QString, firstLine);
     QFETCH(bool, modified);
     const QString path = Figure(QStringLiteral("watched.fig"));
-    TForm1 &form = Start({path});
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start({path});
+    TPageMemo *memo = form.CurrentMemo();
     if (edited) {
       memo->moveCursor(QTextCursor::Start);
       memo->insertPlainText(QStringLiteral("' mine\n"));
@@ -392,7 +392,7 @@ class DesktopTest : public QObject {
       QCOMPARE(memo->Lines(), (QStringList{"C = POINT(5 , 5)", "D = POINT(6 , 6)"}));
       // The figure was run again from the reloaded page.
       std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
-      QVERIFY(tramix::GetInfo(memo->FigHandle, "D", info));
+      QVERIFY(tramix::GetInfo(memo->Document().FigHandle, "D", info));
     }
   }
 
@@ -414,7 +414,7 @@ class DesktopTest : public QObject {
     QFETCH(bool, removeOne);
     QFETCH(QStringList, titles);
     QFETCH(int, current);
-    TForm1 &form = Start({Figure(QStringLiteral("un.fig"))});
+    TMainWindow &form = Start({Figure(QStringLiteral("un.fig"))});
     dialogs_->opens << TOpenChoice{Figure(QStringLiteral("deux.fig")), false}
                     << TOpenChoice{Figure(QStringLiteral("trois.fig")), false};
     form.Ouvrir1Click();
@@ -426,7 +426,7 @@ class DesktopTest : public QObject {
     form_.reset();
     if (removeOne) QFile::remove(dir_.filePath(QStringLiteral("deux.fig")));
 
-    TForm1 &again = Start();
+    TMainWindow &again = Start();
     QStringList shown;
     for (int i = 0; i < again.PageCount(); ++i) shown << again.PageTitle(i);
     QCOMPARE(shown, titles);
@@ -460,7 +460,7 @@ class DesktopTest : public QObject {
 
   // The window's own keys reach it from inside a page.
   void keysFromThePage() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Nouveau1Click();
     form.Nouveau1Click();
     form.activateWindow();
@@ -471,7 +471,7 @@ class DesktopTest : public QObject {
     QTest::keyClick(form.CurrentMemo(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(form.CurrentPageIndex(), 2);
     QTest::keyClick(form.CurrentMemo(), Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(GETUNIT(form.CurrentMemo()->FigHandle), 11.0);
+    QCOMPARE(GETUNIT(form.CurrentMemo()->Document().FigHandle), 11.0);
     QTest::keyClick(form.CurrentMemo(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(form.PageCount(), 4);
     QTest::keyClick(form.CurrentMemo(), Qt::Key_W, Qt::ControlModifier);
@@ -490,7 +490,7 @@ class DesktopTest : public QObject {
 
   void dialogsOverTheWindow() {
     QFETCH(QPoint, window);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.resize(400, 300);
     form.move(window);
     QTRY_COMPARE(form.frameGeometry().topLeft(), window);
@@ -511,7 +511,7 @@ class DesktopTest : public QObject {
 
   // The page's right-click menu has its own editing items and the program's.
   void pageMenu() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     QStringList items;
     QTimer::singleShot(0, [&items] {
       auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -521,7 +521,7 @@ class DesktopTest : public QObject {
       }
       menu->close();
     });
-    TMemoFig *memo = form.CurrentMemo();
+    TPageMemo *memo = form.CurrentMemo();
     emit memo->customContextMenuRequested(QPoint(5, 5));
     QVERIFY2(items.contains(QStringLiteral("Sauver")) && items.contains(QStringLiteral("Redessiner")) &&
                  items.contains(QStringLiteral("Fermer page")),

@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "OMemo.h"
-#include "UOptions.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "optionsdialog.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "linenumbers.h"
 #include "liverun.h"
@@ -64,7 +64,7 @@ class DiagnosticsTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1 &Start(const QByteArray &page) {
+  TMainWindow &Start(const QByteArray &page) {
     WriteAll(dir_.filePath(QStringLiteral("tramix.mac")), Macros);
     form_ = StartForm({WriteAll(dir_.filePath(QStringLiteral("page.fig")), page)}, QDir(dir_.path()),
                       dialogs_.get());
@@ -72,21 +72,21 @@ class DiagnosticsTest : public QObject {
     return *form_;
   }
 
-  TMemoFig &Memo() const { return *form_->CurrentMemo(); }
-  FigureHandle Figure() const { return Memo().FigHandle; }
+  TPageMemo &Memo() const { return *form_->CurrentMemo(); }
+  FigureHandle Figure() const { return Memo().Document().FigHandle; }
   QString Line(int line) const { return Memo().document()->findBlockByNumber(line).text(); }
   QString ProblemCount() const { return Find<QLabel>(*form_, "ProblemCount").text(); }
   bool Has(const char *name) const { return GETINFO(Figure(), tramix::CountedText(name).data(), info_); }
   QString Statement(const char *name) const { return QString::fromLatin1(tramix::StatementOf(Figure(), name)); }
 
   QPoint PanePixel(QPointF at) const {
-    const TPaintBox *pane = form_->PaintBox1();
+    const TDrawingPane *pane = form_->PaintBox1();
     const double unit = GETUNIT(Figure());
     return QPoint(qRound(pane->width() / 2.0 + unit * at.x()), qRound(pane->height() / 2.0 - unit * at.y()));
   }
 
   void Drag(QPointF from, QPointF to) {
-    TPaintBox *pane = form_->PaintBox1();
+    TDrawingPane *pane = form_->PaintBox1();
     QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(from));
     QVERIFY2(!form_->SelectedPoint().isEmpty(), "no point under the press");
     QTest::mouseMove(pane, PanePixel((from + to) / 2));
@@ -116,7 +116,7 @@ class DiagnosticsTest : public QObject {
 
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
   mutable unsigned char info_[TRAMIX_INFO_SIZE];
 
  private slots:
@@ -349,18 +349,38 @@ class DiagnosticsTest : public QObject {
     QVERIFY(!EditorSettings().LiveFigure);
   }
 
-  // A page whose run would take longer than the budget runs on F9 only, and
-  // the status bar says so.
+  // A page whose runs take longer than the budget runs on F9 only, and the
+  // status bar says so until the runs are fast again.
   void longPageRunsOnDemand() {
     Start(Base);
-    form_->LiveRun()->SetBudget(1);
+    TramixSession *session = form_->CurrentMemo()->Document().Session();
+    // A clock on which each run takes a fifth of a second.
+    static int64_t now = 0;
+    tramix_session_set_clock(session, [](void *) { return now += 150'000'000; }, nullptr);
+    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
     Type(QStringLiteral("C = POINT(1 , 1)"));
     QVERIFY(!form_->LiveRun()->Pending());
     QVERIFY(Find<QLabel>(*form_, "LiveState").text().contains(QStringLiteral("F9")));
-    form_->LiveRun()->SetBudget(TLiveRun::FrameBudgetNs);
-    form_->Dessiner1Click();
+    tramix_session_set_clock(session, nullptr, nullptr);
+    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
     QVERIFY(Has("C"));
     QCOMPARE(Find<QLabel>(*form_, "LiveState").text(), QString());
+  }
+
+  // On a page too slow to run, a press does not run it: a point whose line
+  // was edited since the last run is dragged, and its line is left as typed.
+  void slowPageKeepsALineEditedSinceItsRun() {
+    Start(Base);
+    static int64_t now = 0;
+    tramix_session_set_clock(Memo().Document().Session(), [](void *) { return now += 150'000'000; }, nullptr);
+    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
+    QTextCursor cursor(Memo().document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" ; le second"));
+    QVERIFY(!form_->LiveRun()->Pending());
+    Drag(QPointF(4, 0), QPointF(5, 1));
+    QCOMPARE(Line(1), QStringLiteral("B = POINT(4 , 0) ; le second"));
+    QVERIFY(form_->statusBar()->currentMessage().contains(QStringLiteral("le texte reste tel quel")));
   }
 
   void dragWrittenBack_data() {

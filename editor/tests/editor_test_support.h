@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "Umain.h"
+#include "mainwindow.h"
 #include "dialogs.h"
 #include "helpwindow.h"
 
@@ -56,11 +56,11 @@ Control &Find(const QObject &dialog, const char *name) {
 // The main window on the command line's arguments, with its settings file
 // "tramixw.ini" and macro file "tramix.mac" in folder, shown and exposed.
 // Without help requests the window opens its own help viewer.
-inline std::unique_ptr<TForm1> StartForm(const QStringList &arguments, const QDir &folder, TDialogs *dialogs,
+inline std::unique_ptr<TMainWindow> StartForm(const QStringList &arguments, const QDir &folder, TDialogs *dialogs,
                                          tramix::HelpRequests *help = nullptr) {
-  const TFormSetup setup{arguments, folder.filePath(QStringLiteral("tramixw.ini")),
+  const TMainWindowSetup setup{arguments, folder.filePath(QStringLiteral("tramixw.ini")),
                          folder.filePath(QStringLiteral("tramix.mac")), dialogs, help};
-  auto form = std::make_unique<TForm1>(setup);
+  auto form = std::make_unique<TMainWindow>(setup);
   form->show();
   if (QTest::qWaitForWindowExposed(form.get())) QCoreApplication::processEvents();
   return form;

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "fulldisk.h"
 
@@ -26,7 +26,7 @@ class FullDiskTest : public QObject {
 
  private:
   // The page file (54 bytes) on a disk that is then filled; the window opens it.
-  TForm1 &StartOnFullDisk(const QStringList &others = {}) {
+  TMainWindow &StartOnFullDisk(const QStringList &others = {}) {
     WriteAll(disk_->Path(QStringLiteral("page.fig")), Page);
     for (const QString &name : others) WriteAll(disk_->Path(name), "older " + name.toUtf8());
     disk_->Fill();
@@ -35,7 +35,7 @@ class FullDiskTest : public QObject {
   }
 
   void Edit() {
-    TMemoFig *memo = form_->CurrentMemo();
+    TPageMemo *memo = form_->CurrentMemo();
     memo->moveCursor(QTextCursor::End);
     memo->insertPlainText(QStringLiteral("C = POINT(1 , 1)"));
   }
@@ -43,7 +43,7 @@ class FullDiskTest : public QObject {
   QTemporaryDir settings_;
   std::unique_ptr<TFullDisk> disk_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void init() {
@@ -59,7 +59,7 @@ class FullDiskTest : public QObject {
   }
 
   void saveKeepsTheFileAndTheEdits() {
-    TForm1 &form = StartOnFullDisk();
+    TMainWindow &form = StartOnFullDisk();
     Edit();
     QVERIFY(!form.Sauver1Click());
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
@@ -72,7 +72,7 @@ class FullDiskTest : public QObject {
   // "Oui" to "Faut-il sauver page ?" with no room: the window stays open with
   // the edits, and the file as it was.
   void quitWithSaveKeepsTheWindowOpen() {
-    TForm1 &form = StartOnFullDisk();
+    TMainWindow &form = StartOnFullDisk();
     Edit();
     dialogs_->answers << TAnswer::Yes;
     QVERIFY(!form.close());
@@ -92,7 +92,7 @@ class FullDiskTest : public QObject {
 
   void pictureOverAnOlderOne() {
     QFETCH(QString, name);
-    TForm1 &form = StartOnFullDisk({name});
+    TMainWindow &form = StartOnFullDisk({name});
     dialogs_->saves << disk_->Path(name);
     form.SauverBMP1Click();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});

@@ -113,17 +113,23 @@ class HighlighterTest : public QObject {
     QCOMPARE(EngineWords(line), words);
   }
 
-  void commentsOnlyInTheFirstColumn() {
-    QTextDocument document(QStringLiteral("; POINT\n ; POINT"));
+  // A ";" in the first column makes a comment; after spaces it ends a line
+  // that holds no statement, which the interpreter skips as it skips a
+  // comment: the rest of the line is coloured as one, from the ";".
+  void commentsAsTheInterpreterSkipsThem() {
+    QTextDocument document(QStringLiteral("; POINT\n ; POINT\nA = POINT(1, 2) ; POINT"));
     TFigHighlighter highlighter(&document);
     highlighter.rehighlight();
     const QList<QTextLayout::FormatRange> comment = document.firstBlock().layout()->formats();
+    const QList<QTextLayout::FormatRange> indented = document.firstBlock().next().layout()->formats();
     const QList<QTextLayout::FormatRange> statement = document.lastBlock().layout()->formats();
     QCOMPARE(comment.size(), 1);
     QVERIFY(comment.constFirst().format.fontItalic());
-    QCOMPARE(statement.size(), 1);
-    QCOMPARE(statement.constFirst().start, 3);
-    QVERIFY(!statement.constFirst().format.fontItalic());
+    QCOMPARE(indented.size(), 1);
+    QCOMPARE(indented.constFirst().start, 1);
+    QVERIFY(indented.constFirst().format.fontItalic());
+    // After a statement, a ";" starts the next one.
+    for (const QTextLayout::FormatRange &range : statement) QVERIFY(!range.format.fontItalic());
   }
 };
 

@@ -19,8 +19,8 @@
 
 #include <sys/resource.h>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 
 using namespace tramixw;
@@ -153,7 +153,7 @@ class HostileFilesTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1 &Start(const QStringList &arguments = {}) {
+  TMainWindow &Start(const QStringList &arguments = {}) {
     form_ = StartForm(arguments, QDir(settings_.path()), dialogs_.get());
     return *form_;
   }
@@ -167,7 +167,7 @@ class HostileFilesTest : public QObject {
   QTemporaryDir settings_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void init() {
@@ -217,14 +217,14 @@ class HostileFilesTest : public QObject {
 
     QElapsedTimer timer;
     timer.start();
-    TForm1 &form = byArgument ? Start({path}) : Start();
+    TMainWindow &form = byArgument ? Start({path}) : Start();
     const qint64 startMs = timer.restart();
     if (!byArgument) {
       dialogs_->opens << TOpenChoice{path, false};
       form.Ouvrir1Click();
     }
     QCoreApplication::processEvents();
-    TMemoFig *memo = form.CurrentMemo();
+    TPageMemo *memo = form.CurrentMemo();
     QVERIFY(memo);
     memo->viewport()->grab();
     const qint64 openMs = timer.restart() + (byArgument ? startMs : 0);
@@ -246,21 +246,21 @@ class HostileFilesTest : public QObject {
     }
     QVERIFY(!memo->toPlainText().contains(QChar(0)));
     if (!known.isEmpty()) QVERIFY(shown.contains(known));
-    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
+    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->Document().FigHandle, name), name.constData());
     const QImage opened = form.PaintBox1()->Picture().copy();
 
     // F9 builds the figure again from the page, which the engine had forgotten,
     // and the pane shows it as it was first drawn.
-    RESETFIG(memo->FigHandle);
+    RESETFIG(memo->Document().FigHandle);
     form.RedrawBuffered();
-    for (const QByteArray &name : objects) QVERIFY(!Defined(memo->FigHandle, name));
+    for (const QByteArray &name : objects) QVERIFY(!Defined(memo->Document().FigHandle, name));
     QCOMPARE(form.PaintBox1()->Picture() == opened, objects.isEmpty());
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     timer.restart();
     QTest::keyClick(&form, Qt::Key_F9);
     const qint64 runMs = timer.restart();
-    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->FigHandle, name), name.constData());
+    for (const QByteArray &name : objects) QVERIFY2(Defined(memo->Document().FigHandle, name), name.constData());
     QVERIFY(form.PaintBox1()->Picture() == opened);
 
     const QString copy = Path(QStringLiteral("copy.fig"));
@@ -297,7 +297,7 @@ class HostileFilesTest : public QObject {
 #endif
     const QString path = Path(QStringLiteral("empty.fig"));
     QVERIFY(Write(path, lineEnd.repeated((1 << 20) / lineEnd.size())));
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     const long before = ResetPeakKilobytes();
     QVERIFY(before > 0);
     dialogs_->opens << TOpenChoice{path, false};
@@ -327,7 +327,7 @@ class HostileFilesTest : public QObject {
     QFETCH(QString, why);
     const QString path = Path(QStringLiteral("big.fig"));
     QVERIFY(Write(path, bytes));
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     dialogs_->opens << TOpenChoice{path, false};
     form.Ouvrir1Click();
     QCOMPARE(dialogs_->MessageTexts().size(), 1);
@@ -354,8 +354,8 @@ class HostileFilesTest : public QObject {
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
     const QString file = Path(how == u"folder removed" ? QStringLiteral("sub/page.fig") : QStringLiteral("page.fig"));
     QVERIFY(Write(file, original));
-    TForm1 &form = Start({file});
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start({file});
+    TPageMemo *memo = form.CurrentMemo();
     memo->moveCursor(QTextCursor::End);
     // Enough text that a capped file cannot hold it, though the old file fits.
     for (int i = 0; i < 2000; ++i) memo->insertPlainText(QStringLiteral("Q%1 = POINT(%1 , 1)\n").arg(i));

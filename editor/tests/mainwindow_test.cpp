@@ -21,8 +21,8 @@
 
 #include <memory>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "filewatcher.h"
 #include "settings.h"
@@ -35,7 +35,7 @@ namespace {
 
 const QByteArray Segment = "A = POINT(0 , 0)\r\nB = POINT(2 , 0)\r\nS = SEGMENT(A,B)\r\n";
 
-void Edit(TMemoFig *memo, const QString &text = QStringLiteral("x")) {
+void Edit(TPageMemo *memo, const QString &text = QStringLiteral("x")) {
   memo->moveCursor(QTextCursor::End);
   memo->insertPlainText(text);
 }
@@ -46,7 +46,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1 &Start(const QStringList &arguments = {}) {
+  TMainWindow &Start(const QStringList &arguments = {}) {
     form_ = StartForm(arguments, QDir(dir_.path()), dialogs_.get());
     return *form_;
   }
@@ -68,7 +68,7 @@ class MainWindowTest : public QObject {
 
   // The pane pixel of a figure position at the default scale of 10 pixels per unit.
   QPoint PanePixel(QPointF at) const {
-    const TPaintBox *pane = form_->PaintBox1();
+    const TDrawingPane *pane = form_->PaintBox1();
     return QPoint(qRound(pane->width() / 2.0 + 10 * at.x()), qRound(pane->height() / 2.0 - 10 * at.y()));
   }
 
@@ -76,7 +76,7 @@ class MainWindowTest : public QObject {
 
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void init() {
@@ -124,7 +124,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, keys);
     QFETCH(QString, button);
     QFETCH(QString, hint);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     const QList<QAction *> actions = form.findChildren<QAction *>(command);
     QCOMPARE(actions.size(), 1);
     QAction *action = actions.constFirst();
@@ -164,7 +164,7 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, messages);
     QStringList arguments;
     if (!argument.isEmpty()) arguments << (argument == u"CARRE.FIG" ? Figure(argument) : dir_.filePath(argument));
-    TForm1 &form = Start(arguments);
+    TMainWindow &form = Start(arguments);
     QCOMPARE(form.PageCount(), 1);
     QCOMPARE(form.PageTitle(0), title);
     QCOMPARE(form.TextPercent(), percent);
@@ -182,7 +182,7 @@ class MainWindowTest : public QObject {
   }
 
   void pageNamesAreNeverReused() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Nouveau1Click();
     QCOMPARE(form.PageTitle(1), QStringLiteral("Feuille 2"));
     QCOMPARE(form.CurrentPageIndex(), 1);
@@ -207,7 +207,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, before);
     QFETCH(int, pages);
     QFETCH(int, index);
-    TForm1 &form = Start(before.contains(u"open") ? QStringList{Figure(QStringLiteral("first.fig"))} : QStringList());
+    TMainWindow &form = Start(before.contains(u"open") ? QStringList{Figure(QStringLiteral("first.fig"))} : QStringList());
     if (before.contains(u"edit")) Edit(form.CurrentMemo());
     if (before.contains(u"new")) form.Nouveau1Click();
     dialogs_->opens << TOpenChoice{Figure(QStringLiteral("Triangle.fig")), false};
@@ -223,7 +223,7 @@ class MainWindowTest : public QObject {
   }
 
   void readOnlyOpenLeavesTheOtherPageEditable() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     Edit(form.CurrentMemo());
     dialogs_->opens << TOpenChoice{Figure(QStringLiteral("ro.fig")), true};
     form.Ouvrir1Click();
@@ -246,7 +246,7 @@ class MainWindowTest : public QObject {
   }
 
   void failedOpenLeavesAnUntitledPageWithTheNextName() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Nouveau1Click();
     Edit(form.CurrentMemo());
     dialogs_->opens << TOpenChoice{dir_.filePath(QStringLiteral("absent.fig")), false};
@@ -260,7 +260,7 @@ class MainWindowTest : public QObject {
   }
 
   void dropOfThreeFiles() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Figure(QStringLiteral("a.fig"))),
                   QUrl::fromLocalFile(Figure(QStringLiteral("b.fig"))),
@@ -285,7 +285,7 @@ class MainWindowTest : public QObject {
   void pageFilesKeepTheirCodePage() {
     QFETCH(QByteArray, bytes);
     const QString path = Figure(QStringLiteral("accents.fig"), bytes);
-    TForm1 &form = Start({path});
+    TMainWindow &form = Start({path});
     QCOMPARE(form.CurrentMemo()->Lines(), (QStringList{QStringLiteral("' c\u00f4t\u00e9"), "A = POINT(1 , 2)"}));
     QFile::remove(path);
     QVERIFY(form.Sauver1Click());
@@ -309,8 +309,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, saved);
     QFETCH(QString, title);
     const QString original = Figure(QStringLiteral("carre.fig"));
-    TForm1 &form = Start(titled ? QStringList{original} : QStringList());
-    TMemoFig *memo = form.CurrentMemo();
+    TMainWindow &form = Start(titled ? QStringList{original} : QStringList());
+    TPageMemo *memo = form.CurrentMemo();
     memo->selectAll();
     memo->insertPlainText(QStringLiteral("A = POINT(1 , 2)\n' \u00e9"));
     if (!answer.isEmpty()) dialogs_->saves << dir_.filePath(answer);
@@ -341,7 +341,7 @@ class MainWindowTest : public QObject {
     const QString other = dir_.filePath(QStringLiteral("other"));
     const QString carre = Figure(QStringLiteral("figures/carre.fig"));
     const QString b = Figure(QStringLiteral("other/b.fig"));
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Ouvrir1Click();
     QCOMPARE(dialogs_->openStates.constLast().folder, QDir::currentPath());
     form.Sauversous1Click();
@@ -364,7 +364,7 @@ class MainWindowTest : public QObject {
     QVERIFY(form.close());
     form_.reset();
 
-    TForm1 &again = Start();
+    TMainWindow &again = Start();
     again.Ouvrir1Click();
     QCOMPARE(dialogs_->openStates.constLast().folder, other);
   }
@@ -387,7 +387,7 @@ class MainWindowTest : public QObject {
     QFETCH(TAnswer, answer);
     QFETCH(QString, saveAs);
     QFETCH(bool, stays);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     if (edited) Edit(form.CurrentMemo(), QStringLiteral("A = POINT(1 , 1)"));
     dialogs_->answers << answer;
     if (!saveAs.isEmpty()) dialogs_->saves << dir_.filePath(saveAs);
@@ -406,7 +406,7 @@ class MainWindowTest : public QObject {
   }
 
   void closingPagesMovesToTheNeighbour() {
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     form.Nouveau1Click();
     form.Nouveau1Click();
     form.TabSet1()->setCurrentIndex(1);
@@ -453,11 +453,11 @@ class MainWindowTest : public QObject {
     QFETCH(bool, edited);
     QFETCH(TAnswer, answer);
     QFETCH(QStringList, left);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     for (int i = 0; i < 3; ++i) form.Nouveau1Click();
     if (edited) Edit(form.MemoOf(form.Page(tab)));
     form.TabSet1()->setCurrentIndex(2);
-    TMemoFig *front = form.CurrentMemo();
+    TPageMemo *front = form.CurrentMemo();
     dialogs_->answers << answer;
     auto *cross = qobject_cast<QAbstractButton *>(form.TabSet1()->tabButton(tab, QTabBar::RightSide));
     QVERIFY(cross);
@@ -494,7 +494,7 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, prompts);
     QFETCH(bool, closed);
     const QString carre = Figure(QStringLiteral("carre.fig"));
-    TForm1 &form = Start({carre});
+    TMainWindow &form = Start({carre});
     form.Nouveau1Click();
     if (prompts.isEmpty()) {
       form.Fermer1Click();
@@ -542,7 +542,7 @@ class MainWindowTest : public QObject {
     TQtDialogs real;
     const QString carre = Figure(QStringLiteral("carre.fig"));
     form_ = StartForm({carre}, QDir(dir_.path()), &real);
-    TMemoFig *memo = form_->CurrentMemo();
+    TPageMemo *memo = form_->CurrentMemo();
     Edit(memo, QStringLiteral("' mine"));
     QString text;
     QStringList offered;
@@ -594,7 +594,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, font);
     QFETCH(int, size);
     if (!settings.isEmpty()) Figure(QStringLiteral("tramixw.ini"), settings);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     QCOMPARE(form.frameGeometry(), frame);
     QCOMPARE(form.CurrentMemo()->font().family(), font);
     QCOMPARE(form.CurrentMemo()->font().pointSize(), size);
@@ -618,7 +618,7 @@ class MainWindowTest : public QObject {
   void splitter() {
     QFETCH(int, releasePercent);
     QFETCH(int, percent);
-    TForm1 &form = Start();
+    TMainWindow &form = Start();
     const int w = form.Client()->width();
     const int textW = qRound(w / 100.0 * percent);
     QWidget *bar = form.SplitPanel();
@@ -657,10 +657,10 @@ class MainWindowTest : public QObject {
     QFETCH(QString, action);
     QFETCH(bool, shown);
     QFETCH(QString, firstLine);
-    TForm1 &form = Start({Figure(QStringLiteral("carre.fig"))});
+    TMainWindow &form = Start({Figure(QStringLiteral("carre.fig"))});
     QCOMPARE(form.TextPercent(), 0);
     QCOMPARE(form.Notebook1()->width(), 0);
-    TMemoFig *memo = form.CurrentMemo();
+    TPageMemo *memo = form.CurrentMemo();
     if (action == u"Backspace") memo->moveCursor(QTextCursor::EndOfLine);
     if (action == u"Ctrl+N") {
       QTest::keyClick(memo, Qt::Key_N, Qt::ControlModifier);
@@ -700,8 +700,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, drags);
     QFETCH(bool, pans);
     const QString path = Figure(QStringLiteral("segment.fig"));
-    TForm1 &form = Start({path});
-    TPaintBox *pane = form.PaintBox1();
+    TMainWindow &form = Start({path});
+    TDrawingPane *pane = form.PaintBox1();
     const QImage before = pane->Picture().copy();
     const QPoint press = PanePixel(pressAt);
     const QPoint drop = PanePixel(pressAt + QPointF(3, 2));
@@ -725,8 +725,8 @@ class MainWindowTest : public QObject {
   // The drag is in the text: F9 keeps it, and once the write-back is undone F9
   // puts the point back.
   void pageSwitchKeepsTheDragAndF9RestoresTheText() {
-    TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
-    TPaintBox *pane = form.PaintBox1();
+    TMainWindow &form = Start({Figure(QStringLiteral("segment.fig"))});
+    TDrawingPane *pane = form.PaintBox1();
     QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(QPointF(2, 0)));
     QTest::mouseMove(pane, PanePixel(QPointF(-1, -3)));
     QTest::mouseRelease(pane, Qt::LeftButton, {}, PanePixel(QPointF(-1, -3)));
@@ -746,7 +746,7 @@ class MainWindowTest : public QObject {
   }
 
   void figureSaveFailureIsReported() {
-    TForm1 &form = Start({Figure(QStringLiteral("segment.fig"))});
+    TMainWindow &form = Start({Figure(QStringLiteral("segment.fig"))});
     dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.fig"));
     form.Sauversous2Click();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});

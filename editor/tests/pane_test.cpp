@@ -15,8 +15,8 @@
 
 #include <memory>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "settings.h"
 
@@ -33,13 +33,13 @@ class PaneTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1 &Start(const QByteArray &figure = Points) {
+  TMainWindow &Start(const QByteArray &figure = Points) {
     const QString path = WriteAll(dir_.filePath(QStringLiteral("figure.fig")), figure);
     form_ = StartForm({path}, QDir(dir_.path()), dialogs_.get());
     return *form_;
   }
-  TPaintBox *Pane() const { return form_->PaintBox1(); }
-  FigureHandle Handle() const { return form_->CurrentMemo()->FigHandle; }
+  TDrawingPane *Pane() const { return form_->PaintBox1(); }
+  FigureHandle Handle() const { return form_->CurrentMemo()->Document().FigHandle; }
 
   // The pane pixel of a figure position, and back, from the engine's view:
   // its scale and the figure point at the pane's centre.
@@ -78,7 +78,7 @@ class PaneTest : public QObject {
 
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void init() {

@@ -3,7 +3,9 @@
 // user's do, not from events handed to the widget. Run by
 // under-window-manager.sh; skipped without xdotool, which drives the pointer.
 #include <QDir>
+#include <QMouseEvent>
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -11,20 +13,62 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
+#include <map>
 #include <memory>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
+#include "page_cases.h"
 
 using namespace tramixw;
+using tramix::session::testing::TPageCase;
+using tramix::session::testing::TStep;
+
+namespace {
+
+// The last mouse event the pane got from the window system, to wait on.
+class TSeen final : public QObject {
+ public:
+  QEvent::Type type = QEvent::None;
+  QPoint at;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+        type = event->type();
+        at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        break;
+      default: break;
+    }
+    return false;
+  }
+};
+
+// The steps the real pointer plays: a mouse's left button on the pane and
+// what it leaves in the text and the figure.
+bool PlayedByThePointer(const TPageCase &page) {
+  static const QStringList steps = {"text", "run", "down", "move", "up", "expect-text", "expect-point", "expect-no-edit",
+                                    "keep", "expect-kept", "expect-moved"};
+  for (const TStep &step : page.Steps) {
+    if (!steps.contains(QString::fromStdString(step.Word))) return false;
+    if (step.Word == "down" && (step.Words.at(1) != "mouse" || step.Words.at(2) != "primary")) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 class PointerTest : public QObject {
   Q_OBJECT
 
  private:
-  FigureHandle Handle() const { return form_->CurrentMemo()->FigHandle; }
-  TPaintBox *Pane() const { return form_->PaintBox1(); }
+  FigureHandle Handle() const { return form_->CurrentMemo()->Document().FigHandle; }
+  TDrawingPane *Pane() const { return form_->PaintBox1(); }
 
   // Where the engine holds the point, in pane pixels.
   QPointF PixelOfPoint(const char *name) const {
@@ -45,7 +89,7 @@ class PointerTest : public QObject {
 
   QTemporaryDir dir_;
   TScriptedDialogs dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void initTestCase() {
@@ -82,6 +126,79 @@ class PointerTest : public QObject {
     QTRY_VERIFY(form_->SelectedPoint().isEmpty());
     QCOMPARE(PixelOfPoint("B"), QPointF(b + QPoint(25, -15)));
     QCOMPARE(form_->CurrentMemo()->Lines().value(1), QStringLiteral("B = POINT(6.5 , 3.5)"));
+  }
+
+  // The table of page cases a mouse plays, under the real pointer: the
+  // table's pixels are those of a 400 x 300 pane, centred on the origin.
+  void pageCasesUnderTheRealPointer() {
+    const QString figure = WriteAll(dir_.filePath(QStringLiteral("empty.fig")), QByteArray());
+    form_ = StartForm({figure}, QDir(dir_.path()), &dialogs_);
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    TSeen seen;
+    Pane()->installEventFilter(&seen);
+    // The table's presses follow each other fast and near: each is a press of
+    // its own, not the second of a double click.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+    int played = 0;
+    for (const TPageCase &page : tramix::session::testing::ReadPageCases(TRAMIX_PAGE_CASES)) {
+      if (!PlayedByThePointer(page)) continue;
+      ++played;
+      TPageMemo *memo = form_->CurrentMemo();
+      ECHELLE(Handle(), 10);
+      // The origin on a whole pixel at the pane's centre, as in the table.
+      CENTREVUE(Handle(), Pane()->width() % 2 * 0.05, -(Pane()->height() % 2 * 0.05));
+      const QPoint shift(Pane()->width() / 2 - 200, Pane()->height() / 2 - 150);
+      std::map<std::string, std::pair<double, double>> kept;
+      auto point = [&](const std::string &name) {
+        std::pair<double, double> at{qQNaN(), qQNaN()};
+        tramix_session_point(memo->Document().Session(), name.data(), name.size(), &at.first, &at.second);
+        return at;
+      };
+      QString given;
+      for (const TStep &step : page.Steps) {
+        const QByteArray where = QByteArray::fromStdString(page.Name) + ", page_cases.txt:" + QByteArray::number(step.Line);
+        const std::vector<std::string> &w = step.Words;
+        if (step.Word == "text") {
+          given = QString::fromStdString(step.Block);
+          memo->SetText(given);
+        } else if (step.Word == "run") {
+          form_->RunPage(memo);
+          form_->RedrawBuffered();
+        } else if (step.Word == "down" || step.Word == "move" || step.Word == "up") {
+          const std::size_t x = step.Word == "down" ? 3 : 1;
+          const QPoint at = QPoint(std::stoi(w.at(x)), std::stoi(w.at(x + 1))) + shift;
+          // The pointer goes there first, and the pane is waited for.
+          if (seen.at != at || seen.type == QEvent::None) {
+            QVERIFY(MoveTo(at));
+            QTRY_VERIFY2(seen.type == QEvent::MouseMove && seen.at == at, where.constData());
+          }
+          if (step.Word == "down") {
+            QVERIFY(Pointer({QStringLiteral("mousedown"), QStringLiteral("1")}));
+            QTRY_VERIFY2(seen.type == QEvent::MouseButtonPress, where.constData());
+          } else if (step.Word == "up") {
+            QVERIFY(Pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
+            QTRY_VERIFY2(seen.type == QEvent::MouseButtonRelease, where.constData());
+          }
+        } else if (step.Word == "expect-text") {
+          QVERIFY2(memo->toPlainText() == QString::fromStdString(step.Block), where.constData());
+        } else if (step.Word == "expect-no-edit") {
+          QVERIFY2(memo->toPlainText() == given, where.constData());
+        } else if (step.Word == "expect-point") {
+          const auto at = point(w.at(0));
+          QVERIFY2(std::fabs(at.first - std::stod(w.at(1))) < 1e-6 && std::fabs(at.second - std::stod(w.at(2))) < 1e-6,
+                   where.constData());
+        } else if (step.Word == "keep") {
+          kept[w.at(0)] = point(w.at(0));
+        } else {
+          const auto at = point(w.at(0));
+          const auto before = kept.at(w.at(0));
+          const bool same = std::fabs(at.first - before.first) < 1e-9 && std::fabs(at.second - before.second) < 1e-9;
+          QVERIFY2(same == (step.Word == "expect-kept"), where.constData());
+        }
+      }
+    }
+    QVERIFY(played > 0);
   }
 };
 

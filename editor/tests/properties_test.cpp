@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "OMemo.h"
-#include "Umain.h"
+#include "pagememo.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "properties.h"
 #include "settings.h"
@@ -42,12 +42,12 @@ class PropertiesTest : public QObject {
     for (int k = 0; k < List().count(); ++k) rows.append(List().item(k)->text());
     return rows;
   }
-  FigureHandle Handle() const { return form_->CurrentMemo()->FigHandle; }
+  FigureHandle Handle() const { return form_->CurrentMemo()->Document().FigHandle; }
   QPoint Pixel(double x, double y) const {
     double cx = 0, cy = 0;
     GETCENTRE(Handle(), &cx, &cy);
     const double s = GETUNIT(Handle());
-    const TPaintBox *pane = form_->PaintBox1();
+    const TDrawingPane *pane = form_->PaintBox1();
     return QPointF(pane->width() / 2.0 + s * (x - cx), pane->height() / 2.0 - s * (y - cy)).toPoint();
   }
   bool Chosen(const char *name) const {
@@ -73,7 +73,7 @@ class PropertiesTest : public QObject {
 
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TMainWindow> form_;
 
  private slots:
   void init() {

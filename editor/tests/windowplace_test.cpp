@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "Umain.h"
+#include "mainwindow.h"
 #include "editor_test_support.h"
 #include "settings.h"
 
@@ -94,7 +94,7 @@ class WindowPlaceTest : public QObject {
 
   // The window as the program shows it, once the window manager has framed it
   // and the events of the framing are over.
-  std::unique_ptr<TForm1> Start() {
+  std::unique_ptr<TMainWindow> Start() {
     auto form = StartForm({}, QDir(dir_.path()), &dialogs_);
     if (!QTest::qWaitFor([&form] { return form->frameGeometry() != form->geometry(); }, 5000)) {
       qWarning("the window manager did not frame the window");
@@ -131,7 +131,7 @@ class WindowPlaceTest : public QObject {
     QList<QRect> frames;
     QList<QByteArray> written;
     for (int run = 0; run < 3; ++run) {
-      std::unique_ptr<TForm1> form = Start();
+      std::unique_ptr<TMainWindow> form = Start();
       if (run == 0) {
         QCOMPARE(form->frameGeometry(), QRect(20, 20, 600, 400));
         if (!moveTo.isNull()) {
@@ -164,7 +164,7 @@ class WindowPlaceTest : public QObject {
   // back maximised, and restores to the place it had before.
   void maximiseOnTheFirstClick() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    std::unique_ptr<TForm1> form = Start();
+    std::unique_ptr<TMainWindow> form = Start();
     const QRect before = form->frameGeometry();
     // What the maximise button does: the window manager is asked to maximise.
     form->setWindowState(Qt::WindowMaximized);
@@ -198,7 +198,7 @@ class WindowPlaceTest : public QObject {
   // Dragging the title bar right after the start moves the window and keeps
   // its size.
   void firstMoveKeepsTheSize() {
-    std::unique_ptr<TForm1> form = Start();
+    std::unique_ptr<TMainWindow> form = Start();
     const QSize size = form->frameGeometry().size();
     form->move(200, 150);
     QTRY_COMPARE(form->frameGeometry().topLeft(), QPoint(200, 150));

@@ -3,9 +3,29 @@
 // point its place are left alone.
 #include <QTest>
 
-#include "writeback.h"
+#include <optional>
 
-using namespace tramixw;
+#include <tramix_session.h>
+
+namespace {
+
+// The edit the page session writes into line for the point statement says.
+std::optional<TramixEdit> NumbersWrittenBack(const QString &line, const QString &statement) {
+  const QByteArray bytes = line.toUtf8(), written = statement.toUtf8();
+  TramixEdit edit;
+  if (!tramix_session_write_numbers(bytes.constData(), static_cast<size_t>(bytes.size()), written.constData(),
+                                    static_cast<size_t>(written.size()), &edit))
+    return std::nullopt;
+  return edit;
+}
+
+QString WithEdits(const QString &line, const TramixEdit &edit) {
+  QByteArray bytes = line.toUtf8();
+  bytes.replace(edit.Begin, edit.End - edit.Begin, QByteArray(edit.Text, edit.Length));
+  return QString::fromUtf8(bytes);
+}
+
+}  // namespace
 
 class WriteBackTest : public QObject {
   Q_OBJECT
@@ -43,7 +63,7 @@ class WriteBackTest : public QObject {
     QFETCH(QString, line);
     QFETCH(QString, statement);
     QFETCH(QString, expected);
-    const std::optional<QList<TLineEdit>> edits = NumbersWrittenBack(line, statement);
+    const std::optional<TramixEdit> edits = NumbersWrittenBack(line, statement);
     QVERIFY(edits);
     QCOMPARE(WithEdits(line, *edits), expected);
   }

@@ -273,6 +273,20 @@ TRAMIX_API int tramix_session_move_point(TramixSession *session, const char *nam
  * on the background): its name and line. */
 TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *out);
 
+/* The edit that gives one line (UTF-8, without its "\n") the numbers of
+ * statement, the line the engine writes for a point (UTF-8: "A = POINT(x , y)",
+ * "M = POINTSUR(D,T=t)" or "(K,A=a)"), as a drag writes them back: only the
+ * numbers change, a point at random gains them. Begin and End count bytes of
+ * the line, Line is 0. False, writing nothing, when the line is no statement
+ * of the same keyword that places the point, or when the numbers would reach
+ * past what the engine reads. */
+TRAMIX_API bool tramix_session_write_numbers(const char *line, size_t length, const char *statement,
+                                             size_t statementLength, TramixEdit *out);
+/* Whether a line (UTF-8) is a POINT or POINTSUR statement, which a dragged
+ * point's numbers can be written into (a line that made a point otherwise
+ * called a macro). */
+TRAMIX_API bool tramix_session_places_point(const char *line, size_t length);
+
 /* ---- The view --------------------------------------------------------------- */
 
 /* One step of "Zoom +" and of the wheel's notch, and the room "Tout voir"

@@ -10,6 +10,7 @@
 #include "construction.h"
 #include "filecodec.h"
 #include "pagesession.h"
+#include "pagetext.h"
 #include "statements.h"
 #include "tramix.hpp"
 #include "tramix_session.h"
@@ -298,6 +299,32 @@ unsigned char *tramix_session_encode_file(const char *utf8, size_t length, Trami
     const std::string bytes = tramix::session::EncodeFigureFile(text, used);
     if (form) form->Encoding = used.Encoding;
     return Copied<unsigned char>(bytes, size);
+  });
+}
+
+bool tramix_session_write_numbers(const char *line, size_t length, const char *statement, size_t statementLength,
+                                  TramixEdit *out) {
+  return Guarded<bool>(false, [&] {
+    tramix::session::TEngineLine engine;
+    tramix::session::ToEngineLine(std::string_view(statement ? statement : "", statement ? statementLength : 0), engine);
+    const auto edit = tramix::session::LineEditOf(std::string_view(line ? line : "", line ? length : 0), engine.View());
+    if (!edit || edit->Text.size() >= sizeof(TramixEdit::Text)) return false;
+    if (out) {
+      *out = TramixEdit{};
+      out->Begin = static_cast<int64_t>(edit->Begin);
+      out->End = static_cast<int64_t>(edit->End);
+      out->Length = static_cast<int32_t>(edit->Text.size());
+      std::memcpy(out->Text, edit->Text.data(), edit->Text.size());
+    }
+    return true;
+  });
+}
+
+bool tramix_session_places_point(const char *line, size_t length) {
+  return Guarded<bool>(false, [&] {
+    tramix::session::TEngineLine engine;
+    tramix::session::ToEngineLine(std::string_view(line ? line : "", line ? length : 0), engine);
+    return tramix::session::PlacesAPoint(engine.View());
   });
 }
 

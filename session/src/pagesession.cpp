@@ -384,31 +384,17 @@ int TPageSession::WriteBack(const std::string &name) {
   const std::string statement = StatementOf(figure_, name);
   if (line < 0 || statement.empty()) return result;
   const std::string_view lineText = LineText(static_cast<std::size_t>(line));
-  TEngineLine engine;
-  ToEngineLine(lineText, engine);
-  const auto edits = NumbersWrittenBack(engine.View(), statement);
-  if (!edits || edits->empty()) return result;
-  // One edit from the first changed byte to the last, what lies between the
-  // numbers copied as it stands.
-  const std::size_t begin = engine.OffsetOf(edits->front().Begin);
-  const std::size_t end = engine.OffsetOf(edits->back().End);
-  std::string replacement;
-  std::size_t at = begin;
-  for (const TByteEdit &edit : *edits) {
-    const std::size_t from = engine.OffsetOf(edit.Begin);
-    replacement.append(lineText.substr(at, from - at));
-    replacement += FromWindows1252(edit.Text);
-    at = engine.OffsetOf(edit.End);
-  }
-  if (replacement == lineText.substr(begin, end - begin) || replacement.size() >= sizeof(TramixEdit::Text))
+  const std::optional<TLineEdit> written = LineEditOf(lineText, statement);
+  if (!written || written->Text == lineText.substr(written->Begin, written->End - written->Begin) ||
+      written->Text.size() >= sizeof(TramixEdit::Text))
     return result;
   TramixEdit edit{};
   const std::size_t lineStart = lineStarts_[static_cast<std::size_t>(line)];
-  edit.Begin = static_cast<int64_t>(lineStart + begin);
-  edit.End = static_cast<int64_t>(lineStart + end);
+  edit.Begin = static_cast<int64_t>(lineStart + written->Begin);
+  edit.End = static_cast<int64_t>(lineStart + written->End);
   edit.Line = line;
-  edit.Length = static_cast<int32_t>(replacement.size());
-  std::memcpy(edit.Text, replacement.data(), replacement.size());
+  edit.Length = static_cast<int32_t>(written->Text.size());
+  std::memcpy(edit.Text, written->Text.data(), written->Text.size());
   edit_ = edit;
   return result | TRAMIX_SESSION_EDIT;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pagetext.h"
 #include "tramix_text.hpp"
 
 namespace tramix::session {
@@ -173,6 +174,30 @@ std::vector<TStyledToken> StylesOf(std::string_view line) {
   for (std::size_t i = k + 1; i < tokens.size(); ++i)
     add(tokens[i], IsNumber(tokens[i]) ? TRAMIX_STYLE_NUMBER : TRAMIX_STYLE_NAME);
   return styles;
+}
+
+bool PlacesAPoint(std::string_view line) {
+  const std::vector<TRawToken> tokens = RawTokens(line);
+  const std::size_t k = KeywordIndex(tokens);
+  if (k >= tokens.size()) return false;
+  const int keyword = text::LookupWord(tokens[k].folded, text::ConstructionKeywords);
+  return keyword == text::KwPoint || keyword == text::KwPointSur;
+}
+
+std::optional<TLineEdit> LineEditOf(std::string_view utf8Line, std::string_view statement) {
+  TEngineLine engine;
+  ToEngineLine(utf8Line, engine);
+  const auto edits = NumbersWrittenBack(engine.View(), statement);
+  if (!edits || edits->empty()) return std::nullopt;
+  TLineEdit edit{engine.OffsetOf(edits->front().Begin), engine.OffsetOf(edits->back().End), {}};
+  std::size_t at = edit.Begin;
+  for (const TByteEdit &e : *edits) {
+    const std::size_t from = engine.OffsetOf(e.Begin);
+    edit.Text.append(utf8Line.substr(at, from - at));
+    edit.Text += FromWindows1252(e.Text);
+    at = engine.OffsetOf(e.End);
+  }
+  return edit;
 }
 
 std::optional<std::vector<TByteEdit>> NumbersWrittenBack(std::string_view line, std::string_view statement) {

@@ -40,6 +40,20 @@ struct TByteEdit {
 // when the new numbers would reach past the bytes the engine reads.
 std::optional<std::vector<TByteEdit>> NumbersWrittenBack(std::string_view line, std::string_view statement);
 
+// Whether an engine line is a POINT or POINTSUR statement, which a point's
+// numbers can be written into.
+bool PlacesAPoint(std::string_view line);
+
+// The one edit of a UTF-8 line, in its bytes, from the first changed number
+// to the last, that NumbersWrittenBack makes (statement in the engine's
+// bytes); what lies between the numbers is copied as it stands.
+struct TLineEdit {
+  std::size_t Begin;
+  std::size_t End;
+  std::string Text;
+};
+std::optional<TLineEdit> LineEditOf(std::string_view utf8Line, std::string_view statement);
+
 }  // namespace tramix::session
 
 #endif

@@ -1,4 +1,4 @@
-#include "Umain.h"
+#include "mainwindow.h"
 #include "properties.h"
 
 #include <QAction>
@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
@@ -36,9 +37,9 @@
 #include <array>
 #include <functional>
 
-#include "About.h"
-#include "OMemo.h"
-#include "UOptions.h"
+#include "aboutbox.h"
+#include "pagememo.h"
+#include "optionsdialog.h"
 #include "filewatcher.h"
 #include "findreplace.h"
 #include "helpwindow.h"
@@ -50,7 +51,6 @@
 #include "tramix_text.hpp"
 #include "windowplace.h"
 #include "wordatcaret.h"
-#include "writeback.h"
 
 namespace tramixw {
 
@@ -60,7 +60,6 @@ constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
 constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
-constexpr double ZoomStep = 1.1;
 
 // The engine takes file names as Windows-1252 counted texts; a name that does not
 // survive that trip would reach another file.
@@ -68,8 +67,6 @@ bool EngineCanName(const QString &path) {
   const QByteArray bytes = tramix::ToWindows1252(path);
   return bytes.size() <= MaxLineLength && tramix::FromWindows1252(bytes) == path;
 }
-
-bool TakenPress(const QMouseEvent *event) { return PlainLeftPress(event); }
 
 // A key that would change a page's text: one that types, deletes, breaks or
 // indents, or a key of the page's own editing (paste, undo...).
@@ -85,30 +82,19 @@ bool EditsText(const QKeyEvent *key) {
   }
 }
 
-QPoint PanePosition(const QMouseEvent *event) { return event->position().toPoint(); }
-
-// The values of the object information of the first object named name (its
-// place, for a point), or nothing when there is no such object.
-QByteArray PlaceOf(FigureHandle figure, const QByteArray &name) {
-  constexpr int FirstValue = 13;
-  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
-  if (name.isEmpty() || !GETINFO(figure, Counted(name).data(), info.data())) return {};
-  return QByteArray(reinterpret_cast<const char *>(info.data()) + FirstValue, TRAMIX_INFO_SIZE - FirstValue);
+// The place of the first point of that name, or nothing when there is none.
+std::optional<QPointF> PlaceOf(const TPageMemo &memo, const QString &name) {
+  const QByteArray utf8 = name.toUtf8();
+  double x = 0, y = 0;
+  if (!tramix_session_point(memo.Document().Session(), utf8.constData(), static_cast<size_t>(utf8.size()), &x, &y)) return {};
+  return QPointF(x, y);
 }
 
-// How far the press at was from the point just grabbed, on a pane of that
-// size; nothing when the first object of that name is not the point held (a
-// later one of the same name), whose place the record does not give.
-QPointF GrabOffset(FigureHandle figure, const std::string &name, QPoint at, QSize pane) {
-  constexpr int FlagsAt = 11, XAt = 13, YAt = 19;
-  std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
-  if (name.empty() || !tramix::GetInfo(figure, name, info) || !(info[FlagsAt] & TRAMIX_FLAG_CHOSEN)) return {};
-  double cx = 0, cy = 0;
-  GETCENTRE(figure, &cx, &cy);
-  const double scale = GETUNIT(figure);
-  const QPointF place(pane.width() / 2.0 + scale * (tramix::InfoReal(info.data() + XAt) - cx),
-                      pane.height() / 2.0 - scale * (tramix::InfoReal(info.data() + YAt) - cy));
-  return QPointF(at) - place;
+// The point the session holds, as the window names it.
+QString HeldPoint(const TPageMemo &memo) {
+  std::array<char, 64> name{};
+  if (!tramix_session_held(memo.Document().Session(), name.data(), name.size())) return {};
+  return QString::fromUtf8(name.data()).left(MaxSelectedName);
 }
 
 // Keys in order, each once; a desktop may bind a standard key to one already listed.
@@ -122,7 +108,7 @@ QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
 
 }  // namespace
 
-TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
+TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
     : QMainWindow(parent),
       dialogs_(*setup.dialogs),
       ownHelp_(setup.help ? nullptr : std::make_unique<tramix::HelpViewer>()),
@@ -136,21 +122,21 @@ TForm1::TForm1(const TFormSetup &setup, QWidget *parent)
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
                   0, QStringLiteral("fig"), {}, {}};
   fileWatcher_ = new TFileWatcher(this);
-  connect(fileWatcher_, &TFileWatcher::Changed, this, &TForm1::FileChangedOnDisk);
-  connect(fileWatcher_, &TFileWatcher::Removed, this, &TForm1::FileRemovedFromDisk);
+  connect(fileWatcher_, &TFileWatcher::Changed, this, &TMainWindow::FileChangedOnDisk);
+  connect(fileWatcher_, &TFileWatcher::Removed, this, &TMainWindow::FileRemovedFromDisk);
   FormCreate(setup.arguments);
   optionsDialog_ = new TOptionsDialog(printer_, dialogs_, this);
   findDialog_ = new TFindDialog([this]() -> QPlainTextEdit * { return CurrentMemo(); }, this);
 }
 
-TForm1::~TForm1() {
+TMainWindow::~TMainWindow() {
   // The pages, and with them their figures, go first and quietly: no page is
   // shown again on the way out.
   notebook1_->blockSignals(true);
   while (notebook1_->count() > 0) delete notebook1_->widget(0);
 }
 
-void TForm1::FormCreate(const QStringList &arguments) {
+void TMainWindow::FormCreate(const QStringList &arguments) {
   LoadSettings(settingsFile_);
   CreateActions();
   CreateControls();
@@ -177,7 +163,7 @@ void TForm1::FormCreate(const QStringList &arguments) {
   UpdateTitle();
 }
 
-void TForm1::CreateControls() {
+void TMainWindow::CreateControls() {
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("Client"));
   setCentralWidget(client_);
@@ -204,17 +190,25 @@ void TForm1::CreateControls() {
       "QTabBar { background: grey; font-size: 11px; }"
       "QTabBar::tab { background: silver; height: 16px; padding: 0px 6px; margin-left: 2px; }"
       "QTabBar::tab:selected { background: palette(base); }"));
-  connect(tabSet1_, &QTabBar::currentChanged, this, &TForm1::TabSet1Change);
+  connect(tabSet1_, &QTabBar::currentChanged, this, &TMainWindow::TabSet1Change);
   tabSet1_->setTabsClosable(true);
-  connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TForm1::ClosePage);
+  connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TMainWindow::ClosePage);
 
-  splitPanel_ = new TSplitPanel(*this, client_);
-  paintBox1_ = new TPaintBox(*this, client_);
+  splitPanel_ = new TSplitPanel(client_);
+  connect(splitPanel_, &TSplitPanel::Released, this, &TMainWindow::SplitterReleased);
+  paintBox1_ = new TDrawingPane(client_);
+  connect(paintBox1_, &TDrawingPane::PointerDown, this, &TMainWindow::PanePointerDown);
+  connect(paintBox1_, &TDrawingPane::PointerMoved, this, &TMainWindow::PanePointerMove);
+  connect(paintBox1_, &TDrawingPane::PointerUp, this, &TMainWindow::PanePointerUp);
+  connect(paintBox1_, &TDrawingPane::Hovered, this, [this](QPoint at) { paintBox1_->ShowCursor(PaneCursorAt(at)); });
+  connect(paintBox1_, &TDrawingPane::WheelTurned, this, &TMainWindow::PaneWheel);
+  connect(paintBox1_, &TDrawingPane::MenuAsked, this, &TMainWindow::PaintBox1Popup);
+  connect(paintBox1_, &TDrawingPane::PaintAsked, this, &TMainWindow::PaintBox1Paint);
   CreateStatusBar();
   resize(592, 354);
 }
 
-void TForm1::CreateStatusBar() {
+void TMainWindow::CreateStatusBar() {
   problemCount_ = new QLabel(this);
   problemCount_->setObjectName(QStringLiteral("ProblemCount"));
   liveState_ = new QLabel(this);
@@ -222,50 +216,49 @@ void TForm1::CreateStatusBar() {
   statusBar()->addPermanentWidget(liveState_);
   statusBar()->addPermanentWidget(problemCount_);
   liveRun_ = new TLiveRun(this);
-  connect(liveRun_, &TLiveRun::Due, this, &TForm1::LiveRunDue);
+  connect(liveRun_, &TLiveRun::Due, this, &TMainWindow::LiveRunDue);
 }
 
-void TForm1::CreateActions() {
+void TMainWindow::CreateActions() {
   struct Entry {
-    const char *name;
+    TCommand command;
     QString text;
     QKeySequence shortcut;
     std::function<void()> run;
   };
   const Entry entries[] = {
-      {"Nouveau1", QStringLiteral("&Nouveau"), {}, [this] { Nouveau1Click(); }},
-      {"Ouvrir1", QStringLiteral("&Ouvrir... "), {}, [this] { Ouvrir1Click(); }},
-      {"Sauver1", QStringLiteral("&Sauver"), {}, [this] { Sauver1Click(); }},
-      {"Sauversous1", QStringLiteral("S&auver sous..."), {}, [this] { Sauversous1Click(); }},
-      {"Fermer1", QStringLiteral("F&ermer page"), {}, [this] { Fermer1Click(); }},
-      {"Quitter1", QStringLiteral("&Quitter"), {}, [this] { Quitter1Click(); }},
-      {"Copier1", QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copier1Click(); }},
-      {"Couper1", QStringLiteral("&Couper"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Couper1Click(); }},
-      {"Coller1", QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Coller1Click(); }},
-      {"Voirsource1", QStringLiteral("Voir source"), {}, [this] { Voirsource1Click(); }},
-      {"Options1", QStringLiteral("Options..."), {}, [this] { Options1Click(); }},
-      {"Dessiner1", QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9), [this] { Dessiner1Click(); }},
-      {"ProblemeSuivant", QStringLiteral("Probl\u00e8me &suivant"), QKeySequence(Qt::Key_F8),
+      {TCommand::Nouveau1, QStringLiteral("&Nouveau"), {}, [this] { Nouveau1Click(); }},
+      {TCommand::Ouvrir1, QStringLiteral("&Ouvrir... "), {}, [this] { Ouvrir1Click(); }},
+      {TCommand::Sauver1, QStringLiteral("&Sauver"), {}, [this] { Sauver1Click(); }},
+      {TCommand::Sauversous1, QStringLiteral("S&auver sous..."), {}, [this] { Sauversous1Click(); }},
+      {TCommand::Fermer1, QStringLiteral("F&ermer page"), {}, [this] { Fermer1Click(); }},
+      {TCommand::Quitter1, QStringLiteral("&Quitter"), {}, [this] { Quitter1Click(); }},
+      {TCommand::Copier1, QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copier1Click(); }},
+      {TCommand::Couper1, QStringLiteral("&Couper"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Couper1Click(); }},
+      {TCommand::Coller1, QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Coller1Click(); }},
+      {TCommand::Voirsource1, QStringLiteral("Voir source"), {}, [this] { Voirsource1Click(); }},
+      {TCommand::Options1, QStringLiteral("Options..."), {}, [this] { Options1Click(); }},
+      {TCommand::Dessiner1, QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9), [this] { Dessiner1Click(); }},
+      {TCommand::ProblemeSuivant, QStringLiteral("Probl\u00e8me &suivant"), QKeySequence(Qt::Key_F8),
        [this] { ProblemeSuivantClick(); }},
-      {"ProblemePrecedent", QStringLiteral("Probl\u00e8me &pr\u00e9c\u00e9dent"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+      {TCommand::ProblemePrecedent, QStringLiteral("Probl\u00e8me &pr\u00e9c\u00e9dent"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
        [this] { ProblemePrecedentClick(); }},
-      {"Sauversous2", QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
-      {"Zoom1", QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
-      {"Zoom2", QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
-      {"ToutVoir1", QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
-       [this] { paintBox1_->ShowWholeFigure(); }},
-      {"SauverBMP1", QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
-      {"CopierBMP1", QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
-      {"Imprimer1", QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
-      {"Indexdelaide1", QStringLiteral("&Index de l'aide"), {}, [this] { Indexdelaide1Click(); }},
-      {"AideTramix", QStringLiteral("Langage Tramix"), {}, [this] { AideTramixClick(); }},
-      {"Aidesurunmotcl1", QStringLiteral("Aide sur un mot cl\u00e9"), QKeySequence(Qt::CTRL | Qt::Key_F1),
+      {TCommand::Sauversous2, QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
+      {TCommand::Zoom1, QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
+      {TCommand::Zoom2, QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
+      {TCommand::ToutVoir1, QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
+       [this] { ShowWholeFigure(); }},
+      {TCommand::SauverBMP1, QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
+      {TCommand::CopierBMP1, QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
+      {TCommand::Imprimer1, QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
+      {TCommand::Indexdelaide1, QStringLiteral("&Index de l'aide"), {}, [this] { Indexdelaide1Click(); }},
+      {TCommand::AideTramix, QStringLiteral("Langage Tramix"), {}, [this] { AideTramixClick(); }},
+      {TCommand::Aidesurunmotcl1, QStringLiteral("Aide sur un mot cl\u00e9"), QKeySequence(Qt::CTRL | Qt::Key_F1),
        [this] { Aidesurunmotcl1Click(); }},
-      {"Apropos1", QStringLiteral("&A propos..."), {}, [this] { Apropos1Click(); }},
+      {TCommand::Apropos1, QStringLiteral("&A propos..."), {}, [this] { Apropos1Click(); }},
   };
   for (const Entry &entry : entries) {
-    auto *action = new QAction(entry.text, this);
-    action->setObjectName(QLatin1String(entry.name));
+    QAction *action = AddCommand(entry.command, entry.text);
     action->setShortcut(entry.shortcut);
     connect(action, &QAction::triggered, this, entry.run);
   }
@@ -276,30 +269,33 @@ void TForm1::CreateActions() {
   contextHelp->setObjectName(QStringLiteral("ContextHelp"));
   contextHelp->setShortcut(QKeySequence(Qt::Key_F1));
   addAction(contextHelp);
-  connect(contextHelp, &QAction::triggered, this, &TForm1::ContextHelp);
+  connect(contextHelp, &QAction::triggered, this, &TMainWindow::ContextHelp);
 }
 
-QAction *TForm1::Command(const char *name) const {
-  return findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+QAction *TMainWindow::AddCommand(TCommand command, const QString &text) {
+  auto *action = new QAction(text, this);
+  action->setObjectName(QLatin1String(CommandNames[static_cast<std::size_t>(command)]));
+  commands_[static_cast<std::size_t>(command)] = action;
+  return action;
 }
 
-void TForm1::CreateSpeedButtons() {
+void TMainWindow::CreateSpeedButtons() {
   struct Button {
     int left;
-    const char *command;
+    TCommand command;
     QStyle::StandardPixmap picture;
     const char *theme;
     const char *hint;
   };
   const Button buttons[] = {
-      {8, "Nouveau1", QStyle::SP_FileIcon, "document-new", "Nouveau fichier"},
-      {32, "Ouvrir1", QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier"},
-      {72, "Sauver1", QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier"},
-      {96, "Fermer1", QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier"},
-      {136, "Dessiner1", QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure"},
-      {176, "Indexdelaide1", QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix"},
-      {200, "Apropos1", QStyle::SP_MessageBoxInformation, "help-about", "A propos..."},
-      {240, "Quitter1", QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix"},
+      {8, TCommand::Nouveau1, QStyle::SP_FileIcon, "document-new", "Nouveau fichier"},
+      {32, TCommand::Ouvrir1, QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier"},
+      {72, TCommand::Sauver1, QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier"},
+      {96, TCommand::Fermer1, QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier"},
+      {136, TCommand::Dessiner1, QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure"},
+      {176, TCommand::Indexdelaide1, QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix"},
+      {200, TCommand::Apropos1, QStyle::SP_MessageBoxInformation, "help-about", "A propos..."},
+      {240, TCommand::Quitter1, QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix"},
   };
   int number = 1;
   for (const Button &b : buttons) {
@@ -316,85 +312,85 @@ void TForm1::CreateSpeedButtons() {
   }
 }
 
-void TForm1::CreateMenus() {
-  auto add = [this](QMenu *menu, const char *command) { menu->addAction(Command(command)); };
+void TMainWindow::CreateMenus() {
+  auto add = [this](QMenu *menu, TCommand command) { menu->addAction(Command(command)); };
 
   QMenu *fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
   fichier->setObjectName(QStringLiteral("Fichier1"));
-  add(fichier, "Nouveau1");
-  add(fichier, "Ouvrir1");
+  add(fichier, TCommand::Nouveau1);
+  add(fichier, TCommand::Ouvrir1);
   recentMenu_ = fichier->addMenu(QStringLiteral("Fichiers &r\u00e9cents"));
   recentMenu_->setObjectName(QStringLiteral("Recents1"));
   fichier->addSeparator();
-  add(fichier, "Sauver1");
-  add(fichier, "Sauversous1");
+  add(fichier, TCommand::Sauver1);
+  add(fichier, TCommand::Sauversous1);
   fichier->addSeparator();
-  add(fichier, "Fermer1");
+  add(fichier, TCommand::Fermer1);
   fichier->addSeparator();
-  add(fichier, "Quitter1");
+  add(fichier, TCommand::Quitter1);
   UpdateRecentMenu();
 
   QMenu *edition = menuBar()->addMenu(QStringLiteral("&Edition"));
   edition->setObjectName(QStringLiteral("Edition1"));
-  add(edition, "Copier1");
-  add(edition, "Couper1");
-  add(edition, "Coller1");
+  add(edition, TCommand::Copier1);
+  add(edition, TCommand::Couper1);
+  add(edition, TCommand::Coller1);
   edition->addSeparator();
-  add(edition, "Voirsource1");
+  add(edition, TCommand::Voirsource1);
   edition->addSeparator();
-  add(edition, "Options1");
+  add(edition, TCommand::Options1);
 
   QMenu *dessin = menuBar()->addMenu(QStringLiteral("&Dessin"));
   dessin->setObjectName(QStringLiteral("Dessin1"));
-  add(dessin, "Dessiner1");
-  add(dessin, "ProblemeSuivant");
-  add(dessin, "ProblemePrecedent");
-  add(dessin, "Sauversous2");
-  add(dessin, "Zoom1");
-  add(dessin, "Zoom2");
-  add(dessin, "ToutVoir1");
+  add(dessin, TCommand::Dessiner1);
+  add(dessin, TCommand::ProblemeSuivant);
+  add(dessin, TCommand::ProblemePrecedent);
+  add(dessin, TCommand::Sauversous2);
+  add(dessin, TCommand::Zoom1);
+  add(dessin, TCommand::Zoom2);
+  add(dessin, TCommand::ToutVoir1);
   dessin->addSeparator();
-  add(dessin, "SauverBMP1");
-  add(dessin, "CopierBMP1");
+  add(dessin, TCommand::SauverBMP1);
+  add(dessin, TCommand::CopierBMP1);
   dessin->addSeparator();
-  add(dessin, "Imprimer1");
+  add(dessin, TCommand::Imprimer1);
 
   QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
   aide->setObjectName(QStringLiteral("Aide1"));
-  add(aide, "Indexdelaide1");
-  add(aide, "AideTramix");
-  add(aide, "Aidesurunmotcl1");
+  add(aide, TCommand::Indexdelaide1);
+  add(aide, TCommand::AideTramix);
+  add(aide, TCommand::Aidesurunmotcl1);
   aide->addSeparator();
-  add(aide, "Apropos1");
+  add(aide, TCommand::Apropos1);
 
   // The popups name some commands in words of their own, the pane's without
   // the keys; their entries run the command's action.
-  auto entry = [this](QMenu *menu, const char *name, const QString &text, const char *command) {
+  auto entry = [this](QMenu *menu, const char *name, const QString &text, TCommand command) {
     QAction *item = menu->addAction(text);
     item->setObjectName(QLatin1String(name));
     connect(item, &QAction::triggered, Command(command), &QAction::trigger);
   };
   figPopupMenu_ = new QMenu(this);
   figPopupMenu_->setObjectName(QStringLiteral("FigPopupMenu"));
-  entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), "Dessiner1");
-  entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), "Zoom1");
-  entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), "Zoom2");
-  entry(figPopupMenu_, "ToutVoir2", QStringLiteral("Tout voir"), "ToutVoir1");
+  entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), TCommand::Dessiner1);
+  entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), TCommand::Zoom1);
+  entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), TCommand::Zoom2);
+  entry(figPopupMenu_, "ToutVoir2", QStringLiteral("Tout voir"), TCommand::ToutVoir1);
   figPopupMenu_->addSeparator();
-  entry(figPopupMenu_, "SauverBMP2", QStringLiteral("Sauver &BMP..."), "SauverBMP1");
-  entry(figPopupMenu_, "CopierBMP2", QStringLiteral("Copier BMP"), "CopierBMP1");
+  entry(figPopupMenu_, "SauverBMP2", QStringLiteral("Sauver &BMP..."), TCommand::SauverBMP1);
+  entry(figPopupMenu_, "CopierBMP2", QStringLiteral("Copier BMP"), TCommand::CopierBMP1);
 
   // The memo's popup shows F9 beside "Redessiner" without owning the key,
   // which the command's action already does.
   memoPopupMenu_ = new QMenu(this);
   memoPopupMenu_->setObjectName(QStringLiteral("MemoPopupMenu"));
-  entry(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver"), "Sauver1");
-  entry(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9"), "Dessiner1");
-  entry(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page"), "Fermer1");
+  entry(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver"), TCommand::Sauver1);
+  entry(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9"), TCommand::Dessiner1);
+  entry(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page"), TCommand::Fermer1);
   AddModernMenus();
 }
 
-QString TForm1::PageTitleOf(const QString &path) {
+QString TMainWindow::PageTitleOf(const QString &path) {
   const qsizetype cut = std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u':'), path.lastIndexOf(u'/')});
   QString title = path.mid(cut + 1);
   const qsizetype dot = title.indexOf(u'.');
@@ -405,33 +401,33 @@ QString TForm1::PageTitleOf(const QString &path) {
   return title;
 }
 
-int TForm1::CurrentPageIndex() const { return notebook1_->count() == 0 ? -1 : notebook1_->currentIndex(); }
+int TMainWindow::CurrentPageIndex() const { return notebook1_->count() == 0 ? -1 : notebook1_->currentIndex(); }
 
-TPage *TForm1::CurrentPage() const { return Page(CurrentPageIndex()); }
+TPage *TMainWindow::CurrentPage() const { return Page(CurrentPageIndex()); }
 
-TMemoFig *TForm1::CurrentMemo() const { return MemoOf(CurrentPage()); }
+TPageMemo *TMainWindow::CurrentMemo() const { return MemoOf(CurrentPage()); }
 
-QString TForm1::CurrentFileName() const {
+QString TMainWindow::CurrentFileName() const {
   const TPage *page = CurrentPage();
   return page ? page->FileName : QString();
 }
 
-QString TForm1::NextPageName() {
+QString TMainWindow::NextPageName() {
   ++pageCounter_;
   return QStringLiteral("Feuille %1").arg(pageCounter_);
 }
 
-int TForm1::PageCount() const { return notebook1_->count(); }
+int TMainWindow::PageCount() const { return notebook1_->count(); }
 
-TPage *TForm1::Page(int index) const { return qobject_cast<TPage *>(notebook1_->widget(index)); }
+TPage *TMainWindow::Page(int index) const { return qobject_cast<TPage *>(notebook1_->widget(index)); }
 
-TMemoFig *TForm1::MemoOf(TPage *page) const {
-  return page ? page->findChild<TMemoFig *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+TPageMemo *TMainWindow::MemoOf(TPage *page) const {
+  return page ? page->findChild<TPageMemo *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QString TForm1::PageTitle(int index) const { return tabSet1_->tabData(index).toString(); }
+QString TMainWindow::PageTitle(int index) const { return tabSet1_->tabData(index).toString(); }
 
-TPage *TForm1::AddPage(const QString &path, const QString &title) {
+TPage *TMainWindow::AddPage(const QString &path, const QString &title) {
   auto *page = new TPage(notebook1_);
   page->FileName = path;
   notebook1_->addWidget(page);
@@ -442,20 +438,20 @@ TPage *TForm1::AddPage(const QString &path, const QString &title) {
   return page;
 }
 
-void TForm1::SelectPage(int index) {
+void TMainWindow::SelectPage(int index) {
   notebook1_->setCurrentIndex(index);
   const QSignalBlocker blocker(tabSet1_);
   tabSet1_->setCurrentIndex(index);
 }
 
-void TForm1::SetPageTitle(int index, const QString &title) {
+void TMainWindow::SetPageTitle(int index, const QString &title) {
   tabSet1_->setTabData(index, title);
   UpdateTab(index);
   UpdateTitle();
 }
 
-TMemoFig *TForm1::CreatePageMemo(TPage *page) {
-  auto *memo = new TMemoFig(page, macroFile_);
+TPageMemo *TMainWindow::CreatePageMemo(TPage *page) {
+  auto *memo = new TPageMemo(page, macroFile_);
   page->layout()->addWidget(memo);
   // Shown now rather than by the layout later, so that the focus it is given
   // takes at once and the next keys go into it.
@@ -464,27 +460,27 @@ TMemoFig *TForm1::CreatePageMemo(TPage *page) {
   memo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo, &QWidget::customContextMenuRequested, this,
           [this, memo](const QPoint &at) { ShowMemoMenu(memo, memo->mapToGlobal(at)); });
-  connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTitle);
-  connect(memo, &TMemoFig::Edited, this, [this, memo] { TextEdited(memo); });
+  connect(memo->document(), &QTextDocument::modificationChanged, this, &TMainWindow::UpdateTitle);
+  connect(&memo->Document(), &TPageDocument::Edited, this, [this, memo] { TextEdited(memo); });
   connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
     if (memo == CurrentMemo()) FollowCaretProblem();
   });
   // Long lines are scrolled to, never wrapped.
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  connect(memo->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateTabs);
-  connect(memo, &QPlainTextEdit::undoAvailable, this, &TForm1::UpdateEditActions);
-  connect(memo, &QPlainTextEdit::redoAvailable, this, &TForm1::UpdateEditActions);
+  connect(memo->document(), &QTextDocument::modificationChanged, this, &TMainWindow::UpdateTabs);
+  connect(memo, &QPlainTextEdit::undoAvailable, this, &TMainWindow::UpdateEditActions);
+  connect(memo, &QPlainTextEdit::redoAvailable, this, &TMainWindow::UpdateEditActions);
   return memo;
 }
 
-tramix::FileResult TForm1::OpenPageMemo(TPage *page, const QString &path) {
-  TMemoFig *memo = CreatePageMemo(page);
+tramix::FileResult TMainWindow::OpenPageMemo(TPage *page, const QString &path) {
+  TPageMemo *memo = CreatePageMemo(page);
   tramix::FileResult loaded = LoadTextFile(path, memo);
   if (!loaded) memo->clear();
   return loaded;
 }
 
-tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
+tramix::FileResult TMainWindow::LoadTextFile(const QString &path, TPageMemo *memo) {
   // The message names the file and says why on a line of its own.
   auto failure = [&path](const QString &reason) {
     return tramix::FileResult::Failure(QStringLiteral("Ouverture du fichier impossible.\n%1 : %2")
@@ -500,30 +496,30 @@ tramix::FileResult TForm1::LoadTextFile(const QString &path, TMemoFig *memo) {
   // A page costs memory by the line (about 150 bytes each, empty or not) and
   // its text by the character: past the limits the user is told, not made to
   // wait for gigabytes. One byte more than the limit tells a larger file.
-  const QByteArray bytes = file.read(TMemoFig::MaxFileBytes + 1);
+  const QByteArray bytes = file.read(TPageMemo::MaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return failure(file.errorString());
-  if (bytes.size() > TMemoFig::MaxFileBytes) {
+  if (bytes.size() > TPageMemo::MaxFileBytes) {
     return failure(QStringLiteral("il d\u00e9passe %1 Mo, la taille la plus grande qu'une page ouvre.")
-                       .arg(TMemoFig::MaxFileBytes >> 20));
+                       .arg(TPageMemo::MaxFileBytes >> 20));
   }
   const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
-  if (decoded.text.count(u'\n') >= TMemoFig::MaxLines) {
+  if (decoded.text.count(u'\n') >= TPageMemo::MaxLines) {
     return failure(QStringLiteral("il a plus de %1 lignes, le plus qu'une page ouvre.")
-                       .arg(QLocale(QLocale::French).toString(TMemoFig::MaxLines)));
+                       .arg(QLocale(QLocale::French).toString(TPageMemo::MaxLines)));
   }
   // The page shows every character of a long line; the engine reads its start.
   memo->SetText(decoded.text);
-  memo->FileForm = decoded.form;
+  memo->Document().FileForm = decoded.form;
   // A page's file is told of once, when it is first opened, not at each reload.
-  const bool firstLoad = memo->FileBytes.isNull();
-  memo->FileBytes = bytes;
+  const bool firstLoad = memo->Document().FileBytes.isNull();
+  memo->Document().FileBytes = bytes;
   fileWatcher_->Watch(path, bytes);
   RunPage(memo);
   if (firstLoad && decoded.oddities != 0) ShowMessage(OdditiesMessage(path, decoded));
   return {};
 }
 
-QString TForm1::OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded) {
+QString TMainWindow::OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded) {
   namespace ff = tramix::figurefile;
   QStringList what;
   if (decoded.oddities & ff::OddNul) {
@@ -546,60 +542,61 @@ QString TForm1::OdditiesMessage(const QString &path, const tramix::FigureFileTex
       .arg(QDir::toNativeSeparators(path), what.join(QStringLiteral(" ;\n- ")));
 }
 
-tramix::FileResult TForm1::SaveTextFile(const QString &path, TMemoFig *memo) {
+tramix::FileResult TMainWindow::SaveTextFile(const QString &path, TPageMemo *memo) {
   bool whole = true;
   const QByteArray bytes = PageFileBytes(memo, whole);
   if (!tramix::SaveWholeFile(path, bytes)) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   fileWatcher_->Watch(path, bytes);
-  memo->FileBytes = bytes;
+  memo->Document().FileBytes = bytes;
   // A page whose file lacks some of its text still needs saving.
   memo->SetModified(!whole);
   return {};
 }
 
-void TForm1::RunPage(TMemoFig *memo) {
-  RESETFIG(memo->FigHandle);
+void TMainWindow::RunPage(TPageMemo *memo, int how) {
   liveRun_->Cancel(memo);
-  memo->TakeRun(RunLines(memo->FigHandle, memo->Lines()));
+  const int asked = memo->Document().Run(how);
+  // A run ends the drag of the pane's page, whose numbers are written back.
+  if (memo == CurrentMemo() && !selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
   if (memo == CurrentMemo()) UpdateRunStatus();
   if (memo == CurrentMemo()) SearchRelations();
 }
 
-void TForm1::SearchRelations() {
+void TMainWindow::SearchRelations() {
   if (!propertiesDock_) return;
-  if (TMemoFig *memo = CurrentMemo()) propertiesDock_->Search(memo->FigHandle);
+  if (TPageMemo *memo = CurrentMemo()) propertiesDock_->Search(memo->Document().FigHandle);
   else propertiesDock_->Forget();
 }
 
-void TForm1::ShowRelation() {
-  if (TMemoFig *memo = CurrentMemo()) DrawPaneFigure(memo);
+void TMainWindow::ShowRelation() {
+  if (TPageMemo *memo = CurrentMemo()) DrawPaneFigure(memo);
 }
 
-void TForm1::DrawPage(TMemoFig *memo, TramixSurface *surface) { DRAWFIG(memo->FigHandle, surface); }
+void TMainWindow::DrawPage(TPageMemo *memo, TramixSurface *surface) { memo->Document().Draw(surface); }
 
-void TForm1::SizeFigure(TMemoFig *memo, int width, int height) {
-  SETDIM(memo->FigHandle, ToInt16(width), ToInt16(height));
+void TMainWindow::SizeFigure(TPageMemo *memo, int width, int height) {
+  tramix_session_set_size(memo->Document().Session(), ToInt16(width), ToInt16(height));
 }
 
-void TForm1::DrawPaneFigure(TMemoFig *memo) {
+void TMainWindow::DrawPaneFigure(TPageMemo *memo) {
   paintBox1_->Paint([this, memo](TramixSurface *surface) { DrawPage(memo, surface); });
 }
 
-int TForm1::PaneWidth() const { return paintBox1_->width(); }
+int TMainWindow::PaneWidth() const { return paintBox1_->width(); }
 
-int TForm1::PaneHeight() const { return paintBox1_->height(); }
+int TMainWindow::PaneHeight() const { return paintBox1_->height(); }
 
-void TForm1::ShowMessage(const QString &text) {
+void TMainWindow::ShowMessage(const QString &text) {
   dialogs_.Message(this, {text, QStringLiteral("Tramixw"), TButtons::Ok, TMessageKind::Information});
 }
 
-void TForm1::ShowError(const QString &text) {
+void TMainWindow::ShowError(const QString &text) {
   dialogs_.Message(this, {text, QStringLiteral("Erreur"), TButtons::Ok, TMessageKind::Error});
 }
 
-void TForm1::showEvent(QShowEvent *event) {
+void TMainWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   if (!shown_) {
     shown_ = true;
@@ -607,7 +604,7 @@ void TForm1::showEvent(QShowEvent *event) {
   }
 }
 
-void TForm1::FormShow() {
+void TMainWindow::FormShow() {
   const TEditorSettings &settings = EditorSettings();
   normalFrame_ = RestoredFrame(QRect(settings.WindowLeft, settings.WindowTop, settings.WindowWidth,
                                      settings.WindowHeight),
@@ -629,7 +626,7 @@ void TForm1::FormShow() {
 // screen and before the user can touch it: fitting later would undo a
 // maximise or a move the user has just made. A window closed maximised is
 // maximised only then, so that it keeps its fitted size to come back to.
-void TForm1::FitFrame() {
+void TMainWindow::FitFrame() {
   frameFitted_ = true;
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   const QSize frame = frameGeometry().size() - geometry().size();
@@ -637,21 +634,21 @@ void TForm1::FitFrame() {
   if (EditorSettings().WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TForm1::moveEvent(QMoveEvent *event) {
+void TMainWindow::moveEvent(QMoveEvent *event) {
   QMainWindow::moveEvent(event);
   if (frameFitted_ && windowState() == Qt::WindowNoState) normalFrame_ = frameGeometry();
 }
 
-void TForm1::resizeEvent(QResizeEvent *event) {
+void TMainWindow::resizeEvent(QResizeEvent *event) {
   QMainWindow::resizeEvent(event);
   if (frameFitted_ && windowState() == Qt::WindowNoState) normalFrame_ = frameGeometry();
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+bool TMainWindow::eventFilter(QObject *watched, QEvent *event) {
   if (watched == client_ && event->type() == QEvent::Resize) FormResize();
   // Typing into a text out of sight would change what the user cannot see:
   // the text comes back first, and the key then goes in.
-  if (event->type() == QEvent::KeyPress && qobject_cast<TMemoFig *>(watched) &&
+  if (event->type() == QEvent::KeyPress && qobject_cast<TPageMemo *>(watched) &&
       EditsText(static_cast<QKeyEvent *>(event))) {
     RevealText();
   }
@@ -661,9 +658,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::FormResize() { LayoutPanes(); }
+void TMainWindow::FormResize() { LayoutPanes(); }
 
-void TForm1::LayoutPanes() {
+void TMainWindow::LayoutPanes() {
   const int w = client_->width();
   const int h = client_->height();
   const int t = ButtonPanelHeight;
@@ -674,50 +671,41 @@ void TForm1::LayoutPanes() {
   splitPanel_->setGeometry(notebook1_->width(), t, splitPanel_->width(), std::max(0, h - t));
   const int paneLeft = notebook1_->width() + splitPanel_->width();
   paintBox1_->setGeometry(paneLeft, t, std::max(0, w - paneLeft), std::max(0, h - t));
-  if (TMemoFig *memo = CurrentMemo()) SizeFigure(memo, PaneWidth(), PaneHeight());
+  if (TPageMemo *memo = CurrentMemo()) SizeFigure(memo, PaneWidth(), PaneHeight());
 }
 
-int TForm1::TextWidth() const { return std::max(0, RoundHalfEven(client_->width() / 100.0 * textPercent_)); }
+int TMainWindow::TextWidth() const { return std::max(0, RoundHalfEven(client_->width() / 100.0 * textPercent_)); }
 
-void TForm1::ShowText() {
+void TMainWindow::ShowText() {
   textPercent_ = 50;
   LayoutPanes();
 }
 
-void TForm1::RevealText() {
+void TMainWindow::RevealText() {
   if (TextWidth() == 0) ShowText();
 }
 
-void TForm1::SplitPanelMouseDown(QMouseEvent *) { splitDragging_ = true; }
-
-void TForm1::SplitPanelMouseMove(QMouseEvent *event) {
-  if (!splitDragging_) return;
-  splitPanel_->move(splitPanel_->x() + PanePosition(event).x(), splitPanel_->y());
-}
-
-void TForm1::SplitPanelMouseUp(QMouseEvent *) {
-  if (!splitDragging_) return;
-  splitDragging_ = false;
+void TMainWindow::SplitterReleased(int x) {
   const int w = client_->width();
   if (w > 0) {
-    int percent = RoundHalfEven(splitPanel_->x() * 100.0 / w);
+    int percent = RoundHalfEven(x * 100.0 / w);
     if (percent > 80) percent = 60;
     textPercent_ = ToInt16(percent);
   }
   LayoutPanes();
 }
 
-void TForm1::Voirsource1Click() { ShowText(); }
+void TMainWindow::Voirsource1Click() { ShowText(); }
 
-void TForm1::TabSet1Change(int newTab) {
+void TMainWindow::TabSet1Change(int newTab) {
   if (newTab >= 0) notebook1_->setCurrentIndex(newTab);
 }
 
-void TForm1::Notebook1PageChanged() {
+void TMainWindow::Notebook1PageChanged() {
   UpdateTitle();
   UpdateEditActions();
   FollowCaretProblem();
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return SearchRelations();
   memo->ApplyTextFont();
   SizeFigure(memo, PaneWidth(), PaneHeight());
@@ -726,70 +714,110 @@ void TForm1::Notebook1PageChanged() {
   SearchRelations();
 }
 
-void TForm1::PaintBox1Paint() {
-  if (TMemoFig *memo = CurrentMemo()) {
+void TMainWindow::PaintBox1Paint() {
+  if (TPageMemo *memo = CurrentMemo()) {
     DrawPaneFigure(memo);
   } else {
     paintBox1_->Clear();
   }
 }
 
-void TForm1::PaintBox1MouseDown(QMouseEvent *event) {
-  if (!TakenPress(event)) return;
-  TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
-  const QPoint at = PanePosition(event);
-  paintBox1_->PaintOver([&](TramixSurface *surface) {
-    if (!selectedPoint_.isEmpty()) DESELECTIONPOINT(memo->FigHandle, surface);
-    const std::string name =
-        tramix::SelectPointNear(memo->FigHandle, ToInt16(at.x()), ToInt16(at.y()), PaneReach, surface);
-    selectedPoint_ = tramix::FromWindows1252(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
-                         .left(MaxSelectedName);
-    dragPlace_ = PlaceOf(memo->FigHandle, QByteArray::fromStdString(name));
-    grabOffset_ = GrabOffset(memo->FigHandle, name, at, QSize(PaneWidth(), PaneHeight()));
-  });
+void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
+  if (!memo || !memo->Document().Session() || pointersDown_.contains(id)) return;
+  // There is one mouse: a press while the session still holds one means the
+  // release never came, and the session forgets every pointer it had.
+  if (kind != TRAMIX_POINTER_TOUCH) pointersDown_.clear();
+  // The line a drag writes into must be the one the figure was made from: a
+  // page typed into since its last run runs first, unless it is too slow for
+  // that (its edit is then refused if the line changed).
+  if (memo->Document().EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty() &&
+      TLiveRun::FitsBudget(*memo))
+    RunPage(memo);
+  const int asked = tramix_session_pointer_down(memo->Document().Session(), id, kind, button, at.x(), at.y());
+  pointersDown_.insert(id);
+  // A second finger, or a mouse whose release was lost, ends the drag.
+  if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
+  selectedPoint_ = HeldPoint(*memo);
+  dragPlace_ = selectedPoint_.isEmpty() ? std::nullopt : PlaceOf(*memo, selectedPoint_);
+  UpdatePaneMode();
+  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
 }
 
-void TForm1::PaintBox1MouseMove(QMouseEvent *event) {
-  if (selectedPoint_.isEmpty()) return;
-  TMemoFig *memo = CurrentMemo();
-  if (!memo) return;
-  // The point keeps the place it had under the pointer when it was taken.
-  const QPoint to = (QPointF(PanePosition(event)) - grabOffset_).toPoint();
-  MOVESELECT(memo->FigHandle, ToInt16(to.x()), ToInt16(to.y()));
-  RedrawBuffered();
+void TMainWindow::PanePointerMove(int id, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
+  if (!memo || !pointersDown_.contains(id)) return;
+  if (tramix_session_pointer_move(memo->Document().Session(), id, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
-void TForm1::PaintBox1MouseUp(QMouseEvent *) {
-  if (selectedPoint_.isEmpty()) return;
-  if (TMemoFig *memo = CurrentMemo()) {
-    paintBox1_->PaintOver([memo](TramixSurface *surface) { DESELECTIONPOINT(memo->FigHandle, surface); });
-    WriteBackDrag(memo, selectedPoint_);
+void TMainWindow::PanePointerUp(int id, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
+  if (!memo || !pointersDown_.remove(id)) return;
+  const int asked = tramix_session_pointer_up(memo->Document().Session(), id, at.x(), at.y());
+  UpdatePaneMode();
+  if (selectedPoint_.isEmpty() || !HeldPoint(*memo).isEmpty()) {
+    if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
+    return;
   }
+  EndPaneDrag(memo, asked);
+}
+
+void TMainWindow::EndPaneDrag(TPageMemo *memo, int asked) {
+  const QString held = selectedPoint_;
   selectedPoint_.clear();
+  UpdatePaneMode();
+  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
+  WriteBackDrag(memo, held, (asked & TRAMIX_SESSION_EDIT) != 0);
   SearchRelations();
 }
 
-void TForm1::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
-
-void TForm1::RedrawBuffered() {
-  if (notebook1_->count() == 0) return;
-  if (TMemoFig *memo = CurrentMemo()) DrawPaneFigure(memo);
+void TMainWindow::UpdatePaneMode() {
+  if (!selectedPoint_.isEmpty()) paintBox1_->SetMode(TPaneMode::Dragging);
+  else if (!pointersDown_.isEmpty() && PaneCursorAt(QPoint()) == TRAMIX_CURSOR_CLOSED_HAND)
+    paintBox1_->SetMode(TPaneMode::Panning);
+  else paintBox1_->SetMode(TPaneMode::Idle);
 }
 
-void TForm1::Dessiner1Click() {
-  TMemoFig *memo = CurrentMemo();
+int TMainWindow::PaneCursorAt(QPoint at) const {
+  const TPageMemo *memo = CurrentMemo();
+  if (!memo) return TRAMIX_CURSOR_DEFAULT;
+  TramixHover hover;
+  tramix_session_hover(memo->Document().Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
+  return hover.Cursor;
+}
+
+void TMainWindow::PaneWheel(double notches, QPoint at) {
+  TPageMemo *memo = CurrentMemo();
+  if (memo && tramix_session_wheel(memo->Document().Session(), notches, at.x(), at.y()) & TRAMIX_SESSION_REDRAW)
+    RedrawBuffered();
+}
+
+void TMainWindow::ShowWholeFigure() {
+  TPageMemo *memo = CurrentMemo();
+  if (memo && tramix_session_fit(memo->Document().Session()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
+}
+
+void TMainWindow::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
+
+void TMainWindow::RedrawBuffered() {
+  if (notebook1_->count() == 0) return;
+  if (TPageMemo *memo = CurrentMemo()) DrawPaneFigure(memo);
+}
+
+void TMainWindow::Dessiner1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
-  RunPage(memo);
+  // F9 draws the random values anew, as the command's name says.
+  RunPage(memo, TRAMIX_RUN_NOW | TRAMIX_RUN_NEW_SEED);
   DrawPaneFigure(memo);
 }
 
-void TForm1::Nouveau1Click() {
+void TMainWindow::Nouveau1Click() {
   TPage *page = AddPage(QString(), NextPageName());
   SelectPage(notebook1_->count() - 1);
   if (!CurrentPage()) return;
   CreatePageMemo(page);
-  TMemoFig *memo = MemoOf(page);
+  TPageMemo *memo = MemoOf(page);
   // A new page is there to be typed into.
   RevealText();
   memo->setFocus();
@@ -798,7 +826,7 @@ void TForm1::Nouveau1Click() {
   UpdateTitle();
 }
 
-QString TForm1::DialogFolder() const {
+QString TMainWindow::DialogFolder() const {
   const QString page = CurrentFileName();
   if (!page.isEmpty()) return QFileInfo(page).absolutePath();
   const QString &last = EditorSettings().LastFolder;
@@ -806,7 +834,7 @@ QString TForm1::DialogFolder() const {
   return QDir::currentPath();
 }
 
-void TForm1::Ouvrir1Click() {
+void TMainWindow::Ouvrir1Click() {
   openDialog1_.folder = DialogFolder();
   openDialog1_.fileName.clear();
   const std::optional<TOpenChoice> choice = dialogs_.OpenFile(this, openDialog1_);
@@ -815,11 +843,11 @@ void TForm1::Ouvrir1Click() {
   OpenFileInPage(choice->path, choice->readOnly);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+void TMainWindow::dragEnterEvent(QDragEnterEvent *event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent *event) {
+void TMainWindow::dropEvent(QDropEvent *event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   for (const QUrl &url : urls) {
     if (url.isLocalFile()) OpenFileInPage(url.toLocalFile(), false);
@@ -827,13 +855,16 @@ void TForm1::dropEvent(QDropEvent *event) {
   event->acceptProposedAction();
 }
 
-void TForm1::OpenFileInPage(const QString &path, bool readOnly) {
-  TMemoFig *old = CurrentMemo();
+void TMainWindow::OpenFileInPage(const QString &path, bool readOnly) {
+  TPageMemo *old = CurrentMemo();
   int i = CurrentPageIndex();
   if (i >= 0 && CurrentFileName().isEmpty() && old && !old->Modified()) {
     CurrentPage()->FileName = path;
     SetPageTitle(i, PageTitleOf(path));
+    // The untitled page's document, and its figure, go with its view.
+    TPageDocument *document = &old->Document();
     delete old;
+    delete document;
   } else {
     AddPage(path, PageTitleOf(path));
     i = notebook1_->count() - 1;
@@ -851,19 +882,19 @@ void TForm1::OpenFileInPage(const QString &path, bool readOnly) {
   }
   UpdateTab(i);
   WatchPageFiles();
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   memo->setFocus();
   SizeFigure(memo, PaneWidth(), PaneHeight());
   DrawPaneFigure(memo);
 }
 
-bool TForm1::Sauver1Click() {
+bool TMainWindow::Sauver1Click() {
   if (notebook1_->count() == 0) return false;
   if (CurrentFileName().isEmpty()) return Sauversous1Click();
   return SavePageAs(CurrentFileName());
 }
 
-bool TForm1::Sauversous1Click() {
+bool TMainWindow::Sauversous1Click() {
   if (notebook1_->count() == 0) return false;
   // The page's own name, or its title as a figure file's.
   const QString page = CurrentFileName();
@@ -877,8 +908,8 @@ bool TForm1::Sauversous1Click() {
   return SavePageAs(path);
 }
 
-bool TForm1::SavePageAs(const QString &path) {
-  TMemoFig *memo = CurrentMemo();
+bool TMainWindow::SavePageAs(const QString &path) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return false;
   if (const tramix::FileResult saved = SaveTextFile(path, memo); !saved) {
     ShowError(saved.Reason());
@@ -892,11 +923,11 @@ bool TForm1::SavePageAs(const QString &path) {
   return true;
 }
 
-void TForm1::Fermer1Click() { ClosePage(CurrentPageIndex()); }
+void TMainWindow::Fermer1Click() { ClosePage(CurrentPageIndex()); }
 
-void TForm1::ClosePage(int i) {
+void TMainWindow::ClosePage(int i) {
   TPage *page = Page(i);
-  TMemoFig *memo = MemoOf(page);
+  TPageMemo *memo = MemoOf(page);
   if (!memo) return;
   // A page closed by the cross of its tab leaves the page in front where it is.
   TPage *front = CurrentPage();
@@ -936,8 +967,8 @@ void TForm1::ClosePage(int i) {
   if (TPage *current = CurrentPage()) current->show();
   // The page that comes to the front takes a font the options set meanwhile,
   // as a page shown by its tab does.
-  if (TMemoFig *current = CurrentMemo()) current->ApplyTextFont();
-  if (TMemoFig *current = CurrentMemo()) SizeFigure(current, PaneWidth(), PaneHeight());
+  if (TPageMemo *current = CurrentMemo()) current->ApplyTextFont();
+  if (TPageMemo *current = CurrentMemo()) SizeFigure(current, PaneWidth(), PaneHeight());
   PaintBox1Paint();
   WatchPageFiles();
   UpdateTitle();
@@ -946,11 +977,11 @@ void TForm1::ClosePage(int i) {
   SearchRelations();
 }
 
-void TForm1::Quitter1Click() { close(); }
+void TMainWindow::Quitter1Click() { close(); }
 
-void TForm1::closeEvent(QCloseEvent *event) { FormClose(event); }
+void TMainWindow::closeEvent(QCloseEvent *event) { FormClose(event); }
 
-void TForm1::FormClose(QCloseEvent *event) {
+void TMainWindow::FormClose(QCloseEvent *event) {
   TEditorSettings &settings = EditorSettings();
   // A maximised window keeps the place it comes back to.
   settings.WindowMaximised = isMaximized();
@@ -964,7 +995,7 @@ void TForm1::FormClose(QCloseEvent *event) {
   // A settings file that cannot be written is reported and the closing goes on.
   if (const tramix::FileResult saved = SaveSettings(settingsFile_); !saved) ShowError(saved.Reason());
   for (int i = 0; i < notebook1_->count(); ++i) {
-    TMemoFig *memo = MemoOf(Page(i));
+    TPageMemo *memo = MemoOf(Page(i));
     if (!memo || !memo->Modified()) continue;
     const TAnswer answer = dialogs_.Message(
         this, {QStringLiteral("Faut-il sauver ") + PageTitle(i) + QStringLiteral(" ?"), QStringLiteral("Confimer"),
@@ -995,57 +1026,57 @@ void TForm1::FormClose(QCloseEvent *event) {
   event->accept();
 }
 
-void TForm1::Sauversous2Click() {
+void TMainWindow::Sauversous2Click() {
   if (notebook1_->count() == 0) return;
   // No name is proposed: the page's own file would take the figure's text.
   saveDialog1_.folder = DialogFolder();
   saveDialog1_.fileName.clear();
   const QString path = dialogs_.SaveFile(this, saveDialog1_);
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
   EditorSettings().LastFolder = QFileInfo(path).absolutePath();
   if (const tramix::FileResult saved = SaveFigureText(path, memo); !saved) ShowError(saved.Reason());
 }
 
 // Reported like a failed page save, where the engine alone would say nothing.
-tramix::FileResult TForm1::SaveFigureText(const QString &path, TMemoFig *memo) {
-  if (!EngineCanName(path) || !tramix::SaveFigure(memo->FigHandle, tramix::ToWindows1252(path).toStdString())) {
+tramix::FileResult TMainWindow::SaveFigureText(const QString &path, TPageMemo *memo) {
+  if (!EngineCanName(path) || !tramix::SaveFigure(memo->Document().FigHandle, tramix::ToWindows1252(path).toStdString())) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
   return {};
 }
 
-void TForm1::Copier1Click() {
-  if (TMemoFig *memo = CurrentMemo()) memo->copy();
+void TMainWindow::Copier1Click() {
+  if (TPageMemo *memo = CurrentMemo()) memo->copy();
 }
 
-void TForm1::Couper1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Couper1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->cut();
 }
 
-void TForm1::Coller1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Coller1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->paste();
 }
 
-void TForm1::Zoom1Click() { ScaleFigure(ZoomStep); }
+void TMainWindow::Zoom1Click() { ZoomFigure(1); }
 
-void TForm1::Zoom2Click() { ScaleFigure(1 / ZoomStep); }
+void TMainWindow::Zoom2Click() { ZoomFigure(-1); }
 
-void TForm1::ScaleFigure(double factor) {
+void TMainWindow::ZoomFigure(int steps) {
   if (notebook1_->count() == 0) return;
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
-  ECHELLE(memo->FigHandle, GETUNIT(memo->FigHandle) * factor);
+  tramix_session_zoom(memo->Document().Session(), steps);
   DrawPaneFigure(memo);
 }
 
-tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
+tramix::Picture TMainWindow::PaneFigure(TPageMemo *memo) {
   tramix::Picture picture;
   picture.size = QSize(std::max(1, PaneWidth()), std::max(1, PaneHeight()));
   picture.title = PageTitle(CurrentPageIndex());
@@ -1056,12 +1087,12 @@ tramix::Picture TForm1::PaneFigure(TMemoFig *memo) {
   picture.crisp = EditorSettings().CrispDrawing;
   if (memo) {
     picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
-    picture.figure = memo->FigHandle;
+    picture.figure = memo->Document().FigHandle;
   }
   return picture;
 }
 
-QImage TForm1::PanePicture(TMemoFig *memo) {
+QImage TMainWindow::PanePicture(TPageMemo *memo) {
   const tramix::Picture figure = PaneFigure(memo);
   QImage picture(figure.size, QImage::Format_RGB32);
   QPainter painter(&picture);
@@ -1072,7 +1103,7 @@ QImage TForm1::PanePicture(TMemoFig *memo) {
   return picture;
 }
 
-tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
+tramix::FileResult TMainWindow::WritePicture(const QString &path, TPageMemo *memo) {
   const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
   if (!format) return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   const tramix::FileResult written = tramix::WritePicture(path, *format, PaneFigure(memo));
@@ -1084,7 +1115,7 @@ tramix::FileResult TForm1::WritePicture(const QString &path, TMemoFig *memo) {
 
 // The picture export has a dialog of its own, so that it never offers the
 // page's figure file, which Enter and a "Oui" would have replaced by a picture.
-void TForm1::SauverBMP1Click() {
+void TMainWindow::SauverBMP1Click() {
   if (notebook1_->count() == 0) return;
   const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
   QStringList filters;
@@ -1116,20 +1147,20 @@ void TForm1::SauverBMP1Click() {
   if (const tramix::FileResult saved = WritePicture(path, CurrentMemo()); !saved) ShowError(saved.Reason());
 }
 
-void TForm1::CopierBMP1Click() {
+void TMainWindow::CopierBMP1Click() {
   if (notebook1_->count() == 0) return;
-  TMemoFig *memo = CurrentMemo();
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const bool colour = EditorSettings().PrintInColour;
-  if (!colour) MODENOIRETBLANC(memo->FigHandle);
+  if (!colour) MODENOIRETBLANC(memo->Document().FigHandle);
   QImage picture = PanePicture(memo);
   if (!colour) picture = picture.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
   QApplication::clipboard()->setImage(picture);
-  MODECOULEUR(memo->FigHandle);
+  MODECOULEUR(memo->Document().FigHandle);
 }
 
-void TForm1::Imprimer1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Imprimer1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   QPrintDialog printDialog1(&printer_, this);
   printDialog1.setObjectName(QStringLiteral("PrintDialog1"));
@@ -1137,20 +1168,20 @@ void TForm1::Imprimer1Click() {
   const TEditorSettings &settings = EditorSettings();
   try {
     TQtPrintJob job(printer_);
-    PrintFigure(memo->FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
+    PrintFigure(memo->Document().FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
                 job);
   } catch (const std::exception &error) {
     ShowError(QString::fromUtf8(error.what()));
   }
 }
 
-void TForm1::Options1Click() {
+void TMainWindow::Options1Click() {
   TEditorSettings &settings = EditorSettings();
   const std::optional<TOptionChoices> choices = optionsDialog_->Ask(settings);
   if (!choices) return;
   if (choices->fontName) settings.TextFontName = *choices->fontName;
   if (choices->fontSize) settings.TextFontSize = *choices->fontSize;
-  if (TMemoFig *memo = CurrentMemo()) memo->ApplyTextFont();
+  if (TPageMemo *memo = CurrentMemo()) memo->ApplyTextFont();
   if (choices->printUnitMm) settings.PrintUnitMm = *choices->printUnitMm;
   settings.PrintInColour = choices->printInColour;
   settings.LiveFigure = choices->liveFigure;
@@ -1162,31 +1193,31 @@ void TForm1::Options1Click() {
   }
 }
 
-void TForm1::Indexdelaide1Click() { help_.ShowIndex(); }
+void TMainWindow::Indexdelaide1Click() { help_.ShowIndex(); }
 
-void TForm1::AideTramixClick() { help_.ShowLanguage(); }
+void TMainWindow::AideTramixClick() { help_.ShowLanguage(); }
 
-void TForm1::Aidesurunmotcl1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Aidesurunmotcl1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const QTextCursor caret = memo->textCursor();
   help_.ShowKeyword(
       tramix::KeywordForRequest(memo->toPlainText(), caret.selectionStart(), caret.selectionEnd(), caret.position()));
 }
 
-void TForm1::ContextHelp() {
+void TMainWindow::ContextHelp() {
   QWidget *focus = QApplication::focusWidget();
   help_.ShowContext(tramix::HelpContextOf(focus && isAncestorOf(focus) ? focus : this));
 }
 
-void TForm1::Apropos1Click() {
+void TMainWindow::Apropos1Click() {
   TAboutBox aboutBox(this);
   dialogs_.Exec(aboutBox);
 }
 
-const QStringList &TForm1::RecentFiles() const { return EditorSettings().RecentFiles; }
+const QStringList &TMainWindow::RecentFiles() const { return EditorSettings().RecentFiles; }
 
-void TForm1::AddRecentFile(const QString &path) {
+void TMainWindow::AddRecentFile(const QString &path) {
   QStringList &recent = EditorSettings().RecentFiles;
   const QString full = QFileInfo(path).absoluteFilePath();
   recent.removeAll(full);
@@ -1195,7 +1226,7 @@ void TForm1::AddRecentFile(const QString &path) {
   if (recentMenu_) UpdateRecentMenu();
 }
 
-void TForm1::UpdateRecentMenu() {
+void TMainWindow::UpdateRecentMenu() {
   recentMenu_->clear();
   const QStringList &recent = RecentFiles();
   for (qsizetype i = 0; i < recent.size(); ++i) {
@@ -1206,7 +1237,7 @@ void TForm1::UpdateRecentMenu() {
   recentMenu_->setEnabled(!recent.isEmpty());
 }
 
-void TForm1::UpdateTitle() {
+void TMainWindow::UpdateTitle() {
   const int i = CurrentPageIndex();
   if (i < 0) {
     setWindowTitle(QStringLiteral("Tramix"));
@@ -1214,19 +1245,19 @@ void TForm1::UpdateTitle() {
     return;
   }
   setWindowTitle(QStringLiteral("Tramix - ") + PageTitle(i) + QStringLiteral("[*]"));
-  const TMemoFig *memo = CurrentMemo();
+  const TPageMemo *memo = CurrentMemo();
   setWindowModified(memo && memo->Modified());
 }
 
-void TForm1::UpdateRunStatus() {
-  const TMemoFig *memo = CurrentMemo();
+void TMainWindow::UpdateRunStatus() {
+  const TPageMemo *memo = CurrentMemo();
   if (!memo) {
     problemCount_->clear();
     liveState_->clear();
     FollowCaretProblem();
     return;
   }
-  const TPageRun &run = memo->LastRun();
+  const TPageRun &run = memo->Document().LastRun();
   problemCount_->setText(ProblemCountText(run.errors, run.warnings));
   FollowCaretProblem();
   liveState_->setText(EditorSettings().LiveFigure && !liveRun_->FitsBudget(*memo)
@@ -1234,8 +1265,8 @@ void TForm1::UpdateRunStatus() {
                           : QString());
 }
 
-void TForm1::TextEdited(TMemoFig *memo) {
-  if (memo->WritingBack() || !EditorSettings().LiveFigure) return;
+void TMainWindow::TextEdited(TPageMemo *memo) {
+  if (memo->Document().WritingBack() || !EditorSettings().LiveFigure) return;
   if (!liveRun_->FitsBudget(*memo)) {
     liveRun_->Cancel(memo);
     if (memo == CurrentMemo()) UpdateRunStatus();
@@ -1244,31 +1275,31 @@ void TForm1::TextEdited(TMemoFig *memo) {
   liveRun_->Schedule(memo);
 }
 
-void TForm1::LiveRunDue(TMemoFig *memo) {
+void TMainWindow::LiveRunDue(TPageMemo *memo) {
   // The figure under the mouse is not built anew in the middle of a drag.
   if (!selectedPoint_.isEmpty()) {
     liveRun_->Schedule(memo);
     return;
   }
-  RunPage(memo);
+  RunPage(memo, TRAMIX_RUN_LIVE);
   if (memo == CurrentMemo()) DrawPaneFigure(memo);
 }
 
-void TForm1::ProblemeSuivantClick() { GoToProblem(true); }
+void TMainWindow::ProblemeSuivantClick() { GoToProblem(true); }
 
-void TForm1::ProblemePrecedentClick() { GoToProblem(false); }
+void TMainWindow::ProblemePrecedentClick() { GoToProblem(false); }
 
-void TForm1::GoToProblem(bool forward) {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::GoToProblem(bool forward) {
+  TPageMemo *memo = CurrentMemo();
   if (!memo || !memo->GoToProblem(forward)) return;
   memo->setFocus();
   statusBar()->showMessage(memo->ProblemAtCaret()->message);
   problemShownFor_ = memo;
 }
 
-void TForm1::FollowCaretProblem() {
+void TMainWindow::FollowCaretProblem() {
   if (!problemShownFor_) return;
-  const TMemoFig *memo = CurrentMemo();
+  const TPageMemo *memo = CurrentMemo();
   if (const TLineProblem *problem = memo == problemShownFor_ ? memo->ProblemAtCaret() : nullptr) {
     if (statusBar()->currentMessage() != problem->message) statusBar()->showMessage(problem->message);
     return;
@@ -1277,162 +1308,149 @@ void TForm1::FollowCaretProblem() {
   statusBar()->clearMessage();
 }
 
-void TForm1::ShowStatus(const QString &text) {
+void TMainWindow::ShowStatus(const QString &text) {
   problemShownFor_ = nullptr;
   statusBar()->showMessage(text);
 }
 
-void TForm1::WriteBackDrag(TMemoFig *memo, const QString &name) {
-  const QByteArray engineName = tramix::ToWindows1252(name);
-  if (PlaceOf(memo->FigHandle, engineName) == dragPlace_) {
+void TMainWindow::WriteBackDrag(TPageMemo *memo, const QString &name, bool edited) {
+  TramixEdit edit;
+  if (edited && tramix_session_take_edit(memo->Document().Session(), &edit)) {
+    if (memo->isReadOnly()) {
+      ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
+      return;
+    }
+    // A page too slow to run before the press kept the text of its last run.
+    if (!memo->Document().ApplyEdit(edit)) {
+      ShowStatus(QStringLiteral("La ligne %1 a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel.")
+                     .arg(edit.Line + 1));
+    }
+    return;
+  }
+  const std::optional<QPointF> place = PlaceOf(*memo, name);
+  if (place == dragPlace_) {
     // Moved or not, the first point of that name kept its place: the one
     // dragged, if any, is another of the same name, which no line tells apart.
-    if (const std::optional<TDefinition> named = memo->LastRun().DefinitionOf(engineName); named && named->lines > 1) {
+    if (memo->toPlainText().count(QRegularExpression(QStringLiteral("^\\s*%1\\s*=").arg(QRegularExpression::escape(name)),
+                                                      QRegularExpression::MultilineOption |
+                                                          QRegularExpression::CaseInsensitiveOption)) > 1) {
       ShowStatus(QStringLiteral("Plusieurs objets s'appellent %1 : seul le premier peut \u00eatre r\u00e9\u00e9crit, "
                                 "le texte reste tel quel.")
                      .arg(name));
     }
     return;
   }
-  // The line that made the point is found by running the page's text: the
-  // last run tells it unless the text changed since, and then a figure of
-  // its own runs the text again, leaving the dragged one as it is.
-  TPageRun fresh;
-  const TPageRun *run = &memo->LastRun();
-  if (memo->EditedSinceRun()) {
-    FigureHandle scratch = CREATEFIG(10, 10);
-    if (!scratch) {
-      ShowStatus(QStringLiteral("Trop de figures ouvertes pour retrouver la ligne de %1 : le texte reste tel quel.")
-                     .arg(name));
-      return;
-    }
-    SETMACROPATH(scratch, Counted(tramix::ToWindows1252(memo->MacroFile)).data());
-    fresh = RunLines(scratch, memo->Lines());
-    DESTROYFIG(&scratch);
-    run = &fresh;
-  }
-  // No line reports making the point when it was made on the way: in a
-  // macro body, or named by a line that makes something else.
-  const std::optional<TDefinition> found = run->DefinitionOf(engineName);
-  const QTextBlock block = found ? memo->document()->findBlockByNumber(found->line) : QTextBlock();
+  // The session wrote nothing back: the window says why.
+  const QByteArray utf8 = name.toUtf8();
+  const int32_t line = tramix_session_line_of(memo->Document().Session(), utf8.constData(), static_cast<size_t>(utf8.size()));
+  const QTextBlock block = line >= 0 ? memo->document()->findBlockByNumber(line) : QTextBlock();
   if (!block.isValid()) {
     ShowStatus(QStringLiteral("%1 n'a pas de ligne \u00e0 lui (cr\u00e9\u00e9 dans le corps d'une macro ou en passant "
                               "par une autre ligne) : le texte reste tel quel.")
                    .arg(name));
     return;
   }
-  const std::string statement = tramix::StatementOf(memo->FigHandle, engineName.toStdString());
-  if (statement.empty() || !PlacesAPoint(block.text())) {
+  const QByteArray lineText = block.text().toUtf8();
+  if (!tramix_session_places_point(lineText.constData(), static_cast<size_t>(lineText.size()))) {
     ShowStatus(QStringLiteral("%1 est cr\u00e9\u00e9 dans le corps d'une macro et n'a pas de ligne \u00e0 lui : "
                               "le texte reste tel quel.")
                    .arg(name));
     return;
   }
-  if (memo->isReadOnly()) {
-    ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
-    return;
-  }
-  const std::optional<QList<TLineEdit>> edits =
-      NumbersWrittenBack(block.text(), tramix::FromWindows1252(QByteArray::fromStdString(statement)));
-  if (!edits) {
-    ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(found->line + 1));
-    return;
-  }
-  memo->EditLine(found->line, *edits);
+  ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(line + 1));
 }
 
-void TForm1::CreateModernActions() {
+void TMainWindow::CreateModernActions() {
   // Each command keeps its own key first; the usual ones of the desktop follow.
-  auto addKeys = [this](const char *command, const QList<QKeySequence> &extra) {
+  auto addKeys = [this](TCommand command, const QList<QKeySequence> &extra) {
     QAction *action = Command(command);
     action->setShortcuts(Distinct(action->shortcuts() + extra));
   };
-  addKeys("Nouveau1", QKeySequence::keyBindings(QKeySequence::New));
-  addKeys("Ouvrir1", QKeySequence::keyBindings(QKeySequence::Open));
-  addKeys("Sauver1", QKeySequence::keyBindings(QKeySequence::Save));
-  addKeys("Sauversous1", QKeySequence::keyBindings(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  addKeys("Fermer1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} + QKeySequence::keyBindings(QKeySequence::Close));
-  addKeys("Imprimer1", QKeySequence::keyBindings(QKeySequence::Print));
-  addKeys("Quitter1", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} + QKeySequence::keyBindings(QKeySequence::Quit));
-  addKeys("Zoom1", {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  addKeys(TCommand::Nouveau1, QKeySequence::keyBindings(QKeySequence::New));
+  addKeys(TCommand::Ouvrir1, QKeySequence::keyBindings(QKeySequence::Open));
+  addKeys(TCommand::Sauver1, QKeySequence::keyBindings(QKeySequence::Save));
+  addKeys(TCommand::Sauversous1, QKeySequence::keyBindings(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  addKeys(TCommand::Fermer1, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} + QKeySequence::keyBindings(QKeySequence::Close));
+  addKeys(TCommand::Imprimer1, QKeySequence::keyBindings(QKeySequence::Print));
+  addKeys(TCommand::Quitter1, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} + QKeySequence::keyBindings(QKeySequence::Quit));
+  addKeys(TCommand::Zoom1, {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 
   struct Entry {
-    const char *name;
+    TCommand command;
     QString text;
     QList<QKeySequence> keys;
-    void (TForm1::*run)();
+    void (TMainWindow::*run)();
   };
   const Entry entries[] = {
-      {"Annuler1", QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::Annuler1Click},
-      {"Retablir1", QStringLiteral("&R\u00e9tablir"),
-       QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::Retablir1Click},
-      {"Rechercher1", QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
-       &TForm1::Rechercher1Click},
+      {TCommand::Annuler1, QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TMainWindow::Annuler1Click},
+      {TCommand::Retablir1, QStringLiteral("&R\u00e9tablir"),
+       QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TMainWindow::Retablir1Click},
+      {TCommand::Rechercher1, QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
+       &TMainWindow::Rechercher1Click},
       // F3 alone: the desktop's other key for it, Ctrl+G, goes to a line here.
-      {"Suivant1", QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TForm1::Suivant1Click},
-      {"Precedent1", QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-       &TForm1::Precedent1Click},
-      {"Remplacer1", QStringLiteral("Rempla&cer..."),
+      {TCommand::Suivant1, QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TMainWindow::Suivant1Click},
+      {TCommand::Precedent1, QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+       &TMainWindow::Precedent1Click},
+      {TCommand::Remplacer1, QStringLiteral("Rempla&cer..."),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_H)} + QKeySequence::keyBindings(QKeySequence::Replace),
-       &TForm1::Remplacer1Click},
-      {"Allerligne1", QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
-       &TForm1::Allerligne1Click},
-      {"Apercu1", QStringLiteral("Aper\u00e7u avant impression"), {}, &TForm1::Apercu1Click},
-      {"PageSuivante1", QStringLiteral("Page suivante"),
+       &TMainWindow::Remplacer1Click},
+      {TCommand::Allerligne1, QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
+       &TMainWindow::Allerligne1Click},
+      {TCommand::Apercu1, QStringLiteral("Aper\u00e7u avant impression"), {}, &TMainWindow::Apercu1Click},
+      {TCommand::PageSuivante1, QStringLiteral("Page suivante"),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)} + QKeySequence::keyBindings(QKeySequence::NextChild),
-       &TForm1::PageSuivante1Click},
-      {"PagePrecedente1", QStringLiteral("Page pr\u00e9c\u00e9dente"),
+       &TMainWindow::PageSuivante1Click},
+      {TCommand::PagePrecedente1, QStringLiteral("Page pr\u00e9c\u00e9dente"),
        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)} +
            QKeySequence::keyBindings(QKeySequence::PreviousChild),
-       &TForm1::PagePrecedente1Click},
+       &TMainWindow::PagePrecedente1Click},
   };
   for (const Entry &entry : entries) {
-    auto *action = new QAction(entry.text, this);
-    action->setObjectName(QLatin1String(entry.name));
+    QAction *action = AddCommand(entry.command, entry.text);
     action->setShortcuts(Distinct(entry.keys));
     connect(action, &QAction::triggered, this, entry.run);
   }
   // Moving between pages has no menu item; the window takes its keys.
-  addAction(Command("PageSuivante1"));
-  addAction(Command("PagePrecedente1"));
+  addAction(Command(TCommand::PageSuivante1));
+  addAction(Command(TCommand::PagePrecedente1));
 
-  auto *reprendre = new QAction(QStringLiteral("Rouvrir les pages au d\u00e9marrage"), this);
-  reprendre->setObjectName(QStringLiteral("Reprendre1"));
+  QAction *reprendre = AddCommand(TCommand::Reprendre1, QStringLiteral("Rouvrir les pages au d\u00e9marrage"));
   reprendre->setCheckable(true);
   reprendre->setChecked(EditorSettings().RestoreSession);
   connect(reprendre, &QAction::toggled, this, [](bool on) { EditorSettings().RestoreSession = on; });
 }
 
-void TForm1::AddModernMenus() {
+void TMainWindow::AddModernMenus() {
   QMenu *fichier = menuBar()->findChild<QMenu *>(QStringLiteral("Fichier1"));
   const QList<QAction *> files = fichier->actions();
-  fichier->insertAction(files.value(files.indexOf(recentMenu_->menuAction()) + 1), Command("Reprendre1"));
+  fichier->insertAction(files.value(files.indexOf(recentMenu_->menuAction()) + 1), Command(TCommand::Reprendre1));
 
   QMenu *edition = menuBar()->findChild<QMenu *>(QStringLiteral("Edition1"));
-  QAction *copier = Command("Copier1");
-  edition->insertAction(copier, Command("Annuler1"));
-  edition->insertAction(copier, Command("Retablir1"));
+  QAction *copier = Command(TCommand::Copier1);
+  edition->insertAction(copier, Command(TCommand::Annuler1));
+  edition->insertAction(copier, Command(TCommand::Retablir1));
   edition->insertSeparator(copier);
   const QList<QAction *> items = edition->actions();
-  QAction *afterPaste = items.value(items.indexOf(Command("Coller1")) + 1);
-  for (const char *command : {"Rechercher1", "Suivant1", "Precedent1", "Remplacer1", "Allerligne1"}) {
+  QAction *afterPaste = items.value(items.indexOf(Command(TCommand::Coller1)) + 1);
+  for (TCommand command : {TCommand::Rechercher1, TCommand::Suivant1, TCommand::Precedent1, TCommand::Remplacer1,
+                           TCommand::Allerligne1}) {
     edition->insertAction(afterPaste, Command(command));
   }
-  edition->insertSeparator(Command("Rechercher1"));
+  edition->insertSeparator(Command(TCommand::Rechercher1));
 
-  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(Command("Apercu1"));
+  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(Command(TCommand::Apercu1));
   propertiesDock_ = new TPropertiesDock(this);
   addDockWidget(Qt::RightDockWidgetArea, propertiesDock_);
   propertiesDock_->hide();
   propertiesDock_->toggleViewAction()->setObjectName(QStringLiteral("Proprietes1"));
   menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(propertiesDock_->toggleViewAction());
-  connect(propertiesDock_, &TPropertiesDock::Highlighted, this, &TForm1::ShowRelation);
+  connect(propertiesDock_, &TPropertiesDock::Highlighted, this, &TMainWindow::ShowRelation);
   SearchRelations();
   UpdateEditActions();
 }
 
-void TForm1::ShowMemoMenu(TMemoFig *memo, const QPoint &at) {
+void TMainWindow::ShowMemoMenu(TPageMemo *memo, const QPoint &at) {
   const std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
   menu->setObjectName(QStringLiteral("MemoMenu"));
   menu->addSeparator();
@@ -1440,18 +1458,18 @@ void TForm1::ShowMemoMenu(TMemoFig *memo, const QPoint &at) {
   menu->exec(at);
 }
 
-void TForm1::UpdateEditActions() {
-  const TMemoFig *memo = CurrentMemo();
+void TMainWindow::UpdateEditActions() {
+  const TPageMemo *memo = CurrentMemo();
   const bool editable = memo && !memo->isReadOnly();
-  Command("Annuler1")->setEnabled(editable && memo->document()->isUndoAvailable());
-  Command("Retablir1")->setEnabled(editable && memo->document()->isRedoAvailable());
-  Command("Remplacer1")->setEnabled(editable);
+  Command(TCommand::Annuler1)->setEnabled(editable && memo->document()->isUndoAvailable());
+  Command(TCommand::Retablir1)->setEnabled(editable && memo->document()->isRedoAvailable());
+  Command(TCommand::Remplacer1)->setEnabled(editable);
 }
 
-void TForm1::UpdateTab(int index) {
+void TMainWindow::UpdateTab(int index) {
   if (index < 0 || index >= tabSet1_->count()) return;
   const TPage *page = Page(index);
-  const TMemoFig *memo = MemoOf(Page(index));
+  const TPageMemo *memo = MemoOf(Page(index));
   QString text = PageTitle(index);
   QString tip = page && !page->FileName.isEmpty()
                     ? QDir::toNativeSeparators(QFileInfo(page->FileName).absoluteFilePath())
@@ -1465,33 +1483,33 @@ void TForm1::UpdateTab(int index) {
   tabSet1_->setTabToolTip(index, tip);
 }
 
-void TForm1::UpdateTabs() {
+void TMainWindow::UpdateTabs() {
   for (int i = 0; i < tabSet1_->count(); ++i) UpdateTab(i);
 }
 
-void TForm1::Annuler1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Annuler1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->undo();
 }
 
-void TForm1::Retablir1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Retablir1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->redo();
 }
 
-void TForm1::Rechercher1Click() {
+void TMainWindow::Rechercher1Click() {
   if (CurrentMemo()) findDialog_->Open(false);
 }
 
-void TForm1::Remplacer1Click() {
+void TMainWindow::Remplacer1Click() {
   if (CurrentMemo()) findDialog_->Open(true);
 }
 
-void TForm1::Suivant1Click() {
+void TMainWindow::Suivant1Click() {
   if (!CurrentMemo()) return;
   if (findDialog_->Sought().isEmpty()) {
     findDialog_->Open(false);
@@ -1500,7 +1518,7 @@ void TForm1::Suivant1Click() {
   }
 }
 
-void TForm1::Precedent1Click() {
+void TMainWindow::Precedent1Click() {
   if (!CurrentMemo()) return;
   if (findDialog_->Sought().isEmpty()) {
     findDialog_->Open(false);
@@ -1509,8 +1527,8 @@ void TForm1::Precedent1Click() {
   }
 }
 
-void TForm1::Allerligne1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Allerligne1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const int lines = std::max(1, memo->document()->blockCount());
   QInputDialog ask(this);
@@ -1527,8 +1545,8 @@ void TForm1::Allerligne1Click() {
 
 // The preview draws the page the printer would print, by the same job and the
 // same rules of scale and colour.
-void TForm1::Apercu1Click() {
-  TMemoFig *memo = CurrentMemo();
+void TMainWindow::Apercu1Click() {
+  TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   QPrintPreviewDialog preview(&printer_, this);
   preview.setObjectName(QStringLiteral("Apercu"));
@@ -1541,7 +1559,7 @@ void TForm1::Apercu1Click() {
     const TEditorSettings &settings = EditorSettings();
     try {
       TQtPrintJob job(*printer);
-      PrintFigure(memo->FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
+      PrintFigure(memo->Document().FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
                   job);
     } catch (const std::exception &error) {
       ShowError(QString::fromUtf8(error.what()));
@@ -1550,21 +1568,21 @@ void TForm1::Apercu1Click() {
   dialogs_.Exec(preview);
 }
 
-void TForm1::PageSuivante1Click() {
+void TMainWindow::PageSuivante1Click() {
   const int count = PageCount();
   if (count < 2) return;
   SelectPage((CurrentPageIndex() + 1) % count);
-  if (TMemoFig *memo = CurrentMemo()) memo->setFocus();
+  if (TPageMemo *memo = CurrentMemo()) memo->setFocus();
 }
 
-void TForm1::PagePrecedente1Click() {
+void TMainWindow::PagePrecedente1Click() {
   const int count = PageCount();
   if (count < 2) return;
   SelectPage((CurrentPageIndex() + count - 1) % count);
-  if (TMemoFig *memo = CurrentMemo()) memo->setFocus();
+  if (TPageMemo *memo = CurrentMemo()) memo->setFocus();
 }
 
-QString TForm1::ProposedPictureName(const QString &suffix) const {
+QString TMainWindow::ProposedPictureName(const QString &suffix) const {
   const QString page = CurrentFileName();
   QString folder = pictureFolder_;
   if (folder.isEmpty()) folder = page.isEmpty() ? QDir::currentPath() : QFileInfo(page).absolutePath();
@@ -1578,7 +1596,7 @@ QString TForm1::ProposedPictureName(const QString &suffix) const {
   return proposed;
 }
 
-QString TForm1::PicturePath(const QString &typed, int filter) {
+QString TMainWindow::PicturePath(const QString &typed, int filter) {
   const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
   if (!QFileInfo(typed).suffix().isEmpty()) return typed;
   if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
@@ -1587,7 +1605,7 @@ QString TForm1::PicturePath(const QString &typed, int filter) {
   return path + formats[filter].suffix.toLower();
 }
 
-QString TForm1::PictureRefusal(const QString &typed) {
+QString TMainWindow::PictureRefusal(const QString &typed) {
   const QString suffix = QFileInfo(typed).suffix();
   if (suffix.isEmpty() || tramix::PictureFormatNamed(suffix)) return {};
   QStringList kinds;
@@ -1598,13 +1616,13 @@ QString TForm1::PictureRefusal(const QString &typed) {
       .arg(suffix, kinds.join(QStringLiteral(", ")), last);
 }
 
-QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
+QByteArray TMainWindow::PageFileBytes(TPageMemo *memo, bool &whole) {
   // What reading the file back gives, which must be the page as it stands.
   const QString page = memo->Lines().join(u'\n');
   // A page as its file was read goes back byte for byte, with whatever the
   // file held that the page could not show.
-  if (!memo->FileBytes.isNull() && tramix::DecodeFigureFile(memo->FileBytes).text == page) return memo->FileBytes;
-  tramix::figurefile::Form &form = memo->FileForm;
+  if (!memo->Document().FileBytes.isNull() && tramix::DecodeFigureFile(memo->Document().FileBytes).text == page) return memo->Document().FileBytes;
+  tramix::figurefile::Form &form = memo->Document().FileForm;
   if (form.encoding == tramix::figurefile::Encoding::Cp850) {
     QByteArray bytes = tramix::EncodeFigureFile(page, form);
     if (tramix::DecodeFigureFile(bytes).text == page) return bytes;
@@ -1629,7 +1647,7 @@ QByteArray TForm1::PageFileBytes(TMemoFig *memo, bool &whole) {
   return bytes;
 }
 
-void TForm1::WatchPageFiles() {
+void TMainWindow::WatchPageFiles() {
   QStringList files;
   for (int i = 0; i < PageCount(); ++i) {
     if (const TPage *page = Page(i); page && !page->FileName.isEmpty()) files << page->FileName;
@@ -1637,7 +1655,7 @@ void TForm1::WatchPageFiles() {
   fileWatcher_->KeepOnly(files);
 }
 
-QList<int> TForm1::PagesOfFile(const QString &path) const {
+QList<int> TMainWindow::PagesOfFile(const QString &path) const {
   QList<int> pages;
   const QString file = QFileInfo(path).absoluteFilePath();
   for (int i = 0; i < PageCount(); ++i) {
@@ -1649,14 +1667,14 @@ QList<int> TForm1::PagesOfFile(const QString &path) const {
 
 // Questions about files come one at a time: a change heard of while the user
 // answers another waits for its turn.
-void TForm1::FileChangedOnDisk(const QString &path) {
+void TMainWindow::FileChangedOnDisk(const QString &path) {
   if (askingAboutFiles_) {
     fileQuestions_.append([this, path] { FileChangedOnDisk(path); });
     return;
   }
   askingAboutFiles_ = true;
   for (const int i : PagesOfFile(path)) {
-    TMemoFig *memo = MemoOf(Page(i));
+    TPageMemo *memo = MemoOf(Page(i));
     if (!memo) continue;
     const QString name = QDir::toNativeSeparators(path);
     const QString text =
@@ -1678,14 +1696,14 @@ void TForm1::FileChangedOnDisk(const QString &path) {
   if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
 }
 
-void TForm1::FileRemovedFromDisk(const QString &path) {
+void TMainWindow::FileRemovedFromDisk(const QString &path) {
   if (askingAboutFiles_) {
     fileQuestions_.append([this, path] { FileRemovedFromDisk(path); });
     return;
   }
   askingAboutFiles_ = true;
   for (const int i : PagesOfFile(path)) {
-    TMemoFig *memo = MemoOf(Page(i));
+    TPageMemo *memo = MemoOf(Page(i));
     if (!memo) continue;
     ShowMessage(QStringLiteral("Le fichier %1 a \u00e9t\u00e9 supprim\u00e9 ou d\u00e9plac\u00e9.\n"
                                "La page %2 garde son texte ; enregistrez-la pour le garder.")
@@ -1696,9 +1714,9 @@ void TForm1::FileRemovedFromDisk(const QString &path) {
   if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
 }
 
-void TForm1::ReloadPage(int index) {
+void TMainWindow::ReloadPage(int index) {
   TPage *page = Page(index);
-  TMemoFig *memo = MemoOf(page);
+  TPageMemo *memo = MemoOf(page);
   if (!memo) return;
   const int line = memo->textCursor().blockNumber();
   if (const tramix::FileResult loaded = LoadTextFile(page->FileName, memo); !loaded) {
@@ -1713,7 +1731,7 @@ void TForm1::ReloadPage(int index) {
   UpdateTab(index);
 }
 
-void TForm1::RestoreSession() {
+void TMainWindow::RestoreSession() {
   const TEditorSettings &settings = EditorSettings();
   if (!settings.RestoreSession) return;
   // Coming back is not opening: the recent files keep their order.
@@ -1731,7 +1749,7 @@ void TForm1::RestoreSession() {
   if (current >= 0) SelectPage(current);
 }
 
-void TForm1::StoreSession() {
+void TMainWindow::StoreSession() {
   TEditorSettings &settings = EditorSettings();
   settings.SessionFiles.clear();
   settings.SessionCurrent = 0;

@@ -1,4 +1,4 @@
-#include "UOptions.h"
+#include "optionsdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

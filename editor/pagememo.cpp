@@ -1,4 +1,4 @@
-#include "OMemo.h"
+#include "pagememo.h"
 
 #include <QDragEnterEvent>
 #include <QHelpEvent>
@@ -13,64 +13,36 @@
 #include <tramix_qt.h>
 
 #include "helpwindow.h"
-#include "highlighter.h"
 #include "linenumbers.h"
 #include "settings.h"
 
 namespace tramixw {
 
-QStringList SplitLines(const QString &text) {
-  return text.isEmpty() ? QStringList() : text.split(u'\n');
-}
-
-TMemoFig::TMemoFig(QWidget *owner, const QString &macroFile) : QPlainTextEdit(owner), MacroFile(macroFile) {
+TPageMemo::TPageMemo(QWidget *owner, const QString &macroFile) : QPlainTextEdit(owner) {
   ApplyTextFont();
+  // The page's document lives beside its view, in the same owner.
+  document_ = new TPageDocument(owner, macroFile, font().family());
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setProperty(tramix::HelpContextProperty, tramix::TextPageHelpContext);
-  highlighter_ = new TFigHighlighter(document());
+  setDocument(document_->Text());
   lineNumbers_ = new TLineNumberArea(*this);
-  connect(this, &QPlainTextEdit::blockCountChanged, this, &TMemoFig::UpdateMarginWidth);
-  connect(this, &QPlainTextEdit::updateRequest, this, &TMemoFig::UpdateMargin);
-  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TMemoFig::UpdateLineHighlight);
-  // The highlighter's colours reach the document as changes of no characters.
-  connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-    if (removed == 0 && added == 0) return;
-    if (!writingBack_) editedSinceRun_ = true;
-    emit Edited();
-  });
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &TPageMemo::UpdateMarginWidth);
+  connect(this, &QPlainTextEdit::updateRequest, this, &TPageMemo::UpdateMargin);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TPageMemo::UpdateLineHighlight);
+  connect(document_, &TPageDocument::Marked, lineNumbers_, [this] { lineNumbers_->update(); });
   UpdateMarginWidth();
   UpdateLineHighlight();
-
-  FigHandle = CREATEFIG(10, 10);
-  SETMACROPATH(FigHandle, Counted(tramix::ToWindows1252(macroFile)).data());
-  SETFONTNAME(FigHandle, Counted(tramix::ToWindows1252(font().family())).data());
 }
 
-TMemoFig::~TMemoFig() { DESTROYFIG(&FigHandle); }
-
-QStringList TMemoFig::Lines() const {
-  // The plain text would turn every no-break space into a plain one, so a page
-  // holding one would run, and be saved, with other bytes than it shows.
-  QString text = document()->toRawText();
-  for (QChar &c : text) {
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
-  }
-  return SplitLines(text);
-}
-
-void TMemoFig::SetText(const QString &text) {
+void TPageMemo::SetText(const QString &text) {
   setPlainText(text);
-  SetModified(false);
+  document_->SetModified(false);
 }
 
-bool TMemoFig::Modified() const { return document()->isModified(); }
-
-void TMemoFig::SetModified(bool modified) { document()->setModified(modified); }
-
-void TMemoFig::ApplyTextFont() {
+void TPageMemo::ApplyTextFont() {
   const TEditorSettings &settings = EditorSettings();
   QFont text = font();
   text.setFamily(settings.TextFontName);
@@ -83,39 +55,7 @@ void TMemoFig::ApplyTextFont() {
   if (lineNumbers_) UpdateMarginWidth();
 }
 
-void TMemoFig::TakeRun(TPageRun run) {
-  QList<QTextBlock> touched;
-  for (const QTextCursor &cursor : std::as_const(marked_)) {
-    QTextBlock block = cursor.block();
-    if (!ProblemOf(block)) continue;
-    block.setUserData(nullptr);
-    touched.append(block);
-  }
-  marked_.clear();
-  for (const TRunProblem &problem : std::as_const(run.problems)) {
-    QTextBlock block = document()->findBlockByNumber(problem.line);
-    if (!block.isValid()) continue;
-    block.setUserData(new TLineProblem(problem.severity, problem.begin, problem.end, problem.message));
-    marked_.append(QTextCursor(block));
-    touched.append(block);
-  }
-  // Colouring one line again costs about what colouring a few hundred lines
-  // in one pass does: only the lines that gain or lose a mark are coloured
-  // again while they are few, the whole page once they are many.
-  constexpr qsizetype MaxLinesColouredOneByOne = 100;
-  if (touched.size() > MaxLinesColouredOneByOne) {
-    highlighter_->rehighlight();
-  } else {
-    for (const QTextBlock &block : std::as_const(touched)) highlighter_->rehighlightBlock(block);
-  }
-  // The problems live on in their lines.
-  run.problems.clear();
-  lastRun_ = std::move(run);
-  editedSinceRun_ = false;
-  lineNumbers_->update();
-}
-
-bool TMemoFig::GoToProblem(bool forward) {
+bool TPageMemo::GoToProblem(bool forward) {
   const QTextBlock start = textCursor().block();
   QTextBlock block = start;
   for (int steps = document()->blockCount(); steps > 0; --steps) {
@@ -134,9 +74,9 @@ bool TMemoFig::GoToProblem(bool forward) {
   return false;
 }
 
-const TLineProblem *TMemoFig::ProblemAtCaret() const { return ProblemOf(textCursor().block()); }
+const TLineProblem *TPageMemo::ProblemAtCaret() const { return ProblemOf(textCursor().block()); }
 
-const TLineProblem *TMemoFig::ProblemAt(const QPoint &viewportPoint) const {
+const TLineProblem *TPageMemo::ProblemAt(const QPoint &viewportPoint) const {
   const QTextCursor cursor = cursorForPosition(viewportPoint);
   const TLineProblem *problem = ProblemOf(cursor.block());
   if (!problem) return nullptr;
@@ -148,37 +88,14 @@ const TLineProblem *TMemoFig::ProblemAt(const QPoint &viewportPoint) const {
   return at >= underline.begin && at < underline.end ? problem : nullptr;
 }
 
-bool TMemoFig::EditLine(int line, const QList<TLineEdit> &edits) {
-  const QTextBlock block = document()->findBlockByNumber(line);
-  if (!block.isValid()) return false;
-  if (edits.isEmpty()) return true;
-  // One replacement from the first edit to the end of the last, the text
-  // between them kept: one step to undo, which takes the caret to the line
-  // as an edit block of several would not.
-  qsizetype begin = edits.constFirst().begin, end = edits.constFirst().end;
-  for (const TLineEdit &edit : edits) {
-    begin = std::min(begin, edit.begin);
-    end = std::max(end, edit.end);
-  }
-  const QString before = block.text();
-  const QString after = WithEdits(before, edits);
-  writingBack_ = true;
-  QTextCursor cursor(document());
-  cursor.setPosition(block.position() + static_cast<int>(begin));
-  cursor.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
-  cursor.insertText(after.mid(begin, after.size() - begin - (before.size() - end)));
-  writingBack_ = false;
-  return true;
-}
-
-int TMemoFig::LineNumberAreaWidth() const {
+int TPageMemo::LineNumberAreaWidth() const {
   int digits = 1;
   for (int count = std::max(1, document()->blockCount()); count >= 10; count /= 10) ++digits;
   // Room for the problem mark on the left and a little air on the right.
   return fontMetrics().height() + fontMetrics().horizontalAdvance(u'9') * digits + 6;
 }
 
-void TMemoFig::UpdateMargin(const QRect &rect, int dy) {
+void TPageMemo::UpdateMargin(const QRect &rect, int dy) {
   if (dy != 0) {
     lineNumbers_->scroll(0, dy);
   } else {
@@ -186,7 +103,7 @@ void TMemoFig::UpdateMargin(const QRect &rect, int dy) {
   }
 }
 
-void TMemoFig::resizeEvent(QResizeEvent *event) {
+void TPageMemo::resizeEvent(QResizeEvent *event) {
   // A new width makes the text view lay every line out again, giving each a
   // layout of its own (hundreds of bytes a line), though lines that never
   // wrap need no new width: the view only hears of the new height.
@@ -195,14 +112,14 @@ void TMemoFig::resizeEvent(QResizeEvent *event) {
   UpdateMarginWidth();
 }
 
-void TMemoFig::UpdateMarginWidth() {
+void TPageMemo::UpdateMarginWidth() {
   const int width = LineNumberAreaWidth();
   if (viewportMargins().left() != width) setViewportMargins(width, 0, 0, 0);
   const QRect area = contentsRect();
   lineNumbers_->setGeometry(QRect(area.left(), area.top(), width, area.height()));
 }
 
-void TMemoFig::PaintLineNumbers(QWidget &area, const QRect &rect) {
+void TPageMemo::PaintLineNumbers(QWidget &area, const QRect &rect) {
   QPainter painter(&area);
   painter.fillRect(rect, palette().window());
   const int current = textCursor().blockNumber();
@@ -228,13 +145,13 @@ void TMemoFig::PaintLineNumbers(QWidget &area, const QRect &rect) {
   }
 }
 
-QTextBlock TMemoFig::BlockAtMarginY(int y) const {
+QTextBlock TPageMemo::BlockAtMarginY(int y) const {
   const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
   const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
   return y >= box.top() && y < box.bottom() ? block : QTextBlock();
 }
 
-void TMemoFig::UpdateLineHighlight() {
+void TPageMemo::UpdateLineHighlight() {
   QTextEdit::ExtraSelection line;
   line.format.setBackground(palette().color(QPalette::Highlight).lighter(190));
   line.format.setProperty(QTextFormat::FullWidthSelection, true);
@@ -244,7 +161,7 @@ void TMemoFig::UpdateLineHighlight() {
   lineNumbers_->update();
 }
 
-bool TMemoFig::viewportEvent(QEvent *event) {
+bool TPageMemo::viewportEvent(QEvent *event) {
   if (event->type() == QEvent::ToolTip) {
     auto *help = static_cast<QHelpEvent *>(event);
     if (const TLineProblem *problem = ProblemAt(help->pos())) {
@@ -258,11 +175,11 @@ bool TMemoFig::viewportEvent(QEvent *event) {
   return QPlainTextEdit::viewportEvent(event);
 }
 
-bool TMemoFig::canInsertFromMimeData(const QMimeData *source) const {
+bool TPageMemo::canInsertFromMimeData(const QMimeData *source) const {
   return !source->hasUrls() && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
-void TMemoFig::dragEnterEvent(QDragEnterEvent *event) {
+void TPageMemo::dragEnterEvent(QDragEnterEvent *event) {
   if (event->mimeData()->hasUrls()) {
     event->ignore();
     return;
@@ -270,7 +187,7 @@ void TMemoFig::dragEnterEvent(QDragEnterEvent *event) {
   QPlainTextEdit::dragEnterEvent(event);
 }
 
-void TMemoFig::dragMoveEvent(QDragMoveEvent *event) {
+void TPageMemo::dragMoveEvent(QDragMoveEvent *event) {
   if (event->mimeData()->hasUrls()) {
     event->ignore();
     return;
@@ -278,7 +195,7 @@ void TMemoFig::dragMoveEvent(QDragMoveEvent *event) {
   QPlainTextEdit::dragMoveEvent(event);
 }
 
-void TMemoFig::dropEvent(QDropEvent *event) {
+void TPageMemo::dropEvent(QDropEvent *event) {
   if (event->mimeData()->hasUrls()) {
     event->ignore();
     return;

@@ -1,6 +1,6 @@
 // TAboutBox: the program's name, version and purpose.
-#ifndef TRAMIXW_ABOUT_H
-#define TRAMIXW_ABOUT_H
+#ifndef TRAMIXW_ABOUTBOX_H
+#define TRAMIXW_ABOUTBOX_H
 
 #include <QDialog>
 
@@ -31,4 +31,4 @@ class TAboutBox final : public QDialog {
 
 }  // namespace tramixw
 
-#endif  // TRAMIXW_ABOUT_H
+#endif  // TRAMIXW_ABOUTBOX_H

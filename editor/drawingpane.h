@@ -1,15 +1,15 @@
-// TPaintBox: the drawing pane. What it shows is kept in a picture of its size:
+// TDrawingPane: the drawing pane. What it shows is kept in a picture of its size:
 // the engine draws the whole figure into it and the pane copies it to the
 // screen in one operation, so a drag never shows a half-drawn figure. The
 // picture, its painter and the engine's surface over it live until the pane
 // changes size, so a move of a drag makes nothing anew.
 //
-// The pane can be pointed at: the cursor is an open hand where a press would
-// grab a point and a closed one while something is dragged; the wheel zooms
-// about the mouse, and dragging the bare background (or anything with the
-// middle button) moves the view.
-#ifndef TRAMIXW_PAINTBOX_H
-#define TRAMIXW_PAINTBOX_H
+// The pane can be pointed at: it tells its owner of each pointer going down,
+// moving and going up (the mouse, a pen as the mouse, each finger), of the
+// wheel and of the menu asked for, and shows the cursor and the mode its owner
+// answers with. It knows nothing of pages or figures.
+#ifndef TRAMIXW_DRAWINGPANE_H
+#define TRAMIXW_DRAWINGPANE_H
 
 #include <QImage>
 #include <QPainter>
@@ -25,21 +25,14 @@ class QMouseEvent;
 
 namespace tramixw {
 
-class TForm1;
+// What the pane's pointers are doing. Construction tools will add theirs.
+enum class TPaneMode { Idle, Dragging, Panning };
 
-// How far from a movable point, in the pane's pixels, a press still takes it
-// when the engine's own hit rule finds nothing.
-constexpr int16_t PaneReach = 6;
-
-// A press of the left button alone, without Shift, Ctrl, Alt or Meta: the one
-// press that takes a point, or the view.
-bool PlainLeftPress(const QMouseEvent *event);
-
-class TPaintBox final : public QWidget {
+class TDrawingPane final : public QWidget {
   Q_OBJECT
 
  public:
-  TPaintBox(TForm1 &form, QWidget *parent);
+  explicit TDrawingPane(QWidget *parent);
 
   // Lends the picture to draw (the surface is null while the pane has no area),
   // then shows it.
@@ -57,12 +50,28 @@ class TPaintBox final : public QWidget {
   const QImage &Picture() const { return picture_; }
   // The drawing option changed: the figure is drawn again with it.
   void DrawingChanged();
-  // Fits the view to every object the current figure shows, with a margin.
-  void ShowWholeFigure();
   // True while the view follows the mouse.
-  bool Panning() const { return panning_; }
+  bool Panning() const { return mode_ == TPaneMode::Panning; }
+  TPaneMode Mode() const { return mode_; }
+  void SetMode(TPaneMode mode) { mode_ = mode; }
+  // The cursor for a TRAMIX_CURSOR_ code.
+  void ShowCursor(int cursor);
+
+ signals:
+  // Pointers by id (the mouse's from 0 up, a new one each press, fingers
+  // below 0), kind and button as TRAMIX_POINTER_ and TRAMIX_BUTTON_ codes.
+  void PointerDown(int id, int kind, int button, QPoint at);
+  void PointerMoved(int id, QPoint at);
+  void PointerUp(int id, QPoint at);
+  // The mouse at rest there: ShowCursor answers.
+  void Hovered(QPoint at);
+  void WheelTurned(double notches, QPoint at);
+  void MenuAsked(QPoint globalPos);
+  // The picture must be drawn again: Paint or Clear answers.
+  void PaintAsked();
 
  protected:
+  bool event(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
@@ -77,25 +86,18 @@ class TPaintBox final : public QWidget {
   // Draws the whole figure of the current page into the picture and shows it.
   void Repaint();
   void Shown();
-  // The figure of the current page, or 0.
-  FigureHandle Figure() const;
-  void StartPan(QPoint at);
-  void PanTo(QPoint at);
-  // The cursor for the mouse at rest at that place.
-  void UpdateCursor(QPoint at);
 
-  TForm1 &form_;
+  TPaneMode mode_ = TPaneMode::Idle;
+  int mousePointer_ = 0;
   QImage picture_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<tramix::QtSurface> surface_;
   bool stale_ = true;
   bool inPaintEvent_ = false;
-  bool panning_ = false;
-  QPoint panFrom_;
 };
 
 template <class Draw>
-void TPaintBox::Paint(Draw &&draw) {
+void TDrawingPane::Paint(Draw &&draw) {
   if (!PreparePicture()) {
     draw(static_cast<TramixSurface *>(nullptr));
     return;
@@ -106,11 +108,11 @@ void TPaintBox::Paint(Draw &&draw) {
 }
 
 template <class Draw>
-void TPaintBox::PaintOver(Draw &&draw) {
+void TDrawingPane::PaintOver(Draw &&draw) {
   draw(static_cast<TramixSurface *>(nullptr));
   Repaint();
 }
 
 }  // namespace tramixw
 
-#endif  // TRAMIXW_PAINTBOX_H
+#endif  // TRAMIXW_DRAWINGPANE_H

@@ -1,7 +1,7 @@
-// TForm1: the editor's main window, with its text pages, the drawing pane and
+// TMainWindow: the editor's main window, with its text pages, the drawing pane and
 // the commands on pages and files.
-#ifndef TRAMIXW_UMAIN_H
-#define TRAMIXW_UMAIN_H
+#ifndef TRAMIXW_MAINWINDOW_H
+#define TRAMIXW_MAINWINDOW_H
 
 #include <QImage>
 #include <QPointF>
@@ -14,17 +14,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 #include <tramix_qt.h>
 #include <tramix_qt_files.h>
+#include <tramix_session.h>
 
 #include "dialogs.h"
 #include "helpcommands.h"
 #include "page.h"
-#include "paintbox.h"
+#include "drawingpane.h"
 #include "printjob.h"
 #include "splitpanel.h"
 
@@ -37,15 +41,32 @@ class QTabBar;
 
 namespace tramixw {
 
+// The window's commands, each one action: a command is named in code by its
+// enumerator, so a misspelt one does not compile, and its action bears the
+// same name for the menus' and the tests' sake.
+#define TRAMIXW_COMMANDS(X)                                                                                   \
+  X(Nouveau1) X(Ouvrir1) X(Sauver1) X(Sauversous1) X(Fermer1) X(Quitter1) X(Copier1) X(Couper1) X(Coller1)   \
+  X(Voirsource1) X(Options1) X(Dessiner1) X(ProblemeSuivant) X(ProblemePrecedent) X(Sauversous2) X(Zoom1)   \
+  X(Zoom2) X(ToutVoir1) X(SauverBMP1) X(CopierBMP1) X(Imprimer1) X(Indexdelaide1) X(AideTramix)              \
+  X(Aidesurunmotcl1) X(Apropos1) X(Annuler1) X(Retablir1) X(Rechercher1) X(Suivant1) X(Precedent1)           \
+  X(Remplacer1) X(Allerligne1) X(Apercu1) X(PageSuivante1) X(PagePrecedente1) X(Reprendre1)
+#define TRAMIXW_COMMAND_ENUMERATOR(name) name,
+enum class TCommand { TRAMIXW_COMMANDS(TRAMIXW_COMMAND_ENUMERATOR) Count };
+#undef TRAMIXW_COMMAND_ENUMERATOR
+#define TRAMIXW_COMMAND_NAME(name) #name,
+inline constexpr const char *CommandNames[] = {TRAMIXW_COMMANDS(TRAMIXW_COMMAND_NAME)};
+#undef TRAMIXW_COMMAND_NAME
+static_assert(std::size(CommandNames) == static_cast<std::size_t>(TCommand::Count));
+
 class TFileWatcher;
 class TFindDialog;
 class TLiveRun;
-class TMemoFig;
+class TPageMemo;
 class TOptionsDialog;
 class TPropertiesDock;
 
 // What the program hands its main window at start.
-struct TFormSetup {
+struct TMainWindowSetup {
   QStringList arguments;  // the command line without the program's name
   QString settingsFile;
   QString macroFile;
@@ -54,38 +75,39 @@ struct TFormSetup {
   tramix::HelpRequests *help = nullptr;
 };
 
-class TForm1 final : public QMainWindow {
+class TMainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(const TFormSetup &setup, QWidget *parent = nullptr);
-  ~TForm1() override;
+  explicit TMainWindow(const TMainWindowSetup &setup, QWidget *parent = nullptr);
+  ~TMainWindow() override;
 
   static QString PageTitleOf(const QString &path);
 
   int CurrentPageIndex() const;
   TPage *CurrentPage() const;
-  TMemoFig *CurrentMemo() const;
+  TPageMemo *CurrentMemo() const;
   QString CurrentFileName() const;
   QString NextPageName();
   int PageCount() const;
   TPage *Page(int index) const;
-  TMemoFig *MemoOf(TPage *page) const;
+  TPageMemo *MemoOf(TPage *page) const;
   QString PageTitle(int index) const;
 
   // An empty memo on the page, with its popup menu.
-  TMemoFig *CreatePageMemo(TPage *page);
+  TPageMemo *CreatePageMemo(TPage *page);
   // File operations give their failure as a message for the user, which the
   // command that called them shows.
   // A memo with the text of the file, or empty when the file cannot be read.
   tramix::FileResult OpenPageMemo(TPage *page, const QString &path);
-  tramix::FileResult LoadTextFile(const QString &path, TMemoFig *memo);
-  tramix::FileResult SaveTextFile(const QString &path, TMemoFig *memo);
+  tramix::FileResult LoadTextFile(const QString &path, TPageMemo *memo);
+  tramix::FileResult SaveTextFile(const QString &path, TPageMemo *memo);
   // Tells what a file holds that its page cannot show as it is.
   static QString OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded);
-  void RunPage(TMemoFig *memo);
-  void DrawPage(TMemoFig *memo, TramixSurface *surface);
-  void SizeFigure(TMemoFig *memo, int width, int height);
+  // how: TRAMIX_RUN_..., a run whatever the budget unless told.
+  void RunPage(TPageMemo *memo, int how = TRAMIX_RUN_NOW);
+  void DrawPage(TPageMemo *memo, TramixSurface *surface);
+  void SizeFigure(TPageMemo *memo, int width, int height);
   void OpenFileInPage(const QString &path, bool readOnly);
   bool SavePageAs(const QString &path);
   void LayoutPanes();
@@ -100,10 +122,10 @@ class TForm1 final : public QMainWindow {
 
   int16_t TextPercent() const { return textPercent_; }
   const QString &SelectedPoint() const { return selectedPoint_; }
-  bool SplitDragging() const { return splitDragging_; }
+  bool SplitDragging() const { return splitPanel_->Dragging(); }
   const QStringList &RecentFiles() const;
 
-  TPaintBox *PaintBox1() const { return paintBox1_; }
+  TDrawingPane *PaintBox1() const { return paintBox1_; }
   TSplitPanel *SplitPanel() const { return splitPanel_; }
   QTabBar *TabSet1() const { return tabSet1_; }
   QStackedWidget *Notebook1() const { return notebook1_; }
@@ -120,13 +142,21 @@ class TForm1 final : public QMainWindow {
 
   // Called by the pane and the splitter bar.
   void PaintBox1Paint();
-  void PaintBox1MouseDown(QMouseEvent *event);
-  void PaintBox1MouseMove(QMouseEvent *event);
-  void PaintBox1MouseUp(QMouseEvent *event);
   void PaintBox1Popup(const QPoint &globalPos);
-  void SplitPanelMouseDown(QMouseEvent *event);
-  void SplitPanelMouseMove(QMouseEvent *event);
-  void SplitPanelMouseUp(QMouseEvent *event);
+  // The pane's pointers (the mouse, a pen as the mouse, touch points), its
+  // state and requests, answered by the page's session; kind and button are
+  // TRAMIX_POINTER_ and TRAMIX_BUTTON_ codes.
+  void PanePointerDown(int id, int kind, int button, QPoint at);
+  void PanePointerMove(int id, QPoint at);
+  void PanePointerUp(int id, QPoint at);
+  int PaneCursorAt(QPoint at) const;
+  void PaneWheel(double notches, QPoint at);
+  // The pane's mode after the session's answer to a pointer.
+  void UpdatePaneMode();
+  // "Tout voir".
+  void ShowWholeFigure();
+  // The splitter let go at x: the text takes that share of the window.
+  void SplitterReleased(int x);
 
  public slots:
   void Nouveau1Click();
@@ -195,20 +225,22 @@ class TForm1 final : public QMainWindow {
   void CreateSpeedButtons();
   void CreateStatusBar();
   // The command's one action, by the name of its menu item.
-  QAction *Command(const char *name) const;
+  QAction *Command(TCommand command) const { return commands_[static_cast<std::size_t>(command)]; }
+  // Makes the command's action, named as the menus and tests know it.
+  QAction *AddCommand(TCommand command, const QString &text);
   TPage *AddPage(const QString &path, const QString &title);
   void SelectPage(int index);
   void SetPageTitle(int index, const QString &title);
-  void DrawPaneFigure(TMemoFig *memo);
-  void ScaleFigure(double factor);
+  void DrawPaneFigure(TPageMemo *memo);
+  void ZoomFigure(int steps);
   // The figure as the pane shows it, on the pane's background and in its font.
-  tramix::Picture PaneFigure(TMemoFig *memo);
+  tramix::Picture PaneFigure(TPageMemo *memo);
   // The pane's picture of the figure, drawn afresh off the screen.
-  QImage PanePicture(TMemoFig *memo);
+  QImage PanePicture(TPageMemo *memo);
   // The pane's picture as a PNG, SVG or PDF file by the path's extension, else as a BMP.
-  tramix::FileResult WritePicture(const QString &path, TMemoFig *memo);
+  tramix::FileResult WritePicture(const QString &path, TPageMemo *memo);
   // The figure as the engine now holds it, written by the engine.
-  static tramix::FileResult SaveFigureText(const QString &path, TMemoFig *memo);
+  static tramix::FileResult SaveFigureText(const QString &path, TPageMemo *memo);
   void ShowMessage(const QString &text);
   void ShowError(const QString &text);
   void AddRecentFile(const QString &path);
@@ -219,14 +251,17 @@ class TForm1 final : public QMainWindow {
   QString DialogFolder() const;
   // The problem count of the current page's last run, and whether it runs live.
   void UpdateRunStatus();
-  void TextEdited(TMemoFig *memo);
-  void LiveRunDue(TMemoFig *memo);
+  void TextEdited(TPageMemo *memo);
+  void LiveRunDue(TPageMemo *memo);
   void GoToProblem(bool forward);
   // The problem message the status bar shows follows the caret: another line
   // with a problem shows its own, a clean line or another page none.
   void FollowCaretProblem();
   // The dragged point's numbers written into the line that made it.
-  void WriteBackDrag(TMemoFig *memo, const QString &name);
+  // After a drag of name: the edit the session wrote back made, or why none.
+  void WriteBackDrag(TPageMemo *memo, const QString &name, bool edited);
+  // The held point went: redrawn, its numbers written back.
+  void EndPaneDrag(TPageMemo *memo, int asked);
   void ShowStatus(const QString &text);
   int PaneWidth() const;
   int PaneHeight() const;
@@ -236,7 +271,7 @@ class TForm1 final : public QMainWindow {
   void CreateModernActions();
   void AddModernMenus();
   // The page's own editing items (undo, cut, select all...) beside the program's.
-  void ShowMemoMenu(TMemoFig *memo, const QPoint &at);
+  void ShowMemoMenu(TPageMemo *memo, const QPoint &at);
   void UpdateEditActions();
   // The tab of a page shows its title, an unsaved mark and a read-only mark,
   // and its file's full path as the tooltip.
@@ -254,7 +289,7 @@ class TForm1 final : public QMainWindow {
   // The page's text as the bytes of its file: the bytes it was read from when
   // it is unchanged, else the text in the file's form; a text that does not
   // fit code page 850 makes a UTF-8 page, which the user is told once.
-  QByteArray PageFileBytes(TMemoFig *memo, bool &whole);
+  QByteArray PageFileBytes(TPageMemo *memo, bool &whole);
   // The files of the pages, watched for changes made by other programs.
   void WatchPageFiles();
   void FileChangedOnDisk(const QString &path);
@@ -268,6 +303,7 @@ class TForm1 final : public QMainWindow {
   TDialogs &dialogs_;
   std::unique_ptr<tramix::HelpViewer> ownHelp_;
   tramix::HelpCommands help_;
+  std::array<QAction *, static_cast<std::size_t>(TCommand::Count)> commands_{};
   QString settingsFile_;
   QString macroFile_;
 
@@ -275,12 +311,13 @@ class TForm1 final : public QMainWindow {
   int16_t textPercent_ = 50;
   QString selectedPoint_;
   // The page whose problem the status bar shows, if any.
-  QPointer<TMemoFig> problemShownFor_;
+  QPointer<TPageMemo> problemShownFor_;
   // Where the first point of the dragged point's name stood when the drag began.
-  QByteArray dragPlace_;
+  std::optional<QPointF> dragPlace_;
+  // The pointers the pane saw go down and not yet up.
+  QSet<int> pointersDown_;
   // The press's distance from the point's centre, which the drag keeps.
   QPointF grabOffset_;
-  bool splitDragging_ = false;
   bool shown_ = false;
   bool frameFitted_ = false;
   // The framed place the window has when it is neither maximised nor full
@@ -304,7 +341,7 @@ class TForm1 final : public QMainWindow {
   QStackedWidget *notebook1_ = nullptr;
   QTabBar *tabSet1_ = nullptr;
   TSplitPanel *splitPanel_ = nullptr;
-  TPaintBox *paintBox1_ = nullptr;
+  TDrawingPane *paintBox1_ = nullptr;
   QMenu *figPopupMenu_ = nullptr;
   QMenu *memoPopupMenu_ = nullptr;
   QMenu *recentMenu_ = nullptr;
@@ -318,4 +355,4 @@ class TForm1 final : public QMainWindow {
 
 }  // namespace tramixw
 
-#endif  // TRAMIXW_UMAIN_H
+#endif  // TRAMIXW_MAINWINDOW_H

@@ -1,4 +1,4 @@
-#include "About.h"
+#include "aboutbox.h"
 
 #include <QApplication>
 #include <QFrame>
