@@ -28,7 +28,7 @@ struct TStep {
   const char *status;
 };
 
-struct TToolSpec {
+struct TToolShape {
   const char *keyword;
   const char *prefix;  // of the new name: "" a point, null for a command
   std::array<TStep, 3> steps;
@@ -39,7 +39,7 @@ constexpr const char *FirstPoint = "Cliquez le premier point";
 constexpr const char *SecondPoint = "Cliquez le second point";
 
 // By TRAMIX_TOOL_ number.
-const TToolSpec Specs[TRAMIX_TOOL_COUNT] = {
+const TToolShape Shapes[TRAMIX_TOOL_COUNT] = {
     {"", nullptr, {}, 0},
     {"POINT", "", {{{Points | LineLike | TRAMIX_KIND_CIRCLE | NewPoint, "Cliquez où placer le point, ou sur une ligne"}}}, 1},
     {"MILIEU", "", {{{Points | TRAMIX_KIND_SEGMENT | NewPoint, "Cliquez le premier point ou un segment"}, {Points | NewPoint, SecondPoint}}}, 2},
@@ -235,14 +235,14 @@ void TTools::Restate() {
   } else if (readOnly_) {
     status_ = readOnlyReason_;
   } else {
-    const TToolSpec &spec = Specs[tool_];
-    status_ = spec.steps[std::min<std::size_t>(picks_.size(), static_cast<std::size_t>(spec.count - 1))].status;
+    const TToolShape &shape = Shapes[tool_];
+    status_ = shape.steps[std::min<std::size_t>(picks_.size(), static_cast<std::size_t>(shape.count - 1))].status;
   }
 }
 
 int TTools::StepMask() const {
-  const TToolSpec &spec = Specs[tool_];
-  return spec.steps[std::min<std::size_t>(picks_.size(), static_cast<std::size_t>(spec.count - 1))].mask;
+  const TToolShape &shape = Shapes[tool_];
+  return shape.steps[std::min<std::size_t>(picks_.size(), static_cast<std::size_t>(shape.count - 1))].mask;
 }
 
 int TTools::Select(int tool) {
@@ -376,7 +376,7 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
 }
 
 int TTools::Take(const TPick &pick) {
-  const TToolSpec &spec = Specs[tool_];
+  const TToolShape &shape = Shapes[tool_];
   if (tool_ == TRAMIX_TOOL_POLYGONE) {
     // A click on the first vertex closes the polygon, even one not yet
     // written.
@@ -404,7 +404,7 @@ int TTools::Take(const TPick &pick) {
   chosen_ = 0;
   UpdatePreview(pick.x, pick.y);
   const bool segmentMiddle = tool_ == TRAMIX_TOOL_MILIEU && pick.kind == TRAMIX_KIND_SEGMENT;
-  if (segmentMiddle || static_cast<int>(picks_.size()) >= spec.count) return Finish({});
+  if (segmentMiddle || static_cast<int>(picks_.size()) >= shape.count) return Finish({});
   Restate();
   return TRAMIX_SESSION_STATUS | TRAMIX_SESSION_REDRAW;
 }
@@ -438,7 +438,7 @@ int TTools::Key(int key) {
 int TTools::Value(std::string_view utf8) {
   if (tool_ == TRAMIX_TOOL_NONE) return 0;
   if (readOnly_) return Refuse(readOnlyReason_);
-  if (!(StepMask() & Typed) || picks_.size() + 1 != static_cast<std::size_t>(Specs[tool_].count))
+  if (!(StepMask() & Typed) || picks_.size() + 1 != static_cast<std::size_t>(Shapes[tool_].count))
     return Refuse("Aucune valeur attendue ici");
   std::string number(utf8);
   std::replace(number.begin(), number.end(), ',', '.');
@@ -474,7 +474,7 @@ int TTools::Finish(std::string_view value) {
     }
     args.push_back(FromWindows1252(pick.name));
   }
-  const TToolSpec &spec = Specs[tool_];
+  const TToolShape &shape = Shapes[tool_];
   std::string made;  // the new name, selected after the edit
   auto named = [&](std::string_view prefix, const std::string &statement) {
     made = FreshName(prefix, used);
@@ -534,32 +534,32 @@ int TTools::Finish(std::string_view value) {
       // A line before a circle, as the statement takes them.
       if (picks_[0].kind == TRAMIX_KIND_CIRCLE && (picks_[1].kind & LineLike) != 0) std::swap(args[0], args[1]);
       if ((picks_[0].kind & LineLike) == 0 || (picks_[1].kind & LineLike) == 0) args.push_back(std::to_string(solution));
-      ok = named("", Call(spec.keyword, args));
+      ok = named("", Call(shape.keyword, args));
       break;
     }
     case TRAMIX_TOOL_CERCLE_RAYON:
       if (!value.empty()) args.push_back(std::string(value));
-      ok = named(spec.prefix, Call(spec.keyword, args));
+      ok = named(shape.prefix, Call(shape.keyword, args));
       break;
     case TRAMIX_TOOL_ROTATION:
     case TRAMIX_TOOL_HOMOTHETIE:
       args.push_back(std::string(value));
-      ok = named(spec.prefix, Call(spec.keyword, args));
+      ok = named(shape.prefix, Call(shape.keyword, args));
       break;
     case TRAMIX_TOOL_POLYGONE: {
       std::string first;
       for (std::size_t i = 0; i < args.size() && ok; ++i) {
-        ok = named(spec.prefix, Call(spec.keyword, {args[i], args[(i + 1) % args.size()]}));
+        ok = named(shape.prefix, Call(shape.keyword, {args[i], args[(i + 1) % args.size()]}));
         if (i == 0) first = made;
       }
       made = first;
       break;
     }
     default:
-      if (spec.prefix)
-        ok = named(spec.prefix, Call(spec.keyword, args));
+      if (shape.prefix)
+        ok = named(shape.prefix, Call(shape.keyword, args));
       else
-        lines.push_back(Call(spec.keyword, args));
+        lines.push_back(Call(shape.keyword, args));
       break;
   }
   if (!ok) return Refuse("Plus de nom libre");
