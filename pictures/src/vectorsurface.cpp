@@ -93,10 +93,17 @@ bool AppendFixed(std::string &out, double value, int decimals) {
   }
   char digits[48];
   int count = 0;
-  do {
+  // Dividing 128 bits by ten costs several times 64 bits' division, and a
+  // picture's numbers nearly all fit in 64.
+  while (scaled > UINT64_MAX) {
     digits[count++] = static_cast<char>('0' + static_cast<int>(scaled % 10));
     scaled /= 10;
-  } while (scaled != 0);
+  }
+  uint64_t low = static_cast<uint64_t>(scaled);
+  do {
+    digits[count++] = static_cast<char>('0' + static_cast<int>(low % 10));
+    low /= 10;
+  } while (low != 0);
   while (count <= decimals) digits[count++] = '0';
   // Trailing zeros of the decimals go, then a point left alone.
   int first = 0;
