@@ -121,9 +121,11 @@ bool EscapeMath(char32_t c, std::string &out) {
 }
 
 void AppendColourName(std::string &out, uint32_t colour) {
-  char name[16];
-  std::snprintf(name, sizeof name, "tramix%06X", static_cast<unsigned>(colour & 0xFFFFFF));
-  out += name;
+  // Every pen names its colour: printf's formatting was a tenth of a
+  // picture's writing.
+  char name[12] = {'t', 'r', 'a', 'm', 'i', 'x'};
+  for (int i = 0; i < 6; ++i) name[6 + i] = "0123456789ABCDEF"[(colour >> (20 - 4 * i)) & 0xF];
+  out.append(name, sizeof name);
 }
 
 class TikzSurface final : public VectorSurface {
