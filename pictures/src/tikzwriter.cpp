@@ -166,8 +166,9 @@ class TikzSurface final : public VectorSurface {
     EndPath();
     WriteLocus();
     if (step_ > 0) body_ += "}\n";
+    // The preamble goes in front of the body, in the body's own buffer: a
+    // second copy of a large picture was memory touched for the first time.
     std::string out;
-    out.reserve(body_.size() + 1024);
     if (!options_.comment.empty()) {
       out += "% ";
       out += options_.comment;
@@ -214,10 +215,10 @@ class TikzSurface final : public VectorSurface {
       AppendColourName(out, colour);
       out += rgb;
     }
-    out += body_;
-    out += "\\end{tikzpicture}\n";
-    if (options_.standalone) out += "\\end{document}\n";
-    return out;
+    body_.insert(0, out);
+    body_ += "\\end{tikzpicture}\n";
+    if (options_.standalone) body_ += "\\end{document}\n";
+    return std::move(body_);
   }
 
   void BeginObject(const char *name, int length) override {
