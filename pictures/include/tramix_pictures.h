@@ -53,6 +53,19 @@ class LiberationMetrics final : public TextMetrics {
  public:
   Font FontOf(std::string_view face, int height) override;
   int TextWidth(std::string_view face, int height, std::string_view text) override;
+
+ private:
+  // The face and height measured last, which a picture's labels nearly all
+  // share: finding the table and the size cost more than the measure. So an
+  // object serves one thread at a time.
+  struct Chosen {
+    std::string face;
+    int height = 0;
+    int table = -1;
+    int pixels = 0;
+  };
+  Chosen chosen_;
+  const Chosen &Choose(std::string_view face, int height);
 };
 
 // One step of a construction shown step by step: the drawn objects it adds

@@ -34,12 +34,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
          });
 }
 
-const FaceTable &TableOf(std::string_view face) {
+int TableOf(std::string_view face) {
   for (const std::string_view serif : {"times", "times new roman", "liberation serif", "serif"})
-    if (SameLetters(face, serif)) return Faces[Serif];
+    if (SameLetters(face, serif)) return Serif;
   for (const std::string_view mono : {"courier", "courier new", "liberation mono", "monospace"})
-    if (SameLetters(face, mono)) return Faces[Mono];
-  return Faces[Sans];
+    if (SameLetters(face, mono)) return Mono;
+  return Sans;
 }
 
 // Ascent and descent each rounded to whole pixels, as Qt's font metrics
@@ -64,15 +64,27 @@ int PixelsOf(const FaceTable &table, int height) {
 
 }  // namespace
 
+const LiberationMetrics::Chosen &LiberationMetrics::Choose(std::string_view face, int height) {
+  if (chosen_.table < 0 || chosen_.height != height || chosen_.face != face) {
+    chosen_.face.assign(face);
+    chosen_.height = height;
+    chosen_.table = TableOf(face);
+    chosen_.pixels = PixelsOf(Faces[chosen_.table], height);
+  }
+  return chosen_;
+}
+
 TextMetrics::Font LiberationMetrics::FontOf(std::string_view face, int height) {
-  const FaceTable &table = TableOf(face);
-  const int pixels = PixelsOf(table, height);
+  const Chosen &chosen = Choose(face, height);
+  const FaceTable &table = Faces[chosen.table];
+  const int pixels = chosen.pixels;
   return Font{static_cast<double>(pixels), CellAt(table, pixels), AscentAt(table, pixels)};
 }
 
 int LiberationMetrics::TextWidth(std::string_view face, int height, std::string_view text) {
-  const FaceTable &table = TableOf(face);
-  const int pixels = PixelsOf(table, height);
+  const Chosen &chosen = Choose(face, height);
+  const FaceTable &table = Faces[chosen.table];
+  const int pixels = chosen.pixels;
   long long units = 0;
   for (const char c : text) units += table.advances[static_cast<unsigned char>(c)];
   return static_cast<int>(std::lround(static_cast<double>(units) * pixels / table.unitsPerEm));

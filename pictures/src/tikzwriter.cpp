@@ -121,9 +121,11 @@ bool EscapeMath(char32_t c, std::string &out) {
 }
 
 void AppendColourName(std::string &out, uint32_t colour) {
-  char name[16];
-  std::snprintf(name, sizeof name, "tramix%06X", static_cast<unsigned>(colour & 0xFFFFFF));
-  out += name;
+  // Every pen names its colour: printf's formatting was a tenth of a
+  // picture's writing.
+  char name[12] = {'t', 'r', 'a', 'm', 'i', 'x'};
+  for (int i = 0; i < 6; ++i) name[6 + i] = "0123456789ABCDEF"[(colour >> (20 - 4 * i)) & 0xF];
+  out.append(name, sizeof name);
 }
 
 class TikzSurface final : public VectorSurface {
@@ -164,8 +166,9 @@ class TikzSurface final : public VectorSurface {
     EndPath();
     WriteLocus();
     if (step_ > 0) body_ += "}\n";
+    // The preamble goes in front of the body, in the body's own buffer: a
+    // second copy of a large picture was memory touched for the first time.
     std::string out;
-    out.reserve(body_.size() + 1024);
     if (!options_.comment.empty()) {
       out += "% ";
       out += options_.comment;
@@ -212,10 +215,10 @@ class TikzSurface final : public VectorSurface {
       AppendColourName(out, colour);
       out += rgb;
     }
-    out += body_;
-    out += "\\end{tikzpicture}\n";
-    if (options_.standalone) out += "\\end{document}\n";
-    return out;
+    body_.insert(0, out);
+    body_ += "\\end{tikzpicture}\n";
+    if (options_.standalone) body_ += "\\end{document}\n";
+    return std::move(body_);
   }
 
   void BeginObject(const char *name, int length) override {

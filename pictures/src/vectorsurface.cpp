@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -70,11 +71,13 @@ namespace {
 // what 128 bits hold, for printf to write.
 bool AppendFixed(std::string &out, double value, int decimals) {
   if (decimals < 0 || decimals > 9) return false;
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);
-  // fraction in [0.5, 1): the 53 bits of the mantissa as an integer.
-  const auto mantissa = static_cast<unsigned __int128>(std::ldexp(fraction, 53));
-  exponent -= 53;
+  // m and e read from the double's bits, which the calls into the maths
+  // library took a tenth of the number's time to tell.
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t mantissa = biased == 0 ? fraction : fraction | uint64_t{1} << 52;
+  int exponent = (biased == 0 ? 1 : biased) - 1075;
   unsigned __int128 scaled = mantissa;
   for (int i = 0; i < decimals; ++i) scaled *= 10;  // below 2^53 * 10^9 < 2^83
   if (exponent > 0) {
@@ -93,21 +96,32 @@ bool AppendFixed(std::string &out, double value, int decimals) {
   }
   char digits[48];
   int count = 0;
-  do {
+  // Dividing 128 bits by ten costs several times 64 bits' division, and a
+  // picture's numbers nearly all fit in 64.
+  while (scaled > UINT64_MAX) {
     digits[count++] = static_cast<char>('0' + static_cast<int>(scaled % 10));
     scaled /= 10;
-  } while (scaled != 0);
+  }
+  uint64_t low = static_cast<uint64_t>(scaled);
+  do {
+    digits[count++] = static_cast<char>('0' + static_cast<int>(low % 10));
+    low /= 10;
+  } while (low != 0);
   while (count <= decimals) digits[count++] = '0';
   // Trailing zeros of the decimals go, then a point left alone.
   int first = 0;
   while (first < decimals && digits[first] == '0') ++first;
   const bool zero = count == decimals + 1 && digits[decimals] == '0' && first == decimals;
-  if (std::signbit(value) && !zero) out += '-';
-  for (int i = count - 1; i >= decimals; --i) out += digits[i];
+  // Put together here and appended once rather than grown a character at a time.
+  char text[52];
+  char *end = text;
+  if (std::signbit(value) && !zero) *end++ = '-';
+  for (int i = count - 1; i >= decimals; --i) *end++ = digits[i];
   if (first < decimals) {
-    out += '.';
-    for (int i = decimals - 1; i >= first; --i) out += digits[i];
+    *end++ = '.';
+    for (int i = decimals - 1; i >= first; --i) *end++ = digits[i];
   }
+  out.append(text, static_cast<std::size_t>(end - text));
   return true;
 }
 

@@ -174,7 +174,9 @@ TEST_F(Render, VectorOutputs) {
 
 // SVG, TikZ, --check and --relations load no Qt library at all: the painted
 // pictures' writer library, and with it Qt, its platform plugin and its
-// fonts, is loaded only for the pictures Qt's painter draws.
+// fonts, is loaded only for the pictures Qt's painter draws. No run loads
+// the engine or the session as a library: the program carries them, and the
+// writer draws with the program's engine rather than a copy of its own.
 TEST_F(Render, OnlyPaintedPicturesLoadQt) {
   struct Case {
     QStringList arguments;
@@ -194,6 +196,8 @@ TEST_F(Render, OnlyPaintedPicturesLoadQt) {
     EXPECT_EQ(loaded.contains("plugins/platforms/"), c.gui) << c.arguments.join(u' ').toStdString();
     EXPECT_EQ(loaded.contains("libQt6"), c.gui) << c.arguments.join(u' ').toStdString();
     EXPECT_EQ(loaded.contains("libtramix-render-qt"), c.gui) << c.arguments.join(u' ').toStdString();
+    EXPECT_FALSE(loaded.contains("libtramix.so") || loaded.contains("libtramix_session"))
+        << c.arguments.join(u' ').toStdString();
     EXPECT_EQ(process.exitCode(), c.arguments.contains("--check") ? process.exitCode() : 0);
   }
 }
