@@ -3,9 +3,9 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "tramix_text.hpp"
@@ -73,7 +73,9 @@ bool AppendFixed(std::string &out, double value, int decimals) {
   if (decimals < 0 || decimals > 9) return false;
   // m and e read from the double's bits, which the calls into the maths
   // library took a tenth of the number's time to tell.
-  const auto bits = std::bit_cast<uint64_t>(value);
+  uint64_t bits;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
   const uint64_t mantissa = biased == 0 ? fraction : fraction | uint64_t{1} << 52;
