@@ -171,6 +171,7 @@ export async function createEngine(makeModule) {
     return readText(scratch);
   }
 
+  let clockStep = 0;
   const engine = {
     get handle() { return handle; },
     get session() { return session; },
@@ -183,6 +184,7 @@ export async function createEngine(makeModule) {
       module._tramix_session_destroy(session);
       session = module._tramix_session_create(width, height);
       handle = module._tramix_session_figure(session);
+      if (clockStep) module._tramix_web_step_clock(session, clockStep);
       useMacros();
     },
 
@@ -295,9 +297,12 @@ export async function createEngine(makeModule) {
       module._ECHELLE(handle, scale);
       module._CENTREVUE(handle, x, y);
     },
-    // The run budget's clock moves on by step nanoseconds a reading (tests);
-    // 0 gives the steady clock back.
-    stepClock: (step) => module._tramix_web_step_clock(session, step),
+    // The run budget's clock moves on by step nanoseconds a reading (tests),
+    // in this page's session and the next ones; 0 gives the steady clock back.
+    stepClock(step) {
+      clockStep = step;
+      module._tramix_web_step_clock(session, step);
+    },
 
     // Draws a frame into the command list; returns the words to play.
     draw() {

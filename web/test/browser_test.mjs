@@ -1147,6 +1147,9 @@ describe('speed', () => {
 
   it('runs a 100,000-line page once, then waits for F9 while the text is typed', async () => {
     const page = await open('');
+    // Every run lasts 150 ms by the budget's clock, however fast this machine
+    // runs the page: the budget is what is tried, not the machine's speed.
+    await page.evaluate(() => window.tramix.engine.stepClock(150e6));
     const lines = figureOf(100000);
     const path = join(uploads, 'big.fig');
     writeFileSync(path, lines.join('\r\n') + '\r\n');
