@@ -81,7 +81,7 @@ class PageCasesTest : public QObject {
 
   // A finger goes down, moves or goes up on the pane.
   void Touch(int id, QEventPoint::State state, QPoint at) {
-    QTest::QTouchEventWidgetSequence touch = QTest::touchEvent(Pane(), touchScreen_);
+    QTest::QTouchEventWidgetSequence touch = QTest::touchEvent(Pane(), touchScreen_.get());
     for (const auto &[other, place] : fingers_) {
       if (other != id) touch.stationary(other);
     }
@@ -174,14 +174,15 @@ class PageCasesTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
   std::unique_ptr<TMainWindow> form_;
-  QPointingDevice *touchScreen_ = nullptr;
+  // The test owns the touch screen it makes.
+  std::unique_ptr<QPointingDevice> touchScreen_;
   std::map<int, QPoint> fingers_;
   Qt::MouseButton button_ = Qt::LeftButton;
 
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    touchScreen_ = QTest::createTouchDevice();
+    touchScreen_.reset(QTest::createTouchDevice());
   }
   void cleanup() {
     form_.reset();
