@@ -207,7 +207,12 @@ void TMainWindow::CreateControls() {
   connect(paintBox1_, &TDrawingPane::Hovered, this, [this](QPoint at) {
     TPageMemo *memo = CurrentMemo();
     if (memo && Tool() != TRAMIX_TOOL_NONE) {
-      TakeToolResult(memo, tramix_session_tool_move(memo->Document().Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y()));
+      // The press and the release where the pointer already was are no move:
+      // a click that took a candidate leaves it taken, so Enter ends the tool.
+      if (at != toolPointer_) {
+        toolPointer_ = at;
+        TakeToolResult(memo, tramix_session_tool_move(memo->Document().Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y()));
+      }
       return;
     }
     paintBox1_->ShowCursor(PaneCursorAt(at));
@@ -750,7 +755,10 @@ void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
     if (memo->Document().EditedSinceRun() && TLiveRun::FitsBudget(*memo)) RunPage(memo);
     TramixSession *session = memo->Document().Session();
     tramix_session_tool_caret(session, memo->textCursor().blockNumber(), textFocused_);
+    // The figure may have changed under a pointer at rest: the click picks
+    // what is there now.
     tramix_session_tool_move(session, kind, at.x(), at.y());
+    toolPointer_ = at;
     TakeToolResult(memo, tramix_session_tool_click(session, kind, button, at.x(), at.y()));
     return;
   }

@@ -365,6 +365,8 @@ class TMainWindow final : public QMainWindow {
   QActionGroup *toolActions_ = nullptr;
   // Whether the text had the focus last, where a construction's lines go.
   bool textFocused_ = false;
+  // Where the pointer last moved for the tool.
+  QPoint toolPointer_{-1, -1};
 };
 
 }  // namespace tramixw
