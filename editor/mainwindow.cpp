@@ -60,6 +60,8 @@ namespace {
 
 constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
+// How far a press may move and still be a click, in pixels.
+constexpr int ClickReach = 3;
 // The construction palette begins past the last speed button.
 constexpr int PaletteLeft = 272;
 constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
@@ -764,7 +766,10 @@ void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
   }
   // There is one mouse: a press while the session still holds one means the
   // release never came, and the session forgets every pointer it had.
-  if (kind != TRAMIX_POINTER_TOUCH) pointersDown_.clear();
+  if (kind != TRAMIX_POINTER_TOUCH) {
+    pointersDown_.clear();
+    pressedAt_.clear();
+  }
   // The line a drag writes into must be the one the figure was made from: a
   // page typed into since its last run runs first, unless it is too slow for
   // that (its edit is then refused if the line changed).
@@ -773,6 +778,7 @@ void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
     RunPage(memo);
   const int asked = tramix_session_pointer_down(memo->Document().Session(), id, kind, button, at.x(), at.y());
   pointersDown_.insert(id);
+  if (button == TRAMIX_BUTTON_PRIMARY) pressedAt_[id] = {kind, at};
   // A second finger, or a mouse whose release was lost, ends the drag.
   if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
   selectedPoint_ = HeldPoint(*memo);
@@ -792,11 +798,28 @@ void TMainWindow::PanePointerUp(int id, QPoint at) {
   if (!memo || !pointersDown_.remove(id)) return;
   const int asked = tramix_session_pointer_up(memo->Document().Session(), id, at.x(), at.y());
   UpdatePaneMode();
+  // A press let go where it began points at its object's line.
+  if (pressedAt_.contains(id)) {
+    const auto [kind, from] = pressedAt_.take(id);
+    if ((at - from).manhattanLength() <= ClickReach) ShowLineAt(memo, kind, at);
+  }
   if (selectedPoint_.isEmpty() || !HeldPoint(*memo).isEmpty()) {
     if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
     return;
   }
   EndPaneDrag(memo, asked);
+}
+
+void TMainWindow::ShowLineAt(TPageMemo *memo, int kind, QPoint at) {
+  const int32_t line = tramix_session_line_at(memo->Document().Session(), kind, at.x(), at.y());
+  const QTextBlock block = line >= 0 ? memo->document()->findBlockByNumber(line) : QTextBlock();
+  if (!block.isValid()) return;
+  // The line is selected and shown; the focus stays where it was, so the
+  // next click or key goes on with the figure.
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
 }
 
 void TMainWindow::EndPaneDrag(TPageMemo *memo, int asked) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRect>
+#include <QHash>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -280,6 +281,8 @@ class TMainWindow final : public QMainWindow {
   void TakeToolResult(TPageMemo *memo, int asked);
   void ShowToolPreview(TPageMemo *memo);
   void ToolKey(int key, bool *taken);
+  // Selects the line that made the object under at.
+  void ShowLineAt(TPageMemo *memo, int kind, QPoint at);
   void AddModernMenus();
   // The page's own editing items (undo, cut, select all...) beside the program's.
   void ShowMemoMenu(TPageMemo *memo, const QPoint &at);
@@ -367,6 +370,8 @@ class TMainWindow final : public QMainWindow {
   bool textFocused_ = false;
   // Where the pointer last moved for the tool.
   QPoint toolPointer_{-1, -1};
+  // Where each primary press went down, and by what kind of pointer.
+  QHash<int, std::pair<int, QPoint>> pressedAt_;
 };
 
 }  // namespace tramixw

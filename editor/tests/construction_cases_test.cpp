@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cmath>
@@ -118,12 +119,14 @@ class ConstructionCasesTest : public QObject {
     // As in the table, the text has not the focus until a caret step gives it.
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     int edits = 0;
+    std::string given;
     connect(Memo()->document(), &QTextDocument::undoCommandAdded, this, [&edits] { ++edits; });
     for (const TStep &step : page.Steps) {
       const QByteArray where = "construction_cases.txt:" + QByteArray::number(step.Line) + " " +
                                QByteArray::fromStdString(step.Word);
       const std::vector<std::string> &w = step.Words;
       if (step.Word == "text") {
+        given = step.Block;
         Memo()->SetText(QString::fromStdString(step.Block));
         form_->RunPage(Memo());
         edits = 0;
@@ -166,6 +169,22 @@ class ConstructionCasesTest : public QObject {
         TramixPreview preview;
         tramix_session_tool_preview(Session(), &preview);
         QVERIFY2(preview.Kind == Kinds.at(w.at(0)), where.constData());
+      } else if (step.Word == "expect-line-at" && form_->Tool() == TRAMIX_TOOL_NONE) {
+        // A click with no tool selects the object's line; the focus stays off the text.
+        const int line = std::stoi(w.at(2));
+        QTextCursor elsewhere(Memo()->document());
+        elsewhere.movePosition(QTextCursor::End);
+        Memo()->setTextCursor(elsewhere);
+        QTest::mouseClick(Pane(), Qt::LeftButton, {}, At(w));
+        const QTextCursor caret = Memo()->textCursor();
+        QVERIFY(!Memo()->hasFocus());
+        if (line < 0) {
+          QVERIFY2(caret.position() == elsewhere.position() && !caret.hasSelection(), where.constData());
+        } else {
+          QVERIFY2(caret.blockNumber() == line, where.constData());
+          QCOMPARE(caret.selectedText(), caret.block().text());
+        }
+        QCOMPARE(Memo()->Document().Lines().join(u'\n'), QString::fromStdString(given));
       }
       // What the figure holds and the links between text and figure are the
       // session's, which its own tests read.
