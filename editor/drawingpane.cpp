@@ -1,12 +1,15 @@
 #include "drawingpane.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPen>
 #include <QThread>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <tramix_session.h>
@@ -101,6 +104,33 @@ void TDrawingPane::paintEvent(QPaintEvent *) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), picture_);
+  if (preview_.kind == 0) return;
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+  const QPointF along = preview_.through - preview_.from;
+  // A line reaches past the pane whatever its direction: twice the diagonal.
+  const qreal length = std::hypot(along.x(), along.y());
+  const qreal reach = length > 0 ? 2 * std::hypot(width(), height()) / length : 0;
+  switch (preview_.kind) {
+    case TRAMIX_KIND_FREE_POINT: painter.drawEllipse(preview_.from, 3, 3); break;
+    case TRAMIX_KIND_SEGMENT: painter.drawLine(preview_.from, preview_.through); break;
+    case TRAMIX_KIND_RAY: painter.drawLine(preview_.from, preview_.from + along * reach); break;
+    case TRAMIX_KIND_LINE: painter.drawLine(preview_.from - along * reach, preview_.from + along * reach); break;
+    case TRAMIX_KIND_CIRCLE: painter.drawEllipse(preview_.from, preview_.radius, preview_.radius); break;
+    default: break;
+  }
+}
+
+void TDrawingPane::ShowPreview(const TPanePreview &preview) {
+  if (preview.kind == 0 && preview_.kind == 0) return;
+  preview_ = preview;
+  update();
+}
+
+void TDrawingPane::keyPressEvent(QKeyEvent *event) {
+  bool taken = false;
+  emit KeyPressed(event->key(), &taken);
+  if (!taken) QWidget::keyPressEvent(event);
 }
 
 void TDrawingPane::resizeEvent(QResizeEvent *) { stale_ = true; }
@@ -156,7 +186,7 @@ void TDrawingPane::mouseReleaseEvent(QMouseEvent *event) {
 
 void TDrawingPane::wheelEvent(QWheelEvent *event) {
   const int notches = event->angleDelta().y();
-  if (notches == 0 || mode_ != TPaneMode::Idle) {
+  if (notches == 0 || mode_ == TPaneMode::Dragging || mode_ == TPaneMode::Panning) {
     event->ignore();
     return;
   }

@@ -12,6 +12,7 @@
 #define TRAMIXW_DRAWINGPANE_H
 
 #include <QImage>
+#include <QPointF>
 #include <QPainter>
 #include <QWidget>
 
@@ -25,8 +26,16 @@ class QMouseEvent;
 
 namespace tramixw {
 
-// What the pane's pointers are doing. Construction tools will add theirs.
-enum class TPaneMode { Idle, Dragging, Panning };
+// What the pane's pointers are doing: a construction tool takes the clicks
+// while it is chosen.
+enum class TPaneMode { Idle, Dragging, Panning, Constructing };
+
+// The object a tool is making, in pane pixels, drawn over the figure.
+struct TPanePreview {
+  int kind = 0;  // 0 for none, else a TRAMIX_KIND_ code
+  QPointF from, through;
+  qreal radius = 0;
+};
 
 class TDrawingPane final : public QWidget {
   Q_OBJECT
@@ -53,9 +62,16 @@ class TDrawingPane final : public QWidget {
   // True while the view follows the mouse.
   bool Panning() const { return mode_ == TPaneMode::Panning; }
   TPaneMode Mode() const { return mode_; }
-  void SetMode(TPaneMode mode) { mode_ = mode; }
+  // A tool takes keys (Escape, the arrows, Enter): the pane takes the focus
+  // when clicked while one is chosen, and leaves it to the text otherwise.
+  void SetMode(TPaneMode mode) {
+    mode_ = mode;
+    setFocusPolicy(mode == TPaneMode::Constructing ? Qt::ClickFocus : Qt::NoFocus);
+  }
   // The cursor for a TRAMIX_CURSOR_ code.
   void ShowCursor(int cursor);
+  // What a tool is making, shown over the picture without drawing it again.
+  void ShowPreview(const TPanePreview &preview);
 
  signals:
   // Pointers by id (the mouse's from 0 up, a new one each press, fingers
@@ -67,6 +83,8 @@ class TDrawingPane final : public QWidget {
   void Hovered(QPoint at);
   void WheelTurned(double notches, QPoint at);
   void MenuAsked(QPoint globalPos);
+  // A key while the pane has the focus; taken, when set, keeps it from the pane.
+  void KeyPressed(int key, bool *taken);
   // The picture must be drawn again: Paint or Clear answers.
   void PaintAsked();
 
@@ -80,6 +98,7 @@ class TDrawingPane final : public QWidget {
   void mouseReleaseEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   bool PreparePicture();
@@ -88,6 +107,7 @@ class TDrawingPane final : public QWidget {
   void Shown();
 
   TPaneMode mode_ = TPaneMode::Idle;
+  TPanePreview preview_;
   int mousePointer_ = 0;
   QImage picture_;
   std::unique_ptr<QPainter> painter_;

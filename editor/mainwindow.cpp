@@ -2,6 +2,7 @@
 #include "properties.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -58,6 +60,10 @@ namespace {
 
 constexpr int TabStripHeight = 18;
 constexpr int ButtonPanelHeight = 37;
+// How far a press may move and still be a click, in pixels.
+constexpr int ClickReach = 3;
+// The construction palette begins past the last speed button.
+constexpr int PaletteLeft = 272;
 constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
 
@@ -200,7 +206,25 @@ void TMainWindow::CreateControls() {
   connect(paintBox1_, &TDrawingPane::PointerDown, this, &TMainWindow::PanePointerDown);
   connect(paintBox1_, &TDrawingPane::PointerMoved, this, &TMainWindow::PanePointerMove);
   connect(paintBox1_, &TDrawingPane::PointerUp, this, &TMainWindow::PanePointerUp);
-  connect(paintBox1_, &TDrawingPane::Hovered, this, [this](QPoint at) { paintBox1_->ShowCursor(PaneCursorAt(at)); });
+  connect(paintBox1_, &TDrawingPane::Hovered, this, [this](QPoint at) {
+    TPageMemo *memo = CurrentMemo();
+    if (memo && Tool() != TRAMIX_TOOL_NONE) {
+      // The press and the release where the pointer already was are no move:
+      // a click that took a candidate leaves it taken, so Enter ends the tool.
+      if (at != toolPointer_) {
+        toolPointer_ = at;
+        TakeToolResult(memo, tramix_session_tool_move(memo->Document().Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y()));
+      }
+      return;
+    }
+    paintBox1_->ShowCursor(PaneCursorAt(at));
+  });
+  connect(paintBox1_, &TDrawingPane::KeyPressed, this, &TMainWindow::ToolKey);
+  // A construction's lines go after the caret only when the text was the
+  // last to have the focus before the pane's click.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    if (now != paintBox1_) textFocused_ = qobject_cast<TPageMemo *>(now) != nullptr;
+  });
   connect(paintBox1_, &TDrawingPane::WheelTurned, this, &TMainWindow::PaneWheel);
   connect(paintBox1_, &TDrawingPane::MenuAsked, this, &TMainWindow::PaintBox1Popup);
   connect(paintBox1_, &TDrawingPane::PaintAsked, this, &TMainWindow::PaintBox1Paint);
@@ -665,6 +689,8 @@ void TMainWindow::LayoutPanes() {
   const int h = client_->height();
   const int t = ButtonPanelHeight;
   panelBoutons_->setGeometry(0, 0, w, t);
+  if (auto *bar = panelBoutons_->findChild<QToolBar *>(QStringLiteral("BarreConstruction")))
+    bar->setGeometry(PaletteLeft, 2, std::max(0, w - PaletteLeft - 2), std::max(0, t - 4));
   const int textW = TextWidth();
   tabSet1_->setGeometry(0, h - TabStripHeight, textW, TabStripHeight);
   notebook1_->setGeometry(0, t, textW, std::max(0, h - TabStripHeight - t));
@@ -709,6 +735,7 @@ void TMainWindow::Notebook1PageChanged() {
   if (!memo) return SearchRelations();
   memo->ApplyTextFont();
   SizeFigure(memo, PaneWidth(), PaneHeight());
+  if (toolActions_) SelectTool(memo);
   DrawPaneFigure(memo);
   UpdateRunStatus();
   SearchRelations();
@@ -725,9 +752,24 @@ void TMainWindow::PaintBox1Paint() {
 void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
   TPageMemo *memo = CurrentMemo();
   if (!memo || !memo->Document().Session() || pointersDown_.contains(id)) return;
+  if (Tool() != TRAMIX_TOOL_NONE && button == TRAMIX_BUTTON_PRIMARY) {
+    // The tool picks among the objects of the text as it now stands.
+    if (memo->Document().EditedSinceRun() && TLiveRun::FitsBudget(*memo)) RunPage(memo);
+    TramixSession *session = memo->Document().Session();
+    tramix_session_tool_caret(session, memo->textCursor().blockNumber(), textFocused_);
+    // The figure may have changed under a pointer at rest: the click picks
+    // what is there now.
+    tramix_session_tool_move(session, kind, at.x(), at.y());
+    toolPointer_ = at;
+    TakeToolResult(memo, tramix_session_tool_click(session, kind, button, at.x(), at.y()));
+    return;
+  }
   // There is one mouse: a press while the session still holds one means the
   // release never came, and the session forgets every pointer it had.
-  if (kind != TRAMIX_POINTER_TOUCH) pointersDown_.clear();
+  if (kind != TRAMIX_POINTER_TOUCH) {
+    pointersDown_.clear();
+    pressedAt_.clear();
+  }
   // The line a drag writes into must be the one the figure was made from: a
   // page typed into since its last run runs first, unless it is too slow for
   // that (its edit is then refused if the line changed).
@@ -736,6 +778,7 @@ void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
     RunPage(memo);
   const int asked = tramix_session_pointer_down(memo->Document().Session(), id, kind, button, at.x(), at.y());
   pointersDown_.insert(id);
+  if (button == TRAMIX_BUTTON_PRIMARY) pressedAt_[id] = {kind, at};
   // A second finger, or a mouse whose release was lost, ends the drag.
   if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
   selectedPoint_ = HeldPoint(*memo);
@@ -755,11 +798,28 @@ void TMainWindow::PanePointerUp(int id, QPoint at) {
   if (!memo || !pointersDown_.remove(id)) return;
   const int asked = tramix_session_pointer_up(memo->Document().Session(), id, at.x(), at.y());
   UpdatePaneMode();
+  // A press let go where it began points at its object's line.
+  if (pressedAt_.contains(id)) {
+    const auto [kind, from] = pressedAt_.take(id);
+    if ((at - from).manhattanLength() <= ClickReach) ShowLineAt(memo, kind, at);
+  }
   if (selectedPoint_.isEmpty() || !HeldPoint(*memo).isEmpty()) {
     if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
     return;
   }
   EndPaneDrag(memo, asked);
+}
+
+void TMainWindow::ShowLineAt(TPageMemo *memo, int kind, QPoint at) {
+  const int32_t line = tramix_session_line_at(memo->Document().Session(), kind, at.x(), at.y());
+  const QTextBlock block = line >= 0 ? memo->document()->findBlockByNumber(line) : QTextBlock();
+  if (!block.isValid()) return;
+  // The line is selected and shown; the focus stays where it was, so the
+  // next click or key goes on with the figure.
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
 }
 
 void TMainWindow::EndPaneDrag(TPageMemo *memo, int asked) {
@@ -772,7 +832,8 @@ void TMainWindow::EndPaneDrag(TPageMemo *memo, int asked) {
 }
 
 void TMainWindow::UpdatePaneMode() {
-  if (!selectedPoint_.isEmpty()) paintBox1_->SetMode(TPaneMode::Dragging);
+  if (Tool() != TRAMIX_TOOL_NONE) paintBox1_->SetMode(TPaneMode::Constructing);
+  else if (!selectedPoint_.isEmpty()) paintBox1_->SetMode(TPaneMode::Dragging);
   else if (!pointersDown_.isEmpty() && PaneCursorAt(QPoint()) == TRAMIX_CURSOR_CLOSED_HAND)
     paintBox1_->SetMode(TPaneMode::Panning);
   else paintBox1_->SetMode(TPaneMode::Idle);
@@ -797,7 +858,173 @@ void TMainWindow::ShowWholeFigure() {
   if (memo && tramix_session_fit(memo->Document().Session()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
 }
 
-void TMainWindow::PaintBox1Popup(const QPoint &globalPos) { figPopupMenu_->exec(globalPos); }
+void TMainWindow::PaintBox1Popup(const QPoint &globalPos) {
+  TPageMemo *memo = CurrentMemo();
+  if (memo && Tool() != TRAMIX_TOOL_NONE) {
+    // A right click cancels what the tool has under way.
+    const QPoint at = paintBox1_->mapFromGlobal(globalPos);
+    TakeToolResult(memo, tramix_session_tool_click(memo->Document().Session(), TRAMIX_POINTER_MOUSE,
+                                                   TRAMIX_BUTTON_SECONDARY, at.x(), at.y()));
+    return;
+  }
+  figPopupMenu_->exec(globalPos);
+}
+
+namespace {
+
+// The palette: each tool with its caption and the statement it writes.
+struct TToolEntry {
+  int tool;
+  const char *name;
+  const char *caption;
+  const char *writes;
+};
+constexpr TToolEntry ToolEntries[] = {
+    {TRAMIX_TOOL_POINT, "OutilPoint", "Point", "A = POINT(x , y), ou M = POINTSUR(D, T=\u2026) sur une ligne ou un cercle"},
+    {TRAMIX_TOOL_MILIEU, "OutilMilieu", "Milieu", "I = MILIEU(A, B), ou MILIEU(S) d'un segment"},
+    {TRAMIX_TOOL_DROITE, "OutilDroite", "Droite", "D1 = DROITE(A, B)"},
+    {TRAMIX_TOOL_SEGMENT, "OutilSegment", "Segment", "S1 = SEGMENT(A, B)"},
+    {TRAMIX_TOOL_DEMIDROITE, "OutilDemidroite", "Demi-droite", "R1 = DEMIDROITE(A, B)"},
+    {TRAMIX_TOOL_PARALLELE, "OutilParallele", "Parall\u00e8le", "D1 = PARALLELE(D, A)"},
+    {TRAMIX_TOOL_PERPENDICULAIRE, "OutilPerpendiculaire", "Perpendiculaire", "D1 = PERPENDICULAIRE(D, A)"},
+    {TRAMIX_TOOL_CERCLE_POINT, "OutilCerclePoint", "Cercle (centre, point)", "K1 = CERCLE(O, A)"},
+    {TRAMIX_TOOL_CERCLE_RAYON, "OutilCercleRayon", "Cercle (centre, rayon)", "K1 = CERCLE(O, 2.5), ou CERCLE(O, S) d'un segment"},
+    {TRAMIX_TOOL_INTERSECTION, "OutilIntersection", "Intersection", "I = INTERSECTION(D1, D2), ou (D, K, 1|2), (K1, K2, 1|2)"},
+    {TRAMIX_TOOL_SYMETRIQUE, "OutilSymetrique", "Sym\u00e9trique", "B = SYMETRIQUE(A, O), ou SYMETRIQUE(A, D)"},
+    {TRAMIX_TOOL_PROJECTION, "OutilProjection", "Projection", "H = PROJECTION(A, D)"},
+    {TRAMIX_TOOL_ROTATION, "OutilRotation", "Rotation", "B = ROTATION(A, O, 30)"},
+    {TRAMIX_TOOL_HOMOTHETIE, "OutilHomothetie", "Homoth\u00e9tie", "B = HOMOTHETIE(A, O, 0.5)"},
+    {TRAMIX_TOOL_TRANSLATION, "OutilTranslation", "Translation", "B = TRANSLATION(A, U, V)"},
+    {TRAMIX_TOOL_POLYGONE, "OutilPolygone", "Polygone", "S1 = SEGMENT(A, B), une ligne par c\u00f4t\u00e9"},
+    {TRAMIX_TOOL_MESURER, "OutilMesurer", "Mesurer", "MESURER(A, B), ou MESURER(A, B, C)"},
+    {TRAMIX_TOOL_CACHER, "OutilCacher", "Cacher", "CACHER(A)"},
+    {TRAMIX_TOOL_CHOISIR, "OutilChoisir", "Choisir", "CHOISIR(A)"},
+    {TRAMIX_TOOL_FIXER, "OutilFixer", "Fixer", "FIXER(A)"},
+    {TRAMIX_TOOL_TRACE, "OutilTrace", "Trace", "TRACE(A)"},
+    {TRAMIX_TOOL_POINTILLE, "OutilPointille", "Pointill\u00e9", "POINTILLE(D1)"},
+    {TRAMIX_TOOL_EPAIS, "OutilEpais", "\u00c9pais", "EPAIS(D1)"},
+    {TRAMIX_TOOL_MIXTE, "OutilMixte", "Mixte", "MIXTE(D1)"},
+};
+
+int ToolKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Escape: return TRAMIX_KEY_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TRAMIX_KEY_ENTER;
+    case Qt::Key_Right:
+    case Qt::Key_Down: return TRAMIX_KEY_NEXT;
+    case Qt::Key_Left:
+    case Qt::Key_Up: return TRAMIX_KEY_PREVIOUS;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void TMainWindow::CreateToolActions() {
+  toolActions_ = new QActionGroup(this);
+  // A second click on the chosen tool puts it down: the pointer drags again.
+  toolActions_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  QMenu *menu = menuBar()->addMenu(QStringLiteral("C&onstruction"));
+  menu->setObjectName(QStringLiteral("Construction1"));
+  // Before the help menu, which stays last.
+  menuBar()->insertMenu(menuBar()->findChild<QMenu *>(QStringLiteral("Aide1"))->menuAction(), menu);
+  // The palette sits in the buttons' strip, right of the speed buttons, so
+  // the text and the pane keep their room; what does not fit goes into the
+  // bar's overflow.
+  auto *bar = new QToolBar(QStringLiteral("Construction"), panelBoutons_);
+  bar->setObjectName(QStringLiteral("BarreConstruction"));
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const TToolEntry &entry : ToolEntries) {
+    auto *action = new QAction(QString::fromUtf8(entry.caption), toolActions_);
+    action->setObjectName(QLatin1String(entry.name));
+    action->setCheckable(true);
+    action->setData(entry.tool);
+    action->setToolTip(QString::fromUtf8(entry.writes));
+    action->setStatusTip(QString::fromUtf8(entry.writes));
+    menu->addAction(action);
+    bar->addAction(action);
+  }
+  LayoutPanes();
+  connect(toolActions_, &QActionGroup::triggered, this, [this] {
+    if (TPageMemo *memo = CurrentMemo()) SelectTool(memo);
+    else paintBox1_->SetMode(Tool() == TRAMIX_TOOL_NONE ? TPaneMode::Idle : TPaneMode::Constructing);
+  });
+}
+
+int TMainWindow::Tool() const {
+  const QAction *chosen = toolActions_ ? toolActions_->checkedAction() : nullptr;
+  return chosen ? chosen->data().toInt() : TRAMIX_TOOL_NONE;
+}
+
+void TMainWindow::SelectTool(TPageMemo *memo) {
+  TramixSession *session = memo->Document().Session();
+  if (!session) return;
+  const QByteArray reason = QStringLiteral("La page est en lecture seule : le texte reste tel quel.").toUtf8();
+  tramix_session_tool_read_only(session, memo->isReadOnly(), reason.constData(), static_cast<size_t>(reason.size()));
+  const int asked = tramix_session_tool_select(session, Tool());
+  UpdatePaneMode();
+  if (Tool() == TRAMIX_TOOL_NONE) statusBar()->clearMessage();
+  TakeToolResult(memo, asked | TRAMIX_SESSION_STATUS);
+}
+
+void TMainWindow::TakeToolResult(TPageMemo *memo, int asked) {
+  TramixSession *session = memo->Document().Session();
+  if (asked & TRAMIX_SESSION_STATUS && Tool() != TRAMIX_TOOL_NONE) {
+    std::array<char, 512> text{};
+    const size_t length = std::min(tramix_session_tool_status(session, text.data(), text.size()), text.size() - 1);
+    ShowStatus(QString::fromUtf8(text.data(), static_cast<qsizetype>(length)));
+  }
+  TramixToolEdit edit;
+  if (asked & TRAMIX_SESSION_EDIT && tramix_session_tool_take_edit(session, &edit)) {
+    if (const auto name = memo->Document().ApplyToolEdit(edit)) {
+      // The new name is selected, so that typing renames it; the pane keeps
+      // the focus for the next click.
+      QTextCursor cursor(memo->document());
+      cursor.setPosition(name->first);
+      cursor.setPosition(name->second, QTextCursor::KeepAnchor);
+      memo->setTextCursor(cursor);
+      memo->ensureCursorVisible();
+      RunPage(memo);
+      asked |= TRAMIX_SESSION_REDRAW;
+    } else {
+      ShowStatus(QStringLiteral("Le texte a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel."));
+    }
+  }
+  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
+  ShowToolPreview(memo);
+}
+
+void TMainWindow::ShowToolPreview(TPageMemo *memo) {
+  TramixPreview preview{};
+  if (Tool() != TRAMIX_TOOL_NONE) tramix_session_tool_preview(memo->Document().Session(), &preview);
+  TPanePreview shown;
+  const FigureHandle figure = memo->Document().FigHandle;
+  const double unit = figure ? GETUNIT(figure) : 0;
+  if (preview.Kind != 0 && unit > 0) {
+    double cx = 0, cy = 0;
+    GETCENTRE(figure, &cx, &cy);
+    // The figure's centre is the pane's, y up.
+    const auto pixel = [&](double x, double y) {
+      return QPointF(PaneWidth() / 2.0 + (x - cx) * unit, PaneHeight() / 2.0 - (y - cy) * unit);
+    };
+    shown.kind = preview.Kind;
+    shown.from = pixel(preview.X1, preview.Y1);
+    shown.through = pixel(preview.X2, preview.Y2);
+    shown.radius = preview.Radius * unit;
+  }
+  paintBox1_->ShowPreview(shown);
+}
+
+void TMainWindow::ToolKey(int key, bool *taken) {
+  TPageMemo *memo = CurrentMemo();
+  const int toolKey = ToolKeyOf(key);
+  if (!memo || Tool() == TRAMIX_TOOL_NONE || toolKey == 0) return;
+  const int asked = tramix_session_tool_key(memo->Document().Session(), toolKey);
+  if (asked == 0) return;
+  *taken = true;
+  TakeToolResult(memo, asked);
+}
 
 void TMainWindow::RedrawBuffered() {
   if (notebook1_->count() == 0) return;
@@ -1448,6 +1675,7 @@ void TMainWindow::AddModernMenus() {
   connect(propertiesDock_, &TPropertiesDock::Highlighted, this, &TMainWindow::ShowRelation);
   SearchRelations();
   UpdateEditActions();
+  CreateToolActions();
 }
 
 void TMainWindow::ShowMemoMenu(TPageMemo *memo, const QPoint &at) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRect>
+#include <QHash>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -33,6 +34,7 @@
 #include "splitpanel.h"
 
 class QAction;
+class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -155,6 +157,9 @@ class TMainWindow final : public QMainWindow {
   void UpdatePaneMode();
   // "Tout voir".
   void ShowWholeFigure();
+  // The construction tool chosen in the palette (TRAMIX_TOOL_...).
+  int Tool() const;
+  QActionGroup *ToolActions() const { return toolActions_; }
   // The splitter let go at x: the text takes that share of the window.
   void SplitterReleased(int x);
 
@@ -269,6 +274,15 @@ class TMainWindow final : public QMainWindow {
   // The keys users expect of a desktop program beside the commands' own, and
   // the commands for undoing, finding, previewing and moving between pages.
   void CreateModernActions();
+  void CreateToolActions();
+  // The chosen tool goes to the current page's session.
+  void SelectTool(TPageMemo *memo);
+  // What the session answered a tool: status, preview, an edit to make.
+  void TakeToolResult(TPageMemo *memo, int asked);
+  void ShowToolPreview(TPageMemo *memo);
+  void ToolKey(int key, bool *taken);
+  // Selects the line that made the object under at.
+  void ShowLineAt(TPageMemo *memo, int kind, QPoint at);
   void AddModernMenus();
   // The page's own editing items (undo, cut, select all...) beside the program's.
   void ShowMemoMenu(TPageMemo *memo, const QPoint &at);
@@ -351,6 +365,13 @@ class TMainWindow final : public QMainWindow {
   // What is true in the current page's figure; the highlight of a relation
   // runs the page again without a new search.
   TPropertiesDock *propertiesDock_ = nullptr;
+  QActionGroup *toolActions_ = nullptr;
+  // Whether the text had the focus last, where a construction's lines go.
+  bool textFocused_ = false;
+  // Where the pointer last moved for the tool.
+  QPoint toolPointer_{-1, -1};
+  // Where each primary press went down, and by what kind of pointer.
+  QHash<int, std::pair<int, QPoint>> pressedAt_;
 };
 
 }  // namespace tramixw

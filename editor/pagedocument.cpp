@@ -134,4 +134,32 @@ bool TPageDocument::ApplyEdit(const TramixEdit &edit) {
   return true;
 }
 
+std::optional<std::pair<int, int>> TPageDocument::ApplyToolEdit(const TramixToolEdit &edit) {
+  size_t length = 0;
+  const char *text = tramix_session_text(session_, &length);
+  if (edit.Begin < 0 || edit.End < edit.Begin || static_cast<size_t>(edit.End) > length) return std::nullopt;
+  // The session's text is the page's lines joined by "\n", one character a
+  // line break as in the document: a place is the UTF-16 length before it.
+  const std::string_view page(text, length);
+  if (SessionLine(Lines().join(u'\n')).toUtf8() != QByteArray(page.data(), static_cast<qsizetype>(page.size())))
+    return std::nullopt;
+  const auto place = [](std::string_view bytes, int64_t at) {
+    return static_cast<int>(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(at)).size());
+  };
+  QTextCursor cursor(text_);
+  cursor.setPosition(place(page, edit.Begin));
+  cursor.setPosition(place(page, edit.End), QTextCursor::KeepAnchor);
+  // A NUL the statement holds shows as the page's mark for it.
+  QString inserted = QString::fromUtf8(edit.Text, static_cast<qsizetype>(edit.Length));
+  inserted.replace(QChar(0), QChar(tramix::figurefile::NulMark));
+  cursor.insertText(inserted);
+  tramix_session_replace(session_, static_cast<size_t>(edit.Begin), static_cast<size_t>(edit.End), edit.Text,
+                         static_cast<size_t>(edit.Length));
+  const char *after = tramix_session_text(session_, &length);
+  const std::string_view now(after, length);
+  if (edit.SelectBegin < 0 || edit.SelectEnd < edit.SelectBegin || static_cast<size_t>(edit.SelectEnd) > length)
+    return std::pair{cursor.position(), cursor.position()};
+  return std::pair{place(now, edit.SelectBegin), place(now, edit.SelectEnd)};
+}
+
 }  // namespace tramixw

@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <tramix.hpp>
 #include <tramix_figure_file.hpp>
@@ -73,6 +75,10 @@ class TPageDocument final : public QObject {
   // session; false for a line the page does not have, or one that changed
   // since the session last got the text.
   bool ApplyEdit(const TramixEdit &edit);
+  // Makes a construction's edit as one step to undo and tells the session;
+  // returns the new name's place in the text (empty when the edit does not
+  // fit the text the session has).
+  std::optional<std::pair<int, int>> ApplyToolEdit(const TramixToolEdit &edit);
   // Changes made by ApplyEdit, which write the figure's own state back.
   bool WritingBack() const { return writingBack_; }
 
