@@ -74,7 +74,8 @@ namespace tramix {
 // is destroyed): the same pixels in a fraction of the time. Until then the
 // image is unchanged, so the caller finishes before drawing on the painter
 // itself or reading the image; each frame in bands makes a few small
-// allocations for the threads. Any other painter is drawn on straight away.
+// allocations for the threads, which are made once and kept (a thread the
+// system refuses only means fewer bands). Any other painter is drawn on straight away.
 //
 // Text. A positive font height is the height of the character cell (ascent
 // plus descent), a negative one the size of the characters, 0 the default size

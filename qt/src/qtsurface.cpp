@@ -1,5 +1,4 @@
 #include <QPainter>
-#include <QThreadPool>
 #include <QTransform>
 #include <QRect>
 #include <QRectF>
@@ -7,7 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <condition_variable>
+#include <functional>
 #include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "tramix_qt.h"
 #include "tramix_text.hpp"
@@ -267,15 +271,64 @@ void QtSurface::PaintLine(QPointF from, QPointF to) {
 // Rows per band below which a thread costs more than it saves.
 constexpr int MinBandRows = 16;
 
+// The threads that draw the bands, made once and kept for every frame. A
+// thread the system refuses to make (threads or address space exhausted) is
+// simply not there: the frame draws in fewer bands, and never waits for a
+// band no thread will ever take.
+class BandWorkers {
+ public:
+  static BandWorkers &Shared() {
+    // Never destroyed: a frame drawn while the program ends keeps its threads.
+    static auto *workers = new BandWorkers;
+    return *workers;
+  }
+  // How many threads there are, making up to wanted of them.
+  int Reserve(int wanted) {
+    std::lock_guard lock(mutex_);
+    while (static_cast<int>(threads_.size()) < wanted) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error &) {
+        break;
+      }
+    }
+    return static_cast<int>(threads_.size());
+  }
+  void Run(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [this] { return !jobs_.empty(); });
+      std::function<void()> job = std::move(jobs_.back());
+      jobs_.pop_back();
+      lock.unlock();
+      job();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+};
+
 void QtSurface::Finish() {
   if (bands_ == nullptr || ops_.empty()) return;
   const int height = bands_->height();
-  const int count = std::clamp(height / MinBandRows, 1, threads_);
+  BandWorkers &workers = BandWorkers::Shared();
+  const int count = std::clamp(height / MinBandRows, 1, 1 + workers.Reserve(threads_ - 1));
   Band band{bands_->bits(),          bands_->width(),       height, bands_->bytesPerLine(), bands_->format(),
             painter_.deviceTransform(), painter_.renderHints()};
   std::latch done(count - 1);
   for (int i = 1; i < count; ++i) {
-    QThreadPool::globalInstance()->start([this, &band, &done, i, count, height] {
+    workers.Run([this, &band, &done, i, count, height] {
       DrawBand(band, height * i / count, height * (i + 1) / count);
       done.count_down();
     });
