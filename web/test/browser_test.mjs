@@ -1202,6 +1202,8 @@ async function playConstruction(page, steps, device) {
     return { x: box.x + p.x, y: box.y + p.y };
   };
   const press = async (selector, touch) => {
+    // The palette's row scrolls across: its button is brought into sight first.
+    await page.$eval(selector, (e) => e.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
     const b = await (await page.$(selector)).boundingBox();
     if (touch) await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
     else await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
