@@ -25,7 +25,13 @@ const Records = {
   hover: { Cursor: 'i32', Line: 'i32', Name: 'text' },
   edit: { Begin: 'i64', End: 'i64', Line: 'i32', Length: 'i32', Text: 'text' },
   form: { Encoding: 'i32', LineEnd: 'i32', FinalEnd: 'i32', Unusual: 'i32' },
+  preview: { Kind: 'i32', X1: 'f64', Y1: 'f64', X2: 'f64', Y2: 'f64', Radius: 'f64' },
+  toolEdit: { Begin: 'i64', End: 'i64', SelectBegin: 'i64', SelectEnd: 'i64', Length: 'i64', Text: 'pointer', Line: 'i32' },
 };
+// A waiting tool's keys (TRAMIX_KEY_...).
+export const ToolKeys = { Escape: 1, Enter: 2, ArrowRight: 3, ArrowDown: 3, ArrowLeft: 4, ArrowUp: 4 };
+// What a tool's preview is (TRAMIX_KIND_...).
+export const PreviewKinds = { point: 1, circle: 4, line: 8, segment: 16, ray: 32 };
 
 function layoutOf(module) {
   const table = module._tramix_web_layout() >> 2;
@@ -107,6 +113,8 @@ export async function createEngine(makeModule) {
       if (type === 'i32') out[field] = view.getInt32(p, true);
       else if (type === 'i16') out[field] = view.getInt16(p, true);
       else if (type === 'i64') out[field] = Number(view.getBigInt64(p, true));
+      else if (type === 'f64') out[field] = view.getFloat64(p, true);
+      else if (type === 'pointer') out[field] = view.getUint32(p, true);
       else out[field] = readText(p);
     }
     return out;
@@ -281,6 +289,42 @@ export async function createEngine(makeModule) {
       module._tramix_session_menu(session, records.hover);
       return read('hover');
     },
+
+    // Building by pointing: the chosen tool (TRAMIX_TOOL_..., 0 for none), the
+    // pointer and the keys while it waits, what it says and shows.
+    selectTool: (tool) => module._tramix_session_tool_select(session, tool),
+    tool: () => module._tramix_session_tool(session),
+    toolMove: (kind, x, y) => module._tramix_session_tool_move(session, kind, x, y),
+    toolClick: (kind, button, x, y) => module._tramix_session_tool_click(session, kind, button, x, y),
+    toolKey: (key) => module._tramix_session_tool_key(session, key),
+    toolValue: (text) => withText(text, (at, n) => module._tramix_session_tool_value(session, at, n)),
+    toolCaret: (line, focused) => module._tramix_session_tool_caret(session, line, focused),
+    toolStatus: () => textInto((at, n) => module._tramix_session_tool_status(session, at, n)),
+    // The object being made, { Kind, X1, Y1, X2, Y2, Radius } in figure units.
+    preview() {
+      module._tramix_session_tool_preview(session, records.preview);
+      return read('preview');
+    },
+    // A construction's edit, { from, to, text, select: [from, to] } in UTF-16
+    // places of the text as it stands (select: of the text once made), or null.
+    takeToolEdit() {
+      if (!module._tramix_session_tool_take_edit(session, records.toolEdit)) return null;
+      const edit = read('toolEdit');
+      const text = fromUtf8.decode(module.HEAPU8.subarray(edit.Text, edit.Text + edit.Length));
+      const at = module._tramix_session_text(session, out2);
+      const before = module.HEAPU8.subarray(at, at + module.HEAPU32[out2 >> 2]);
+      const from = fromUtf8.decode(before.subarray(0, edit.Begin)).length;
+      const to = from + fromUtf8.decode(before.subarray(edit.Begin, edit.End)).length;
+      const after = new Uint8Array(edit.Begin + edit.Length + before.length - edit.End);
+      after.set(before.subarray(0, edit.Begin));
+      after.set(module.HEAPU8.subarray(edit.Text, edit.Text + edit.Length), edit.Begin);
+      after.set(before.subarray(edit.End), edit.Begin + edit.Length);
+      const selectFrom = fromUtf8.decode(after.subarray(0, edit.SelectBegin)).length;
+      const select = [selectFrom, selectFrom + fromUtf8.decode(after.subarray(edit.SelectBegin, edit.SelectEnd)).length];
+      return { from, to, text, select };
+    },
+    // The line (from 0) that made the object under the pointer, or -1.
+    lineAt: (kind, x, y) => module._tramix_session_line_at(session, kind, x, y),
 
     // The view.
     setSize: (width, height) => module._tramix_session_set_size(session, width, height),

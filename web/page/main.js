@@ -10,7 +10,7 @@ import { searchKeymap } from '@codemirror/search';
 import bundled from 'tramix:bundled';
 import { play } from './canvas.js';
 import { lineMarks } from './diagnostics.js';
-import { Cursors, Edit, Marks, Menu, ProblemUnknownWord, Redraw, Status, columnOf, createEngine, decodeMacroFile } from './engine.js';
+import { Cursors, Edit, Marks, Menu, PreviewKinds, ProblemUnknownWord, Redraw, Status, ToolKeys, columnOf, createEngine, decodeMacroFile } from './engine.js';
 import { createProperties } from './properties.js';
 import { compressedFragment, figureOfFragment } from './share.js';
 import { figureLanguage, useTokenizer } from './tokens.js';
@@ -31,6 +31,38 @@ const WheelNotch = 100, ArrowStep = 20;
 
 // Changes the page makes itself after a drag: the figure already shows them.
 const fromDrag = Annotation.define();
+// A construction's lines, run at once rather than when typing pauses.
+const fromTool = Annotation.define();
+
+// The construction tools in the session's order (TRAMIX_TOOL_...), each with
+// the statement it writes.
+const Tools = [
+  ['Déplacer', 'Glisser les points et la vue'],
+  ['Point', 'A = POINT(x , y) ; sur une ligne M = POINTSUR(D, T=…) ; sur un cercle M = POINTSUR(K, A=…)'],
+  ['Milieu', 'I = MILIEU(A, B) ou MILIEU(S)'],
+  ['Droite', 'D1 = DROITE(A, B)'],
+  ['Segment', 'S1 = SEGMENT(A, B)'],
+  ['Demi-droite', 'R1 = DEMIDROITE(A, B)'],
+  ['Parallèle', 'D1 = PARALLELE(D, A)'],
+  ['Perpendiculaire', 'D1 = PERPENDICULAIRE(D, A)'],
+  ['Cercle (centre, point)', 'K1 = CERCLE(O, A)'],
+  ['Cercle (centre, rayon)', 'K1 = CERCLE(O, 2.5) ou CERCLE(O, S)'],
+  ['Intersection', 'I = INTERSECTION(D1, D2) ; avec un cercle INTERSECTION(D, K, 1|2)'],
+  ['Symétrique', 'B = SYMETRIQUE(A, O) ou SYMETRIQUE(A, D)'],
+  ['Projection', 'H = PROJECTION(A, D)'],
+  ['Rotation', 'B = ROTATION(A, O, 30)'],
+  ['Homothétie', 'B = HOMOTHETIE(A, O, 0.5)'],
+  ['Translation', 'B = TRANSLATION(A, U, V)'],
+  ['Polygone', 'S1 = SEGMENT(A, B) pour chaque côté'],
+  ['Mesurer', 'MESURER(A, B) ou MESURER(A, B, C)'],
+  ['Cacher', 'CACHER A'],
+  ['Choisir', 'CHOISIR A'],
+  ['Fixer', 'FIXER A'],
+  ['Trace', 'TRACE A'],
+  ['Pointillé', 'POINTILLE D1'],
+  ['Épais', 'EPAIS D1'],
+  ['Mixte', 'MIXTE D1'],
+];
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('figure');
@@ -74,6 +106,11 @@ const state = {
   frameTimes: [],
   firstFrameAt: 0,
   drawPending: false,
+  // The construction tool chosen (0: none), and when the click that finished
+  // the last construction came, to time it to its drawn result.
+  tool: 0,
+  toolClickAt: 0,
+  constructionTimes: [],
 };
 
 function draw() {
@@ -82,10 +119,46 @@ function draw() {
   ctx.setTransform(state.dpr, 0, 0, state.dpr, 0, 0);
   ctx.clearRect(0, 0, state.width, state.height);
   play(ctx, words, state.engine.fonts, state.engine.decode1252);
+  if (state.tool) drawPreview();
   const took = performance.now() - started;
   state.frameTimes.push(took);
   if (state.frameTimes.length > 1000) state.frameTimes.shift();
   if (!state.firstFrameAt) state.firstFrameAt = performance.now();
+}
+
+// The object a tool is making, over the figure, as the pointer leads it.
+function drawPreview() {
+  const p = state.engine.preview();
+  if (!p.Kind) return;
+  const s = state.engine.scale();
+  const c = state.engine.centre();
+  const px = (x) => state.width / 2 + s * (x - c.x);
+  const py = (y) => state.height / 2 - s * (y - c.y);
+  const [x1, y1, x2, y2] = [px(p.X1), py(p.Y1), px(p.X2), py(p.Y2)];
+  ctx.save();
+  ctx.strokeStyle = '#3060c0';
+  ctx.lineWidth = 1;
+  ctx.setLineDash([4, 3]);
+  ctx.beginPath();
+  if (p.Kind === PreviewKinds.point) {
+    ctx.setLineDash([]);
+    ctx.moveTo(x1 - 3, y1);
+    ctx.lineTo(x1 + 3, y1);
+    ctx.moveTo(x1, y1 - 3);
+    ctx.lineTo(x1, y1 + 3);
+  } else if (p.Kind === PreviewKinds.circle) {
+    ctx.arc(x1, y1, s * p.Radius, 0, 2 * Math.PI);
+  } else {
+    // A line runs past both ends, a half-line past its second point: far
+    // enough to leave any canvas.
+    const far = (state.width + state.height) / Math.max(1e-9, Math.hypot(x2 - x1, y2 - y1));
+    const from = p.Kind === PreviewKinds.line ? -far : 0;
+    const to = p.Kind === PreviewKinds.segment ? 1 : far;
+    ctx.moveTo(x1 + (x2 - x1) * from, y1 + (y2 - y1) * from);
+    ctx.lineTo(x1 + (x2 - x1) * to, y1 + (y2 - y1) * to);
+  }
+  ctx.stroke();
+  ctx.restore();
 }
 
 function scheduleDraw() {
@@ -102,12 +175,13 @@ function scheduleDraw() {
 // figure is drawn now or at the next frame.
 function answer(bits, now = false) {
   state.last = bits;
-  if (bits & Edit) applyEdit();
+  if (bits & Edit && !applyToolEdit()) applyEdit();
   if (bits & Marks) {
     ++state.runs;
     showMarks();
   }
   else if (bits & Status) showProblems();
+  if (bits & Status && state.tool) say(state.engine.toolStatus());
   if (bits & Menu) openMenu();
   if (bits & Redraw) {
     if (now) draw();
@@ -211,6 +285,73 @@ function applyEdit() {
   properties?.search();
 }
 
+// A construction's lines as one change and one step of undo, the new name
+// selected so that typing renames it; then the page runs and draws at once.
+function applyToolEdit() {
+  const edit = state.engine.takeToolEdit();
+  if (!edit) return false;
+  view.dispatch({
+    changes: { from: edit.from, to: edit.to, insert: edit.text },
+    selection: { anchor: edit.select[0], head: edit.select[1] },
+    annotations: [fromTool.of(true), isolateHistory.of('full')],
+    userEvent: 'input.construct',
+    scrollIntoView: true,
+  });
+  ++state.edits;
+  keepText();
+  run();
+  if (state.toolClickAt) {
+    state.constructionTimes.push(performance.now() - state.toolClickAt);
+    state.toolClickAt = 0;
+  }
+  if (state.tool) say(state.engine.toolStatus());
+  return true;
+}
+
+// ---- construction tools ----
+
+const palette = document.querySelector('.palette');
+const toolButtons = Tools.map(([name, statement], tool) => {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = name;
+  button.title = statement;
+  button.dataset.tool = String(tool);
+  button.setAttribute('aria-pressed', String(tool === 0));
+  button.addEventListener('click', () => chooseTool(tool));
+  $('tools').append(button);
+  return button;
+});
+
+function showToolMenu(open) {
+  palette.classList.toggle('open', open);
+  $('tool-more').setAttribute('aria-expanded', String(open));
+}
+$('tool-more').addEventListener('click', () => showToolMenu(!palette.classList.contains('open')));
+
+function chooseTool(tool) {
+  showToolMenu(false);
+  state.tool = tool;
+  for (const [i, b] of toolButtons.entries()) b.setAttribute('aria-pressed', String(i === tool));
+  answer(state.engine.selectTool(tool));
+  say(tool ? state.engine.toolStatus() : '');
+  scheduleDraw();
+}
+
+// The radius, angle or ratio a tool asks for, typed and sent with Enter.
+$('tool-value').addEventListener('keydown', (event) => {
+  if (event.key !== 'Enter' || !state.tool) return;
+  event.preventDefault();
+  state.toolClickAt = performance.now();
+  answer(state.engine.toolValue(event.target.value));
+  say(state.engine.toolStatus());
+});
+
+// The caret's line and the text's focus decide where a construction's lines go.
+function tellCaret() {
+  state.engine?.toolCaret(caretLine(), view.hasFocus);
+}
+
 // The object's menu: the page has none of its own yet, so it takes the caret
 // to the object's line and names it.
 function openMenu() {
@@ -267,6 +408,15 @@ canvas.addEventListener('pointerdown', (event) => {
   }
   const kind = state.engine.kindOf(event.pointerType);
   const at = toCanvas(event);
+  if (state.tool) {
+    // A tool takes the press as its click, once the pointer's candidate is
+    // the one under it.
+    state.engine.toolMove(kind, at.x, at.y);
+    state.toolClickAt = performance.now();
+    answer(state.engine.toolClick(kind, button, at.x, at.y), true);
+    say(state.engine.toolStatus());
+    return;
+  }
   const pointer = { ...at, kind, timer: 0 };
   state.pointers.set(event.pointerId, pointer);
   if (event.pointerType === 'touch') {
@@ -281,6 +431,11 @@ canvas.addEventListener('pointerdown', (event) => {
 
 canvas.addEventListener('pointermove', (event) => {
   const at = toCanvas(event);
+  if (state.tool) {
+    answer(state.engine.toolMove(state.engine.kindOf(event.pointerType), at.x, at.y));
+    scheduleDraw();
+    return;
+  }
   const pointer = state.pointers.get(event.pointerId);
   if (pointer) {
     if (pointer.timer && Math.hypot(at.x - pointer.x, at.y - pointer.y) > LongPressSlop) {
@@ -314,6 +469,14 @@ canvas.addEventListener('wheel', (event) => {
 }, { passive: false });
 
 canvas.addEventListener('keydown', (event) => {
+  // A waiting tool takes Escape, Enter and the arrows (between candidates);
+  // arrows it does not take pan.
+  if (state.tool && ToolKeys[event.key] && answer(state.engine.toolKey(ToolKeys[event.key]))) {
+    say(state.engine.toolStatus());
+    scheduleDraw();
+    event.preventDefault();
+    return;
+  }
   const moves = { ArrowLeft: [ArrowStep, 0], ArrowRight: [-ArrowStep, 0], ArrowUp: [0, ArrowStep], ArrowDown: [0, -ArrowStep] };
   if (moves[event.key]) answer(state.engine.pan(...moves[event.key]));
   else if (event.key === '+' || event.key === '=') answer(state.engine.zoom(1));
@@ -338,6 +501,7 @@ function setText(text, name, modified = false, form = null) {
   const scale = state.engine.scale();
   state.engine.newSession(state.width, state.height);
   state.engine.showView(scale, 0, 0);
+  if (state.tool) state.engine.selectTool(state.tool);
   state.engine.setText(text);
   state.fileName = name || 'figure.fig';
   state.fileForm = form;
@@ -581,6 +745,7 @@ $('more').addEventListener('click', (event) => {
 $('examples').addEventListener('change', () => showMenu(false));
 document.addEventListener('pointerdown', (event) => {
   if (!event.target.closest('#more, #cmd-more')) showMenu(false);
+  if (!event.target.closest('#tools, #tool-more')) showToolMenu(false);
 });
 toolbar.addEventListener('keydown', (event) => {
   if (event.key !== 'Escape' || !toolbar.classList.contains('open')) return;
@@ -591,7 +756,12 @@ toolbar.addEventListener('keydown', (event) => {
 document.addEventListener('keydown', (event) => {
   const ctrl = event.ctrlKey || event.metaKey;
   const shortcuts = { o: openFile, s: saveFile };
-  if (event.key === 'F9') redraw();
+  if (event.defaultPrevented) return;
+  if (event.key === 'Escape' && state.tool) {
+    answer(state.engine.toolKey(ToolKeys.Escape));
+    say(state.engine.toolStatus());
+    scheduleDraw();
+  } else if (event.key === 'F9') redraw();
   else if (event.key === 'F8') goToMark(event.shiftKey ? -1 : 1);
   else if (ctrl && !event.altKey && shortcuts[event.key.toLowerCase()]) shortcuts[event.key.toLowerCase()]();
   else return;
@@ -630,9 +800,10 @@ const extensions = [
       }
       state.modified = true;
       updateHistoryButtons();
-      if (!update.transactions.some((t) => t.annotation(fromDrag))) scheduleRun();
+      if (!update.transactions.some((t) => t.annotation(fromDrag) || t.annotation(fromTool))) scheduleRun();
     }
     if (update.docChanged || update.selectionSet) showCaretMark();
+    if (update.docChanged || update.selectionSet || update.focusChanged) tellCaret();
   }),
 ];
 const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '', extensions }) });
@@ -684,7 +855,7 @@ async function start() {
 
 // What the browser tests read and drive.
 window.tramix = {
-  state, view, answer, run, runLive, redraw, draw, showAll, showView, currentView, exportPicture,
+  state, view, answer, run, chooseTool, runLive, redraw, draw, showAll, showView, currentView, exportPicture,
   get engine() { return state.engine; },
 };
 

@@ -1175,3 +1175,168 @@ describe('speed', () => {
     await page.close();
   });
 });
+
+// ---- Building by pointing: cases of the table of constructions ----
+
+const constructionCases = readPageCases(new URL('../../session/tests/construction_cases.txt', import.meta.url));
+// The table's tool words in the palette's order (TRAMIX_TOOL_...).
+const CaseTools = ['none', 'point', 'milieu', 'droite', 'segment', 'demidroite', 'parallele', 'perpendiculaire', 'cercle-point',
+  'cercle-rayon', 'intersection', 'symetrique', 'projection', 'rotation', 'homothetie', 'translation', 'polygone', 'mesurer',
+  'cacher', 'choisir', 'fixer', 'trace', 'pointille', 'epais', 'mixte'];
+const CasePreviews = { none: 0, free: 1, circle: 4, line: 8, segment: 16, ray: 32 };
+
+// Plays a construction case through the palette and the pointer events
+// chromium makes from a mouse or a finger, then undoes each construction it
+// left, one step each, back to the case's own text.
+async function playConstruction(page, steps, device) {
+  // A new page without asking to drop the last case's.
+  await page.evaluate(() => { window.tramix.state.modified = false; });
+  await page.click('#cmd-new');
+  await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '400px'; c.style.height = '300px'; });
+  await page.waitForFunction(() => window.tramix.state.width === 400 && window.tramix.state.height === 300);
+  await page.evaluate(() => window.tramix.engine.showView(10, 0, 0));
+  const box = await (await page.$('#figure')).boundingBox();
+  const edits = () => page.evaluate(() => window.tramix.state.edits);
+  const first = await edits();
+  let start = '';
+  let undos = 0;
+  const at = async (x, y) => {
+    const p = await pixelOf(page, Number(x), Number(y));
+    return { x: box.x + p.x, y: box.y + p.y };
+  };
+  const press = async (selector, touch) => {
+    // The palette's row scrolls across: its button is brought into sight first.
+    await page.$eval(selector, (e) => e.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
+    const b = await (await page.$(selector)).boundingBox();
+    if (touch) await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+    else await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+  };
+  for (const step of steps) {
+    const where = `line ${step.line} (${device})`;
+    const [a, b] = step.words;
+    switch (step.word) {
+      case 'text':
+        start = step.block;
+        await page.evaluate((t) => {
+          const { view, run } = window.tramix;
+          view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: t } });
+          run();
+        }, step.block);
+        break;
+      case 'tool':
+        await press(`#tools [data-tool="${CaseTools.indexOf(a)}"]`, device === 'touch');
+        break;
+      case 'click':
+      case 'touch': {
+        const p = await at(a, b);
+        if (device === 'touch' || step.word === 'touch') await page.touchscreen.tap(p.x, p.y);
+        else await page.mouse.click(p.x, p.y);
+        break;
+      }
+      case 'right-click': {
+        const p = await at(a, b);
+        await page.mouse.click(p.x, p.y, { button: 'right' });
+        break;
+      }
+      case 'move':
+        // A finger does not hover: its preview waits for its touch.
+        if (device === 'mouse') {
+          const p = await at(a, b);
+          await page.mouse.move(p.x, p.y);
+        }
+        break;
+      case 'key':
+        await page.keyboard.press({ escape: 'Escape', enter: 'Enter', next: 'ArrowRight', previous: 'ArrowLeft' }[a]);
+        break;
+      case 'value':
+        await page.$eval('#tool-value', (e, v) => { e.value = v; }, step.rest);
+        await page.focus('#tool-value');
+        await page.keyboard.press('Enter');
+        break;
+      case 'undo':
+        await press('#cmd-undo', device === 'touch');
+        ++undos;
+        break;
+      case 'expect-text':
+        assert.equal(await text(page), step.block, where);
+        break;
+      case 'expect-selected':
+        assert.equal(await page.evaluate(() => {
+          const { view } = window.tramix;
+          return view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to);
+        }), step.rest, where);
+        break;
+      case 'expect-status':
+        assert.equal(await page.$eval('#status', (e) => e.textContent), none(step.words), where);
+        break;
+      case 'expect-edits':
+        assert.equal((await edits()) - first, Number(a), where);
+        break;
+      case 'expect-preview':
+        if (device === 'mouse') {
+          const p = await page.evaluate(() => window.tramix.engine.preview());
+          assert.equal(p.Kind, CasePreviews[a], where);
+          for (const [i, v] of step.words.slice(1).entries()) {
+            assert.ok(Math.abs([p.X1, p.Y1, p.X2, p.Y2, p.Radius][i] - Number(v)) < 1e-6, `${where}: ${JSON.stringify(p)}`);
+          }
+        }
+        break;
+      case 'expect-object':
+      case 'expect-no-object':
+        // What the objects are is the session's tests' to check.
+        break;
+      default:
+        throw new Error(`${where}: ${step.word} is not played in the browser`);
+    }
+  }
+  const left = (await edits()) - first - undos;
+  for (let k = 0; k < left; ++k) await press('#cmd-undo', device === 'touch');
+  assert.equal(await text(page), start, `${device}: each construction undone in one step`);
+}
+
+describe('building by pointing', () => {
+  for (const name of ['point_on_background', 'droite_from_the_background', 'cercle_by_point_radius_and_segment',
+    'intersection_of_lines_and_nearest_solution', 'escape_and_right_click_cancel']) {
+    it(`plays ${name} with the mouse and with a finger`, async () => {
+      const found = constructionCases.find((c) => c.name === name);
+      assert.ok(found, name);
+      const page = await open('');
+      for (const device of ['mouse', 'touch']) await playConstruction(page, found.steps, device);
+      const times = await page.evaluate(() => window.tramix.state.constructionTimes);
+      if (times.length) {
+        const sorted = [...times].sort((a, b) => a - b);
+        console.log(`${name}: click to drawn result median ${sorted[sorted.length >> 1].toFixed(2)} ms, ` +
+          `max ${sorted.at(-1).toFixed(2)} ms over ${times.length} constructions`);
+      }
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  it('fits the palette on a 360-pixel phone, the rest of its tools behind its own menu', async () => {
+    const page = await open('', { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360, 'nothing scrolls sideways');
+    const shown = () => page.$$eval('.palette :is(button, input)', (all) => all.filter((e) => e.getClientRects().length)
+      .map((e) => {
+        const r = e.getBoundingClientRect();
+        // The open menu scrolls when the screen is short: across, nothing leaves it.
+        return { id: e.dataset.tool ?? e.id, inView: r.left >= 0 && r.right <= 360 && r.top >= 0 };
+      }));
+    const closed = await shown();
+    assert.ok(closed.length < 27, 'some tools wait behind the menu');
+    for (const c of closed) assert.ok(c.inView, JSON.stringify(c));
+    const b = await (await page.$('#tool-more')).boundingBox();
+    await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+    const opened = await shown();
+    assert.equal(opened.filter((c) => /^\d+$/.test(c.id)).length, 25, 'every tool in the menu');
+    for (const c of opened) assert.ok(c.inView, JSON.stringify(c));
+    await page.screenshot({ path: join(shots, 'narrow-tools.png') });
+    const droite = await (await page.$('#tools [data-tool="3"]')).boundingBox();
+    await page.touchscreen.tap(droite.x + droite.width / 2, droite.y + droite.height / 2);
+    assert.deepEqual(await shown(), closed, 'a tool chosen closes the menu');
+    assert.equal(await page.evaluate(() => window.tramix.engine.tool()), 3);
+    assert.equal(await page.$eval('#tools [data-tool="3"]', (e) => e.getAttribute('aria-pressed')), 'true');
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'Cliquez le premier point');
+    await page.close();
+  });
+});
