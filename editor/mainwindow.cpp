@@ -136,6 +136,9 @@ TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
 }
 
 TMainWindow::~TMainWindow() {
+  // The application outlives the window: focus changes while its widgets are
+  // torn down must not reach what is already gone.
+  disconnect(focusWatch_);
   // The pages, and with them their figures, go first and quietly: no page is
   // shown again on the way out.
   notebook1_->blockSignals(true);
@@ -222,7 +225,7 @@ void TMainWindow::CreateControls() {
   connect(paintBox1_, &TDrawingPane::KeyPressed, this, &TMainWindow::ToolKey);
   // A construction's lines go after the caret only when the text was the
   // last to have the focus before the pane's click.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
     if (now != paintBox1_) textFocused_ = qobject_cast<TPageMemo *>(now) != nullptr;
   });
   connect(paintBox1_, &TDrawingPane::WheelTurned, this, &TMainWindow::PaneWheel);

@@ -366,8 +366,10 @@ class TMainWindow final : public QMainWindow {
   // runs the page again without a new search.
   TPropertiesDock *propertiesDock_ = nullptr;
   QActionGroup *toolActions_ = nullptr;
-  // Whether the text had the focus last, where a construction's lines go.
+  // Whether the text had the focus last, where a construction's lines go;
+  // followed through the application's focus changes until the window goes.
   bool textFocused_ = false;
+  QMetaObject::Connection focusWatch_;
   // Where the pointer last moved for the tool.
   QPoint toolPointer_{-1, -1};
   // Where each primary press went down, and by what kind of pointer.
