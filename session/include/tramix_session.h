@@ -269,8 +269,9 @@ TRAMIX_API bool tramix_session_take_edit(TramixSession *session, TramixEdit *out
 TRAMIX_API int tramix_session_move_point(TramixSession *session, const char *name, size_t length, double x,
                                          double y);
 
-/* The object the last menu request was for (a point within the reach; empty
- * on the background): its name and line. */
+/* The object the last menu request was for (any object under the press, as
+ * tramix_session_object_at finds it; empty on the background): its name and
+ * line. */
 TRAMIX_API void tramix_session_menu(const TramixSession *session, TramixHover *out);
 
 /* The edit that gives one line (UTF-8, without its "\n") the numbers of
@@ -474,6 +475,61 @@ TRAMIX_API int32_t tramix_session_line_at(const TramixSession *session, int kind
  * how many there are. */
 TRAMIX_API int32_t tramix_session_line_object(const TramixSession *session, int32_t line, int32_t index, char *text,
                                               size_t capacity);
+
+/* Any object under (x, y) within the kind's reach, for the hover and the
+ * object menu: points first, then the nearest, then the later in the list;
+ * hidden objects only while they are shown (tramix_session_show_hidden).
+ * False, with *out emptied (Kind 0, Line -1), when there is none. */
+typedef struct TramixObjectAt {
+  int32_t Kind;          /* TRAMIX_KIND_... */
+  int32_t Flags;         /* TRAMIX_FLAG_... */
+  int32_t Line;          /* the line that made it (a macro call's line for its body's objects), -1 when none */
+  int32_t Defined;       /* 0 when the figure cannot place it now */
+  char Name[32];         /* UTF-8 */
+  char Statement[512];   /* the statement the engine writes for it (STATEMENTOF), empty when none */
+} TramixObjectAt;
+TRAMIX_API bool tramix_session_object_at(const TramixSession *session, int kind, int32_t x, int32_t y,
+                                         TramixObjectAt *out);
+
+/* The object menu's commands. */
+#define TRAMIX_MENU_CACHER 1    /* "Cacher", "Montrer" when the object is hidden */
+#define TRAMIX_MENU_CHOISIR 2   /* "Choisir" */
+#define TRAMIX_MENU_FIXER 3     /* "Fixer", points */
+#define TRAMIX_MENU_TRACE 4     /* "Trace", points */
+#define TRAMIX_MENU_POINTILLE 5 /* "Pointillé", lines, segments, half-lines */
+#define TRAMIX_MENU_EPAIS 6     /* "Épais" */
+#define TRAMIX_MENU_MIXTE 7     /* "Mixte" */
+#define TRAMIX_MENU_SUPPRIMER 8 /* "Supprimer…": say tramix_session_delete_plan, then tramix_session_delete */
+#define TRAMIX_MENU_RENOMMER 9  /* "Renommer…": ask the name, then tramix_session_rename */
+
+typedef struct TramixMenuItem {
+  int32_t Command;   /* TRAMIX_MENU_... */
+  int32_t Checked;   /* the object is so already (chosen, fixed, traced, dotted...): the command undoes it */
+  char Caption[64];  /* UTF-8 */
+} TramixMenuItem;
+
+/* Item number index of that object's menu, in the order to show them, into
+ * *out (may be null); returns how many items the object's menu has (0 when
+ * there is no such object). */
+TRAMIX_API int32_t tramix_session_object_menu(const TramixSession *session, const char *name, size_t length,
+                                              int32_t index, TramixMenuItem *out);
+/* Carries out one of the menu's toggles (CACHER to MIXTE) on the object: its
+ * name is written in a line of the command (after its line, as a tool
+ * writes), or, when the item is checked, taken out of every such line, a
+ * line left empty going too. One edit (TRAMIX_SESSION_EDIT, taken with
+ * tramix_session_tool_take_edit); false, with the reason in the tool's
+ * status, when refused. */
+TRAMIX_API int tramix_session_menu_command(TramixSession *session, const char *name, size_t length, int command);
+
+/* "Montrer les objets cachés": hidden objects drawn faintly and picked by the
+ * tools, the hover and the menu. Returns TRAMIX_SESSION_REDRAW. */
+TRAMIX_API int tramix_session_show_hidden(TramixSession *session, bool show);
+TRAMIX_API bool tramix_session_hidden_shown(const TramixSession *session);
+
+/* The caret on a line: the objects it made highlighted as
+ * tramix_session_highlight does (replacing its names); -1 clears. Returns
+ * TRAMIX_SESSION_REDRAW when the highlight changed, else 0. */
+TRAMIX_API int tramix_session_highlight_line(TramixSession *session, int32_t line);
 
 #ifdef __cplusplus
 } /* extern "C" */
