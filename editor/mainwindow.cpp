@@ -43,6 +43,10 @@
 #include "pagememo.h"
 #include "optionsdialog.h"
 #include "filewatcher.h"
+#include "pagefile.h"
+#include "pagefilewatch.h"
+#include "pictureexport.h"
+#include "recentfiles.h"
 #include "findreplace.h"
 #include "helpwindow.h"
 #include "liverun.h"
@@ -64,15 +68,7 @@ constexpr int ButtonPanelHeight = 37;
 constexpr int ClickReach = 3;
 // The construction palette begins past the last speed button.
 constexpr int PaletteLeft = 272;
-constexpr auto MaxLineLength = static_cast<qsizetype>(tramix::text::MaxLineBytes);
 constexpr qsizetype MaxSelectedName = 20;
-
-// The engine takes file names as Windows-1252 counted texts; a name that does not
-// survive that trip would reach another file.
-bool EngineCanName(const QString &path) {
-  const QByteArray bytes = tramix::ToWindows1252(path);
-  return bytes.size() <= MaxLineLength && tramix::FromWindows1252(bytes) == path;
-}
 
 // A key that would change a page's text: one that types, deletes, breaks or
 // indents, or a key of the page's own editing (paste, undo...).
@@ -112,6 +108,48 @@ QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
   return distinct;
 }
 
+// A command's button in the strip above the text: its place, its picture (of
+// the desktop's theme, else the style's) and its hint.
+struct TSpeedButton {
+  int left;
+  QStyle::StandardPixmap picture;
+  const char *theme;
+  const char *hint;
+};
+
+// A command: its words, its keys, what it does and its button where it has
+// one; one that is checked is a setting, shown as the settings have it.
+struct TCommandEntry {
+  TCommand command;
+  QString text;
+  QList<QKeySequence> keys;
+  std::function<void(bool)> run;
+  std::optional<TSpeedButton> button = std::nullopt;
+  std::optional<bool> checked = std::nullopt;
+};
+
+// What a menu holds besides commands.
+enum class TMenuPart { Separator, RecentFiles, PropertiesPane };
+using TMenuItem = std::variant<TCommand, TMenuPart>;
+struct TMenu {
+  const char *name;
+  QString title;
+  std::vector<TMenuItem> items;
+};
+
+// A popup's entry, which runs a command under words of its own; one without
+// a name is a separator.
+struct TPopupItem {
+  const char *name = nullptr;
+  QString text;
+  TCommand command{};
+};
+struct TPopup {
+  QMenu *TMainWindow::*menu;
+  const char *name;
+  std::vector<TPopupItem> items;
+};
+
 }  // namespace
 
 TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
@@ -127,10 +165,11 @@ TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
   openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}, {}};
   saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
                   0, QStringLiteral("fig"), {}, {}};
-  fileWatcher_ = new TFileWatcher(this);
-  connect(fileWatcher_, &TFileWatcher::Changed, this, &TMainWindow::FileChangedOnDisk);
-  connect(fileWatcher_, &TFileWatcher::Removed, this, &TMainWindow::FileRemovedFromDisk);
-  FormCreate(setup.arguments);
+  pageFiles_ = new TPageFileWatch([this] { return PagePaths(); }, this);
+  connect(pageFiles_, &TPageFileWatch::PageChanged, this, &TMainWindow::AskToReload);
+  connect(pageFiles_, &TPageFileWatch::PageRemoved, this, &TMainWindow::TellFileRemoved);
+  StartUp(setup.arguments);
+  pictures_ = new TPictureExport(this, dialogs_, *paintBox1_, printer_, [this](const QString &text) { ShowError(text); });
   optionsDialog_ = new TOptionsDialog(printer_, dialogs_, this);
   findDialog_ = new TFindDialog([this]() -> QPlainTextEdit * { return CurrentMemo(); }, this);
 }
@@ -145,13 +184,12 @@ TMainWindow::~TMainWindow() {
   while (notebook1_->count() > 0) delete notebook1_->widget(0);
 }
 
-void TMainWindow::FormCreate(const QStringList &arguments) {
+void TMainWindow::StartUp(const QStringList &arguments) {
   LoadSettings(settingsFile_);
-  CreateActions();
   CreateControls();
   CreateMenus();
 
-  TPage *first = AddPage(QString(), NextPageName());
+  TPage *first = AddPage(NextPageName());
   if (arguments.isEmpty()) {
     CreatePageMemo(first);
     RestoreSession();
@@ -160,14 +198,13 @@ void TMainWindow::FormCreate(const QStringList &arguments) {
     if (const tramix::FileResult opened = OpenPageMemo(first, path); !opened) {
       ShowMessage(opened.Reason());
     } else {
-      first->FileName = path;
       SetPageTitle(0, PageTitleOf(path));
       textPercent_ = 0;
-      AddRecentFile(path);
+      recentFiles_->Add(path);
     }
   }
   setAcceptDrops(true);
-  WatchPageFiles();
+  pageFiles_->Follow();
   UpdateTabs();
   UpdateTitle();
 }
@@ -182,12 +219,12 @@ void TMainWindow::CreateControls() {
   panelBoutons_->setObjectName(QStringLiteral("PanelBoutons"));
   panelBoutons_->setFrameShape(QFrame::Box);
   panelBoutons_->setLineWidth(1);
-  CreateSpeedButtons();
+  CreateCommands();
 
   notebook1_ = new QStackedWidget(client_);
   notebook1_->setObjectName(QStringLiteral("Notebook1"));
   notebook1_->setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
-  connect(notebook1_, &QStackedWidget::currentChanged, this, [this] { Notebook1PageChanged(); });
+  connect(notebook1_, &QStackedWidget::currentChanged, this, [this] { FrontPageChanged(); });
 
   tabSet1_ = new QTabBar(client_);
   tabSet1_->setObjectName(QStringLiteral("TabSet1"));
@@ -199,7 +236,7 @@ void TMainWindow::CreateControls() {
       "QTabBar { background: grey; font-size: 11px; }"
       "QTabBar::tab { background: silver; height: 16px; padding: 0px 6px; margin-left: 2px; }"
       "QTabBar::tab:selected { background: palette(base); }"));
-  connect(tabSet1_, &QTabBar::currentChanged, this, &TMainWindow::TabSet1Change);
+  connect(tabSet1_, &QTabBar::currentChanged, this, &TMainWindow::ShowTabPage);
   tabSet1_->setTabsClosable(true);
   connect(tabSet1_, &QTabBar::tabCloseRequested, this, &TMainWindow::ClosePage);
 
@@ -246,50 +283,110 @@ void TMainWindow::CreateStatusBar() {
   connect(liveRun_, &TLiveRun::Due, this, &TMainWindow::LiveRunDue);
 }
 
-void TMainWindow::CreateActions() {
-  struct Entry {
-    TCommand command;
-    QString text;
-    QKeySequence shortcut;
-    std::function<void()> run;
+void TMainWindow::CreateCommands() {
+  using Keys = QList<QKeySequence>;
+  const auto desktop = [](QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key); };
+  const auto run = [this](auto handler) -> std::function<void(bool)> {
+    return [this, handler](bool) { (this->*handler)(); };
   };
-  const Entry entries[] = {
-      {TCommand::Nouveau1, QStringLiteral("&Nouveau"), {}, [this] { Nouveau1Click(); }},
-      {TCommand::Ouvrir1, QStringLiteral("&Ouvrir... "), {}, [this] { Ouvrir1Click(); }},
-      {TCommand::Sauver1, QStringLiteral("&Sauver"), {}, [this] { Sauver1Click(); }},
-      {TCommand::Sauversous1, QStringLiteral("S&auver sous..."), {}, [this] { Sauversous1Click(); }},
-      {TCommand::Fermer1, QStringLiteral("F&ermer page"), {}, [this] { Fermer1Click(); }},
-      {TCommand::Quitter1, QStringLiteral("&Quitter"), {}, [this] { Quitter1Click(); }},
-      {TCommand::Copier1, QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copier1Click(); }},
-      {TCommand::Couper1, QStringLiteral("&Couper"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Couper1Click(); }},
-      {TCommand::Coller1, QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Coller1Click(); }},
-      {TCommand::Voirsource1, QStringLiteral("Voir source"), {}, [this] { Voirsource1Click(); }},
-      {TCommand::Options1, QStringLiteral("Options..."), {}, [this] { Options1Click(); }},
-      {TCommand::Dessiner1, QStringLiteral("Redessiner"), QKeySequence(Qt::Key_F9), [this] { Dessiner1Click(); }},
-      {TCommand::ProblemeSuivant, QStringLiteral("Probl\u00e8me &suivant"), QKeySequence(Qt::Key_F8),
-       [this] { ProblemeSuivantClick(); }},
-      {TCommand::ProblemePrecedent, QStringLiteral("Probl\u00e8me &pr\u00e9c\u00e9dent"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
-       [this] { ProblemePrecedentClick(); }},
-      {TCommand::Sauversous2, QStringLiteral("Sauver la figure sous..."), {}, [this] { Sauversous2Click(); }},
-      {TCommand::Zoom1, QStringLiteral("Zoom +"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom1Click(); }},
-      {TCommand::Zoom2, QStringLiteral("Zoom -"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom2Click(); }},
-      {TCommand::ToutVoir1, QStringLiteral("Tout voir"), QKeySequence(Qt::CTRL | Qt::Key_0),
-       [this] { ShowWholeFigure(); }},
-      {TCommand::SauverBMP1, QStringLiteral("Sauver &BMP..."), {}, [this] { SauverBMP1Click(); }},
-      {TCommand::CopierBMP1, QStringLiteral("Copier BMP"), {}, [this] { CopierBMP1Click(); }},
-      {TCommand::Imprimer1, QStringLiteral("&Imprimer..."), {}, [this] { Imprimer1Click(); }},
-      {TCommand::Indexdelaide1, QStringLiteral("&Index de l'aide"), {}, [this] { Indexdelaide1Click(); }},
-      {TCommand::AideTramix, QStringLiteral("Langage Tramix"), {}, [this] { AideTramixClick(); }},
-      {TCommand::Aidesurunmotcl1, QStringLiteral("Aide sur un mot cl\u00e9"), QKeySequence(Qt::CTRL | Qt::Key_F1),
-       [this] { Aidesurunmotcl1Click(); }},
-      {TCommand::Apropos1, QStringLiteral("&A propos..."), {}, [this] { Apropos1Click(); }},
+  // Each command keeps its own key first; the usual ones of the desktop follow.
+  const TCommandEntry entries[] = {
+      {TCommand::Nouveau1, QStringLiteral("&Nouveau"), desktop(QKeySequence::New), run(&TMainWindow::NewPage),
+       TSpeedButton{8, QStyle::SP_FileIcon, "document-new", "Nouveau fichier"}},
+      {TCommand::Ouvrir1, QStringLiteral("&Ouvrir... "), desktop(QKeySequence::Open), run(&TMainWindow::OpenFile),
+       TSpeedButton{32, QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier"}},
+      {TCommand::Sauver1, QStringLiteral("&Sauver"), desktop(QKeySequence::Save), run(&TMainWindow::SavePage),
+       TSpeedButton{72, QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier"}},
+      {TCommand::Sauversous1, QStringLiteral("S&auver sous..."),
+       desktop(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), run(&TMainWindow::SavePageAs)},
+      {TCommand::Fermer1, QStringLiteral("F&ermer page"), Keys{QKeySequence(Qt::CTRL | Qt::Key_W)} + desktop(QKeySequence::Close),
+       run(&TMainWindow::CloseCurrentPage), TSpeedButton{96, QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier"}},
+      {TCommand::Quitter1, QStringLiteral("&Quitter"), Keys{QKeySequence(Qt::CTRL | Qt::Key_Q)} + desktop(QKeySequence::Quit),
+       run(&TMainWindow::Quit), TSpeedButton{240, QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix"}},
+      {TCommand::Copier1, QStringLiteral("Co&pier"), {QKeySequence(Qt::CTRL | Qt::Key_C)}, run(&TMainWindow::CopyText)},
+      {TCommand::Couper1, QStringLiteral("&Couper"), {QKeySequence(Qt::CTRL | Qt::Key_X)}, run(&TMainWindow::CutText)},
+      {TCommand::Coller1, QStringLiteral("C&oller"), {QKeySequence(Qt::CTRL | Qt::Key_V)}, run(&TMainWindow::PasteText)},
+      {TCommand::Voirsource1, QStringLiteral("Voir source"), {}, run(&TMainWindow::ShowSource)},
+      {TCommand::Options1, QStringLiteral("Options..."), {}, run(&TMainWindow::EditOptions)},
+      {TCommand::Dessiner1, QStringLiteral("Redessiner"), {QKeySequence(Qt::Key_F9)}, run(&TMainWindow::Redraw),
+       TSpeedButton{136, QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure"}},
+      {TCommand::ProblemeSuivant, QStringLiteral("Probl\u00e8me &suivant"), {QKeySequence(Qt::Key_F8)},
+       run(&TMainWindow::NextProblem)},
+      {TCommand::ProblemePrecedent, QStringLiteral("Probl\u00e8me &pr\u00e9c\u00e9dent"),
+       {QKeySequence(Qt::SHIFT | Qt::Key_F8)}, run(&TMainWindow::PreviousProblem)},
+      {TCommand::Sauversous2, QStringLiteral("Sauver la figure sous..."), {}, run(&TMainWindow::SaveFigureAs)},
+      {TCommand::Zoom1, QStringLiteral("Zoom +"), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+       run(&TMainWindow::ZoomIn)},
+      {TCommand::Zoom2, QStringLiteral("Zoom -"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, run(&TMainWindow::ZoomOut)},
+      {TCommand::ToutVoir1, QStringLiteral("Tout voir"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+       run(&TMainWindow::ShowWholeFigure)},
+      {TCommand::SauverBMP1, QStringLiteral("Sauver &BMP..."), {}, run(&TMainWindow::SavePicture)},
+      {TCommand::CopierBMP1, QStringLiteral("Copier BMP"), {}, run(&TMainWindow::CopyPicture)},
+      {TCommand::Imprimer1, QStringLiteral("&Imprimer..."), desktop(QKeySequence::Print), run(&TMainWindow::Print)},
+      {TCommand::Indexdelaide1, QStringLiteral("&Index de l'aide"), {}, run(&TMainWindow::ShowHelpIndex),
+       TSpeedButton{176, QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix"}},
+      {TCommand::AideTramix, QStringLiteral("Langage Tramix"), {}, run(&TMainWindow::ShowLanguageHelp)},
+      {TCommand::Aidesurunmotcl1, QStringLiteral("Aide sur un mot cl\u00e9"), {QKeySequence(Qt::CTRL | Qt::Key_F1)},
+       run(&TMainWindow::ShowKeywordHelp)},
+      {TCommand::Apropos1, QStringLiteral("&A propos..."), {}, run(&TMainWindow::ShowAbout),
+       TSpeedButton{200, QStyle::SP_MessageBoxInformation, "help-about", "A propos..."}},
+      {TCommand::Annuler1, QStringLiteral("&Annuler"), desktop(QKeySequence::Undo), run(&TMainWindow::Undo)},
+      {TCommand::Retablir1, QStringLiteral("&R\u00e9tablir"), desktop(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y),
+       run(&TMainWindow::Redo)},
+      {TCommand::Rechercher1, QStringLiteral("&Rechercher..."), desktop(QKeySequence::Find), run(&TMainWindow::FindText)},
+      // F3 alone: the desktop's other key for it, Ctrl+G, goes to a line here.
+      {TCommand::Suivant1, QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, run(&TMainWindow::FindNext)},
+      {TCommand::Precedent1, QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+       run(&TMainWindow::FindPrevious)},
+      {TCommand::Remplacer1, QStringLiteral("Rempla&cer..."),
+       Keys{QKeySequence(Qt::CTRL | Qt::Key_H)} + desktop(QKeySequence::Replace), run(&TMainWindow::ReplaceText)},
+      {TCommand::Allerligne1, QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
+       run(&TMainWindow::GoToLine)},
+      {TCommand::Apercu1, QStringLiteral("Aper\u00e7u avant impression"), {}, run(&TMainWindow::PrintPreview)},
+      {TCommand::PageSuivante1, QStringLiteral("Page suivante"),
+       Keys{QKeySequence(Qt::CTRL | Qt::Key_Tab)} + desktop(QKeySequence::NextChild), run(&TMainWindow::NextPage)},
+      {TCommand::PagePrecedente1, QStringLiteral("Page pr\u00e9c\u00e9dente"),
+       Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)} +
+           desktop(QKeySequence::PreviousChild),
+       run(&TMainWindow::PreviousPage)},
+      {TCommand::Reprendre1, QStringLiteral("Rouvrir les pages au d\u00e9marrage"), {},
+       [](bool on) { EditorSettings().RestoreSession = on; }, std::nullopt, EditorSettings().RestoreSession},
   };
-  for (const Entry &entry : entries) {
-    QAction *action = AddCommand(entry.command, entry.text);
-    action->setShortcut(entry.shortcut);
+  static_assert(sizeof(entries) / sizeof(entries[0]) == static_cast<std::size_t>(TCommand::Count));
+  std::vector<std::pair<const TSpeedButton *, QAction *>> buttons;
+  for (std::size_t i = 0; i < std::size(entries); ++i) {
+    const TCommandEntry &entry = entries[i];
+    Q_ASSERT(entry.command == static_cast<TCommand>(i));
+    auto *action = new QAction(entry.text, this);
+    action->setObjectName(QLatin1String(CommandNames[i]));
+    action->setShortcuts(Distinct(entry.keys));
+    if (entry.checked) {
+      action->setCheckable(true);
+      action->setChecked(*entry.checked);
+    }
     connect(action, &QAction::triggered, this, entry.run);
+    commands_[i] = action;
+    if (const std::optional<TSpeedButton> &button = entry.button) {
+      // The picture is the button's; the menus show the command's words alone.
+      action->setIcon(QIcon::fromTheme(QLatin1String(button->theme), style()->standardIcon(button->picture)));
+      action->setIconVisibleInMenu(false);
+      action->setToolTip(QString::fromUtf8(button->hint));
+      buttons.emplace_back(&*button, action);
+    }
   }
-  CreateModernActions();
+  // The buttons are numbered from the left, as the strip reads.
+  std::sort(buttons.begin(), buttons.end(), [](const auto &a, const auto &b) { return a.first->left < b.first->left; });
+  int number = 1;
+  for (const auto &[place, action] : buttons) {
+    auto *button = new QToolButton(panelBoutons_);
+    button->setObjectName(QStringLiteral("SpeedButton%1").arg(number++));
+    button->setGeometry(place->left, 4, 25, 25);
+    button->setAutoRaise(true);
+    button->setDefaultAction(action);
+  }
+  // Moving between pages has no menu item; the window takes its keys.
+  addAction(Command(TCommand::PageSuivante1));
+  addAction(Command(TCommand::PagePrecedente1));
 
   // F1 alone; with Shift, Ctrl or Alt it is another key.
   auto *contextHelp = new QAction(this);
@@ -299,122 +396,82 @@ void TMainWindow::CreateActions() {
   connect(contextHelp, &QAction::triggered, this, &TMainWindow::ContextHelp);
 }
 
-QAction *TMainWindow::AddCommand(TCommand command, const QString &text) {
-  auto *action = new QAction(text, this);
-  action->setObjectName(QLatin1String(CommandNames[static_cast<std::size_t>(command)]));
-  commands_[static_cast<std::size_t>(command)] = action;
-  return action;
-}
-
-void TMainWindow::CreateSpeedButtons() {
-  struct Button {
-    int left;
-    TCommand command;
-    QStyle::StandardPixmap picture;
-    const char *theme;
-    const char *hint;
-  };
-  const Button buttons[] = {
-      {8, TCommand::Nouveau1, QStyle::SP_FileIcon, "document-new", "Nouveau fichier"},
-      {32, TCommand::Ouvrir1, QStyle::SP_DialogOpenButton, "document-open", "Ouvrir un fichier"},
-      {72, TCommand::Sauver1, QStyle::SP_DialogSaveButton, "document-save", "Sauver le fichier"},
-      {96, TCommand::Fermer1, QStyle::SP_DialogCloseButton, "document-close", "Fermer le fichier"},
-      {136, TCommand::Dessiner1, QStyle::SP_BrowserReload, "view-refresh", "Dessiner la figure"},
-      {176, TCommand::Indexdelaide1, QStyle::SP_DialogHelpButton, "help-contents", "Aide Tramix"},
-      {200, TCommand::Apropos1, QStyle::SP_MessageBoxInformation, "help-about", "A propos..."},
-      {240, TCommand::Quitter1, QStyle::SP_DialogCancelButton, "application-exit", "Quitter Tramix"},
-  };
-  int number = 1;
-  for (const Button &b : buttons) {
-    QAction *action = Command(b.command);
-    // The picture is the button's; the menus show the command's words alone.
-    action->setIcon(QIcon::fromTheme(QLatin1String(b.theme), style()->standardIcon(b.picture)));
-    action->setIconVisibleInMenu(false);
-    action->setToolTip(QString::fromUtf8(b.hint));
-    auto *button = new QToolButton(panelBoutons_);
-    button->setObjectName(QStringLiteral("SpeedButton%1").arg(number++));
-    button->setGeometry(b.left, 4, 25, 25);
-    button->setAutoRaise(true);
-    button->setDefaultAction(action);
-  }
-}
-
 void TMainWindow::CreateMenus() {
-  auto add = [this](QMenu *menu, TCommand command) { menu->addAction(Command(command)); };
+  recentFiles_ = new TRecentFiles(this);
+  connect(recentFiles_, &TRecentFiles::Chosen, this, [this](const QString &path) { OpenFileInPage(path, false); });
+  propertiesDock_ = new TPropertiesDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, propertiesDock_);
+  propertiesDock_->hide();
+  propertiesDock_->toggleViewAction()->setObjectName(QStringLiteral("Proprietes1"));
+  connect(propertiesDock_, &TPropertiesDock::Highlighted, this, &TMainWindow::ShowRelation);
 
-  QMenu *fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-  fichier->setObjectName(QStringLiteral("Fichier1"));
-  add(fichier, TCommand::Nouveau1);
-  add(fichier, TCommand::Ouvrir1);
-  recentMenu_ = fichier->addMenu(QStringLiteral("Fichiers &r\u00e9cents"));
-  recentMenu_->setObjectName(QStringLiteral("Recents1"));
-  fichier->addSeparator();
-  add(fichier, TCommand::Sauver1);
-  add(fichier, TCommand::Sauversous1);
-  fichier->addSeparator();
-  add(fichier, TCommand::Fermer1);
-  fichier->addSeparator();
-  add(fichier, TCommand::Quitter1);
-  UpdateRecentMenu();
-
-  QMenu *edition = menuBar()->addMenu(QStringLiteral("&Edition"));
-  edition->setObjectName(QStringLiteral("Edition1"));
-  add(edition, TCommand::Copier1);
-  add(edition, TCommand::Couper1);
-  add(edition, TCommand::Coller1);
-  edition->addSeparator();
-  add(edition, TCommand::Voirsource1);
-  edition->addSeparator();
-  add(edition, TCommand::Options1);
-
-  QMenu *dessin = menuBar()->addMenu(QStringLiteral("&Dessin"));
-  dessin->setObjectName(QStringLiteral("Dessin1"));
-  add(dessin, TCommand::Dessiner1);
-  add(dessin, TCommand::ProblemeSuivant);
-  add(dessin, TCommand::ProblemePrecedent);
-  add(dessin, TCommand::Sauversous2);
-  add(dessin, TCommand::Zoom1);
-  add(dessin, TCommand::Zoom2);
-  add(dessin, TCommand::ToutVoir1);
-  dessin->addSeparator();
-  add(dessin, TCommand::SauverBMP1);
-  add(dessin, TCommand::CopierBMP1);
-  dessin->addSeparator();
-  add(dessin, TCommand::Imprimer1);
-
-  QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
-  aide->setObjectName(QStringLiteral("Aide1"));
-  add(aide, TCommand::Indexdelaide1);
-  add(aide, TCommand::AideTramix);
-  add(aide, TCommand::Aidesurunmotcl1);
-  aide->addSeparator();
-  add(aide, TCommand::Apropos1);
+  constexpr TMenuPart Separator = TMenuPart::Separator;
+  const TMenu menus[] = {
+      {"Fichier1", QStringLiteral("&Fichier"),
+       {TCommand::Nouveau1, TCommand::Ouvrir1, TMenuPart::RecentFiles, TCommand::Reprendre1, Separator, TCommand::Sauver1,
+        TCommand::Sauversous1, Separator, TCommand::Fermer1, Separator, TCommand::Quitter1}},
+      {"Edition1", QStringLiteral("&Edition"),
+       {TCommand::Annuler1, TCommand::Retablir1, Separator, TCommand::Copier1, TCommand::Couper1, TCommand::Coller1,
+        Separator, TCommand::Rechercher1, TCommand::Suivant1, TCommand::Precedent1, TCommand::Remplacer1,
+        TCommand::Allerligne1, Separator, TCommand::Voirsource1, Separator, TCommand::Options1}},
+      {"Dessin1", QStringLiteral("&Dessin"),
+       {TCommand::Dessiner1, TCommand::ProblemeSuivant, TCommand::ProblemePrecedent, TCommand::Sauversous2,
+        TCommand::Zoom1, TCommand::Zoom2, TCommand::ToutVoir1, Separator, TCommand::SauverBMP1, TCommand::CopierBMP1,
+        Separator, TCommand::Imprimer1, TCommand::Apercu1, TMenuPart::PropertiesPane}},
+      {"Aide1", QStringLiteral("&?"),
+       {TCommand::Indexdelaide1, TCommand::AideTramix, TCommand::Aidesurunmotcl1, Separator, TCommand::Apropos1}},
+  };
+  for (const TMenu &declared : menus) {
+    QMenu *menu = menuBar()->addMenu(declared.title);
+    menu->setObjectName(QLatin1String(declared.name));
+    for (const TMenuItem &item : declared.items) {
+      if (const TCommand *command = std::get_if<TCommand>(&item)) {
+        menu->addAction(Command(*command));
+        continue;
+      }
+      switch (std::get<TMenuPart>(item)) {
+        case TMenuPart::Separator: menu->addSeparator(); break;
+        case TMenuPart::RecentFiles: menu->addMenu(recentFiles_->Menu()); break;
+        case TMenuPart::PropertiesPane: menu->addAction(propertiesDock_->toggleViewAction()); break;
+      }
+    }
+  }
 
   // The popups name some commands in words of their own, the pane's without
-  // the keys; their entries run the command's action.
-  auto entry = [this](QMenu *menu, const char *name, const QString &text, TCommand command) {
-    QAction *item = menu->addAction(text);
-    item->setObjectName(QLatin1String(name));
-    connect(item, &QAction::triggered, Command(command), &QAction::trigger);
+  // the keys, and the memo's shows F9 beside "Redessiner" without owning the
+  // key, which the command's action already does; their entries run the
+  // command's action.
+  const TPopup popups[] = {
+      {&TMainWindow::figPopupMenu_, "FigPopupMenu",
+       {{"Dessiner2", QStringLiteral("Redessiner"), TCommand::Dessiner1},
+        {"Zoom3", QStringLiteral("Zoom +"), TCommand::Zoom1},
+        {"Zoom4", QStringLiteral("Zoom -"), TCommand::Zoom2},
+        {"ToutVoir2", QStringLiteral("Tout voir"), TCommand::ToutVoir1},
+        {},
+        {"SauverBMP2", QStringLiteral("Sauver &BMP..."), TCommand::SauverBMP1},
+        {"CopierBMP2", QStringLiteral("Copier BMP"), TCommand::CopierBMP1}}},
+      {&TMainWindow::memoPopupMenu_, "MemoPopupMenu",
+       {{"Sauver2", QStringLiteral("Sauver"), TCommand::Sauver1},
+        {"Redessiner1", QStringLiteral("Redessiner\tF9"), TCommand::Dessiner1},
+        {"Fermer2", QStringLiteral("Fermer page"), TCommand::Fermer1}}},
   };
-  figPopupMenu_ = new QMenu(this);
-  figPopupMenu_->setObjectName(QStringLiteral("FigPopupMenu"));
-  entry(figPopupMenu_, "Dessiner2", QStringLiteral("Redessiner"), TCommand::Dessiner1);
-  entry(figPopupMenu_, "Zoom3", QStringLiteral("Zoom +"), TCommand::Zoom1);
-  entry(figPopupMenu_, "Zoom4", QStringLiteral("Zoom -"), TCommand::Zoom2);
-  entry(figPopupMenu_, "ToutVoir2", QStringLiteral("Tout voir"), TCommand::ToutVoir1);
-  figPopupMenu_->addSeparator();
-  entry(figPopupMenu_, "SauverBMP2", QStringLiteral("Sauver &BMP..."), TCommand::SauverBMP1);
-  entry(figPopupMenu_, "CopierBMP2", QStringLiteral("Copier BMP"), TCommand::CopierBMP1);
-
-  // The memo's popup shows F9 beside "Redessiner" without owning the key,
-  // which the command's action already does.
-  memoPopupMenu_ = new QMenu(this);
-  memoPopupMenu_->setObjectName(QStringLiteral("MemoPopupMenu"));
-  entry(memoPopupMenu_, "Sauver2", QStringLiteral("Sauver"), TCommand::Sauver1);
-  entry(memoPopupMenu_, "Redessiner1", QStringLiteral("Redessiner\tF9"), TCommand::Dessiner1);
-  entry(memoPopupMenu_, "Fermer2", QStringLiteral("Fermer page"), TCommand::Fermer1);
-  AddModernMenus();
+  for (const TPopup &declared : popups) {
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QLatin1String(declared.name));
+    for (const TPopupItem &entry : declared.items) {
+      if (!entry.name) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction *item = menu->addAction(entry.text);
+      item->setObjectName(QLatin1String(entry.name));
+      connect(item, &QAction::triggered, Command(entry.command), &QAction::trigger);
+    }
+    this->*declared.menu = menu;
+  }
+  SearchRelations();
+  UpdateEditActions();
+  CreateToolActions();
 }
 
 QString TMainWindow::PageTitleOf(const QString &path) {
@@ -434,9 +491,17 @@ TPage *TMainWindow::CurrentPage() const { return Page(CurrentPageIndex()); }
 
 TPageMemo *TMainWindow::CurrentMemo() const { return MemoOf(CurrentPage()); }
 
-QString TMainWindow::CurrentFileName() const {
-  const TPage *page = CurrentPage();
-  return page ? page->FileName : QString();
+QString TMainWindow::CurrentFileName() const { return PagePath(CurrentPageIndex()); }
+
+QString TMainWindow::PagePath(int index) const {
+  const TPageMemo *memo = MemoOf(Page(index));
+  return memo ? memo->Document().Path : QString();
+}
+
+QStringList TMainWindow::PagePaths() const {
+  QStringList paths;
+  for (int i = 0; i < PageCount(); ++i) paths << PagePath(i);
+  return paths;
 }
 
 QString TMainWindow::NextPageName() {
@@ -454,9 +519,8 @@ TPageMemo *TMainWindow::MemoOf(TPage *page) const {
 
 QString TMainWindow::PageTitle(int index) const { return tabSet1_->tabData(index).toString(); }
 
-TPage *TMainWindow::AddPage(const QString &path, const QString &title) {
+TPage *TMainWindow::AddPage(const QString &title) {
   auto *page = new TPage(notebook1_);
-  page->FileName = path;
   notebook1_->addWidget(page);
   const QSignalBlocker blocker(tabSet1_);
   const int index = tabSet1_->addTab(title);
@@ -503,82 +567,37 @@ TPageMemo *TMainWindow::CreatePageMemo(TPage *page) {
 tramix::FileResult TMainWindow::OpenPageMemo(TPage *page, const QString &path) {
   TPageMemo *memo = CreatePageMemo(page);
   tramix::FileResult loaded = LoadTextFile(path, memo);
-  if (!loaded) memo->clear();
+  if (loaded) memo->Document().Path = path;
+  else memo->clear();
   return loaded;
 }
 
 tramix::FileResult TMainWindow::LoadTextFile(const QString &path, TPageMemo *memo) {
-  // The message names the file and says why on a line of its own.
-  auto failure = [&path](const QString &reason) {
-    return tramix::FileResult::Failure(QStringLiteral("Ouverture du fichier impossible.\n%1 : %2")
-                                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
-  };
-  const QFileInfo info(path);
-  if (!info.exists()) return failure(QStringLiteral("le fichier n'existe pas."));
-  if (info.isDir()) return failure(QStringLiteral("c'est un dossier."));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return failure(info.isReadable() ? file.errorString() : QStringLiteral("la lecture n'est pas permise."));
-  }
-  // A page costs memory by the line (about 150 bytes each, empty or not) and
-  // its text by the character: past the limits the user is told, not made to
-  // wait for gigabytes. One byte more than the limit tells a larger file.
-  const QByteArray bytes = file.read(TPageMemo::MaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) return failure(file.errorString());
-  if (bytes.size() > TPageMemo::MaxFileBytes) {
-    return failure(QStringLiteral("il d\u00e9passe %1 Mo, la taille la plus grande qu'une page ouvre.")
-                       .arg(TPageMemo::MaxFileBytes >> 20));
-  }
-  const tramix::FigureFileText decoded = tramix::DecodeFigureFile(bytes);
-  if (decoded.text.count(u'\n') >= TPageMemo::MaxLines) {
-    return failure(QStringLiteral("il a plus de %1 lignes, le plus qu'une page ouvre.")
-                       .arg(QLocale(QLocale::French).toString(TPageMemo::MaxLines)));
-  }
+  TPageFileRead read;
+  if (const tramix::FileResult opened = ReadPageFile(path, read); !opened) return opened;
   // The page shows every character of a long line; the engine reads its start.
-  memo->SetText(decoded.text);
-  memo->Document().FileForm = decoded.form;
+  memo->SetText(read.decoded.text);
+  TPageDocument &document = memo->Document();
+  document.FileForm = read.decoded.form;
   // A page's file is told of once, when it is first opened, not at each reload.
-  const bool firstLoad = memo->Document().FileBytes.isNull();
-  memo->Document().FileBytes = bytes;
-  fileWatcher_->Watch(path, bytes);
+  const bool firstLoad = document.FileBytes.isNull();
+  document.FileBytes = read.bytes;
+  pageFiles_->Known(path, read.bytes);
   RunPage(memo);
-  if (firstLoad && decoded.oddities != 0) ShowMessage(OdditiesMessage(path, decoded));
+  if (firstLoad && read.decoded.oddities != 0) ShowMessage(OdditiesMessage(path, read.decoded));
   return {};
 }
 
-QString TMainWindow::OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded) {
-  namespace ff = tramix::figurefile;
-  QStringList what;
-  if (decoded.oddities & ff::OddNul) {
-    what << QStringLiteral("des caract\u00e8res NUL, montr\u00e9s \u00ab %1 \u00bb").arg(QChar(ff::NulMark));
-  }
-  if (decoded.oddities & ff::OddTail) {
-    what << QStringLiteral("%1 octets apr\u00e8s la fin du texte (Ctrl-Z), que la page ne montre pas")
-                .arg(decoded.form.tail.size());
-  }
-  if (decoded.oddities & ff::OddLineEnds) {
-    what << QStringLiteral("des fins de ligne de plusieurs sortes ; modifi\u00e9e, la page les \u00e9crit toutes "
-                           "comme la premi\u00e8re");
-  }
-  if (decoded.oddities & ff::OddCodeUnits) {
-    what << QStringLiteral("des unit\u00e9s UTF-32 qui ne sont pas des caract\u00e8res, montr\u00e9es \u00ab %1 \u00bb")
-                .arg(QChar(0xFFFD));
-  }
-  return QStringLiteral("Le fichier %1 contient ce que la page ne peut pas montrer tel quel :\n- %2.\n"
-                        "L'enregistrement de la page le garde.")
-      .arg(QDir::toNativeSeparators(path), what.join(QStringLiteral(" ;\n- ")));
-}
-
 tramix::FileResult TMainWindow::SaveTextFile(const QString &path, TPageMemo *memo) {
-  bool whole = true;
-  const QByteArray bytes = PageFileBytes(memo, whole);
-  if (!tramix::SaveWholeFile(path, bytes)) {
+  const TPageFileBytes written = PageFileBytes(memo->Document());
+  for (const QString &note : written.notes) ShowMessage(note);
+  if (!tramix::SaveWholeFile(path, written.bytes)) {
     return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
   }
-  fileWatcher_->Watch(path, bytes);
-  memo->Document().FileBytes = bytes;
+  pageFiles_->Known(path, written.bytes);
+  memo->Document().FileBytes = written.bytes;
   // A page whose file lacks some of its text still needs saving.
-  memo->SetModified(!whole);
+  memo->SetModified(!written.whole);
   return {};
 }
 
@@ -601,14 +620,10 @@ void TMainWindow::ShowRelation() {
   if (TPageMemo *memo = CurrentMemo()) DrawPaneFigure(memo);
 }
 
-void TMainWindow::DrawPage(TPageMemo *memo, TramixSurface *surface) { memo->Document().Draw(surface); }
-
-void TMainWindow::SizeFigure(TPageMemo *memo, int width, int height) {
-  tramix_session_set_size(memo->Document().Session(), ToInt16(width), ToInt16(height));
-}
+void TMainWindow::FitFigure(TPageMemo *memo) { memo->Document().SetViewSize(PaneWidth(), PaneHeight()); }
 
 void TMainWindow::DrawPaneFigure(TPageMemo *memo) {
-  paintBox1_->Paint([this, memo](TramixSurface *surface) { DrawPage(memo, surface); });
+  paintBox1_->Paint([memo](TramixSurface *surface) { memo->Document().Draw(surface); });
 }
 
 int TMainWindow::PaneWidth() const { return paintBox1_->width(); }
@@ -627,11 +642,11 @@ void TMainWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   if (!shown_) {
     shown_ = true;
-    FormShow();
+    PlaceWindow();
   }
 }
 
-void TMainWindow::FormShow() {
+void TMainWindow::PlaceWindow() {
   const TEditorSettings &settings = EditorSettings();
   normalFrame_ = RestoredFrame(QRect(settings.WindowLeft, settings.WindowTop, settings.WindowWidth,
                                      settings.WindowHeight),
@@ -672,7 +687,7 @@ void TMainWindow::resizeEvent(QResizeEvent *event) {
 }
 
 bool TMainWindow::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == client_ && event->type() == QEvent::Resize) FormResize();
+  if (watched == client_ && event->type() == QEvent::Resize) LayoutPanes();
   // Typing into a text out of sight would change what the user cannot see:
   // the text comes back first, and the key then goes in.
   if (event->type() == QEvent::KeyPress && qobject_cast<TPageMemo *>(watched) &&
@@ -684,8 +699,6 @@ bool TMainWindow::eventFilter(QObject *watched, QEvent *event) {
   }
   return QMainWindow::eventFilter(watched, event);
 }
-
-void TMainWindow::FormResize() { LayoutPanes(); }
 
 void TMainWindow::LayoutPanes() {
   const int w = client_->width();
@@ -700,7 +713,7 @@ void TMainWindow::LayoutPanes() {
   splitPanel_->setGeometry(notebook1_->width(), t, splitPanel_->width(), std::max(0, h - t));
   const int paneLeft = notebook1_->width() + splitPanel_->width();
   paintBox1_->setGeometry(paneLeft, t, std::max(0, w - paneLeft), std::max(0, h - t));
-  if (TPageMemo *memo = CurrentMemo()) SizeFigure(memo, PaneWidth(), PaneHeight());
+  if (TPageMemo *memo = CurrentMemo()) FitFigure(memo);
 }
 
 int TMainWindow::TextWidth() const { return std::max(0, RoundHalfEven(client_->width() / 100.0 * textPercent_)); }
@@ -724,20 +737,20 @@ void TMainWindow::SplitterReleased(int x) {
   LayoutPanes();
 }
 
-void TMainWindow::Voirsource1Click() { ShowText(); }
+void TMainWindow::ShowSource() { ShowText(); }
 
-void TMainWindow::TabSet1Change(int newTab) {
+void TMainWindow::ShowTabPage(int newTab) {
   if (newTab >= 0) notebook1_->setCurrentIndex(newTab);
 }
 
-void TMainWindow::Notebook1PageChanged() {
+void TMainWindow::FrontPageChanged() {
   UpdateTitle();
   UpdateEditActions();
   FollowCaretProblem();
   TPageMemo *memo = CurrentMemo();
   if (!memo) return SearchRelations();
   memo->ApplyTextFont();
-  SizeFigure(memo, PaneWidth(), PaneHeight());
+  FitFigure(memo);
   if (toolActions_) SelectTool(memo);
   DrawPaneFigure(memo);
   UpdateRunStatus();
@@ -1034,7 +1047,7 @@ void TMainWindow::RedrawBuffered() {
   if (TPageMemo *memo = CurrentMemo()) DrawPaneFigure(memo);
 }
 
-void TMainWindow::Dessiner1Click() {
+void TMainWindow::Redraw() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   // F9 draws the random values anew, as the command's name says.
@@ -1042,8 +1055,8 @@ void TMainWindow::Dessiner1Click() {
   DrawPaneFigure(memo);
 }
 
-void TMainWindow::Nouveau1Click() {
-  TPage *page = AddPage(QString(), NextPageName());
+void TMainWindow::NewPage() {
+  TPage *page = AddPage(NextPageName());
   SelectPage(notebook1_->count() - 1);
   if (!CurrentPage()) return;
   CreatePageMemo(page);
@@ -1051,7 +1064,7 @@ void TMainWindow::Nouveau1Click() {
   // A new page is there to be typed into.
   RevealText();
   memo->setFocus();
-  SizeFigure(memo, PaneWidth(), PaneHeight());
+  FitFigure(memo);
   DrawPaneFigure(memo);
   UpdateTitle();
 }
@@ -1064,7 +1077,7 @@ QString TMainWindow::DialogFolder() const {
   return QDir::currentPath();
 }
 
-void TMainWindow::Ouvrir1Click() {
+void TMainWindow::OpenFile() {
   openDialog1_.folder = DialogFolder();
   openDialog1_.fileName.clear();
   const std::optional<TOpenChoice> choice = dialogs_.OpenFile(this, openDialog1_);
@@ -1089,14 +1102,13 @@ void TMainWindow::OpenFileInPage(const QString &path, bool readOnly) {
   TPageMemo *old = CurrentMemo();
   int i = CurrentPageIndex();
   if (i >= 0 && CurrentFileName().isEmpty() && old && !old->Modified()) {
-    CurrentPage()->FileName = path;
     SetPageTitle(i, PageTitleOf(path));
     // The untitled page's document, and its figure, go with its view.
     TPageDocument *document = &old->Document();
     delete old;
     delete document;
   } else {
-    AddPage(path, PageTitleOf(path));
+    AddPage(PageTitleOf(path));
     i = notebook1_->count() - 1;
   }
   SelectPage(i);
@@ -1104,27 +1116,26 @@ void TMainWindow::OpenFileInPage(const QString &path, bool readOnly) {
   if (!page) return;
   if (const tramix::FileResult opened = OpenPageMemo(page, path); !opened) {
     ShowMessage(opened.Reason());
-    page->FileName.clear();
     SetPageTitle(i, NextPageName());
   } else {
     if (readOnly) MemoOf(page)->setReadOnly(true);
-    AddRecentFile(path);
+    recentFiles_->Add(path);
   }
   UpdateTab(i);
-  WatchPageFiles();
+  pageFiles_->Follow();
   TPageMemo *memo = CurrentMemo();
   memo->setFocus();
-  SizeFigure(memo, PaneWidth(), PaneHeight());
+  FitFigure(memo);
   DrawPaneFigure(memo);
 }
 
-bool TMainWindow::Sauver1Click() {
+bool TMainWindow::SavePage() {
   if (notebook1_->count() == 0) return false;
-  if (CurrentFileName().isEmpty()) return Sauversous1Click();
-  return SavePageAs(CurrentFileName());
+  if (CurrentFileName().isEmpty()) return SavePageAs();
+  return SavePageTo(CurrentFileName());
 }
 
-bool TMainWindow::Sauversous1Click() {
+bool TMainWindow::SavePageAs() {
   if (notebook1_->count() == 0) return false;
   // The page's own name, or its title as a figure file's.
   const QString page = CurrentFileName();
@@ -1135,25 +1146,25 @@ bool TMainWindow::Sauversous1Click() {
   const QString path = dialogs_.SaveFile(this, saveDialog1_);
   if (path.isEmpty()) return false;
   EditorSettings().LastFolder = QFileInfo(path).absolutePath();
-  return SavePageAs(path);
+  return SavePageTo(path);
 }
 
-bool TMainWindow::SavePageAs(const QString &path) {
+bool TMainWindow::SavePageTo(const QString &path) {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return false;
   if (const tramix::FileResult saved = SaveTextFile(path, memo); !saved) {
     ShowError(saved.Reason());
     return false;
   }
+  memo->Document().Path = path;
   SetPageTitle(CurrentPageIndex(), PageTitleOf(path));
-  CurrentPage()->FileName = path;
-  AddRecentFile(path);
-  WatchPageFiles();
+  recentFiles_->Add(path);
+  pageFiles_->Follow();
   UpdateTab(CurrentPageIndex());
   return true;
 }
 
-void TMainWindow::Fermer1Click() { ClosePage(CurrentPageIndex()); }
+void TMainWindow::CloseCurrentPage() { ClosePage(CurrentPageIndex()); }
 
 void TMainWindow::ClosePage(int i) {
   TPage *page = Page(i);
@@ -1170,7 +1181,7 @@ void TMainWindow::ClosePage(int i) {
       case TAnswer::Yes:
         // Edits the user chose to keep are never dropped because their save
         // was cancelled or failed: the page stays open.
-        if (!Sauver1Click()) {
+        if (!SavePage()) {
           backToFront();
           return;
         }
@@ -1198,20 +1209,20 @@ void TMainWindow::ClosePage(int i) {
   // The page that comes to the front takes a font the options set meanwhile,
   // as a page shown by its tab does.
   if (TPageMemo *current = CurrentMemo()) current->ApplyTextFont();
-  if (TPageMemo *current = CurrentMemo()) SizeFigure(current, PaneWidth(), PaneHeight());
+  if (TPageMemo *current = CurrentMemo()) FitFigure(current);
   PaintBox1Paint();
-  WatchPageFiles();
+  pageFiles_->Follow();
   UpdateTitle();
   UpdateRunStatus();
   UpdateEditActions();
   SearchRelations();
 }
 
-void TMainWindow::Quitter1Click() { close(); }
+void TMainWindow::Quit() { close(); }
 
-void TMainWindow::closeEvent(QCloseEvent *event) { FormClose(event); }
+void TMainWindow::closeEvent(QCloseEvent *event) { CloseWindow(event); }
 
-void TMainWindow::FormClose(QCloseEvent *event) {
+void TMainWindow::CloseWindow(QCloseEvent *event) {
   TEditorSettings &settings = EditorSettings();
   // A maximised window keeps the place it comes back to.
   settings.WindowMaximised = isMaximized();
@@ -1239,7 +1250,7 @@ void TMainWindow::FormClose(QCloseEvent *event) {
     SelectPage(i);
     // A page the user wanted saved is not lost to a cancelled or failed save:
     // the window stays open instead.
-    if (!Sauver1Click()) {
+    if (!SavePage()) {
       event->ignore();
       return;
     }
@@ -1256,7 +1267,7 @@ void TMainWindow::FormClose(QCloseEvent *event) {
   event->accept();
 }
 
-void TMainWindow::Sauversous2Click() {
+void TMainWindow::SaveFigureAs() {
   if (notebook1_->count() == 0) return;
   // No name is proposed: the page's own file would take the figure's text.
   saveDialog1_.folder = DialogFolder();
@@ -1265,147 +1276,62 @@ void TMainWindow::Sauversous2Click() {
   TPageMemo *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
   EditorSettings().LastFolder = QFileInfo(path).absolutePath();
-  if (const tramix::FileResult saved = SaveFigureText(path, memo); !saved) ShowError(saved.Reason());
+  if (const tramix::FileResult saved = memo->Document().SaveFigure(path); !saved) ShowError(saved.Reason());
 }
 
-// Reported like a failed page save, where the engine alone would say nothing.
-tramix::FileResult TMainWindow::SaveFigureText(const QString &path, TPageMemo *memo) {
-  if (!EngineCanName(path) || !tramix::SaveFigure(memo->Document().FigHandle, tramix::ToWindows1252(path).toStdString())) {
-    return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
-  }
-  return {};
-}
-
-void TMainWindow::Copier1Click() {
+void TMainWindow::CopyText() {
   if (TPageMemo *memo = CurrentMemo()) memo->copy();
 }
 
-void TMainWindow::Couper1Click() {
+void TMainWindow::CutText() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->cut();
 }
 
-void TMainWindow::Coller1Click() {
+void TMainWindow::PasteText() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->paste();
 }
 
-void TMainWindow::Zoom1Click() { ZoomFigure(1); }
+void TMainWindow::ZoomIn() { ZoomFigure(1); }
 
-void TMainWindow::Zoom2Click() { ZoomFigure(-1); }
+void TMainWindow::ZoomOut() { ZoomFigure(-1); }
 
 void TMainWindow::ZoomFigure(int steps) {
   if (notebook1_->count() == 0) return;
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
-  tramix_session_zoom(memo->Document().Session(), steps);
+  memo->Document().Zoom(steps);
   DrawPaneFigure(memo);
 }
 
-tramix::Picture TMainWindow::PaneFigure(TPageMemo *memo) {
-  tramix::Picture picture;
-  picture.size = QSize(std::max(1, PaneWidth()), std::max(1, PaneHeight()));
-  picture.title = PageTitle(CurrentPageIndex());
-  picture.prepare = [this, size = picture.size](QPainter &painter) {
-    painter.fillRect(QRect(QPoint(0, 0), size), paintBox1_->palette().window());
-    painter.setFont(paintBox1_->font());
-  };
-  picture.crisp = EditorSettings().CrispDrawing;
-  if (memo) {
-    picture.draw = [this, memo](TramixSurface &surface) { DrawPage(memo, &surface); };
-    picture.figure = memo->Document().FigHandle;
-  }
-  return picture;
-}
-
-QImage TMainWindow::PanePicture(TPageMemo *memo) {
-  const tramix::Picture figure = PaneFigure(memo);
-  QImage picture(figure.size, QImage::Format_RGB32);
-  QPainter painter(&picture);
-  figure.prepare(painter);
-  // The clipboard's bitmap keeps exact pixels, as a bitmap file does.
-  tramix::QtSurface surface(painter, tramix::QtSurface::Crisp);
-  if (figure.draw) figure.draw(surface);
-  return picture;
-}
-
-tramix::FileResult TMainWindow::WritePicture(const QString &path, TPageMemo *memo) {
-  const tramix::PictureFormat *format = tramix::PictureFormatFor(path);
-  if (!format) return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
-  const tramix::FileResult written = tramix::WritePicture(path, *format, PaneFigure(memo));
-  // The vector pictures size the figure to themselves.
-  if (memo) SizeFigure(memo, PaneWidth(), PaneHeight());
-  if (!written) return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
-  return {};
-}
-
-// The picture export has a dialog of its own, so that it never offers the
-// page's figure file, which Enter and a "Oui" would have replaced by a picture.
-void TMainWindow::SauverBMP1Click() {
-  if (notebook1_->count() == 0) return;
-  const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
-  QStringList filters;
-  int bitmap = 0;
-  for (const tramix::PictureFormat &format : formats) {
-    if (format.suffix.compare(QStringLiteral("bmp"), Qt::CaseInsensitive) == 0) bitmap = static_cast<int>(filters.size());
-    filters << QStringLiteral("Fichier %1|*.%2").arg(format.suffix.toUpper(), format.suffix.toLower());
-  }
-  // The kinds of picture may have grown since the last export.
-  if (pictureDialog_.filters != filters) {
-    pictureDialog_.filters = filters;
-    pictureDialog_.filterIndex = bitmap;
-  }
-  const QString suffix = formats.empty() ? QStringLiteral("bmp") : formats[pictureDialog_.filterIndex].suffix.toLower();
-  pictureDialog_.defaultSuffix = suffix;
-  pictureDialog_.fileName = ProposedPictureName(suffix);
-  int chosen = pictureDialog_.filterIndex;
-  const QString typed = dialogs_.SaveFile(this, pictureDialog_, &chosen,
-                                          [](const QString &path, int) { return PictureRefusal(path); });
-  if (typed.isEmpty()) return;
-  if (chosen >= 0 && chosen < filters.size()) pictureDialog_.filterIndex = chosen;
-  const QString path = PicturePath(typed, pictureDialog_.filterIndex);
-  if (path.isEmpty()) return;
-  // The next export opens on the kind of picture written this time.
-  for (qsizetype i = 0; i < static_cast<qsizetype>(formats.size()); ++i) {
-    if (&formats[i] == tramix::PictureFormatFor(path)) pictureDialog_.filterIndex = static_cast<int>(i);
-  }
-  pictureFolder_ = QFileInfo(path).absolutePath();
-  if (const tramix::FileResult saved = WritePicture(path, CurrentMemo()); !saved) ShowError(saved.Reason());
-}
-
-void TMainWindow::CopierBMP1Click() {
-  if (notebook1_->count() == 0) return;
+TExportedPage TMainWindow::ExportedPage() const {
+  const int index = CurrentPageIndex();
   TPageMemo *memo = CurrentMemo();
-  if (!memo) return;
-  const bool colour = EditorSettings().PrintInColour;
-  if (!colour) MODENOIRETBLANC(memo->Document().FigHandle);
-  QImage picture = PanePicture(memo);
-  if (!colour) picture = picture.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
-  QApplication::clipboard()->setImage(picture);
-  MODECOULEUR(memo->Document().FigHandle);
+  return {memo ? &memo->Document() : nullptr, PageTitle(index), PagePath(index)};
 }
 
-void TMainWindow::Imprimer1Click() {
-  TPageMemo *memo = CurrentMemo();
-  if (!memo) return;
-  QPrintDialog printDialog1(&printer_, this);
-  printDialog1.setObjectName(QStringLiteral("PrintDialog1"));
-  if (dialogs_.Exec(printDialog1) != QDialog::Accepted) return;
-  const TEditorSettings &settings = EditorSettings();
-  try {
-    TQtPrintJob job(printer_);
-    PrintFigure(memo->Document().FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
-                job);
-  } catch (const std::exception &error) {
-    ShowError(QString::fromUtf8(error.what()));
-  }
+void TMainWindow::SavePicture() {
+  if (notebook1_->count() > 0) pictures_->Save(ExportedPage());
 }
 
-void TMainWindow::Options1Click() {
+void TMainWindow::CopyPicture() {
+  if (notebook1_->count() > 0) pictures_->Copy(ExportedPage());
+}
+
+void TMainWindow::Print() {
+  if (TPageMemo *memo = CurrentMemo()) pictures_->Print(memo->Document());
+}
+
+void TMainWindow::PrintPreview() {
+  if (TPageMemo *memo = CurrentMemo()) pictures_->Preview(memo->Document());
+}
+
+void TMainWindow::EditOptions() {
   TEditorSettings &settings = EditorSettings();
   const std::optional<TOptionChoices> choices = optionsDialog_->Ask(settings);
   if (!choices) return;
@@ -1423,11 +1349,11 @@ void TMainWindow::Options1Click() {
   }
 }
 
-void TMainWindow::Indexdelaide1Click() { help_.ShowIndex(); }
+void TMainWindow::ShowHelpIndex() { help_.ShowIndex(); }
 
-void TMainWindow::AideTramixClick() { help_.ShowLanguage(); }
+void TMainWindow::ShowLanguageHelp() { help_.ShowLanguage(); }
 
-void TMainWindow::Aidesurunmotcl1Click() {
+void TMainWindow::ShowKeywordHelp() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const QTextCursor caret = memo->textCursor();
@@ -1440,32 +1366,12 @@ void TMainWindow::ContextHelp() {
   help_.ShowContext(tramix::HelpContextOf(focus && isAncestorOf(focus) ? focus : this));
 }
 
-void TMainWindow::Apropos1Click() {
+void TMainWindow::ShowAbout() {
   TAboutBox aboutBox(this);
   dialogs_.Exec(aboutBox);
 }
 
-const QStringList &TMainWindow::RecentFiles() const { return EditorSettings().RecentFiles; }
-
-void TMainWindow::AddRecentFile(const QString &path) {
-  QStringList &recent = EditorSettings().RecentFiles;
-  const QString full = QFileInfo(path).absoluteFilePath();
-  recent.removeAll(full);
-  recent.prepend(full);
-  while (recent.size() > MaxRecentFiles) recent.removeLast();
-  if (recentMenu_) UpdateRecentMenu();
-}
-
-void TMainWindow::UpdateRecentMenu() {
-  recentMenu_->clear();
-  const QStringList &recent = RecentFiles();
-  for (qsizetype i = 0; i < recent.size(); ++i) {
-    const QString path = recent[i];
-    QAction *action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
-    connect(action, &QAction::triggered, this, [this, path] { OpenFileInPage(path, false); });
-  }
-  recentMenu_->setEnabled(!recent.isEmpty());
-}
+const QStringList &TMainWindow::RecentFiles() const { return recentFiles_->Files(); }
 
 void TMainWindow::UpdateTitle() {
   const int i = CurrentPageIndex();
@@ -1515,9 +1421,9 @@ void TMainWindow::LiveRunDue(TPageMemo *memo) {
   if (memo == CurrentMemo()) DrawPaneFigure(memo);
 }
 
-void TMainWindow::ProblemeSuivantClick() { GoToProblem(true); }
+void TMainWindow::NextProblem() { GoToProblem(true); }
 
-void TMainWindow::ProblemePrecedentClick() { GoToProblem(false); }
+void TMainWindow::PreviousProblem() { GoToProblem(false); }
 
 void TMainWindow::GoToProblem(bool forward) {
   TPageMemo *memo = CurrentMemo();
@@ -1590,97 +1496,6 @@ void TMainWindow::WriteBackDrag(TPageMemo *memo, const QString &name, bool edite
   ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(line + 1));
 }
 
-void TMainWindow::CreateModernActions() {
-  // Each command keeps its own key first; the usual ones of the desktop follow.
-  auto addKeys = [this](TCommand command, const QList<QKeySequence> &extra) {
-    QAction *action = Command(command);
-    action->setShortcuts(Distinct(action->shortcuts() + extra));
-  };
-  addKeys(TCommand::Nouveau1, QKeySequence::keyBindings(QKeySequence::New));
-  addKeys(TCommand::Ouvrir1, QKeySequence::keyBindings(QKeySequence::Open));
-  addKeys(TCommand::Sauver1, QKeySequence::keyBindings(QKeySequence::Save));
-  addKeys(TCommand::Sauversous1, QKeySequence::keyBindings(QKeySequence::SaveAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  addKeys(TCommand::Fermer1, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} + QKeySequence::keyBindings(QKeySequence::Close));
-  addKeys(TCommand::Imprimer1, QKeySequence::keyBindings(QKeySequence::Print));
-  addKeys(TCommand::Quitter1, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} + QKeySequence::keyBindings(QKeySequence::Quit));
-  addKeys(TCommand::Zoom1, {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-
-  struct Entry {
-    TCommand command;
-    QString text;
-    QList<QKeySequence> keys;
-    void (TMainWindow::*run)();
-  };
-  const Entry entries[] = {
-      {TCommand::Annuler1, QStringLiteral("&Annuler"), QKeySequence::keyBindings(QKeySequence::Undo), &TMainWindow::Annuler1Click},
-      {TCommand::Retablir1, QStringLiteral("&R\u00e9tablir"),
-       QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y), &TMainWindow::Retablir1Click},
-      {TCommand::Rechercher1, QStringLiteral("&Rechercher..."), QKeySequence::keyBindings(QKeySequence::Find),
-       &TMainWindow::Rechercher1Click},
-      // F3 alone: the desktop's other key for it, Ctrl+G, goes to a line here.
-      {TCommand::Suivant1, QStringLiteral("Rechercher le &suivant"), {QKeySequence(Qt::Key_F3)}, &TMainWindow::Suivant1Click},
-      {TCommand::Precedent1, QStringLiteral("Rechercher le pr\u00e9c\u00e9&dent"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-       &TMainWindow::Precedent1Click},
-      {TCommand::Remplacer1, QStringLiteral("Rempla&cer..."),
-       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_H)} + QKeySequence::keyBindings(QKeySequence::Replace),
-       &TMainWindow::Remplacer1Click},
-      {TCommand::Allerligne1, QStringLiteral("Aller \u00e0 la ligne"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
-       &TMainWindow::Allerligne1Click},
-      {TCommand::Apercu1, QStringLiteral("Aper\u00e7u avant impression"), {}, &TMainWindow::Apercu1Click},
-      {TCommand::PageSuivante1, QStringLiteral("Page suivante"),
-       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)} + QKeySequence::keyBindings(QKeySequence::NextChild),
-       &TMainWindow::PageSuivante1Click},
-      {TCommand::PagePrecedente1, QStringLiteral("Page pr\u00e9c\u00e9dente"),
-       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)} +
-           QKeySequence::keyBindings(QKeySequence::PreviousChild),
-       &TMainWindow::PagePrecedente1Click},
-  };
-  for (const Entry &entry : entries) {
-    QAction *action = AddCommand(entry.command, entry.text);
-    action->setShortcuts(Distinct(entry.keys));
-    connect(action, &QAction::triggered, this, entry.run);
-  }
-  // Moving between pages has no menu item; the window takes its keys.
-  addAction(Command(TCommand::PageSuivante1));
-  addAction(Command(TCommand::PagePrecedente1));
-
-  QAction *reprendre = AddCommand(TCommand::Reprendre1, QStringLiteral("Rouvrir les pages au d\u00e9marrage"));
-  reprendre->setCheckable(true);
-  reprendre->setChecked(EditorSettings().RestoreSession);
-  connect(reprendre, &QAction::toggled, this, [](bool on) { EditorSettings().RestoreSession = on; });
-}
-
-void TMainWindow::AddModernMenus() {
-  QMenu *fichier = menuBar()->findChild<QMenu *>(QStringLiteral("Fichier1"));
-  const QList<QAction *> files = fichier->actions();
-  fichier->insertAction(files.value(files.indexOf(recentMenu_->menuAction()) + 1), Command(TCommand::Reprendre1));
-
-  QMenu *edition = menuBar()->findChild<QMenu *>(QStringLiteral("Edition1"));
-  QAction *copier = Command(TCommand::Copier1);
-  edition->insertAction(copier, Command(TCommand::Annuler1));
-  edition->insertAction(copier, Command(TCommand::Retablir1));
-  edition->insertSeparator(copier);
-  const QList<QAction *> items = edition->actions();
-  QAction *afterPaste = items.value(items.indexOf(Command(TCommand::Coller1)) + 1);
-  for (TCommand command : {TCommand::Rechercher1, TCommand::Suivant1, TCommand::Precedent1, TCommand::Remplacer1,
-                           TCommand::Allerligne1}) {
-    edition->insertAction(afterPaste, Command(command));
-  }
-  edition->insertSeparator(Command(TCommand::Rechercher1));
-
-  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(Command(TCommand::Apercu1));
-  propertiesDock_ = new TPropertiesDock(this);
-  addDockWidget(Qt::RightDockWidgetArea, propertiesDock_);
-  propertiesDock_->hide();
-  propertiesDock_->toggleViewAction()->setObjectName(QStringLiteral("Proprietes1"));
-  menuBar()->findChild<QMenu *>(QStringLiteral("Dessin1"))->addAction(propertiesDock_->toggleViewAction());
-  connect(propertiesDock_, &TPropertiesDock::Highlighted, this, &TMainWindow::ShowRelation);
-  SearchRelations();
-  UpdateEditActions();
-  CreateToolActions();
-}
-
 void TMainWindow::ShowMemoMenu(TPageMemo *memo, const QPoint &at) {
   const std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
   menu->setObjectName(QStringLiteral("MemoMenu"));
@@ -1699,12 +1514,11 @@ void TMainWindow::UpdateEditActions() {
 
 void TMainWindow::UpdateTab(int index) {
   if (index < 0 || index >= tabSet1_->count()) return;
-  const TPage *page = Page(index);
   const TPageMemo *memo = MemoOf(Page(index));
+  const QString path = PagePath(index);
   QString text = PageTitle(index);
-  QString tip = page && !page->FileName.isEmpty()
-                    ? QDir::toNativeSeparators(QFileInfo(page->FileName).absoluteFilePath())
-                    : QStringLiteral("Page sans fichier");
+  QString tip = !path.isEmpty() ? QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())
+                                : QStringLiteral("Page sans fichier");
   if (memo && memo->Modified()) text += u'*';
   if (memo && memo->isReadOnly()) {
     text += QStringLiteral(" (lecture seule)");
@@ -1718,29 +1532,29 @@ void TMainWindow::UpdateTabs() {
   for (int i = 0; i < tabSet1_->count(); ++i) UpdateTab(i);
 }
 
-void TMainWindow::Annuler1Click() {
+void TMainWindow::Undo() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->undo();
 }
 
-void TMainWindow::Retablir1Click() {
+void TMainWindow::Redo() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   RevealText();
   memo->redo();
 }
 
-void TMainWindow::Rechercher1Click() {
+void TMainWindow::FindText() {
   if (CurrentMemo()) findDialog_->Open(false);
 }
 
-void TMainWindow::Remplacer1Click() {
+void TMainWindow::ReplaceText() {
   if (CurrentMemo()) findDialog_->Open(true);
 }
 
-void TMainWindow::Suivant1Click() {
+void TMainWindow::FindNext() {
   if (!CurrentMemo()) return;
   if (findDialog_->Sought().isEmpty()) {
     findDialog_->Open(false);
@@ -1749,7 +1563,7 @@ void TMainWindow::Suivant1Click() {
   }
 }
 
-void TMainWindow::Precedent1Click() {
+void TMainWindow::FindPrevious() {
   if (!CurrentMemo()) return;
   if (findDialog_->Sought().isEmpty()) {
     findDialog_->Open(false);
@@ -1758,7 +1572,7 @@ void TMainWindow::Precedent1Click() {
   }
 }
 
-void TMainWindow::Allerligne1Click() {
+void TMainWindow::GoToLine() {
   TPageMemo *memo = CurrentMemo();
   if (!memo) return;
   const int lines = std::max(1, memo->document()->blockCount());
@@ -1770,193 +1584,64 @@ void TMainWindow::Allerligne1Click() {
   ask.setIntRange(1, lines);
   ask.setIntValue(memo->textCursor().blockNumber() + 1);
   if (dialogs_.Exec(ask) != QDialog::Accepted) return;
-  GoToLine(*memo, ask.intValue());
+  tramixw::GoToLine(*memo, ask.intValue());
   memo->setFocus();
 }
 
-// The preview draws the page the printer would print, by the same job and the
-// same rules of scale and colour.
-void TMainWindow::Apercu1Click() {
-  TPageMemo *memo = CurrentMemo();
-  if (!memo) return;
-  QPrintPreviewDialog preview(&printer_, this);
-  preview.setObjectName(QStringLiteral("Apercu"));
-  preview.setWindowTitle(QStringLiteral("Aper\u00e7u avant impression"));
-  if (const QScreen *place = screen()) {
-    const QSize room = place->availableGeometry().size() * 9 / 10;
-    preview.resize(QSize(800, 640).boundedTo(room));
-  }
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, memo](QPrinter *printer) {
-    const TEditorSettings &settings = EditorSettings();
-    try {
-      TQtPrintJob job(*printer);
-      PrintFigure(memo->Document().FigHandle, {settings.PrintInColour, settings.PrintUnitMm}, QSize(PaneWidth(), PaneHeight()),
-                  job);
-    } catch (const std::exception &error) {
-      ShowError(QString::fromUtf8(error.what()));
-    }
-  });
-  dialogs_.Exec(preview);
-}
-
-void TMainWindow::PageSuivante1Click() {
+void TMainWindow::NextPage() {
   const int count = PageCount();
   if (count < 2) return;
   SelectPage((CurrentPageIndex() + 1) % count);
   if (TPageMemo *memo = CurrentMemo()) memo->setFocus();
 }
 
-void TMainWindow::PagePrecedente1Click() {
+void TMainWindow::PreviousPage() {
   const int count = PageCount();
   if (count < 2) return;
   SelectPage((CurrentPageIndex() + count - 1) % count);
   if (TPageMemo *memo = CurrentMemo()) memo->setFocus();
 }
 
-QString TMainWindow::ProposedPictureName(const QString &suffix) const {
-  const QString page = CurrentFileName();
-  QString folder = pictureFolder_;
-  if (folder.isEmpty()) folder = page.isEmpty() ? QDir::currentPath() : QFileInfo(page).absolutePath();
-  QString name = PageTitle(CurrentPageIndex());
-  if (name.isEmpty()) name = QStringLiteral("figure");
-  QString proposed = QDir(folder).filePath(name + u'.' + suffix);
-  // A page read from a file with a picture's extension keeps its file too.
-  if (!page.isEmpty() && QFileInfo(proposed).absoluteFilePath() == QFileInfo(page).absoluteFilePath()) {
-    proposed = QDir(folder).filePath(name + QStringLiteral("-image.") + suffix);
-  }
-  return proposed;
-}
-
-QString TMainWindow::PicturePath(const QString &typed, int filter) {
-  const std::vector<tramix::PictureFormat> &formats = tramix::PictureFormats();
-  if (!QFileInfo(typed).suffix().isEmpty()) return typed;
-  if (filter < 0 || filter >= static_cast<int>(formats.size())) return {};
-  QString path = typed;
-  if (!path.endsWith(u'.')) path += u'.';
-  return path + formats[filter].suffix.toLower();
-}
-
-QString TMainWindow::PictureRefusal(const QString &typed) {
-  const QString suffix = QFileInfo(typed).suffix();
-  if (suffix.isEmpty() || tramix::PictureFormatNamed(suffix)) return {};
-  QStringList kinds;
-  for (const tramix::PictureFormat &format : tramix::PictureFormats()) kinds << format.suffix.toUpper();
-  const QString last = kinds.isEmpty() ? QString() : kinds.takeLast();
-  return QStringLiteral("Aucune image ne s'enregistre en \u00ab .%1 \u00bb : rien n'a \u00e9t\u00e9 \u00e9crit.\n"
-                        "Les images s'enregistrent en %2 ou %3.")
-      .arg(suffix, kinds.join(QStringLiteral(", ")), last);
-}
-
-QByteArray TMainWindow::PageFileBytes(TPageMemo *memo, bool &whole) {
-  // What reading the file back gives, which must be the page as it stands.
-  const QString page = memo->Lines().join(u'\n');
-  // A page as its file was read goes back byte for byte, with whatever the
-  // file held that the page could not show.
-  if (!memo->Document().FileBytes.isNull() && tramix::DecodeFigureFile(memo->Document().FileBytes).text == page) return memo->Document().FileBytes;
-  tramix::figurefile::Form &form = memo->Document().FileForm;
-  if (form.encoding == tramix::figurefile::Encoding::Cp850) {
-    QByteArray bytes = tramix::EncodeFigureFile(page, form);
-    if (tramix::DecodeFigureFile(bytes).text == page) return bytes;
-    QString example;
-    for (const char32_t c : page.toUcs4()) {
-      if (tramix::codepage::UnicodeToCp850(c) < 0) {
-        example = QString::fromUcs4(&c, 1);
-        break;
-      }
-    }
-    ShowMessage(QStringLiteral("La page tient des caract\u00e8res que l'ancien format des fichiers ne sait pas "
-                               "garder%1.\nElle est enregistr\u00e9e en UTF-8, que Tramix relit sans rien perdre.")
-                    .arg(example.isEmpty() ? QString() : QStringLiteral(" (comme \u00ab %1 \u00bb)").arg(example)));
-    form.encoding = tramix::figurefile::Encoding::Utf8;
-  }
-  QByteArray bytes = tramix::EncodeFigureFile(page, form);
-  whole = tramix::DecodeFigureFile(bytes).text == page;
-  if (!whole) {
-    ShowMessage(QStringLiteral("Certains caract\u00e8res de la page ne peuvent pas \u00eatre enregistr\u00e9s : "
-                               "la page reste marqu\u00e9e comme modifi\u00e9e."));
-  }
-  return bytes;
-}
-
-void TMainWindow::WatchPageFiles() {
-  QStringList files;
-  for (int i = 0; i < PageCount(); ++i) {
-    if (const TPage *page = Page(i); page && !page->FileName.isEmpty()) files << page->FileName;
-  }
-  fileWatcher_->KeepOnly(files);
-}
-
-QList<int> TMainWindow::PagesOfFile(const QString &path) const {
-  QList<int> pages;
-  const QString file = QFileInfo(path).absoluteFilePath();
-  for (int i = 0; i < PageCount(); ++i) {
-    const TPage *page = Page(i);
-    if (page && !page->FileName.isEmpty() && QFileInfo(page->FileName).absoluteFilePath() == file) pages << i;
-  }
-  return pages;
-}
-
-// Questions about files come one at a time: a change heard of while the user
-// answers another waits for its turn.
-void TMainWindow::FileChangedOnDisk(const QString &path) {
-  if (askingAboutFiles_) {
-    fileQuestions_.append([this, path] { FileChangedOnDisk(path); });
-    return;
-  }
-  askingAboutFiles_ = true;
-  for (const int i : PagesOfFile(path)) {
-    TPageMemo *memo = MemoOf(Page(i));
-    if (!memo) continue;
-    const QString name = QDir::toNativeSeparators(path);
-    const QString text =
-        memo->Modified()
-            ? QStringLiteral("Le fichier %1 a \u00e9t\u00e9 modifi\u00e9 par un autre programme.\n"
-                             "Faut-il le recharger ? Les modifications de la page %2 seront perdues.")
-                  .arg(name, PageTitle(i))
-            : QStringLiteral("Le fichier %1 a \u00e9t\u00e9 modifi\u00e9 par un autre programme.\nFaut-il le recharger ?")
-                  .arg(name);
-    if (dialogs_.Message(this, {text, QStringLiteral("Fichier modifi\u00e9"), TButtons::YesNo, TMessageKind::Question}) ==
-        TAnswer::Yes) {
-      ReloadPage(i);
-    } else {
-      // The page no longer says what the file holds: closing it asks first.
-      memo->SetModified(true);
-    }
-  }
-  askingAboutFiles_ = false;
-  if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
-}
-
-void TMainWindow::FileRemovedFromDisk(const QString &path) {
-  if (askingAboutFiles_) {
-    fileQuestions_.append([this, path] { FileRemovedFromDisk(path); });
-    return;
-  }
-  askingAboutFiles_ = true;
-  for (const int i : PagesOfFile(path)) {
-    TPageMemo *memo = MemoOf(Page(i));
-    if (!memo) continue;
-    ShowMessage(QStringLiteral("Le fichier %1 a \u00e9t\u00e9 supprim\u00e9 ou d\u00e9plac\u00e9.\n"
-                               "La page %2 garde son texte ; enregistrez-la pour le garder.")
-                    .arg(QDir::toNativeSeparators(path), PageTitle(i)));
+void TMainWindow::AskToReload(int index, const QString &path) {
+  TPageMemo *memo = MemoOf(Page(index));
+  if (!memo) return;
+  const QString name = QDir::toNativeSeparators(path);
+  const QString text =
+      memo->Modified()
+          ? QStringLiteral("Le fichier %1 a \u00e9t\u00e9 modifi\u00e9 par un autre programme.\n"
+                           "Faut-il le recharger ? Les modifications de la page %2 seront perdues.")
+                .arg(name, PageTitle(index))
+          : QStringLiteral("Le fichier %1 a \u00e9t\u00e9 modifi\u00e9 par un autre programme.\nFaut-il le recharger ?")
+                .arg(name);
+  if (dialogs_.Message(this, {text, QStringLiteral("Fichier modifi\u00e9"), TButtons::YesNo, TMessageKind::Question}) ==
+      TAnswer::Yes) {
+    ReloadPage(index);
+  } else {
+    // The page no longer says what the file holds: closing it asks first.
     memo->SetModified(true);
   }
-  askingAboutFiles_ = false;
-  if (!fileQuestions_.isEmpty()) fileQuestions_.takeFirst()();
+}
+
+void TMainWindow::TellFileRemoved(int index, const QString &path) {
+  TPageMemo *memo = MemoOf(Page(index));
+  if (!memo) return;
+  ShowMessage(QStringLiteral("Le fichier %1 a \u00e9t\u00e9 supprim\u00e9 ou d\u00e9plac\u00e9.\n"
+                             "La page %2 garde son texte ; enregistrez-la pour le garder.")
+                  .arg(QDir::toNativeSeparators(path), PageTitle(index)));
+  memo->SetModified(true);
 }
 
 void TMainWindow::ReloadPage(int index) {
-  TPage *page = Page(index);
-  TPageMemo *memo = MemoOf(page);
+  TPageMemo *memo = MemoOf(Page(index));
   if (!memo) return;
   const int line = memo->textCursor().blockNumber();
-  if (const tramix::FileResult loaded = LoadTextFile(page->FileName, memo); !loaded) {
+  if (const tramix::FileResult loaded = LoadTextFile(memo->Document().Path, memo); !loaded) {
     ShowMessage(loaded.Reason());
     return;
   }
-  GoToLine(*memo, line + 1);
+  tramixw::GoToLine(*memo, line + 1);
   if (index == CurrentPageIndex()) {
-    SizeFigure(memo, PaneWidth(), PaneHeight());
+    FitFigure(memo);
     DrawPaneFigure(memo);
   }
   UpdateTab(index);
@@ -1975,8 +1660,7 @@ void TMainWindow::RestoreSession() {
     OpenFileInPage(files[k], false);
     if (k == settings.SessionCurrent) current = CurrentPageIndex();
   }
-  EditorSettings().RecentFiles = recent;
-  UpdateRecentMenu();
+  recentFiles_->Restore(recent);
   if (current >= 0) SelectPage(current);
 }
 
@@ -1984,11 +1668,11 @@ void TMainWindow::StoreSession() {
   TEditorSettings &settings = EditorSettings();
   settings.SessionFiles.clear();
   settings.SessionCurrent = 0;
-  for (int i = 0; i < PageCount(); ++i) {
-    const TPage *page = Page(i);
-    if (!page || page->FileName.isEmpty()) continue;
+  const QStringList paths = PagePaths();
+  for (int i = 0; i < paths.size(); ++i) {
+    if (paths[i].isEmpty()) continue;
     if (i == CurrentPageIndex()) settings.SessionCurrent = ToInt16(static_cast<int>(settings.SessionFiles.size()));
-    settings.SessionFiles << QFileInfo(page->FileName).absoluteFilePath();
+    settings.SessionFiles << QFileInfo(paths[i]).absoluteFilePath();
   }
 }
 

@@ -29,6 +29,8 @@
 #include "dialogs.h"
 #include "helpcommands.h"
 #include "page.h"
+#include "pagefilewatch.h"
+#include "pictureexport.h"
 #include "drawingpane.h"
 #include "printjob.h"
 #include "splitpanel.h"
@@ -61,6 +63,7 @@ inline constexpr const char *CommandNames[] = {TRAMIXW_COMMANDS(TRAMIXW_COMMAND_
 static_assert(std::size(CommandNames) == static_cast<std::size_t>(TCommand::Count));
 
 class TFileWatcher;
+class TRecentFiles;
 class TFindDialog;
 class TLiveRun;
 class TPageMemo;
@@ -104,14 +107,11 @@ class TMainWindow final : public QMainWindow {
   tramix::FileResult OpenPageMemo(TPage *page, const QString &path);
   tramix::FileResult LoadTextFile(const QString &path, TPageMemo *memo);
   tramix::FileResult SaveTextFile(const QString &path, TPageMemo *memo);
-  // Tells what a file holds that its page cannot show as it is.
-  static QString OdditiesMessage(const QString &path, const tramix::FigureFileText &decoded);
   // how: TRAMIX_RUN_..., a run whatever the budget unless told.
   void RunPage(TPageMemo *memo, int how = TRAMIX_RUN_NOW);
-  void DrawPage(TPageMemo *memo, TramixSurface *surface);
-  void SizeFigure(TPageMemo *memo, int width, int height);
   void OpenFileInPage(const QString &path, bool readOnly);
-  bool SavePageAs(const QString &path);
+  // Saves the current page at path, which becomes its file.
+  bool SavePageTo(const QString &path);
   void LayoutPanes();
   // The width the text pages get, 0 when the drawing pane takes the window.
   int TextWidth() const;
@@ -138,9 +138,7 @@ class TMainWindow final : public QMainWindow {
   // The help file that the index command and F1 use.
   const QString &HelpFile() const { return help_.HelpFile(); }
   TFindDialog *FindDialog() const { return findDialog_; }
-  TFileWatcher *FileWatcher() const { return fileWatcher_; }
-  // The proposed name, filters and chosen filter of the picture export dialog.
-  const TFileDialogState &PictureDialog() const { return pictureDialog_; }
+  TFileWatcher *FileWatcher() const { return pageFiles_->Watcher(); }
 
   // Called by the pane and the splitter bar.
   void PaintBox1Paint();
@@ -164,43 +162,45 @@ class TMainWindow final : public QMainWindow {
   void SplitterReleased(int x);
 
  public slots:
-  void Nouveau1Click();
-  void Ouvrir1Click();
-  bool Sauver1Click();
-  bool Sauversous1Click();
-  void Fermer1Click();
+  // The commands' handlers; CreateCommands gives each its words and keys.
+  void NewPage();
+  void OpenFile();
+  // False when the page was not saved: a dialog cancelled or a failed write.
+  bool SavePage();
+  bool SavePageAs();
+  void CloseCurrentPage();
   // Closes page index as "Fermer page" closes the current one, asking first
   // when it has edits.
   void ClosePage(int index);
-  void Quitter1Click();
-  void Copier1Click();
-  void Couper1Click();
-  void Coller1Click();
-  void Voirsource1Click();
-  void Dessiner1Click();
-  void Sauversous2Click();
-  void Zoom1Click();
-  void Zoom2Click();
-  void SauverBMP1Click();
-  void CopierBMP1Click();
-  void Imprimer1Click();
-  void Options1Click();
-  void Indexdelaide1Click();
-  void AideTramixClick();
-  void Aidesurunmotcl1Click();
-  void Apropos1Click();
-  void ProblemeSuivantClick();
-  void ProblemePrecedentClick();
-  void Annuler1Click();
-  void Retablir1Click();
-  void Rechercher1Click();
-  void Remplacer1Click();
-  void Suivant1Click();
-  void Precedent1Click();
-  void Allerligne1Click();
-  void Apercu1Click();
-  void PageSuivante1Click();
-  void PagePrecedente1Click();
+  void Quit();
+  void CopyText();
+  void CutText();
+  void PasteText();
+  void ShowSource();
+  void Redraw();
+  void SaveFigureAs();
+  void ZoomIn();
+  void ZoomOut();
+  void SavePicture();
+  void CopyPicture();
+  void Print();
+  void EditOptions();
+  void ShowHelpIndex();
+  void ShowLanguageHelp();
+  void ShowKeywordHelp();
+  void ShowAbout();
+  void NextProblem();
+  void PreviousProblem();
+  void Undo();
+  void Redo();
+  void FindText();
+  void ReplaceText();
+  void FindNext();
+  void FindPrevious();
+  void GoToLine();
+  void PrintPreview();
+  void NextPage();
+  void PreviousPage();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -214,42 +214,41 @@ class TMainWindow final : public QMainWindow {
  private:
   void SearchRelations();
   void ShowRelation();
-  void FormCreate(const QStringList &arguments);
-  void FormShow();
+  // Builds the window and opens the pages it starts with.
+  void StartUp(const QStringList &arguments);
+  // The window where it was when it last closed.
+  void PlaceWindow();
   void FitFrame();
-  void FormResize();
-  void FormClose(QCloseEvent *event);
-  void TabSet1Change(int newTab);
-  void Notebook1PageChanged();
+  // Keeps the settings and asks about the pages with edits; the window stays
+  // open if the user is not done with them.
+  void CloseWindow(QCloseEvent *event);
+  void ShowTabPage(int newTab);
+  void FrontPageChanged();
   // F1: the help topic of the control that has the focus.
   void ContextHelp();
 
   void CreateControls();
-  void CreateActions();
+  // The commands, each one action with its words, keys and handler, and the
+  // speed buttons of those that have one; then the menus of their actions.
+  void CreateCommands();
   void CreateMenus();
-  void CreateSpeedButtons();
   void CreateStatusBar();
   // The command's one action, by the name of its menu item.
   QAction *Command(TCommand command) const { return commands_[static_cast<std::size_t>(command)]; }
-  // Makes the command's action, named as the menus and tests know it.
-  QAction *AddCommand(TCommand command, const QString &text);
-  TPage *AddPage(const QString &path, const QString &title);
+  TPage *AddPage(const QString &title);
+  // The file of page index, empty when it has none; and those of every page.
+  QString PagePath(int index) const;
+  QStringList PagePaths() const;
   void SelectPage(int index);
   void SetPageTitle(int index, const QString &title);
   void DrawPaneFigure(TPageMemo *memo);
+  // The figure takes the pane's size.
+  void FitFigure(TPageMemo *memo);
   void ZoomFigure(int steps);
-  // The figure as the pane shows it, on the pane's background and in its font.
-  tramix::Picture PaneFigure(TPageMemo *memo);
-  // The pane's picture of the figure, drawn afresh off the screen.
-  QImage PanePicture(TPageMemo *memo);
-  // The pane's picture as a PNG, SVG or PDF file by the path's extension, else as a BMP.
-  tramix::FileResult WritePicture(const QString &path, TPageMemo *memo);
-  // The figure as the engine now holds it, written by the engine.
-  static tramix::FileResult SaveFigureText(const QString &path, TPageMemo *memo);
+  // The current page, as its pictures show it.
+  TExportedPage ExportedPage() const;
   void ShowMessage(const QString &text);
   void ShowError(const QString &text);
-  void AddRecentFile(const QString &path);
-  void UpdateRecentMenu();
   void UpdateTitle();
   // Where Open and the save dialogs open: the current page's folder, else the
   // last folder a dialog went to, else the working directory.
@@ -271,9 +270,6 @@ class TMainWindow final : public QMainWindow {
   int PaneWidth() const;
   int PaneHeight() const;
 
-  // The keys users expect of a desktop program beside the commands' own, and
-  // the commands for undoing, finding, previewing and moving between pages.
-  void CreateModernActions();
   void CreateToolActions();
   // The chosen tool goes to the current page's session.
   void SelectTool(TPageMemo *memo);
@@ -283,7 +279,6 @@ class TMainWindow final : public QMainWindow {
   void ToolKey(int key, bool *taken);
   // Selects the line that made the object under at.
   void ShowLineAt(TPageMemo *memo, int kind, QPoint at);
-  void AddModernMenus();
   // The page's own editing items (undo, cut, select all...) beside the program's.
   void ShowMemoMenu(TPageMemo *memo, const QPoint &at);
   void UpdateEditActions();
@@ -291,24 +286,9 @@ class TMainWindow final : public QMainWindow {
   // and its file's full path as the tooltip.
   void UpdateTab(int index);
   void UpdateTabs();
-  // Where the picture export proposes to write: the page's name with the
-  // picture's extension, never the page's own file.
-  QString ProposedPictureName(const QString &suffix) const;
-  // The path to write a picture at, the extension of the chosen filter added
-  // to a bare name.
-  QString PicturePath(const QString &typed, int filter);
-  // Why the export dialog keeps a name it cannot take: a kind of file no
-  // picture format writes; empty for a name it takes.
-  static QString PictureRefusal(const QString &typed);
-  // The page's text as the bytes of its file: the bytes it was read from when
-  // it is unchanged, else the text in the file's form; a text that does not
-  // fit code page 850 makes a UTF-8 page, which the user is told once.
-  QByteArray PageFileBytes(TPageMemo *memo, bool &whole);
-  // The files of the pages, watched for changes made by other programs.
-  void WatchPageFiles();
-  void FileChangedOnDisk(const QString &path);
-  void FileRemovedFromDisk(const QString &path);
-  QList<int> PagesOfFile(const QString &path) const;
+  // A page's file changed or went: the user is asked, or told.
+  void AskToReload(int index, const QString &path);
+  void TellFileRemoved(int index, const QString &path);
   void ReloadPage(int index);
   // The pages of the last run, brought back when the program starts on no file.
   void RestoreSession();
@@ -337,14 +317,10 @@ class TMainWindow final : public QMainWindow {
   // The framed place the window has when it is neither maximised nor full
   // screen; what the settings keep.
   QRect normalFrame_;
-  TFileDialogState pictureDialog_;
-  // Where the last picture went; pictures go beside the page until then.
-  QString pictureFolder_;
+  TPictureExport *pictures_ = nullptr;
   TFindDialog *findDialog_ = nullptr;
-  TFileWatcher *fileWatcher_ = nullptr;
-  // Changes heard of while the user answers about another one.
-  bool askingAboutFiles_ = false;
-  QList<std::function<void()>> fileQuestions_;
+  TPageFileWatch *pageFiles_ = nullptr;
+  TRecentFiles *recentFiles_ = nullptr;
   TFileDialogState openDialog1_;
   TFileDialogState saveDialog1_;
   QPrinter printer_{QPrinter::HighResolution};
@@ -358,7 +334,6 @@ class TMainWindow final : public QMainWindow {
   TDrawingPane *paintBox1_ = nullptr;
   QMenu *figPopupMenu_ = nullptr;
   QMenu *memoPopupMenu_ = nullptr;
-  QMenu *recentMenu_ = nullptr;
   QLabel *problemCount_ = nullptr;
   QLabel *liveState_ = nullptr;
   TLiveRun *liveRun_ = nullptr;

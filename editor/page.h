@@ -1,8 +1,7 @@
-// TPage: a page of the notebook, holding one memo and the path of its file.
+// TPage: a page of the notebook, holding the memo that shows its document.
 #ifndef TRAMIXW_PAGE_H
 #define TRAMIXW_PAGE_H
 
-#include <QString>
 #include <QWidget>
 
 namespace tramixw {
@@ -12,8 +11,6 @@ class TPage final : public QWidget {
 
  public:
   explicit TPage(QWidget *parent);
-  // Empty while the page is untitled.
-  QString FileName;
 };
 
 }  // namespace tramixw

@@ -8,12 +8,21 @@
 #include <string_view>
 
 #include <tramix_qt.h>
+#include <tramix_text.hpp>
 
 #include "highlighter.h"
+#include "pixels.h"
 
 namespace tramixw {
 
 namespace {
+
+// The engine takes file names as Windows-1252 counted texts; a name that does not
+// survive that trip would reach another file.
+bool EngineCanName(const QString &path) {
+  const QByteArray bytes = tramix::ToWindows1252(path);
+  return bytes.size() <= static_cast<qsizetype>(tramix::text::MaxLineBytes) && tramix::FromWindows1252(bytes) == path;
+}
 
 // A line as the session reads it: the mark a NUL of the file shows as is the
 // NUL again, which the engine reads as a space.
@@ -56,6 +65,25 @@ int TPageDocument::Run(int how) {
 
 void TPageDocument::Draw(TramixSurface *surface) const {
   if (FigHandle != 0) DRAWFIG(FigHandle, surface);
+}
+
+void TPageDocument::SetViewSize(int width, int height) {
+  tramix_session_set_size(session_, ToInt16(width), ToInt16(height));
+}
+
+void TPageDocument::Zoom(int steps) { tramix_session_zoom(session_, steps); }
+
+void TPageDocument::SetInColour(bool colour) {
+  if (colour) MODECOULEUR(FigHandle);
+  else MODENOIRETBLANC(FigHandle);
+}
+
+// Reported like a failed page save, where the engine alone would say nothing.
+tramix::FileResult TPageDocument::SaveFigure(const QString &path) const {
+  if (!EngineCanName(path) || !tramix::SaveFigure(FigHandle, tramix::ToWindows1252(path).toStdString())) {
+    return tramix::FileResult::Failure(QStringLiteral("Sauvegarde impossible."));
+  }
+  return {};
 }
 
 QStringList TPageDocument::Lines() const {

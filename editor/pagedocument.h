@@ -17,6 +17,7 @@
 
 #include <tramix.hpp>
 #include <tramix_figure_file.hpp>
+#include <tramix_qt_files.h>
 #include <tramix_session.h>
 
 #include "pagerun.h"
@@ -59,6 +60,8 @@ class TPageDocument final : public QObject {
   // last held, which a page saved unchanged writes back as they were.
   tramix::figurefile::Form FileForm;
   QByteArray FileBytes;
+  // The file the page was read from or saved to; empty while it has none.
+  QString Path;
   const QString MacroFile;
 
   // Runs the whole text through the session (how: TRAMIX_RUN_...); when it
@@ -68,6 +71,14 @@ class TPageDocument final : public QObject {
   // Draws the figure on surface (null: the figure's state is brought up to
   // date and nothing is drawn).
   void Draw(TramixSurface *surface) const;
+  // The figure fills a pane of that size.
+  void SetViewSize(int width, int height);
+  // Zooms the figure in (steps > 0) or out about the pane's centre.
+  void Zoom(int steps);
+  // Pictures and prints that are not in colour draw the figure in black.
+  void SetInColour(bool colour);
+  // The figure as the engine now holds it, written by the engine.
+  tramix::FileResult SaveFigure(const QString &path) const;
   const TPageRun &LastRun() const { return lastRun_; }
   // Whether the text changed since the last run, other than by a write-back.
   bool EditedSinceRun() const { return editedSinceRun_; }

@@ -172,7 +172,7 @@ class CommandsTest : public QObject {
   QPointF SavedPoint(const QString &name) {
     const QString path = dir_.filePath(QStringLiteral("saved.fig"));
     dialogs_->saves << path;
-    form_->Sauversous2Click();
+    form_->SaveFigureAs();
     QFile file(path);
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     const QRegularExpressionMatch match =
@@ -215,9 +215,9 @@ class CommandsTest : public QObject {
     const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     Drag(QPointF(2, 0), QPointF(5, 2));
     const QString dragged = form.CurrentMemo()->toPlainText();
-    form.Zoom1Click();
+    form.ZoomIn();
     QCOMPARE(GETUNIT(figure), 11.0);
-    form.Zoom2Click();
+    form.ZoomOut();
     QCOMPARE(GETUNIT(figure), 10.0);
     const QPointF b = SavedPoint(QStringLiteral("B"));
     QVERIFY2(qAbs(b.x() - 5) < 0.11 && qAbs(b.y() - 2) < 0.11, qPrintable(QStringLiteral("%1 %2").arg(b.x()).arg(b.y())));
@@ -242,7 +242,7 @@ class CommandsTest : public QObject {
     const QImage pane = PanePicture();
     const QString path = dir_.filePath(name);
     dialogs_->saves << path;
-    form.SauverBMP1Click();
+    form.SavePicture();
     const TFileDialogState asked = dialogs_->saveStates.constLast();
     QCOMPARE(asked.filters, PictureFilters);
     QCOMPARE(asked.filterIndex, 1);
@@ -287,7 +287,7 @@ class CommandsTest : public QObject {
     }
 
     // The dialog is back to pages, which are never saved as pictures.
-    form.Sauversous1Click();
+    form.SavePageAs();
     QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 0);
     QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("fig"));
     QCOMPARE(dialogs_->saveStates.constLast().filters, (QStringList{"Fichier Tramix|*.fig", "Fichier BMP|*.bmp"}));
@@ -298,9 +298,9 @@ class CommandsTest : public QObject {
   void failedPictureLeavesThePageDialogOnFigures() {
     TMainWindow &form = Start();
     dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.bmp"));
-    form.SauverBMP1Click();
+    form.SavePicture();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
-    form.Sauversous1Click();
+    form.SavePageAs();
     QCOMPARE(dialogs_->saveStates.constLast().filterIndex, 0);
     QCOMPARE(dialogs_->saveStates.constLast().defaultSuffix, QStringLiteral("fig"));
   }
@@ -329,14 +329,14 @@ class CommandsTest : public QObject {
     TMainWindow &form = Start();
     // The page was just saved under its name, which the page dialog keeps.
     dialogs_->saves << dir_.filePath(QStringLiteral("figure.fig"));
-    QVERIFY(form.Sauversous1Click());
+    QVERIFY(form.SavePageAs());
     const QByteArray figure = ReadAll(dir_.filePath(QStringLiteral("figure.fig")));
     QFile::remove(dir_.filePath(QStringLiteral("then.png")));
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
     dialogs_->saves << dir_.filePath(typed);
     if (filter >= 0) dialogs_->saveFilters << filter;
     if (written.isEmpty()) dialogs_->saves << dir_.filePath(QStringLiteral("then.png"));
-    form.SauverBMP1Click();
+    form.SavePicture();
     QCOMPARE(dialogs_->saveStates.constLast().fileName, dir_.filePath(QStringLiteral("figure.bmp")));
     QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("figure.fig"))), figure);
     if (written.isEmpty()) {
@@ -356,7 +356,7 @@ class CommandsTest : public QObject {
     QVERIFY(tramix::PictureFormatFor(written)->suffix == QFileInfo(written).suffix());
     QVERIFY(QFileInfo(dir_.filePath(written)).size() > 0);
     // The next export opens on the kind of picture chosen last.
-    form.SauverBMP1Click();
+    form.SavePicture();
     QCOMPARE(dialogs_->saveStates.constLast().fileName, dir_.filePath(QStringLiteral("figure.") + QFileInfo(written).suffix()));
   }
 
@@ -403,7 +403,7 @@ class CommandsTest : public QObject {
     EditorSettings().PrintInColour = inColour;
     const QImage exact = ExactPanePicture();
     const QImage pane = PanePicture();
-    form.CopierBMP1Click();
+    form.CopyPicture();
     const QImage copied = QApplication::clipboard()->image();
     QCOMPARE(copied.size(), pane.size());
     if (inColour) {
@@ -517,7 +517,7 @@ class CommandsTest : public QObject {
     const FigureHandle figure = form.CurrentMemo()->Document().FigHandle;
     // B moves, and I leaves its trace behind.
     Drag(QPointF(4, 0), QPointF(4, 4));
-    form.Zoom1Click();
+    form.ZoomIn();
     SETFONTSIZE(figure, 20);
     const double unit = GETUNIT(figure);
     const QImage pane = PanePicture();
@@ -553,7 +553,7 @@ class CommandsTest : public QObject {
     const QImage before = PanePicture();
     const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
     PrintTo(pdf);
-    form.Imprimer1Click();
+    form.Print();
     QCOMPARE(dialogs_->shown, QStringList{"PrintDialog1"});
     QVERIFY(dialogs_->messages.isEmpty());
 
@@ -575,12 +575,12 @@ class CommandsTest : public QObject {
 
   void printDialogCancelledOrPrinterFailing() {
     TMainWindow &form = Start();
-    form.Imprimer1Click();
+    form.Print();
     QCOMPARE(dialogs_->shown, QStringList{"PrintDialog1"});
     QVERIFY(dialogs_->messages.isEmpty());
 
     PrintTo(dir_.filePath(QStringLiteral("nodir/page.pdf")));
-    form.Imprimer1Click();
+    form.Print();
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->messages.constFirst().text.startsWith(QStringLiteral("Impression impossible")));
     QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
@@ -619,7 +619,7 @@ class CommandsTest : public QObject {
     QFETCH(int, newSize);
     QFETCH(int, newUnit);
     TMainWindow &form = Start();
-    form.Nouveau1Click();
+    form.NewPage();
     TPageMemo *other = form.MemoOf(form.Page(0));
     QStringList filled;
     dialogs_->handlers << [&](QDialog &dialog) {
@@ -637,7 +637,7 @@ class CommandsTest : public QObject {
       }
       return options.result();
     };
-    form.Options1Click();
+    form.EditOptions();
     QCOMPARE(dialogs_->shown, QStringList{"OptionsDialog"});
     QCOMPARE(filled, (QStringList{"Times New Roman", "8", "5", "noir et blanc"}));
     const TEditorSettings &settings = EditorSettings();
@@ -668,7 +668,7 @@ class CommandsTest : public QObject {
                             setUp->setPageOrientation(QPageLayout::Landscape);
                             return int(QDialog::Accepted);
                           };
-    form.Options1Click();
+    form.EditOptions();
     QCOMPARE(dialogs_->shown, (QStringList{"OptionsDialog", "PrinterSetupDialog1"}));
     QCOMPARE(setUp, &form.Printer());
     QCOMPARE(form.Printer().pageLayout().orientation(), QPageLayout::Landscape);
@@ -702,7 +702,7 @@ class CommandsTest : public QObject {
       box.OKButton->click();
       return box.result();
     };
-    form.Apropos1Click();
+    form.ShowAbout();
     QCOMPARE(dialogs_->shown, QStringList{"AboutBox"});
     QCOMPARE(texts, (QStringList{"A propos", " T R A M I X", "Version 2.2.a", "(juin 2000)",
                                  "Construction de figures g\u00e9om\u00e9triques planes.", "OK"}));
@@ -780,7 +780,7 @@ class CommandsTest : public QObject {
     cursor.setPosition(anchor);
     cursor.setPosition(caret, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
-    form.Aidesurunmotcl1Click();
+    form.ShowKeywordHelp();
     QCOMPARE(help_.requests, QStringList{QStringLiteral("keyword tramix.hlp [%1]").arg(keyword)});
     QCOMPARE(memo->textCursor().selectionStart(), qMin(anchor, caret));
     QCOMPARE(memo->textCursor().selectionEnd(), qMax(anchor, caret));

@@ -114,7 +114,7 @@ class ConstructionCasesTest : public QObject {
     if (!EditorPlays(page)) QSKIP("a step the editor gives otherwise");
     dialogs_ = std::make_unique<TScriptedDialogs>();
     form_ = StartForm({}, QDir(dir_.path()), dialogs_.get());
-    form_->Nouveau1Click();
+    form_->NewPage();
     QVERIFY(SizePane(400, 300));
     // As in the table, the text has not the focus until a caret step gives it.
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
@@ -147,7 +147,7 @@ class ConstructionCasesTest : public QObject {
         QCoreApplication::processEvents();
       } else if (step.Word == "undo") {
         // One construction, one step of undo.
-        form_->Annuler1Click();
+        form_->Undo();
         form_->RunPage(Memo());
       } else if (step.Word == "expect-text") {
         QCOMPARE(Memo()->Document().Lines().join(u'\n'), QString::fromStdString(step.Block));

@@ -97,7 +97,7 @@ class DesktopTest : public QObject {
     form.CurrentMemo()->setPlainText(text);
     const QString path = dir_.filePath(QStringLiteral("long.fig"));
     dialogs_->saves << path;
-    QVERIFY(form.Sauver1Click());
+    QVERIFY(form.SavePage());
     QCOMPARE(form.CurrentMemo()->Modified(), !whole);
     QCOMPARE(dialogs_->messages.size(), int(utf8) + int(!whole));
     if (utf8) QVERIFY(dialogs_->messages.constFirst().text.contains(QStringLiteral("UTF-8")));
@@ -109,7 +109,7 @@ class DesktopTest : public QObject {
 
     // Told once: the next save of the page goes on quietly.
     form.CurrentMemo()->appendPlainText(QStringLiteral("' \u20ac"));
-    QVERIFY(form.Sauver1Click());
+    QVERIFY(form.SavePage());
     QCOMPARE(dialogs_->messages.size(), int(utf8) + int(!utf8));
 
     form_.reset();
@@ -149,11 +149,11 @@ class DesktopTest : public QObject {
     TPageMemo *memo = form.CurrentMemo();
     QCOMPARE(memo->toPlainText(), shown);
     QCOMPARE(dialogs_->messages.size(), int(told));
-    QVERIFY(form.Sauver1Click());
+    QVERIFY(form.SavePage());
     QCOMPARE(ReadAll(path), bytes);
     memo->moveCursor(QTextCursor::Start);
     memo->insertPlainText(QStringLiteral("X"));
-    QVERIFY(form.Sauver1Click());
+    QVERIFY(form.SavePage());
     QCOMPARE(ReadAll(path), edited);
     QVERIFY(!memo->Modified());
     // Read again from the disk, the page is not told of it a second time.
@@ -165,16 +165,16 @@ class DesktopTest : public QObject {
   // options set while the closed page was current.
   void closedPageHandsTheFontOn() {
     TMainWindow &form = Start();
-    form.Nouveau1Click();
+    form.NewPage();
     dialogs_->handlers << [](QDialog &dialog) {
       auto &options = static_cast<TOptionsDialog &>(dialog);
       Find<QComboBox>(options, "ComboBox1").setEditText(QStringLiteral("Courier New"));
       options.Button2Click();
       return options.result();
     };
-    form.Options1Click();
+    form.EditOptions();
     QCOMPARE(form.CurrentMemo()->font().family(), QFont(QStringLiteral("Courier New")).family());
-    form.Fermer1Click();
+    form.CloseCurrentPage();
     QCOMPARE(form.CurrentPageIndex(), 0);
     QCOMPARE(form.CurrentMemo()->font().family(), QFont(QStringLiteral("Courier New")).family());
   }
@@ -236,18 +236,18 @@ class DesktopTest : public QObject {
     TMainWindow &form = Start();
     TPageMemo *memo = form.CurrentMemo();
     memo->setPlainText(QStringLiteral("A = POINT(1 , 2)\nB = POINT(3 , 4)"));
-    form.Suivant1Click();
+    form.FindNext();
     TFindDialog *find = form.FindDialog();
     QVERIFY(find->isVisible());
     Find<QLineEdit>(*find, "FindEdit").setText(QStringLiteral("point"));
     Find<QPushButton>(*find, "NextButton").click();
     QCOMPARE(memo->textCursor().selectionStart(), 4);
-    form.Suivant1Click();
+    form.FindNext();
     QCOMPARE(memo->textCursor().selectionStart(), 21);
-    form.Precedent1Click();
+    form.FindPrevious();
     QCOMPARE(memo->textCursor().selectionStart(), 4);
 
-    form.Remplacer1Click();
+    form.ReplaceText();
     QVERIFY(Find<QLineEdit>(*find, "ReplaceEdit").isVisible());
     QCOMPARE(Find<QLineEdit>(*find, "FindEdit").text(), QStringLiteral("POINT"));
     Find<QLineEdit>(*find, "ReplaceEdit").setText(QStringLiteral("POINTSUR"));
@@ -265,7 +265,7 @@ class DesktopTest : public QObject {
     // Nothing found with the window closed: the user is told all the same.
     find->close();
     Find<QLineEdit>(*find, "FindEdit").setText(QStringLiteral("CERCLE"));
-    form.Suivant1Click();
+    form.FindNext();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{QStringLiteral("Texte introuvable : \u00ab CERCLE \u00bb")});
   }
 
@@ -292,7 +292,7 @@ class DesktopTest : public QObject {
       input.setIntValue(typed);
       return int(QDialog::Accepted);
     };
-    form.Allerligne1Click();
+    form.GoToLine();
     QCOMPARE(dialogs_->shown, QStringList{"AllerALigne"});
     QCOMPARE(asked, QStringLiteral("Aller \u00e0 la ligne|Num\u00e9ro de la ligne (1 \u00e0 5) :|2"));
     QCOMPARE(memo->textCursor().blockNumber() + 1, line);
@@ -314,7 +314,7 @@ class DesktopTest : public QObject {
       pages = widget->pageCount();
       return int(QDialog::Rejected);
     };
-    form.Apercu1Click();
+    form.PrintPreview();
     QCOMPARE(dialogs_->shown, QStringList{"Apercu"});
     QCOMPARE(pages, 1);
     QVERIFY(dialogs_->messages.isEmpty());
@@ -372,7 +372,7 @@ class DesktopTest : public QObject {
       file.write("D = POINT(6 , 6)\r\n");
       file.close();
     } else if (change == u"save") {
-      QVERIFY(form.Sauver1Click());
+      QVERIFY(form.SavePage());
     } else {
       QVERIFY(QFile::remove(path));
     }
@@ -417,9 +417,9 @@ class DesktopTest : public QObject {
     TMainWindow &form = Start({Figure(QStringLiteral("un.fig"))});
     dialogs_->opens << TOpenChoice{Figure(QStringLiteral("deux.fig")), false}
                     << TOpenChoice{Figure(QStringLiteral("trois.fig")), false};
-    form.Ouvrir1Click();
-    form.Ouvrir1Click();
-    form.Nouveau1Click();  // untitled pages have nothing to come back with
+    form.OpenFile();
+    form.OpenFile();
+    form.NewPage();  // untitled pages have nothing to come back with
     form.TabSet1()->setCurrentIndex(1);
     if (!restore) Command("Reprendre1")->trigger();
     QVERIFY(form.close());
@@ -461,8 +461,8 @@ class DesktopTest : public QObject {
   // The window's own keys reach it from inside a page.
   void keysFromThePage() {
     TMainWindow &form = Start();
-    form.Nouveau1Click();
-    form.Nouveau1Click();
+    form.NewPage();
+    form.NewPage();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.CurrentPageIndex(), 2);

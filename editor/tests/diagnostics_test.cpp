@@ -68,7 +68,7 @@ class DiagnosticsTest : public QObject {
     WriteAll(dir_.filePath(QStringLiteral("tramix.mac")), Macros);
     form_ = StartForm({WriteAll(dir_.filePath(QStringLiteral("page.fig")), page)}, QDir(dir_.path()),
                       dialogs_.get());
-    form_->Voirsource1Click();
+    form_->ShowSource();
     return *form_;
   }
 
@@ -249,7 +249,7 @@ class DiagnosticsTest : public QObject {
     QCOMPARE(where(), QStringLiteral("7:O"));
 
     Memo().SetText(QStringLiteral("A = POINT(0 , 0)"));
-    form_->Dessiner1Click();
+    form_->Redraw();
     QCOMPARE(ProblemCount(), QString());
     QVERIFY(!ProblemOf(Memo().document()->firstBlock()));
     QTest::keyClick(&Memo(), Qt::Key_F8);
@@ -266,7 +266,7 @@ class DiagnosticsTest : public QObject {
     auto caretTo = [this](int line) {
       Memo().setTextCursor(QTextCursor(Memo().document()->findBlockByNumber(line)));
     };
-    form_->ProblemeSuivantClick();
+    form_->NextProblem();
     QCOMPARE(status(), unknownWord);
     Memo().moveCursor(QTextCursor::EndOfLine);
     QCOMPARE(status(), unknownWord);
@@ -277,19 +277,19 @@ class DiagnosticsTest : public QObject {
     caretTo(4);
     QCOMPARE(status(), QString());  // the caret alone shows nothing
 
-    form_->ProblemeSuivantClick();
+    form_->NextProblem();
     QCOMPARE(status(), QStringLiteral("O : aucun objet de ce nom"));
     Memo().SetText(QStringLiteral("A = POINT(0 , 0)\nB = POINT(1 , 1)"));
-    form_->Dessiner1Click();
+    form_->Redraw();
     QCOMPARE(status(), QString());
 
     Memo().SetText(QStringLiteral("I = MILEU(A, B)"));
-    form_->Dessiner1Click();
-    form_->ProblemeSuivantClick();
+    form_->Redraw();
+    form_->NextProblem();
     QCOMPARE(status(), unknownWord);
-    form_->Nouveau1Click();
+    form_->NewPage();
     QCOMPARE(status(), QString());
-    form_->PagePrecedente1Click();
+    form_->PreviousPage();
     QCOMPARE(status(), QString());
 
     form_->statusBar()->showMessage(QStringLiteral("autre chose"));
@@ -331,14 +331,14 @@ class DiagnosticsTest : public QObject {
       live.setChecked(false);
       return int(QDialog::Accepted);
     };
-    form_->Options1Click();
+    form_->EditOptions();
     QVERIFY(!EditorSettings().LiveFigure);
     Type(QStringLiteral("C = POINT(1 , 1)"));
     // Nothing is waiting to run it: every event the typing made is handled.
     QCoreApplication::processEvents();
     QVERIFY(!form_->LiveRun()->Pending());
     QVERIFY(!Has("C"));
-    form_->Dessiner1Click();
+    form_->Redraw();
     QVERIFY(Has("C"));
 
     form_->CurrentMemo()->SetModified(false);
@@ -357,12 +357,12 @@ class DiagnosticsTest : public QObject {
     // A clock on which each run takes a fifth of a second.
     static int64_t now = 0;
     tramix_session_set_clock(session, [](void *) { return now += 150'000'000; }, nullptr);
-    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
+    for (int run = 0; run < 3; ++run) form_->Redraw();
     Type(QStringLiteral("C = POINT(1 , 1)"));
     QVERIFY(!form_->LiveRun()->Pending());
     QVERIFY(Find<QLabel>(*form_, "LiveState").text().contains(QStringLiteral("F9")));
     tramix_session_set_clock(session, nullptr, nullptr);
-    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
+    for (int run = 0; run < 3; ++run) form_->Redraw();
     QVERIFY(Has("C"));
     QCOMPARE(Find<QLabel>(*form_, "LiveState").text(), QString());
   }
@@ -373,7 +373,7 @@ class DiagnosticsTest : public QObject {
     Start(Base);
     static int64_t now = 0;
     tramix_session_set_clock(Memo().Document().Session(), [](void *) { return now += 150'000'000; }, nullptr);
-    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
+    for (int run = 0; run < 3; ++run) form_->Redraw();
     QTextCursor cursor(Memo().document()->findBlockByNumber(1));
     cursor.movePosition(QTextCursor::EndOfBlock);
     cursor.insertText(QStringLiteral(" ; le second"));
@@ -438,7 +438,7 @@ class DiagnosticsTest : public QObject {
     QCOMPARE(Memo().toPlainText().count(u'\n'), typed.count(u'\n'));
     const QString dragged = Statement("P");
     QVERIFY(!form_->LiveRun()->Pending());
-    form_->Dessiner1Click();
+    form_->Redraw();
     QCOMPARE(Statement("P"), dragged);
 
     form_->activateWindow();
@@ -448,7 +448,7 @@ class DiagnosticsTest : public QObject {
     QCOMPARE(Memo().toPlainText(), typed);
     // The caret goes to the line that changed, as after any undo.
     QCOMPARE(Memo().textCursor().blockNumber(), 4);
-    form_->Dessiner1Click();
+    form_->Redraw();
     QVERIFY(Statement("P") != dragged);
   }
 

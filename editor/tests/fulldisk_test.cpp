@@ -61,7 +61,7 @@ class FullDiskTest : public QObject {
   void saveKeepsTheFileAndTheEdits() {
     TMainWindow &form = StartOnFullDisk();
     Edit();
-    QVERIFY(!form.Sauver1Click());
+    QVERIFY(!form.SavePage());
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
     QVERIFY(form.CurrentMemo()->Modified());
     QVERIFY(form.isWindowModified());
@@ -94,7 +94,7 @@ class FullDiskTest : public QObject {
     QFETCH(QString, name);
     TMainWindow &form = StartOnFullDisk({name});
     dialogs_->saves << disk_->Path(name);
-    form.SauverBMP1Click();
+    form.SavePicture();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
     QCOMPARE(ReadAll(disk_->Path(name)), "older " + name.toUtf8());
     QCOMPARE(disk_->Entries(), (QStringList{name, "page.fig"}));

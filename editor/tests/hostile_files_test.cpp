@@ -221,7 +221,7 @@ class HostileFilesTest : public QObject {
     const qint64 startMs = timer.restart();
     if (!byArgument) {
       dialogs_->opens << TOpenChoice{path, false};
-      form.Ouvrir1Click();
+      form.OpenFile();
     }
     QCoreApplication::processEvents();
     TPageMemo *memo = form.CurrentMemo();
@@ -266,7 +266,7 @@ class HostileFilesTest : public QObject {
     const QString copy = Path(QStringLiteral("copy.fig"));
     dialogs_->saves << copy;
     timer.restart();
-    QVERIFY(form.Sauversous1Click());
+    QVERIFY(form.SavePageAs());
     const qint64 saveMs = timer.restart();
     QCOMPARE(ReadAll(copy), bytes);
     QCOMPARE(dialogs_->MessageTexts(), QStringList());
@@ -301,7 +301,7 @@ class HostileFilesTest : public QObject {
     const long before = ResetPeakKilobytes();
     QVERIFY(before > 0);
     dialogs_->opens << TOpenChoice{path, false};
-    form.Ouvrir1Click();
+    form.OpenFile();
     QCoreApplication::processEvents();
     form.CurrentMemo()->viewport()->grab();
     // The window takes a new width: the text is not laid out again.
@@ -329,7 +329,7 @@ class HostileFilesTest : public QObject {
     QVERIFY(Write(path, bytes));
     TMainWindow &form = Start();
     dialogs_->opens << TOpenChoice{path, false};
-    form.Ouvrir1Click();
+    form.OpenFile();
     QCOMPARE(dialogs_->MessageTexts().size(), 1);
     QVERIFY(dialogs_->MessageTexts().constFirst().startsWith(QStringLiteral("Ouverture du fichier impossible.")));
     QVERIFY2(dialogs_->MessageTexts().constFirst().contains(why), qPrintable(dialogs_->MessageTexts().constFirst()));
@@ -365,16 +365,16 @@ class HostileFilesTest : public QObject {
     bool saved = true;
     if (how == u"missing folder") {
       dialogs_->saves << Path(QStringLiteral("absent/page.fig"));
-      saved = form.Sauversous1Click();
+      saved = form.SavePageAs();
     } else if (how == u"onto a folder") {
       dialogs_->saves << Path(QStringLiteral("sub"));
-      saved = form.Sauversous1Click();
+      saved = form.SavePageAs();
     } else if (how == u"folder removed") {
       QVERIFY(QDir(Path(QStringLiteral("sub"))).removeRecursively());
-      saved = form.Sauver1Click();
+      saved = form.SavePage();
     } else {
       const TFileSizeCap cap(4096);
-      saved = form.Sauver1Click();
+      saved = form.SavePage();
     }
 
     QVERIFY(!saved);
@@ -402,7 +402,7 @@ class HostileFilesTest : public QObject {
       {
         std::optional<TFileSizeCap> cap;
         if (how == u"disk full") cap.emplace(4096);
-        form.Fermer1Click();
+        form.CloseCurrentPage();
         closed = form.close();
       }
       QVERIFY(!closed);

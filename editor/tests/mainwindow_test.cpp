@@ -58,7 +58,7 @@ class MainWindowTest : public QObject {
     const QString path = dir_.filePath(QStringLiteral("saved-figure.fig"));
     QFile::remove(path);
     dialogs_->saves << path;
-    form_->Sauversous2Click();
+    form_->SaveFigureAs();
     const QRegularExpression line(QStringLiteral("^%1 = POINT\\(([-0-9.]+) , ([-0-9.]+)\\)").arg(name),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLatin1(ReadAll(path)));
@@ -176,19 +176,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.windowTitle(), QStringLiteral("Tramix - %1[*]").arg(title));
     if (lines > 0) QCOMPARE(SavedPoint(QStringLiteral("B")), QPointF(2, 0));
 
-    form.Voirsource1Click();
+    form.ShowSource();
     QCOMPARE(form.TextPercent(), 50);
     QCOMPARE(form.Notebook1()->width(), form.Client()->width() / 2);
   }
 
   void pageNamesAreNeverReused() {
     TMainWindow &form = Start();
-    form.Nouveau1Click();
+    form.NewPage();
     QCOMPARE(form.PageTitle(1), QStringLiteral("Feuille 2"));
     QCOMPARE(form.CurrentPageIndex(), 1);
-    form.Fermer1Click();
+    form.CloseCurrentPage();
     QCOMPARE(form.PageCount(), 1);
-    form.Nouveau1Click();
+    form.NewPage();
     QCOMPARE(form.PageTitle(1), QStringLiteral("Feuille 3"));
     QVERIFY(dialogs_->messages.isEmpty());
   }
@@ -209,9 +209,9 @@ class MainWindowTest : public QObject {
     QFETCH(int, index);
     TMainWindow &form = Start(before.contains(u"open") ? QStringList{Figure(QStringLiteral("first.fig"))} : QStringList());
     if (before.contains(u"edit")) Edit(form.CurrentMemo());
-    if (before.contains(u"new")) form.Nouveau1Click();
+    if (before.contains(u"new")) form.NewPage();
     dialogs_->opens << TOpenChoice{Figure(QStringLiteral("Triangle.fig")), false};
-    form.Ouvrir1Click();
+    form.OpenFile();
     QCOMPARE(form.PageCount(), pages);
     QCOMPARE(form.CurrentPageIndex(), index);
     QCOMPARE(form.PageTitle(index), QStringLiteral("triangle"));
@@ -226,7 +226,7 @@ class MainWindowTest : public QObject {
     TMainWindow &form = Start();
     Edit(form.CurrentMemo());
     dialogs_->opens << TOpenChoice{Figure(QStringLiteral("ro.fig")), true};
-    form.Ouvrir1Click();
+    form.OpenFile();
     QCOMPARE(form.PageCount(), 2);
     QVERIFY(form.MemoOf(form.Page(1))->isReadOnly());
     QVERIFY(!form.MemoOf(form.Page(0))->isReadOnly());
@@ -247,10 +247,10 @@ class MainWindowTest : public QObject {
 
   void failedOpenLeavesAnUntitledPageWithTheNextName() {
     TMainWindow &form = Start();
-    form.Nouveau1Click();
+    form.NewPage();
     Edit(form.CurrentMemo());
     dialogs_->opens << TOpenChoice{dir_.filePath(QStringLiteral("absent.fig")), false};
-    form.Ouvrir1Click();
+    form.OpenFile();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{QStringLiteral("Ouverture du fichier impossible.\n%1 : le fichier "
                                                                   "n'existe pas.").arg(dir_.filePath("absent.fig"))});
     QCOMPARE(form.PageCount(), 3);
@@ -288,7 +288,7 @@ class MainWindowTest : public QObject {
     TMainWindow &form = Start({path});
     QCOMPARE(form.CurrentMemo()->Lines(), (QStringList{QStringLiteral("' c\u00f4t\u00e9"), "A = POINT(1 , 2)"}));
     QFile::remove(path);
-    QVERIFY(form.Sauver1Click());
+    QVERIFY(form.SavePage());
     QCOMPARE(ReadAll(path), bytes);
   }
 
@@ -316,7 +316,7 @@ class MainWindowTest : public QObject {
     if (!answer.isEmpty()) dialogs_->saves << dir_.filePath(answer);
     const QString target = titled ? original : dir_.filePath(answer);
 
-    QCOMPARE(form.Sauver1Click(), saved);
+    QCOMPARE(form.SavePage(), saved);
     QCOMPARE(dialogs_->saveStates.size(), titled ? 0 : 1);
     QCOMPARE(form.PageTitle(0), title);
     QCOMPARE(memo->Modified(), !saved);
@@ -342,30 +342,30 @@ class MainWindowTest : public QObject {
     const QString carre = Figure(QStringLiteral("figures/carre.fig"));
     const QString b = Figure(QStringLiteral("other/b.fig"));
     TMainWindow &form = Start();
-    form.Ouvrir1Click();
+    form.OpenFile();
     QCOMPARE(dialogs_->openStates.constLast().folder, QDir::currentPath());
-    form.Sauversous1Click();
+    form.SavePageAs();
     QCOMPARE(dialogs_->saveStates.constLast().fileName, QDir::current().filePath(QStringLiteral("Feuille 1.fig")));
 
     dialogs_->opens << TOpenChoice{b, false};
-    form.Ouvrir1Click();
+    form.OpenFile();
     form.OpenFileInPage(carre, false);
-    form.Ouvrir1Click();
+    form.OpenFile();
     QCOMPARE(dialogs_->openStates.constLast().folder, figures);
-    form.Sauversous1Click();
+    form.SavePageAs();
     QCOMPARE(dialogs_->saveStates.constLast().fileName, carre);
-    form.Sauversous2Click();
+    form.SaveFigureAs();
     QCOMPARE(dialogs_->saveStates.constLast().folder, figures);
     QCOMPARE(dialogs_->saveStates.constLast().fileName, QString());
 
-    form.Nouveau1Click();
-    form.Sauversous1Click();
+    form.NewPage();
+    form.SavePageAs();
     QCOMPARE(dialogs_->saveStates.constLast().fileName, QDir(other).filePath(QStringLiteral("Feuille 2.fig")));
     QVERIFY(form.close());
     form_.reset();
 
     TMainWindow &again = Start();
-    again.Ouvrir1Click();
+    again.OpenFile();
     QCOMPARE(dialogs_->openStates.constLast().folder, other);
   }
 
@@ -391,7 +391,7 @@ class MainWindowTest : public QObject {
     if (edited) Edit(form.CurrentMemo(), QStringLiteral("A = POINT(1 , 1)"));
     dialogs_->answers << answer;
     if (!saveAs.isEmpty()) dialogs_->saves << dir_.filePath(saveAs);
-    form.Fermer1Click();
+    form.CloseCurrentPage();
     QCOMPARE(form.PageCount(), stays ? 1 : 0);
     QCOMPARE(form.TabSet1()->count(), form.PageCount());
     QCOMPARE(dialogs_->messages.isEmpty(), !edited);
@@ -407,17 +407,17 @@ class MainWindowTest : public QObject {
 
   void closingPagesMovesToTheNeighbour() {
     TMainWindow &form = Start();
-    form.Nouveau1Click();
-    form.Nouveau1Click();
+    form.NewPage();
+    form.NewPage();
     form.TabSet1()->setCurrentIndex(1);
     QCOMPARE(form.CurrentPageIndex(), 1);
-    form.Fermer1Click();
+    form.CloseCurrentPage();
     QCOMPARE(form.CurrentPageIndex(), 1);
     QCOMPARE(form.PageTitle(1), QStringLiteral("Feuille 3"));
-    form.Fermer1Click();
+    form.CloseCurrentPage();
     QCOMPARE(form.CurrentPageIndex(), 0);
     QCOMPARE(form.TabSet1()->currentIndex(), 0);
-    form.Fermer1Click();
+    form.CloseCurrentPage();
     QCOMPARE(form.CurrentPageIndex(), -1);
     QCOMPARE(form.TabSet1()->count(), 0);
     QCOMPARE(form.windowTitle(), QStringLiteral("Tramix"));
@@ -425,12 +425,12 @@ class MainWindowTest : public QObject {
     // With no page the pane is bare, and the page commands ask nothing.
     const QImage pane = form.PaintBox1()->grab().toImage();
     QCOMPARE(pane.pixelColor(pane.width() / 2, pane.height() / 2), form.PaintBox1()->palette().window().color());
-    QVERIFY(form.Sauver1Click() == false && form.Sauversous1Click() == false);
-    form.Fermer1Click();
-    form.Sauversous2Click();
+    QVERIFY(form.SavePage() == false && form.SavePageAs() == false);
+    form.CloseCurrentPage();
+    form.SaveFigureAs();
     QVERIFY(dialogs_->saveStates.isEmpty());
     QVERIFY(dialogs_->messages.isEmpty());
-    form.Nouveau1Click();
+    form.NewPage();
     QCOMPARE(form.PageTitle(0), QStringLiteral("Feuille 4"));
   }
 
@@ -454,7 +454,7 @@ class MainWindowTest : public QObject {
     QFETCH(TAnswer, answer);
     QFETCH(QStringList, left);
     TMainWindow &form = Start();
-    for (int i = 0; i < 3; ++i) form.Nouveau1Click();
+    for (int i = 0; i < 3; ++i) form.NewPage();
     if (edited) Edit(form.MemoOf(form.Page(tab)));
     form.TabSet1()->setCurrentIndex(2);
     TPageMemo *front = form.CurrentMemo();
@@ -495,10 +495,10 @@ class MainWindowTest : public QObject {
     QFETCH(bool, closed);
     const QString carre = Figure(QStringLiteral("carre.fig"));
     TMainWindow &form = Start({carre});
-    form.Nouveau1Click();
+    form.NewPage();
     if (prompts.isEmpty()) {
-      form.Fermer1Click();
-      form.Fermer1Click();
+      form.CloseCurrentPage();
+      form.CloseCurrentPage();
     } else {
       Edit(form.MemoOf(form.Page(0)), QStringLiteral("' un"));
       Edit(form.MemoOf(form.Page(1)), QStringLiteral("' deux"));
@@ -561,7 +561,7 @@ class MainWindowTest : public QObject {
     if (prompt == u"quit") {
       QVERIFY(!form_->close());
     } else if (prompt == u"close") {
-      form_->Fermer1Click();
+      form_->CloseCurrentPage();
     } else {
       emit form_->FileWatcher()->Changed(carre);
     }
@@ -668,7 +668,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(QApplication::focusWidget(), form.CurrentMemo());
     } else if (action == u"Coller") {
       QApplication::clipboard()->setText(QStringLiteral("y"));
-      form.Coller1Click();
+      form.PasteText();
     } else {
       QTest::keyClick(memo, QKeySequence::fromString(action)[0].key(), Qt::NoModifier);
     }
@@ -716,7 +716,7 @@ class MainWindowTest : public QObject {
     QVERIFY2(Near(b, drags ? QPointF(5, 2) : QPointF(2, 0)), qPrintable(QStringLiteral("%1 %2").arg(b.x()).arg(b.y())));
     QCOMPARE(SavedPoint(QStringLiteral("A")), QPointF(0, 0));
     QCOMPARE(form.CurrentMemo()->Modified(), drags);
-    QVERIFY(form.Sauver1Click());
+    QVERIFY(form.SavePage());
     QByteArray saved = Segment;
     if (drags) saved.replace("B = POINT(2 , 0)", "B = POINT(5 , 2)");
     QCOMPARE(ReadAll(path), saved);
@@ -730,7 +730,7 @@ class MainWindowTest : public QObject {
     QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(QPointF(2, 0)));
     QTest::mouseMove(pane, PanePixel(QPointF(-1, -3)));
     QTest::mouseRelease(pane, Qt::LeftButton, {}, PanePixel(QPointF(-1, -3)));
-    form.Nouveau1Click();
+    form.NewPage();
     QCOMPARE(form.CurrentPageIndex(), 1);
     form.TabSet1()->setCurrentIndex(0);
     QCOMPARE(form.CurrentPageIndex(), 0);
@@ -748,7 +748,7 @@ class MainWindowTest : public QObject {
   void figureSaveFailureIsReported() {
     TMainWindow &form = Start({Figure(QStringLiteral("segment.fig"))});
     dialogs_->saves << dir_.filePath(QStringLiteral("nodir/figure.fig"));
-    form.Sauversous2Click();
+    form.SaveFigureAs();
     QCOMPARE(dialogs_->MessageTexts(), QStringList{"Sauvegarde impossible."});
     QCOMPARE(dialogs_->messages.constFirst().caption, QStringLiteral("Erreur"));
     QCOMPARE(form.PageTitle(0), QStringLiteral("segment"));

@@ -206,7 +206,7 @@ class PageCasesTest : public QObject {
     dialogs_ = std::make_unique<TScriptedDialogs>();
     form_ = StartForm({}, QDir(dir_.path()), dialogs_.get());
     // A new page, which has not run yet, as a new session.
-    form_->Nouveau1Click();
+    form_->NewPage();
     QVERIFY(SizePane(400, 300));
     std::pair<int64_t, int64_t> clock{0, 1000};
     tramix_session_set_clock(Session(), &Tick, &clock);
@@ -266,7 +266,7 @@ class PageCasesTest : public QObject {
       } else if (step.Word == "wheel") {
         Wheel(At(w, 1), number(0));
       } else if (step.Word == "zoom") {
-        for (int i = 0; i < std::abs(integer(0)); ++i) integer(0) > 0 ? form_->Zoom1Click() : form_->Zoom2Click();
+        for (int i = 0; i < std::abs(integer(0)); ++i) integer(0) > 0 ? form_->ZoomIn() : form_->ZoomOut();
       } else if (step.Word == "pan") {
         // The view moved by hand with the middle button.
         const QPoint from(5, 5);

@@ -234,8 +234,8 @@ class PaneTest : public QObject {
     double cx = 0, cy = 0;
     GETCENTRE(Handle(), &cx, &cy);
     QCOMPARE(QPointF(cx, cy), QPointF(-3, -2));
-    form_->Dessiner1Click();
-    form_->Zoom1Click();
+    form_->Redraw();
+    form_->ZoomIn();
     GETCENTRE(Handle(), &cx, &cy);
     QCOMPARE(QPointF(cx, cy), QPointF(-3, -2));
   }
@@ -284,8 +284,8 @@ class PaneTest : public QObject {
     const QString svg = dir_.filePath(QStringLiteral("pane.svg"));
     const QString tex = dir_.filePath(QStringLiteral("pane.tex"));
     dialogs_->saves << svg << tex;
-    form_->SauverBMP1Click();
-    form_->SauverBMP1Click();
+    form_->SavePicture();
+    form_->SavePicture();
     QVERIFY(dialogs_->messages.isEmpty());
     const QByteArray svgBytes = ReadAll(svg);
     QVERIFY(svgBytes.contains("<g id=\"B\">"));
@@ -333,7 +333,7 @@ class PaneTest : public QObject {
       crisp.setChecked(true);
       return int(QDialog::Accepted);
     };
-    form_->Options1Click();
+    form_->EditOptions();
     QVERIFY(EditorSettings().CrispDrawing);
     form_->PaintBox1Paint();
     QCOMPARE(colours(), (QSet<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}));
@@ -380,7 +380,7 @@ class PaneTest : public QObject {
   // Without a page, the pane does nothing at all with the mouse.
   void noPageNoPointing() {
     Start();
-    form_->Fermer1Click();
+    form_->CloseCurrentPage();
     QCOMPARE(form_->PageCount(), 0);
     QTest::mousePress(Pane(), Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(!Pane()->Panning());

@@ -107,7 +107,7 @@ class PropertiesTest : public QObject {
     Find<QCheckBox>(*form_, "ProprietesEvidentes").setChecked(true);
     QTRY_VERIFY(!Dock().Searching() && Rows().contains(QStringLiteral("IC est le milieu de A et B")));
     // Without a page there is nothing to tell.
-    form_->Fermer1Click();
+    form_->CloseCurrentPage();
     QCOMPARE(form_->PageCount(), 0);
     QCOMPARE(List().count(), 0);
   }
@@ -126,7 +126,7 @@ class PropertiesTest : public QObject {
     QVERIFY(!Chosen("G") && !Chosen("MA") && !Chosen("A"));
     const QString path = dir_.filePath(QStringLiteral("saved.fig"));
     dialogs_->saves << path;
-    form_->Sauversous2Click();
+    form_->SaveFigureAs();
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
