@@ -4,25 +4,18 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -54,7 +47,6 @@
 #include "pixels.h"
 #include "settings.h"
 #include "tramix_qt_pictures.h"
-#include "tramix_text.hpp"
 #include "windowplace.h"
 #include "wordatcaret.h"
 

@@ -3,7 +3,6 @@
 #ifndef TRAMIXW_MAINWINDOW_H
 #define TRAMIXW_MAINWINDOW_H
 
-#include <QImage>
 #include <QPointF>
 #include <QMainWindow>
 #include <QPointer>
@@ -17,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
