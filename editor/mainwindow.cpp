@@ -31,6 +31,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
 
 #include "aboutbox.h"
 #include "pagememo.h"
