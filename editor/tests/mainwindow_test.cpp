@@ -118,6 +118,35 @@ class MainWindowTest : public QObject {
     QTest::newRow("preview") << "Apercu1" << "Aper\u00e7u avant impression" << "" << "" << "";
   }
 
+  // The menus hold their items in the order users know, separators and
+  // submenus in their places; the popups run the commands under their own words.
+  void menusInTheirOrder() {
+    TMainWindow &form = Start();
+    const auto items = [&form](const char *name) {
+      QStringList names;
+      for (const QAction *item : Find<QMenu>(form, name).actions()) {
+        names << (item->isSeparator() ? QStringLiteral("|") : item->menu() ? item->menu()->objectName() : item->objectName());
+      }
+      return names.join(u' ');
+    };
+    QStringList bar;
+    for (const QAction *menu : form.menuBar()->actions()) bar << menu->menu()->objectName();
+    QCOMPARE(bar, (QStringList{"Fichier1", "Edition1", "Dessin1", "Construction1", "Aide1"}));
+    QCOMPARE(items("Fichier1"), "Nouveau1 Ouvrir1 Recents1 Reprendre1 | Sauver1 Sauversous1 | Fermer1 | Quitter1");
+    QCOMPARE(items("Edition1"), "Annuler1 Retablir1 | Copier1 Couper1 Coller1 | Rechercher1 Suivant1 Precedent1 "
+                                "Remplacer1 Allerligne1 | Voirsource1 | Options1");
+    QCOMPARE(items("Dessin1"), "Dessiner1 ProblemeSuivant ProblemePrecedent Sauversous2 Zoom1 Zoom2 ToutVoir1 | "
+                               "SauverBMP1 CopierBMP1 | Imprimer1 Apercu1 Proprietes1");
+    QCOMPARE(items("Aide1"), "Indexdelaide1 AideTramix Aidesurunmotcl1 | Apropos1");
+    QCOMPARE(items("FigPopupMenu"), "Dessiner2 Zoom3 Zoom4 ToutVoir2 | SauverBMP2 CopierBMP2");
+    QCOMPARE(items("MemoPopupMenu"), "Sauver2 Redessiner1 Fermer2");
+    QCOMPARE(Find<QAction>(form, "Redessiner1").text(), "Redessiner\tF9");
+    QVERIFY(Find<QAction>(form, "Redessiner1").shortcuts().isEmpty());
+    QSignalSpy zoomed(&Find<QAction>(form, "Zoom1"), &QAction::triggered);
+    Find<QAction>(form, "Zoom3").trigger();
+    QCOMPARE(zoomed.size(), 1);
+  }
+
   void commandsAreSharedActions() {
     QFETCH(QString, command);
     QFETCH(QString, caption);
