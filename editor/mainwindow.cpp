@@ -1646,7 +1646,7 @@ void TMainWindow::RestoreSession() {
   const TEditorSettings &settings = EditorSettings();
   if (!settings.RestoreSession) return;
   // Coming back is not opening: the recent files keep their order.
-  const QStringList recent = settings.RecentFiles;
+  const QStringList recent = recentFiles_->Files();
   const QStringList files = settings.SessionFiles;
   int current = -1;
   for (qsizetype k = 0; k < files.size(); ++k) {
