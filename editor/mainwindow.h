@@ -227,8 +227,10 @@ class TMainWindow final : public QMainWindow {
 
   void CreateControls();
   // The commands, each one action with its words, keys and handler, and the
-  // speed buttons of those that have one; then the menus of their actions.
+  // speed buttons of those that have one.
   void CreateCommands();
+  // The menu bar and the popups, each declared once in its order, of the
+  // commands' actions.
   void CreateMenus();
   void CreateStatusBar();
   // The command's one action, by the name of its menu item.
