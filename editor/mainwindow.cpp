@@ -49,7 +49,6 @@
 #include "pagerun.h"
 #include "pixels.h"
 #include "settings.h"
-#include "tramix_qt_pictures.h"
 #include "windowplace.h"
 #include "wordatcaret.h"
 
@@ -154,7 +153,6 @@ TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
       help_(setup.help ? *setup.help : *ownHelp_),
       settingsFile_(setup.settingsFile),
       macroFile_(setup.macroFile) {
-  tramix::AddVectorPictureFormats();
   setObjectName(QStringLiteral("Form1"));
   setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
   openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}, {}};

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include <tramix_qt.h>
+#include <tramix_qt_pictures.h>
 
 #include "drawingpane.h"
 #include "pagedocument.h"
@@ -24,7 +25,9 @@ namespace tramixw {
 TPictureExport::TPictureExport(QWidget *window, TDialogs &dialogs, const TDrawingPane &pane, QPrinter &printer,
                                std::function<void(const QString &)> showError)
     : QObject(window), window_(window), dialogs_(dialogs), pane_(pane), printer_(printer),
-      showError_(std::move(showError)) {}
+      showError_(std::move(showError)) {
+  tramix::AddVectorPictureFormats();
+}
 
 tramix::Picture TPictureExport::PaneFigure(const TExportedPage &page) const {
   tramix::Picture picture;
