@@ -155,8 +155,8 @@ TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
       macroFile_(setup.macroFile) {
   setObjectName(QStringLiteral("Form1"));
   setProperty(tramix::HelpContextProperty, tramix::MainWindowHelpContext);
-  openDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}, {}};
-  saveDialog1_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
+  openDialog_ = {{QStringLiteral("Fichier Tramix|*.fig")}, 0, QStringLiteral("fig"), {}, {}};
+  saveDialog_ = {{QStringLiteral("Fichier Tramix|*.fig"), QStringLiteral("Fichier BMP|*.bmp")},
                   0, QStringLiteral("fig"), {}, {}};
   pageFiles_ = new TPageFileWatch([this] { return PagePaths(); }, this);
   connect(pageFiles_, &TPageFileWatch::PageChanged, this, &TMainWindow::AskToReload);
@@ -1071,9 +1071,9 @@ QString TMainWindow::DialogFolder() const {
 }
 
 void TMainWindow::OpenFile() {
-  openDialog1_.folder = DialogFolder();
-  openDialog1_.fileName.clear();
-  const std::optional<TOpenChoice> choice = dialogs_.OpenFile(this, openDialog1_);
+  openDialog_.folder = DialogFolder();
+  openDialog_.fileName.clear();
+  const std::optional<TOpenChoice> choice = dialogs_.OpenFile(this, openDialog_);
   if (!choice || choice->path.isEmpty()) return;
   EditorSettings().LastFolder = QFileInfo(choice->path).absolutePath();
   OpenFileInPage(choice->path, choice->readOnly);
@@ -1132,11 +1132,11 @@ bool TMainWindow::SavePageAs() {
   if (notebook1_->count() == 0) return false;
   // The page's own name, or its title as a figure file's.
   const QString page = CurrentFileName();
-  saveDialog1_.folder = DialogFolder();
-  saveDialog1_.fileName = QDir(saveDialog1_.folder)
+  saveDialog_.folder = DialogFolder();
+  saveDialog_.fileName = QDir(saveDialog_.folder)
                               .filePath(page.isEmpty() ? PageTitle(CurrentPageIndex()) + QStringLiteral(".fig")
                                                        : QFileInfo(page).fileName());
-  const QString path = dialogs_.SaveFile(this, saveDialog1_);
+  const QString path = dialogs_.SaveFile(this, saveDialog_);
   if (path.isEmpty()) return false;
   EditorSettings().LastFolder = QFileInfo(path).absolutePath();
   return SavePageTo(path);
@@ -1263,9 +1263,9 @@ void TMainWindow::CloseWindow(QCloseEvent *event) {
 void TMainWindow::SaveFigureAs() {
   if (notebook1_->count() == 0) return;
   // No name is proposed: the page's own file would take the figure's text.
-  saveDialog1_.folder = DialogFolder();
-  saveDialog1_.fileName.clear();
-  const QString path = dialogs_.SaveFile(this, saveDialog1_);
+  saveDialog_.folder = DialogFolder();
+  saveDialog_.fileName.clear();
+  const QString path = dialogs_.SaveFile(this, saveDialog_);
   TPageMemo *memo = CurrentMemo();
   if (path.isEmpty() || !memo) return;
   EditorSettings().LastFolder = QFileInfo(path).absolutePath();

@@ -321,8 +321,8 @@ class TMainWindow final : public QMainWindow {
   TFindDialog *findDialog_ = nullptr;
   TPageFileWatch *pageFiles_ = nullptr;
   TRecentFiles *recentFiles_ = nullptr;
-  TFileDialogState openDialog1_;
-  TFileDialogState saveDialog1_;
+  TFileDialogState openDialog_;
+  TFileDialogState saveDialog_;
   QPrinter printer_{QPrinter::HighResolution};
   TOptionsDialog *optionsDialog_ = nullptr;
 
