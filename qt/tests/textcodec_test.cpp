@@ -107,7 +107,9 @@ QString EditorText(const std::u32string &characters) {
     cut = c == 0x1A || (c >= filecases::Stray && c - filecases::Stray < 0x100);
     if (cut) break;
     if (c >= filecases::Stray) text += QChar(static_cast<char16_t>(c - filecases::Stray));
-    else text += QString::fromUcs4(&c, 1);
+    // Not fromUcs4, which would take a U+FEFF for a byte order mark.
+    else if (c < 0x10000) text += QChar(static_cast<char16_t>(c));
+    else text.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
   }
   if (cut && text.endsWith(u'\n')) text.chop(1);
   if (!text.contains(figurefile::NulMark)) text.replace(QChar(0), figurefile::NulMark);
