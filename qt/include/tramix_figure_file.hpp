@@ -71,9 +71,9 @@ Decoded Decode(std::string_view bytes);
 // The text ('\n', '\r' or "\r\n" between lines) in the form's bytes: its byte
 // order mark, its line ends, its tail. A character the encoding cannot hold
 // (code page 850 beyond its table, a lone surrogate in UTF-8) becomes '?', so
-// that decoding the bytes tells the caller, which must then save the page in
-// UTF-8 (as the editor does, saying so) or keep it unsaved: a '?' must never
-// take a character's place on disk.
+// that decoding the bytes tells the caller: the editor then saves the page in
+// UTF-8, saying so once, or, for what no encoding of a page holds, tells the
+// user and keeps the page marked as changed.
 std::string Encode(std::u16string_view text, const Form &form);
 
 }  // namespace tramix::figurefile
