@@ -334,7 +334,7 @@ TRAMIX_API int tramix_session_fit(TramixSession *session);
  * bytes after the Ctrl-Z of a UTF-8 file that are no UTF-8: each shows as the
  * private-use character U+F0000 plus its value and is saved back as it came
  * (an odd byte past the last whole unit, a byte only after the Ctrl-Z) while
- * the form has this bit. */
+ * the form the host saves with has this bit. */
 #define TRAMIX_FILE_KEPT_BYTES 16
 
 typedef struct TramixFileForm {
@@ -349,8 +349,9 @@ typedef struct TramixFileForm {
  * and is a whole number of 4-byte units, else UTF-16 when it opens with its
  * mark, else UTF-8 when the bytes before its first Ctrl-Z (all the engine
  * reads) are well-formed UTF-8 holding a non-ASCII byte, else code page 850.
- * Every byte is kept: Ctrl-Z and NUL stay characters of the text. Returns a text to free with tramix_session_free, its length in
- * *length; null only when memory runs out. */
+ * Every byte is kept: Ctrl-Z and NUL stay characters of the text. Returns a
+ * text to free with tramix_session_free, its length in *length; null only when
+ * memory runs out. */
 TRAMIX_API char *tramix_session_decode_file(const unsigned char *bytes, size_t size, TramixFileForm *form,
                                             size_t *length);
 /* The file bytes of a page text in form (null: code page 850, CR LF, and a
