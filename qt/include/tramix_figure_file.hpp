@@ -22,8 +22,11 @@ struct Form {
   std::string lineEnd = "\r\n";
   // The last line of the file has its line end.
   bool finalLineEnd = true;
-  // Everything from the Ctrl-Z that ends the text (or from a code unit cut
-  // short by the end of the file) on, written back as it came.
+  // The file is one empty line and its end: an empty page writes that line
+  // end, where a new one writes nothing.
+  bool emptyLineEnded = false;
+  // Everything from the Ctrl-Z that ends the text (or from the odd byte past
+  // a UTF-16 file's last whole unit) on, written back as it came.
   std::string tail;
   // NUL characters are shown as NulMark and written back as NUL; false when
   // the file itself holds that mark, which then stays what it is.
@@ -39,6 +42,7 @@ enum Oddity : unsigned {
   OddTail = 2,       // bytes after the Ctrl-Z that ends the text, kept unseen
   OddLineEnds = 4,   // lines ended in more than one way; an edited page ends all as the first
   OddCodeUnits = 8,  // UTF-32 units that are no character, shown as U+FFFD
+  // A lone UTF-16 surrogate is none of these: the page holds it as it is.
 };
 
 struct Decoded {
@@ -52,20 +56,24 @@ struct Decoded {
 struct Layout {
   Encoding encoding = Encoding::Cp850;
   std::size_t begin = 0;  // past the byte order mark
-  std::size_t end = 0;    // at the Ctrl-Z, the cut unit or the end of the file
+  std::size_t end = 0;    // at the Ctrl-Z, the odd byte or the end of the file
 };
 
-// A byte order mark picks UTF-16 or UTF-32 (UTF-32LE only when the size is a
-// whole number of its units, since its mark begins as UTF-16LE's does); else
-// the text ends at the first Ctrl-Z byte and is UTF-8 when it is well-formed
-// UTF-8 with at least one non-ASCII byte, code page 850 otherwise.
+// A byte order mark picks UTF-16 or UTF-32 (UTF-32 only when the size is a
+// whole number of its units, since UTF-32LE's mark begins as UTF-16LE's does
+// and a file cut short is no UTF-32); else the text ends at the first Ctrl-Z
+// byte and is UTF-8 when it is well-formed UTF-8 with at least one non-ASCII
+// byte, code page 850 otherwise, as the engine judges a figure file.
 Layout LayoutOf(std::string_view bytes);
 // The text of a file with its form; every line end (CR LF, CR or LF) becomes
 // '\n'.
 Decoded Decode(std::string_view bytes);
 // The text ('\n', '\r' or "\r\n" between lines) in the form's bytes: its byte
 // order mark, its line ends, its tail. A character the encoding cannot hold
-// (code page 850 beyond its table, a lone surrogate in UTF-8) becomes '?'.
+// (code page 850 beyond its table, a lone surrogate in UTF-8) becomes '?', so
+// that decoding the bytes tells the caller: the editor then saves the page in
+// UTF-8, saying so once, or, for what no encoding of a page holds, tells the
+// user and keeps the page marked as changed.
 std::string Encode(std::u16string_view text, const Form &form);
 
 }  // namespace tramix::figurefile

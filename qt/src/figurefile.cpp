@@ -89,7 +89,7 @@ Layout LayoutOf(std::string_view bytes) {
   Layout layout;
   if (StartsWith(bytes, std::string_view("\xFF\xFE\0\0", 4)) && bytes.size() % 4 == 0) {
     layout = {Encoding::Utf32LE, 4, 0};
-  } else if (StartsWith(bytes, std::string_view("\0\0\xFE\xFF", 4))) {
+  } else if (StartsWith(bytes, std::string_view("\0\0\xFE\xFF", 4)) && bytes.size() % 4 == 0) {
     layout = {Encoding::Utf32BE, 4, 0};
   } else if (StartsWith(bytes, "\xFF\xFE")) {
     layout = {Encoding::Utf16LE, 2, 0};
@@ -186,6 +186,7 @@ Decoded Decode(std::string_view bytes) {
   if (!firstEnd.empty()) form.lineEnd.assign(firstEnd.begin(), firstEnd.end());
   form.finalLineEnd = ended || text.empty();
   if (ended) text.pop_back();
+  form.emptyLineEnded = ended && text.empty();
   return result;
 }
 
@@ -226,7 +227,7 @@ std::string Encode(std::u16string_view text, const Form &form) {
     }
     i += units;
   }
-  if (n > 0 && form.finalLineEnd) bytes += lineEnd;
+  if ((n > 0 || form.emptyLineEnded) && form.finalLineEnd) bytes += lineEnd;
   bytes += form.tail;
   return bytes;
 }

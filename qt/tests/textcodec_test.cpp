@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "figure_file_cases.h"
 #include "tramix_qt.h"
 
 namespace tramix {
@@ -94,6 +96,50 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"surrogate", Bytes("\xed\xa0\x80"), S(u"\u00dd\u00e1\u00c7"), Encoding::Cp850},
         DecodeCase{"past_10ffff", Bytes("\xf4\x90\x80\x80"), S(u"\u00b6\u00c9\u00c7\u00c7"), Encoding::Cp850}),
     [](const testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
+
+// The page the editor shows of a file of the shared table: the text up to the
+// Ctrl-Z or the odd byte (the rest kept aside), without the last line's end,
+// NUL shown as its mark unless the text holds the mark.
+QString EditorText(const std::u32string &characters) {
+  QString text;
+  bool cut = false;
+  for (const char32_t c : characters) {
+    cut = c == 0x1A || (c >= filecases::Stray && c - filecases::Stray < 0x100);
+    if (cut) break;
+    if (c >= filecases::Stray) text += QChar(static_cast<char16_t>(c - filecases::Stray));
+    // Not fromUcs4, which would take a U+FEFF for a byte order mark.
+    else if (c < 0x10000) text += QChar(static_cast<char16_t>(c));
+    else text.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+  }
+  if (cut && text.endsWith(u'\n')) text.chop(1);
+  if (!text.contains(figurefile::NulMark)) text.replace(QChar(0), figurefile::NulMark);
+  return text;
+}
+
+// The table the page session's codec reads too.
+TEST(FigureFileTable, ReadsAsTheSessionDoes) {
+  const std::map<std::string, Encoding> encodings = {
+      {"cp850", Encoding::Cp850},     {"utf8", Encoding::Utf8},       {"utf8bom", Encoding::Utf8},
+      {"utf16le", Encoding::Utf16LE}, {"utf16be", Encoding::Utf16BE}, {"utf32le", Encoding::Utf32LE},
+      {"utf32be", Encoding::Utf32BE}};
+  const std::map<std::string, unsigned> oddities = {
+      {"nul", Nul}, {"tail", Tail}, {"mixed", Ends}, {"badunits", Units}};
+  for (const filecases::TCase &c : filecases::Cases(TRAMIX_FILE_CASES)) {
+    SCOPED_TRACE("figure_file_cases.txt line " + std::to_string(c.Line));
+    const QByteArray bytes(c.Bytes.data(), static_cast<qsizetype>(c.Bytes.size()));
+    const FigureFileText decoded = DecodeFigureFile(bytes);
+    EXPECT_EQ(decoded.text, EditorText(c.Text));
+    EXPECT_EQ(decoded.form.encoding, encodings.at(c.Encoding));
+    EXPECT_EQ(decoded.form.bom, c.Encoding != "cp850" && c.Encoding != "utf8");
+    EXPECT_EQ(decoded.oddities, filecases::FlagsOf(c.EditorFlags, oddities));
+    // Written back as an edited page is, not from the bytes it was read from.
+    const QByteArray written = EncodeFigureFile(decoded.text, decoded.form);
+    if (c.SameBytes) {
+      EXPECT_EQ(written, bytes);
+    }
+    EXPECT_EQ(DecodeFigureFile(written).text, decoded.text);
+  }
+}
 
 figurefile::Form FormOf(Encoding encoding, const char *lineEnd = "\r\n", bool finalLineEnd = true) {
   figurefile::Form form;

@@ -327,7 +327,15 @@ TRAMIX_API int tramix_session_fit(TramixSession *session);
 #define TRAMIX_FILE_HAS_NUL 1         /* NUL bytes: kept, run as spaces */
 #define TRAMIX_FILE_HAS_CTRL_Z 2      /* a Ctrl-Z: kept, nothing after it runs */
 #define TRAMIX_FILE_MIXED_ENDS 4      /* several kinds of line end: saved with the first */
-#define TRAMIX_FILE_BAD_UNITS 8       /* UTF-16/32 units that are no character: saved as U+FFFD */
+#define TRAMIX_FILE_BAD_UNITS 8       /* UTF-32 units that are no character, or what
+                                       * TRAMIX_FILE_KEPT_BYTES keeps in a file that
+                                       * holds its marks: saved as U+FFFD */
+/* Lone UTF-16 surrogates, the odd byte past a UTF-16 file's last whole unit,
+ * bytes after the Ctrl-Z of a UTF-8 file that are no UTF-8: each shows as the
+ * private-use character U+F0000 plus its value and is saved back as it came
+ * (an odd byte past the last whole unit, a byte only after the Ctrl-Z) while
+ * the form the host saves with has this bit. */
+#define TRAMIX_FILE_KEPT_BYTES 16
 
 typedef struct TramixFileForm {
   int32_t Encoding;  /* TRAMIX_FILE_CP850 ... */
@@ -337,11 +345,13 @@ typedef struct TramixFileForm {
 } TramixFileForm;
 
 /* The page text of a figure file's bytes, with the form to save it back in
- * (form may be null). The file is UTF-8 when it is well-formed UTF-8 holding a
- * non-ASCII byte, UTF-16 or UTF-32 when it opens with their byte-order mark,
- * else code page 850. Every byte is kept: Ctrl-Z and NUL stay characters of
- * the text. Returns a text to free with tramix_session_free, its length in
- * *length; null only when memory runs out. */
+ * (form may be null). The file is UTF-32 when it opens with its byte-order mark
+ * and is a whole number of 4-byte units, else UTF-16 when it opens with its
+ * mark, else UTF-8 when the bytes before its first Ctrl-Z (all the engine
+ * reads) are well-formed UTF-8 holding a non-ASCII byte, else code page 850.
+ * Every byte is kept: Ctrl-Z and NUL stay characters of the text. Returns a
+ * text to free with tramix_session_free, its length in *length; null only when
+ * memory runs out. */
 TRAMIX_API char *tramix_session_decode_file(const unsigned char *bytes, size_t size, TramixFileForm *form,
                                             size_t *length);
 /* The file bytes of a page text in form (null: code page 850, CR LF, and a

@@ -11,17 +11,35 @@ namespace tramix::session {
 namespace {
 
 constexpr char32_t Bad = 0xFFFD;
+constexpr char CtrlZ = 0x1A;
+
+// What a file holds that is no character of its encoding: a lone UTF-16
+// surrogate, the odd byte past a UTF-16 file's last whole unit, a byte after
+// the Ctrl-Z of a UTF-8 file that is no UTF-8. A UTF-8 page text cannot hold
+// them, so each shows as a private-use character standing for its value and
+// is written back as it came.
+constexpr char32_t MarkBase = 0xF0000;
+// Decoding first gives each its value above every code point.
+constexpr char32_t Stray = 0x110000;
+
+bool IsKeptValue(char32_t v) { return v < 0x100 || (v >= 0xD800 && v < 0xE000); }
+bool IsMark(char32_t c) { return c >= MarkBase && IsKeptValue(c - MarkBase); }
 
 bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
 
 int EncodingOf(std::string_view bytes) {
   using namespace std::string_view_literals;
-  if (StartsWith(bytes, "\xFF\xFE\0\0"sv)) return TRAMIX_FILE_UTF32LE;
-  if (StartsWith(bytes, "\0\0\xFE\xFF"sv)) return TRAMIX_FILE_UTF32BE;
+  // UTF-32LE's mark begins as UTF-16LE's does: a file of UTF-32 form is a
+  // whole number of its units.
+  const bool whole32 = bytes.size() % 4 == 0;
+  if (StartsWith(bytes, "\xFF\xFE\0\0"sv) && whole32) return TRAMIX_FILE_UTF32LE;
+  if (StartsWith(bytes, "\0\0\xFE\xFF"sv) && whole32) return TRAMIX_FILE_UTF32BE;
   if (StartsWith(bytes, "\xFF\xFE"sv)) return TRAMIX_FILE_UTF16LE;
   if (StartsWith(bytes, "\xFE\xFF"sv)) return TRAMIX_FILE_UTF16BE;
-  // The engine's own judgement of a figure file.
-  if (text::IsUtf8WithNonAscii(bytes)) return StartsWith(bytes, "\xEF\xBB\xBF") ? TRAMIX_FILE_UTF8_BOM : TRAMIX_FILE_UTF8;
+  // The engine's own judgement of a figure file, which reads nothing past the
+  // first Ctrl-Z.
+  if (text::IsUtf8WithNonAscii(bytes.substr(0, bytes.find(CtrlZ))))
+    return StartsWith(bytes, "\xEF\xBB\xBF") ? TRAMIX_FILE_UTF8_BOM : TRAMIX_FILE_UTF8;
   return TRAMIX_FILE_CP850;
 }
 
@@ -34,6 +52,7 @@ uint32_t Unit(std::string_view bytes, std::size_t at, int size, bool little) {
   return v;
 }
 
+// The characters of the file, with Stray + value for what is none.
 std::u32string CodePoints(std::string_view bytes, int encoding, int &unusual) {
   std::u32string out;
   out.reserve(bytes.size());
@@ -43,9 +62,11 @@ std::u32string CodePoints(std::string_view bytes, int encoding, int &unusual) {
       break;
     case TRAMIX_FILE_UTF8:
     case TRAMIX_FILE_UTF8_BOM:
+      // Only the bytes after the Ctrl-Z can be malformed.
       for (std::size_t at = encoding == TRAMIX_FILE_UTF8_BOM ? 3 : 0; at < bytes.size();) {
         const TCodePoint c = CodePointAt(bytes, at);
-        out += c.Value;
+        const bool malformed = c.Value == Bad && c.Length == 1;
+        out += malformed ? Stray + static_cast<unsigned char>(bytes[at]) : c.Value;
         at += c.Length;
       }
       break;
@@ -63,33 +84,28 @@ std::u32string CodePoints(std::string_view bytes, int encoding, int &unusual) {
             continue;
           }
         }
-        if (u >= 0xD800 && u < 0xE000) {
-          out += Bad;
-          unusual |= TRAMIX_FILE_BAD_UNITS;
-        } else {
-          out += static_cast<char32_t>(u);
-        }
+        out += u >= 0xD800 && u < 0xE000 ? Stray + u : static_cast<char32_t>(u);
       }
-      if (at < bytes.size()) {
-        out += Bad;
-        unusual |= TRAMIX_FILE_BAD_UNITS;
-      }
+      if (at < bytes.size()) out += Stray + static_cast<unsigned char>(bytes[at]);
       break;
     }
     default: {
       const bool little = encoding == TRAMIX_FILE_UTF32LE;
-      std::size_t at = 4;
-      for (; at + 3 < bytes.size(); at += 4) {
+      for (std::size_t at = 4; at + 3 < bytes.size(); at += 4) {
         const uint32_t u = Unit(bytes, at, 4, little);
         const bool valid = u < 0x110000 && !(u >= 0xD800 && u < 0xE000);
         if (!valid) unusual |= TRAMIX_FILE_BAD_UNITS;
         out += valid ? static_cast<char32_t>(u) : Bad;
       }
-      if (at < bytes.size()) {
-        out += Bad;
-        unusual |= TRAMIX_FILE_BAD_UNITS;
-      }
     }
+  }
+  // Marks stand for what they do only in a file holding none of their own.
+  bool marks = true;
+  for (const char32_t c : out) marks &= !IsMark(c);
+  for (char32_t &c : out) {
+    if (c < Stray) continue;
+    unusual |= marks ? TRAMIX_FILE_KEPT_BYTES : TRAMIX_FILE_BAD_UNITS;
+    c = marks ? MarkBase + (c - Stray) : Bad;
   }
   return out;
 }
@@ -170,21 +186,37 @@ std::string EncodeFigureFile(std::string_view text, TramixFileForm &form) {
     }
   }
   const int encoding = form.Encoding;
+  const bool utf8 = encoding == TRAMIX_FILE_UTF8 || encoding == TRAMIX_FILE_UTF8_BOM;
+  const bool utf16 = encoding == TRAMIX_FILE_UTF16LE || encoding == TRAMIX_FILE_UTF16BE;
+  const bool marks = (form.Unusual & TRAMIX_FILE_KEPT_BYTES) != 0;
   const std::u32string_view end = LineEnds[form.LineEnd >= 0 && form.LineEnd <= 2 ? form.LineEnd : 0];
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 8);
   if (encoding != TRAMIX_FILE_CP850 && encoding != TRAMIX_FILE_UTF8) AppendEncoded(out, 0xFEFF, encoding);
+  // A UTF-16 file's odd byte goes past its last whole unit, wherever lines
+  // were added after it, so that every unit stays in its place.
+  std::string past;
+  bool ended = false;  // past the first Ctrl-Z
   for (std::size_t at = 0; at < text.size();) {
     const TCodePoint c = CodePointAt(text, at);
     at += c.Length;
-    if (c.Value == U'\n') {
+    const char32_t v = c.Value - MarkBase;
+    if (marks && IsMark(c.Value) && utf16) {
+      if (v < 0x100) past += static_cast<char>(v);
+      else AppendUnit(out, v, 2, encoding == TRAMIX_FILE_UTF16LE);
+    } else if (marks && IsMark(c.Value) && utf8 && ended && v < 0x100) {
+      // Malformed UTF-8 before the Ctrl-Z would make the file code page 850.
+      out += static_cast<char>(v);
+    } else if (c.Value == U'\n') {
       for (char32_t e : end) AppendEncoded(out, e, encoding);
     } else {
+      ended |= c.Value == CtrlZ;
       AppendEncoded(out, c.Value, encoding);
     }
   }
   if (form.FinalEnd)
     for (char32_t e : end) AppendEncoded(out, e, encoding);
+  out += past;
   return out;
 }
 

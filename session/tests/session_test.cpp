@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_file_cases.h"
 #include "page_cases.h"
 #include "tramix_session.h"
 
@@ -279,12 +280,87 @@ TEST(FigureFile, KeepsEveryByte) {
 
 TEST(FigureFile, SaysWhatItCouldNotKeep) {
   TramixFileForm form{};
-  // Mixed line ends are saved with the first; a lone surrogate as U+FFFD.
+  // Mixed line ends are saved with the first; a lone surrogate is kept.
   EXPECT_EQ(Decode("A\r\nB\nC"s, form), "A\nB\nC");
   EXPECT_EQ(form.Unusual, TRAMIX_FILE_MIXED_ENDS);
   EXPECT_EQ(Encode("A\nB\nC", &form), "A\r\nB\r\nC");
-  EXPECT_EQ(Decode("\xFF\xFE\x00\xD8" "A\0"s, form), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(Decode("\xFF\xFE\x00\xD8" "A\0"s, form), "\xF3\xBD\xA0\x80" "A");
+  EXPECT_EQ(form.Unusual, TRAMIX_FILE_KEPT_BYTES);
+}
+
+std::string Utf8(const std::u32string &text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c >= tramix::filecases::Stray) c = 0xF0000 + (c - tramix::filecases::Stray);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+              static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
+// The table the editor's codec reads too.
+TEST(FigureFile, ReadsTheSharedTable) {
+  const std::map<std::string, int> encodings = {
+      {"cp850", TRAMIX_FILE_CP850},     {"utf8", TRAMIX_FILE_UTF8},       {"utf8bom", TRAMIX_FILE_UTF8_BOM},
+      {"utf16le", TRAMIX_FILE_UTF16LE}, {"utf16be", TRAMIX_FILE_UTF16BE}, {"utf32le", TRAMIX_FILE_UTF32LE},
+      {"utf32be", TRAMIX_FILE_UTF32BE}};
+  const std::map<std::string, unsigned> flags = {
+      {"nul", TRAMIX_FILE_HAS_NUL},        {"ctrlz", TRAMIX_FILE_HAS_CTRL_Z},  {"mixed", TRAMIX_FILE_MIXED_ENDS},
+      {"badunits", TRAMIX_FILE_BAD_UNITS}, {"kept", TRAMIX_FILE_KEPT_BYTES}};
+  for (const tramix::filecases::TCase &c : tramix::filecases::Cases(TRAMIX_FILE_CASES)) {
+    SCOPED_TRACE("figure_file_cases.txt line " + std::to_string(c.Line));
+    TramixFileForm form{};
+    const std::string text = Decode(c.Bytes, form);
+    EXPECT_EQ(text, Utf8(c.Text));
+    EXPECT_EQ(form.Encoding, encodings.at(c.Encoding));
+    EXPECT_EQ(static_cast<unsigned>(form.Unusual), tramix::filecases::FlagsOf(c.SessionFlags, flags));
+    TramixFileForm written = form;
+    const std::string bytes = Encode(text, &written);
+    if (c.SameBytes) {
+      EXPECT_EQ(bytes, c.Bytes);
+    }
+    TramixFileForm again{};
+    EXPECT_EQ(Decode(bytes, again), text);
+    EXPECT_EQ(again.Encoding, form.Encoding);
+  }
+}
+
+// What a page cannot hold as text stays where it belongs once the page is
+// edited: a UTF-16 file's odd byte past every unit, a byte that is no UTF-8
+// after the Ctrl-Z, never before it.
+TEST(FigureFile, EditsKeepTheBytesThatAreNoCharacters) {
+  TramixFileForm form{};
+  const std::string text = Decode("\xFF\xFE" "A\0\r\0\n\0\x42"s, form);
+  ASSERT_EQ(text, "A\n\xF3\xB0\x81\x82");
+  EXPECT_EQ(Encode(text + "\nC", &form), "\xFF\xFE" "A\0\r\0\n\0\r\0\n\0" "C\0\x42"s);
+
+  const std::string tail = Decode("\xC3\xA9\x1A\x82"s, form);
+  ASSERT_EQ(tail, "\xC3\xA9\x1A\xF3\xB0\x82\x82");
+  EXPECT_EQ(Encode(tail + "\n\xC3\xA9", &form), "\xC3\xA9\x1A\x82\r\n\xC3\xA9"s);
+  // With the Ctrl-Z gone the mark is a character, and the file stays UTF-8.
+  EXPECT_EQ(Encode("\xC3\xA9\xF3\xB0\x82\x82", &form), "\xC3\xA9\xF3\xB0\x82\x82"s);
+  // Without the form's word for them, marks are the characters they look like.
+  TramixFileForm plain{TRAMIX_FILE_UTF16LE, 0, 0, 0};
+  EXPECT_EQ(Encode("\xF3\xB0\x81\x82", &plain), "\xFF\xFE\x80\xDB\x42\xDC"s);
+}
+
+// A file holding a mark's character itself has it read as that character;
+// what is no character is then reported and saved as U+FFFD.
+TEST(FigureFile, AFileWithMarksOfItsOwnKeepsThem) {
+  TramixFileForm form{};
+  const std::string file = "\xFF\xFE\x80\xDB\x42\xDC\x00\xD8"s;
+  EXPECT_EQ(Decode(file, form), "\xF3\xB0\x81\x82\xEF\xBF\xBD");
   EXPECT_EQ(form.Unusual, TRAMIX_FILE_BAD_UNITS);
+  EXPECT_EQ(Encode("\xF3\xB0\x81\x82\xEF\xBF\xBD", &form), "\xFF\xFE\x80\xDB\x42\xDC\xFD\xFF"s);
 }
 
 TEST(FigureFile, TextBeyondTheCodePageIsSavedInUtf8) {
