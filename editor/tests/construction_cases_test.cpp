@@ -16,6 +16,7 @@
 
 #include "editor_test_support.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "page_cases.h"
 #include "pagememo.h"
 
@@ -89,11 +90,11 @@ class ConstructionCasesTest : public QObject {
                   static_cast<int>(std::lround(150 - 10 * std::stod(w.at(1)))));
   }
   void ChooseTool(int tool) {
-    for (QAction *action : form_->ToolActions()->actions()) {
+    for (QAction *action : form_->PaneControl()->ToolActions()->actions()) {
       if (action->data().toInt() == tool && !action->isChecked()) action->trigger();
       if (tool == TRAMIX_TOOL_NONE && action->isChecked()) action->trigger();
     }
-    QCOMPARE(form_->Tool(), tool);
+    QCOMPARE(form_->PaneControl()->Tool(), tool);
   }
 
   QTemporaryDir dir_;
@@ -169,7 +170,7 @@ class ConstructionCasesTest : public QObject {
         TramixPreview preview;
         tramix_session_tool_preview(Session(), &preview);
         QVERIFY2(preview.Kind == Kinds.at(w.at(0)), where.constData());
-      } else if (step.Word == "expect-line-at" && form_->Tool() == TRAMIX_TOOL_NONE) {
+      } else if (step.Word == "expect-line-at" && form_->PaneControl()->Tool() == TRAMIX_TOOL_NONE) {
         // A click with no tool selects the object's line; the focus stays off the text.
         const int line = std::stoi(w.at(2));
         QTextCursor elsewhere(Memo()->document());

@@ -23,6 +23,7 @@
 
 #include "pagememo.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "filewatcher.h"
 #include "settings.h"
@@ -706,10 +707,10 @@ class MainWindowTest : public QObject {
     const QPoint press = PanePixel(pressAt);
     const QPoint drop = PanePixel(pressAt + QPointF(3, 2));
     QTest::mousePress(pane, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), press);
-    QCOMPARE(form.SelectedPoint(), drags ? QStringLiteral("B") : QString());
+    QCOMPARE(form.PaneControl()->SelectedPoint(), drags ? QStringLiteral("B") : QString());
     QTest::mouseMove(pane, drop);
     QTest::mouseRelease(pane, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), drop);
-    QVERIFY(form.SelectedPoint().isEmpty());
+    QVERIFY(form.PaneControl()->SelectedPoint().isEmpty());
     QCOMPARE(pane->Picture() != before, drags || pans);
 
     const QPointF b = SavedPoint(QStringLiteral("B"));
