@@ -168,7 +168,9 @@ void TPaneControl::PageShown(TPageMemo *memo) {
   hovered_.clear();
   if (toolActions_) SelectTool(memo);
   if (TramixSession *session = memo->Document().Session()) showHidden_->setChecked(tramix_session_hidden_shown(session));
-  CaretMoved(memo);
+  // Where the caret already is highlights nothing: only a move the user makes does.
+  highlightedIn_ = memo;
+  highlightedLine_ = memo->textCursor().blockNumber();
 }
 
 void TPaneControl::PageRan(TPageMemo *memo, int asked) {
@@ -178,13 +180,12 @@ void TPaneControl::PageRan(TPageMemo *memo, int asked) {
 }
 
 void TPaneControl::CaretMoved(TPageMemo *memo) {
-  if (memo != host_.memo() || !memo->Document().Session()) return;
+  if (memo != host_.memo() || memo != highlightedIn_ || !memo->Document().Session()) return;
   const int line = memo->textCursor().blockNumber();
   // Only another line changes the highlight, so that a relation shown since
   // stays until the caret leaves its line.
-  if (line == highlightedLine_ && memo == highlightedIn_) return;
+  if (line == highlightedLine_) return;
   highlightedLine_ = line;
-  highlightedIn_ = memo;
   if (tramix_session_highlight_line(memo->Document().Session(), line) & TRAMIX_SESSION_REDRAW) Redraw();
 }
 

@@ -5,6 +5,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,7 +63,7 @@ QString Joined(const std::vector<std::string> &words, std::size_t from) {
 // the session's tests cover them.
 bool EditorPlays(const TPageCase &page) {
   for (const TStep &step : page.Steps) {
-    if (step.Word == "value" || step.Word == "read-only" || step.Word == "delete" || step.Word == "rename" ||
+    if (step.Word == "read-only" ||
         step.Word == "macro-file" || step.Word == "touch" || step.Word == "click-px" ||
         (step.Word == "caret" && step.Words.at(1) != "focused"))
       return false;
@@ -95,6 +99,29 @@ class ConstructionCasesTest : public QObject {
       if (tool == TRAMIX_TOOL_NONE && action->isChecked()) action->trigger();
     }
     QCOMPARE(form_->PaneControl()->Tool(), tool);
+  }
+
+  // Right-clicks the point of that name and chooses the item of its menu
+  // whose caption begins with caption.
+  void ChooseFromObjectMenu(const std::string &name, const QString &caption) {
+    double x = 0, y = 0;
+    QVERIFY(tramix_session_point(Session(), name.data(), name.size(), &x, &y));
+    const QPoint at = Memo()->Document().PixelOf(x, y, Pane()->size()).value_or(QPointF()).toPoint();
+    bool chosen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction *action : menu->actions()) {
+        if (!action->text().startsWith(caption)) continue;
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        return;
+      }
+      menu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Pane()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Pane(), &menu);
+    QVERIFY2(chosen, qPrintable(caption));
   }
 
   QTemporaryDir dir_;
@@ -139,6 +166,27 @@ class ConstructionCasesTest : public QObject {
       } else if (step.Word == "right-click") {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, At(w), Pane()->mapToGlobal(At(w)));
         QCoreApplication::sendEvent(Pane(), &menu);
+      } else if (step.Word == "value") {
+        // Typed where the palette is, as the user does once the step asks.
+        auto *field = form_->findChild<QLineEdit *>(QStringLiteral("ValeurConstruction"));
+        QVERIFY2(field && field->hasFocus(), where.constData());
+        QTest::keyClicks(field, QString::fromStdString(step.Rest));
+        QTest::keyClick(field, Qt::Key_Return);
+      } else if (step.Word == "delete") {
+        dialogs_->answers.append(TAnswer::Yes);
+        ChooseFromObjectMenu(w.at(0), QStringLiteral("Supprimer"));
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(dialogs_->messages.size() == 1, where.constData());
+        dialogs_->messages.clear();
+      } else if (step.Word == "rename") {
+        const QString renamed = QString::fromStdString(w.at(1));
+        dialogs_->handlers.append([renamed](QDialog &dialog) {
+          static_cast<QInputDialog &>(dialog).setTextValue(renamed);
+          return int(QDialog::Accepted);
+        });
+        ChooseFromObjectMenu(w.at(0), QStringLiteral("Renommer"));
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(dialogs_->handlers.isEmpty(), where.constData());
       } else if (step.Word == "key") {
         QTest::keyClick(Pane(), Keys.at(w.at(0)));
       } else if (step.Word == "caret") {
