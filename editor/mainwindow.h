@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRect>
-#include <QHash>
-#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -34,7 +32,6 @@
 #include "splitpanel.h"
 
 class QAction;
-class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;

@@ -280,6 +280,8 @@ void TPaneControl::Hovered(QPoint at, int kind) {
     return;
   }
   pane_->ShowCursor(CursorAt(at));
+  // A drag or a pan redraws at every move: it names nothing on the way.
+  if (!pointersDown_.isEmpty()) return;
   // The object under the pointer is named once, when it changes.
   TramixObjectAt object;
   tramix_session_object_at(session, kind, at.x(), at.y(), &object);
