@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -495,6 +496,7 @@ void TPaneControl::CreateToolActions(QMenuBar *bar, QMenu *before, QWidget *stri
   valueField_->setMaximumWidth(valueField_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
   palette->insertWidget(palette->actions().value(0), valueField_);
   connect(valueField_, &QLineEdit::returnPressed, this, &TPaneControl::SendValue);
+  valueField_->installEventFilter(this);
   connect(toolActions_, &QActionGroup::triggered, this, [this] {
     if (TPageMemo *memo = host_.memo()) SelectTool(memo);
     else UpdateMode();
@@ -572,6 +574,20 @@ void TPaneControl::ShowToolPreview(TPageMemo *memo) {
     }
   }
   pane_->ShowPreview(shown);
+}
+
+bool TPaneControl::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == valueField_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    bool taken = false;
+    Key(Qt::Key_Escape, &taken);
+    if (taken) {
+      valueField_->clear();
+      pane_->setFocus();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void TPaneControl::Key(int key, bool *taken) {

@@ -81,6 +81,10 @@ class TPaneControl final : public QObject {
   // The name of the point held by a drag, empty when none.
   const QString &SelectedPoint() const { return selectedPoint_; }
 
+ protected:
+  // Escape in the value field cancels the tool, as it does in the pane.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
   void PointerDown(int id, int kind, int button, QPoint at);
   void PointerMove(int id, QPoint at);

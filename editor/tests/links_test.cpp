@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointingDevice>
 #include <QStatusBar>
@@ -203,6 +204,25 @@ class LinksTest : public QObject {
     QTest::mouseClick(Pane(), Qt::LeftButton, {}, Pixel(0, 0));
     QTest::mouseClick(Pane(), Qt::LeftButton, {}, Pixel(6, 0));
     QVERIFY2(Text().endsWith(QStringLiteral("S2 = SEGMENT(A, C)")), qPrintable(Text()));
+  }
+
+  // The step that asks for a number gives the field the keys; Escape there
+  // cancels the tool's step as in the pane, and the field is left empty.
+  void theValueFieldTakesTheKeysItAsksFor() {
+    Start();
+    auto *field = form_->findChild<QLineEdit *>(QStringLiteral("ValeurConstruction"));
+    QVERIFY(field);
+    QCOMPARE(field->placeholderText(), QStringLiteral("Valeur"));
+    ChooseTool("OutilRotation");
+    QTest::mouseClick(Pane(), Qt::LeftButton, {}, Pixel(6, 0));
+    QVERIFY(!field->hasFocus());
+    QTest::mouseClick(Pane(), Qt::LeftButton, {}, Pixel(0, 0));
+    QCOMPARE(form_->statusBar()->currentMessage(), QStringLiteral("Tapez l'angle en degrés"));
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(field->text().isEmpty() && !field->hasFocus());
+    QCOMPARE(form_->statusBar()->currentMessage(), QStringLiteral("Cliquez le point"));
   }
 
   // A finger reaches 16 px for a tool as for a drag; a finger held opens the menu.
