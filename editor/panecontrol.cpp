@@ -37,6 +37,9 @@ constexpr int ClickReach = 3;
 constexpr int TouchReach = 16;
 constexpr qsizetype MaxSelectedName = 20;
 
+// Why nothing is written into a read-only page, by a drag, a tool or a menu.
+QString ReadOnlyPage() { return QStringLiteral("La page est en lecture seule : le texte reste tel quel."); }
+
 // The place of the first point of that name, or nothing when there is none.
 std::optional<QPointF> PlaceOf(const TPageMemo &memo, const QString &name) {
   const QByteArray utf8 = name.toUtf8();
@@ -320,7 +323,7 @@ void TPaneControl::WriteBackDrag(TPageMemo *memo, const QString &name, bool edit
   TramixEdit edit;
   if (edited && tramix_session_take_edit(memo->Document().Session(), &edit)) {
     if (memo->isReadOnly()) {
-      host_.status(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
+      host_.status(ReadOnlyPage());
       return;
     }
     // A page too slow to run before the press kept the text of its last run.
@@ -434,7 +437,7 @@ void TPaneControl::RunMenuCommand(TPageMemo *memo, const QString &name, int comm
   const auto size = static_cast<size_t>(utf8.size());
   QWidget *window = pane_->window();
   if (memo->isReadOnly()) {
-    host_.status(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
+    host_.status(ReadOnlyPage());
     return;
   }
   bool done = false;
@@ -511,7 +514,7 @@ int TPaneControl::Tool() const {
 void TPaneControl::SelectTool(TPageMemo *memo) {
   TramixSession *session = memo->Document().Session();
   if (!session) return;
-  const QByteArray reason = QStringLiteral("La page est en lecture seule : le texte reste tel quel.").toUtf8();
+  const QByteArray reason = ReadOnlyPage().toUtf8();
   tramix_session_tool_read_only(session, memo->isReadOnly(), reason.constData(), static_cast<size_t>(reason.size()));
   const int asked = tramix_session_tool_select(session, Tool());
   UpdateMode();
