@@ -192,8 +192,7 @@ std::vector<std::string> TTools::ObjectsOfLine(int32_t line) const {
 }
 
 int32_t TTools::LineAt(int kind, int32_t x, int32_t y) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-  const int32_t place = tramix_object_at(page_.Figure(), Pixel(x), Pixel(y), reach, AnyObject);
+  const int32_t place = page_.PlaceAt(kind, x, y);
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);
 }
 
@@ -261,7 +260,7 @@ int TTools::SetReadOnly(bool readOnly, std::string_view reason) {
 }
 
 std::vector<int32_t> TTools::CandidatesAt(int kind, int32_t x, int32_t y, int mask) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+  const int16_t reach = ReachOf(kind);
   std::vector<int32_t> found;
   // The engine's choice first, then the nearest of each other kind, for the
   // arrow keys.
@@ -350,7 +349,7 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
   if (button == TRAMIX_BUTTON_SECONDARY) return Key(TRAMIX_KEY_ESCAPE);
   if (button != TRAMIX_BUTTON_PRIMARY) return 0;
   if (readOnly_) return Refuse(readOnlyReason_);
-  const int reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+  const int reach = ReachOf(kind);
   if (x < -reach || y < -reach || x > page_.Width() + reach || y > page_.Height() + reach)
     return Refuse("Cliquez dans la figure");
   const double fx = FigureX(x), fy = FigureY(y);

@@ -259,8 +259,46 @@ bool TPageSession::PointPlace(std::string_view engineName, double *x, double *y)
 // ---- The pointer ----
 
 std::string TPageSession::PointUnder(int kind, int32_t x, int32_t y) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-  return PointAt(figure_, ToInt16(x), ToInt16(y), reach);
+  return PointAt(figure_, ToInt16(x), ToInt16(y), ReachOf(kind));
+}
+
+int32_t TPageSession::PlaceAt(int kind, int32_t x, int32_t y) const {
+  // Every kind the engine draws; measures are never picked.
+  constexpr int32_t AnyKind = TRAMIX_KIND_FREE_POINT | TRAMIX_KIND_DEPENDENT_POINT | TRAMIX_KIND_CIRCLE |
+                              TRAMIX_KIND_LINE | TRAMIX_KIND_SEGMENT | TRAMIX_KIND_RAY;
+  return tramix_object_at(figure_, ToInt16(x), ToInt16(y), ReachOf(kind), AnyKind);
+}
+
+bool TPageSession::ObjectAt(int kind, int32_t x, int32_t y, TramixObjectAt &out) const {
+  out = TramixObjectAt{};
+  out.Line = -1;
+  const int32_t place = PlaceAt(kind, x, y);
+  if (place < 0) return false;
+  std::array<unsigned char, 256> counted{};
+  out.Kind = tramix_object_name(figure_, place, counted.data());
+  out.Line = tramix_object_statement(figure_, place);
+  const std::string name = FromCounted(counted.data());
+  TramixObject info;
+  if (!name.empty() && ObjectInfo(name, info)) out.Flags = info.Flags;
+  // The engine picks only objects it can place now; an unnamed one has no
+  // record to say otherwise.
+  out.Defined = name.empty() || (out.Flags & TRAMIX_FLAG_DEFINED) != 0;
+  const std::string utf8 = FromWindows1252(name);
+  std::memcpy(out.Name, utf8.data(), std::min(utf8.size(), sizeof out.Name - 1));
+  if (!name.empty()) {
+    const std::string statement = FromWindows1252(StatementOf(figure_, name));
+    std::memcpy(out.Statement, statement.data(), std::min(statement.size(), sizeof out.Statement - 1));
+  }
+  return true;
+}
+
+void TPageSession::AskMenu(int kind, int32_t x, int32_t y) {
+  TramixObjectAt object;
+  ObjectAt(kind, x, y, object);
+  menu_ = TramixHover{};
+  menu_.Line = object.Line;
+  std::memcpy(menu_.Name, object.Name, sizeof menu_.Name);
+  menu_.Cursor = PointUnder(kind, x, y).empty() ? TRAMIX_CURSOR_DEFAULT : TRAMIX_CURSOR_OPEN_HAND;
 }
 
 void TPageSession::FillHover(const std::string &name, TramixHover &out) const {
@@ -318,13 +356,12 @@ int TPageSession::Press(int32_t id, int kind, int button, int32_t x, int32_t y) 
   if (pointers_.size() > 1) return 0;
   if (button == TRAMIX_BUTTON_SECONDARY) {
     mode_ = TMode::Done;
-    FillHover(PointUnder(kind, x, y), menu_);
+    AskMenu(kind, x, y);
     return TRAMIX_SESSION_MENU;
   }
   if (button == TRAMIX_BUTTON_PRIMARY) {
     std::array<unsigned char, 256> name{};
-    const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-    SELECTIONPROCHE(figure_, ToInt16(x), ToInt16(y), reach, nullptr, name.data());
+    SELECTIONPROCHE(figure_, ToInt16(x), ToInt16(y), ReachOf(kind), nullptr, name.data());
     double px = 0, py = 0;
     if (name[0] > 0 && tramix_held_pixel(figure_, &px, &py)) {
       mode_ = TMode::Drag;
@@ -420,7 +457,7 @@ int TPageSession::LongPress(int32_t id, int32_t x, int32_t y) {
     result = TRAMIX_SESSION_REDRAW;
   }
   mode_ = TMode::Done;
-  FillHover(PointUnder(pointer->kind, x, y), menu_);
+  AskMenu(pointer->kind, x, y);
   return result | TRAMIX_SESSION_MENU;
 }
 

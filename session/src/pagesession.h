@@ -14,6 +14,11 @@
 
 namespace tramix::session {
 
+// How far, in device pixels, a pointer of that kind reaches.
+inline int16_t ReachOf(int kind) {
+  return kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+}
+
 class TPageSession {
  public:
   TPageSession(FigureHandle figure, int16_t width, int16_t height);
@@ -48,6 +53,11 @@ class TPageSession {
   int32_t LineOf(std::string_view engineName) const;
   bool PointPlace(std::string_view engineName, double *x, double *y) const;
   bool ObjectInfo(std::string_view engineName, TramixObject &out) const;
+
+  // The place of the object of any kind under (x, y) within the kind's
+  // reach, as the engine picks it; -1 when none.
+  int32_t PlaceAt(int kind, int32_t x, int32_t y) const;
+  bool ObjectAt(int kind, int32_t x, int32_t y, TramixObjectAt &out) const;
 
   void Hover(int kind, int32_t x, int32_t y, TramixHover &out) const;
   int PointerDown(int32_t id, int kind, int button, int32_t x, int32_t y);
@@ -101,6 +111,8 @@ class TPageSession {
   // The point a pointer of that kind at (x, y) would take, in engine bytes.
   std::string PointUnder(int kind, int32_t x, int32_t y) const;
   void FillHover(const std::string &name, TramixHover &out) const;
+  // The menu of what stands under (x, y), any kind.
+  void AskMenu(int kind, int32_t x, int32_t y);
   int Press(int32_t id, int kind, int button, int32_t x, int32_t y);
   int EndDrag();
   // The numbers of the point's line as the engine now writes them, as the
