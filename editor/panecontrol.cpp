@@ -142,11 +142,15 @@ TPaneControl::TPaneControl(TDrawingPane *pane, TPaneHost host, QObject *parent)
   connect(longPress_, &QTimer::timeout, this, [this] {
     TPageMemo *memo = host_.memo();
     if (!memo || !pointersDown_.contains(longPressId_) || pointersDown_.size() != 1) return;
-    // The finger still down is let go for the session first: the menu is no
-    // drag, and the release that follows is no click.
+    // The finger held takes nothing more: a point it held is let go, and its
+    // release is no click.
+    const int asked = tramix_session_long_press(memo->Document().Session(), longPressId_, longPressAt_.x(), longPressAt_.y());
     pressedAt_.remove(longPressId_);
-    PointerUp(longPressId_, longPressAt_);
-    ShowObjectMenu(memo, longPressAt_, pane_->mapToGlobal(longPressAt_), TRAMIX_POINTER_TOUCH);
+    if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndDrag(memo, asked);
+    else if (asked & TRAMIX_SESSION_REDRAW) Paint();
+    UpdateMode();
+    if (asked & TRAMIX_SESSION_MENU)
+      ShowObjectMenu(memo, longPressAt_, pane_->mapToGlobal(longPressAt_), TRAMIX_POINTER_TOUCH);
   });
 }
 
