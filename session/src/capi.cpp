@@ -438,7 +438,7 @@ int32_t tramix_session_line_object(const TramixSession *session, int32_t line, i
   CopyOut(std::string(), text, capacity);
   if (!session) return 0;
   return Guarded(0, [&] {
-    const std::vector<std::string> names = session->tools.ObjectsOfLine(line);
+    const std::vector<std::string> names = session->page.ObjectsOfLine(line);
     if (index >= 0 && static_cast<std::size_t>(index) < names.size())
       CopyOut(tramix::session::FromWindows1252(names[static_cast<std::size_t>(index)]), text, capacity);
     return static_cast<int32_t>(names.size());
@@ -450,6 +450,10 @@ bool tramix_session_object_at(const TramixSession *session, int kind, int32_t x,
   *out = TramixObjectAt{};
   out->Line = -1;
   return session && Guarded(false, [&] { return session->page.ObjectAt(kind, x, y, *out); });
+}
+
+int tramix_session_highlight_line(TramixSession *session, int32_t line) {
+  return session ? Guarded(0, [&] { return session->page.HighlightLine(line); }) : 0;
 }
 
 }  // extern "C"

@@ -180,17 +180,6 @@ int32_t TTools::LineOfObject(std::string_view engineName) const {
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);
 }
 
-std::vector<std::string> TTools::ObjectsOfLine(int32_t line) const {
-  std::vector<std::string> names;
-  std::array<unsigned char, 256> name{};
-  for (int32_t i = 0, n = tramix_object_count(page_.Figure()); i < n; ++i) {
-    if (tramix_object_statement(page_.Figure(), i) != line) continue;
-    tramix_object_name(page_.Figure(), i, name.data());
-    if (name[0] != 0) names.push_back(FromCounted(name.data()));
-  }
-  return names;
-}
-
 int32_t TTools::LineAt(int kind, int32_t x, int32_t y) const {
   const int32_t place = page_.PlaceAt(kind, x, y);
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);

@@ -94,6 +94,40 @@ bool TPageSession::OverBudget() const {
 }
 
 int TPageSession::Highlight(std::string list) {
+  highlightLine_ = -1;
+  highlight_ = std::move(list);
+  tramix_highlight(figure_, highlight_.empty() ? nullptr : reinterpret_cast<const unsigned char *>(highlight_.data()));
+  return TRAMIX_SESSION_REDRAW;
+}
+
+std::vector<std::string> TPageSession::ObjectsOfLine(int32_t line) const {
+  std::vector<std::string> names;
+  std::array<unsigned char, 256> name{};
+  if (line < 0) return names;
+  for (int32_t i = 0, n = tramix_object_count(figure_); i < n; ++i) {
+    if (tramix_object_statement(figure_, i) != line) continue;
+    tramix_object_name(figure_, i, name.data());
+    if (name[0] != 0) names.push_back(FromCounted(name.data()));
+  }
+  return names;
+}
+
+int TPageSession::HighlightLine(int32_t line) {
+  if (line < 0) line = -1;
+  std::string list;
+  const std::vector<std::string> names = ObjectsOfLine(line);
+  if (!names.empty()) {
+    list.assign(1, '\0');
+    for (const std::string &name : names) {
+      if (static_cast<unsigned char>(list[0]) == 255) break;
+      list += static_cast<char>(name.size());
+      list += name;
+      list[0] = static_cast<char>(static_cast<unsigned char>(list[0]) + 1);
+    }
+  }
+  const bool same = list == highlight_;
+  highlightLine_ = line;
+  if (same) return 0;
   highlight_ = std::move(list);
   tramix_highlight(figure_, highlight_.empty() ? nullptr : reinterpret_cast<const unsigned char *>(highlight_.data()));
   return TRAMIX_SESSION_REDRAW;
@@ -107,7 +141,8 @@ int TPageSession::Run(int how) {
   if (how & TRAMIX_RUN_NEW_SEED) seed_ = Mix(seed_ + 0x9E3779B97F4A7C15ULL);
   const int64_t started = Now();
   RESETFIG(figure_);
-  if (!highlight_.empty()) tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
+  if (highlightLine_ < 0 && !highlight_.empty())
+    tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
   marks_.clear();
   errors_ = warnings_ = 0;
   const std::size_t lines = lineStarts_.size() - 1;
@@ -163,6 +198,11 @@ int TPageSession::Run(int how) {
                       static_cast<int32_t>(scratch_.OffsetOf(last)), d.Severity, d.Problem,
                       FromWindows1252(std::string_view(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]))});
     ++(d.Severity == TRAMIX_SEVERITY_ERROR ? errors_ : warnings_);
+  }
+  // The caret's line may make other objects now.
+  if (highlightLine_ >= 0) {
+    highlight_.clear();
+    HighlightLine(highlightLine_);
   }
   durations_.push_back(Now() - started);
   if (durations_.size() > 3) durations_.erase(durations_.begin());

@@ -71,6 +71,11 @@ class TPageSession {
   const TramixHover &Menu() const { return menu_; }
   // The engine's counted list of names, or empty to clear.
   int Highlight(std::string list);
+  // The objects line made highlighted, looked up again after every run; -1
+  // clears. REDRAW only when what is highlighted changed.
+  int HighlightLine(int32_t line);
+  // The names of the objects a line made (a macro call's line: its body's).
+  std::vector<std::string> ObjectsOfLine(int32_t line) const;
 
   int SetSize(int16_t width, int16_t height);
   int16_t Width() const { return width_; }
@@ -145,6 +150,9 @@ class TPageSession {
   TEngineLine scratch_;
   // Set again after each run's RESETFIG, which clears it in the engine.
   std::string highlight_;
+  // The caret's line whose objects are highlighted, or -1 when highlight_
+  // holds names the host gave.
+  int32_t highlightLine_ = -1;
 };
 
 }  // namespace tramix::session
