@@ -188,7 +188,13 @@ void TPaneControl::PageRan(TPageMemo *memo, int asked) {
 }
 
 void TPaneControl::CaretMoved(TPageMemo *memo) {
-  if (memo != host_.memo() || memo != highlightedIn_ || !memo->Document().Session()) return;
+  if (memo != host_.memo() || !memo->Document().Session()) return;
+  // A page filled after it was shown has its caret where a new text puts
+  // it, on its first line, which highlights nothing until the caret leaves it.
+  if (memo != highlightedIn_) {
+    highlightedIn_ = memo;
+    highlightedLine_ = 0;
+  }
   const int line = memo->textCursor().blockNumber();
   // Only another line changes the highlight, so that a relation shown since
   // stays until the caret leaves its line.
