@@ -191,6 +191,7 @@ void TMainWindow::CreateControls() {
                                    [this](const QString &text) { ShowStatus(text); }, [this] { SearchRelations(); },
                                    [this](QPoint at) { figPopupMenu_->exec(at); }, &dialogs_},
                                   this);
+  statusBar()->addWidget(paneControl_->HoverLabel(), 1);
   CreateStatusBar();
   resize(592, 354);
 }

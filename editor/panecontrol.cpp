@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -136,6 +137,9 @@ TPaneControl::TPaneControl(TDrawingPane *pane, TPaneHost host, QObject *parent)
     if (tramix_session_show_hidden(memo->Document().Session(), show) & TRAMIX_SESSION_REDRAW) Redraw();
   });
 
+  hoverLabel_ = new QLabel;
+  hoverLabel_->setObjectName(QStringLiteral("ObjetSurvole"));
+
   longPress_ = new QTimer(this);
   longPress_->setSingleShot(true);
   longPress_->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
@@ -159,6 +163,8 @@ TPaneControl::~TPaneControl() {
   // torn down must not reach what is already gone.
   disconnect(focusWatch_);
 }
+
+QLabel *TPaneControl::HoverLabel() const { return hoverLabel_; }
 
 void TPaneControl::Paint() {
   if (TPageMemo *memo = host_.memo()) {
@@ -200,7 +206,16 @@ void TPaneControl::CaretMoved(TPageMemo *memo) {
   // stays until the caret leaves its line.
   if (line == highlightedLine_) return;
   highlightedLine_ = line;
-  if (tramix_session_highlight_line(memo->Document().Session(), line) & TRAMIX_SESSION_REDRAW) Redraw();
+  // A line the figure selected has its object under the user's eyes already:
+  // the highlight goes, so that the click leaves the figure as it was.
+  if (tramix_session_highlight_line(memo->Document().Session(), selectingLine_ ? -1 : line) & TRAMIX_SESSION_REDRAW)
+    Redraw();
+}
+
+void TPaneControl::SelectInText(TPageMemo *memo, const QTextCursor &cursor) {
+  selectingLine_ = true;
+  memo->setTextCursor(cursor);
+  selectingLine_ = false;
 }
 
 void TPaneControl::PointerDown(int id, int kind, int button, QPoint at) {
@@ -305,7 +320,7 @@ void TPaneControl::Hovered(QPoint at, int kind) {
   const QString shown =
       name.isEmpty() ? QString() : QStringLiteral("%1 : %2").arg(name, QString::fromUtf8(object.Statement));
   pane_->setToolTip(shown);
-  host_.status(shown);
+  if (hoverLabel_) hoverLabel_->setText(shown);
 }
 
 void TPaneControl::ShowLineAt(TPageMemo *memo, int kind, QPoint at) {
@@ -316,7 +331,7 @@ void TPaneControl::ShowLineAt(TPageMemo *memo, int kind, QPoint at) {
   // next click or key goes on with the figure.
   QTextCursor cursor(block);
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  memo->setTextCursor(cursor);
+  SelectInText(memo, cursor);
   memo->ensureCursorVisible();
 }
 
@@ -560,7 +575,7 @@ void TPaneControl::TakeToolResult(TPageMemo *memo, int asked) {
       QTextCursor cursor(memo->document());
       cursor.setPosition(name->first);
       cursor.setPosition(name->second, QTextCursor::KeepAnchor);
-      memo->setTextCursor(cursor);
+      SelectInText(memo, cursor);
       memo->ensureCursorVisible();
       host_.run(memo);
       asked |= TRAMIX_SESSION_REDRAW;

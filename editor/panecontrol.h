@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QPointF>
 #include <QSet>
 #include <QString>
@@ -22,9 +23,11 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QTextCursor;
 class QTimer;
 class QToolBar;
 class QWidget;
@@ -67,6 +70,9 @@ class TPaneControl final : public QObject {
   // "Montrer les objets cachés", for the window's "Dessin" menu.
   QAction *ShowHiddenAction() const { return showHidden_; }
   QLineEdit *ValueField() const { return valueField_; }
+  // The name and statement of the object under the pointer, for the window's
+  // status bar, where any message the window shows covers it.
+  QLabel *HoverLabel() const;
 
   // The figure of the current page drawn afresh, or the bare pane without one.
   void Paint();
@@ -93,6 +99,8 @@ class TPaneControl final : public QObject {
   void Wheel(double notches, QPoint at);
   void MenuAsked(QPoint globalPos);
   void Key(int key, bool *taken);
+  // Puts the caret of the page where the figure points.
+  void SelectInText(TPageMemo *memo, const QTextCursor &cursor);
   // Selects the line that made the object under at.
   void ShowLineAt(TPageMemo *memo, int kind, QPoint at);
   // The held point went: redrawn, its numbers written back.
@@ -120,6 +128,7 @@ class TPaneControl final : public QObject {
   QActionGroup *toolActions_ = nullptr;
   QAction *showHidden_ = nullptr;
   QLineEdit *valueField_ = nullptr;
+  QPointer<QLabel> hoverLabel_;
   QString selectedPoint_;
   // Where the first point of the dragged point's name stood when the drag began.
   std::optional<QPointF> dragPlace_;
@@ -139,6 +148,8 @@ class TPaneControl final : public QObject {
   // The caret's line whose objects are highlighted, -1 for none.
   int highlightedLine_ = -1;
   const TPageMemo *highlightedIn_ = nullptr;
+  // The caret is being moved by the figure, not by the user.
+  bool selectingLine_ = false;
   // A finger held still opens the object's menu.
   QTimer *longPress_ = nullptr;
   int longPressId_ = 0;

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointingDevice>
@@ -166,9 +167,11 @@ class LinksTest : public QObject {
     Start();
     QTest::mouseMove(Pane(), Pixel(6, 0));
     QCOMPARE(Pane()->toolTip(), QStringLiteral("B : B = POINT(6 , 0)"));
-    QCOMPARE(form_->statusBar()->currentMessage(), Pane()->toolTip());
+    auto *status = form_->statusBar()->findChild<QLabel *>(QStringLiteral("ObjetSurvole"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), Pane()->toolTip());
     QTest::mouseMove(Pane(), Pixel(3, 5));
-    QVERIFY(Pane()->toolTip().isEmpty());
+    QVERIFY(Pane()->toolTip().isEmpty() && status->text().isEmpty());
   }
 
   // The caret on the segment's line shows it in the chosen colour; on the
@@ -181,9 +184,12 @@ class LinksTest : public QObject {
     QCOMPARE(ChosenInkPixels(), 0);
     Memo()->setTextCursor(QTextCursor(Memo()->document()->findBlockByNumber(3)));
     QVERIFY(ChosenInkPixels() > Pixel(6, 0).x() - Pixel(0, 0).x() - 10);
-    // A click on A selects its line, and A alone is highlighted.
+    // A click on A selects its line, which the figure has just shown: the
+    // highlight goes.
     QTest::mouseClick(Pane(), Qt::LeftButton, {}, Pixel(0, 0));
     QCOMPARE(Memo()->textCursor().blockNumber(), 0);
+    QCOMPARE(ChosenInkPixels(), 0);
+    Memo()->setTextCursor(QTextCursor(Memo()->document()->findBlockByNumber(1)));
     const int point = ChosenInkPixels();
     QVERIFY(point > 0 && point < Pixel(6, 0).x() - Pixel(0, 0).x() - 10);
   }
