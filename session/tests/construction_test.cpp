@@ -370,4 +370,108 @@ TEST(ObjectAt, EveryKindPointsFirstThenTheNearest) {
   EXPECT_STREQ(at.Name, "D1");
 }
 
+// The object's menu as captions, a checked item marked with "*".
+std::string MenuText(TramixSession *session, const char *name) {
+  std::string out;
+  TramixMenuItem item;
+  for (int32_t i = 0, n = tramix_session_object_menu(session, name, std::strlen(name), 0, nullptr); i < n; ++i) {
+    tramix_session_object_menu(session, name, std::strlen(name), i, &item);
+    out += (i ? " " : "") + std::string(item.Checked ? "*" : "") + item.Caption;
+  }
+  return out;
+}
+
+constexpr std::string_view Styled =
+    "; odd spacing and comments kept\n"
+    "A = POINT(0 , 0)\n"
+    "B   =  POINT( 4 ,0 )\n"
+    "C = POINT(0 , 3)\n"
+    "S1 = SEGMENT( A ,B )\n"
+    "I = MILIEU(S1)\n"
+    "' the styles\n"
+    "CACHER( C , B )\n"
+    "POINTILLE(S1)\n"
+    "EPAIS( S1 ,I)\n"
+    "TRACE(A)\n"
+    "CHOISIR(B)";
+
+TEST(ObjectMenu, ItemsByKindCheckedAsTheFigureIs) {
+  THost host;
+  tramix_session_set_text(host.session, Styled.data(), Styled.size());
+  host.Run();
+  EXPECT_EQ(MenuText(host.session, "b"), "*Montrer *Choisir Fixer Trace Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "A"), "Cacher Choisir Fixer *Trace Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "I"), "Cacher Choisir Trace Supprimer… Renommer…");
+  // The last of POINTILLE, EPAIS and MIXTE naming it is its style.
+  EXPECT_EQ(MenuText(host.session, "S1"), "Cacher Choisir Pointillé *Épais Mixte Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "Z"), "");
+  const std::string circle = std::string(Styled) + "\nK1 = CERCLE(A, 2)\nFIXER(A)";
+  tramix_session_set_text(host.session, circle.data(), circle.size());
+  host.Run();
+  EXPECT_EQ(MenuText(host.session, "K1"), "Cacher Choisir Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "A"), "Cacher Choisir *Fixer *Trace Supprimer… Renommer…");
+}
+
+// Each toggle is one edit that changes only the line and the words concerned:
+// a checked one takes the name out of every line of its command, an unchecked
+// one writes the command where a tool writes. The page is Styled each time.
+TEST(ObjectMenu, TogglesChangeOnlyTheWordsConcerned) {
+  struct {
+    const char *name;
+    int command;
+    int caret;  // the focused caret's line, -1 when the text has no focus
+    const char *from, *to;  // the page's first "from" becomes "to"
+  } const cases[] = {
+      {"B", TRAMIX_MENU_CACHER, -1, "CACHER( C , B )", "CACHER( C )"},
+      {"C", TRAMIX_MENU_CACHER, -1, "CACHER( C , B )", "CACHER( B )"},
+      {"S1", TRAMIX_MENU_EPAIS, -1, "EPAIS( S1 ,I)", "EPAIS( I)"},
+      {"A", TRAMIX_MENU_TRACE, -1, "TRACE(A)\n", ""},
+      {"B", TRAMIX_MENU_CHOISIR, -1, "\nCHOISIR(B)", ""},  // the last line, without its line end
+      {"S1", TRAMIX_MENU_MIXTE, -1, "CHOISIR(B)", "CHOISIR(B)\nMIXTE(S1)"},
+      {"A", TRAMIX_MENU_FIXER, -1, "CHOISIR(B)", "CHOISIR(B)\nFIXER(A)"},
+      // After the caret's line, never before the object's own.
+      {"C", TRAMIX_MENU_TRACE, 0, "C = POINT(0 , 3)\n", "C = POINT(0 , 3)\nTRACE(C)\n"},
+      {"A", TRAMIX_MENU_CHOISIR, 8, "POINTILLE(S1)\n", "POINTILLE(S1)\nCHOISIR(A)\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.command));
+    THost host;
+    tramix_session_set_text(host.session, Styled.data(), Styled.size());
+    host.Run();
+    tramix_session_tool_caret(host.session, c.caret, c.caret >= 0);
+    TramixMenuItem before;
+    int32_t index = 0;
+    while (tramix_session_object_menu(host.session, c.name, std::strlen(c.name), index, &before) > index &&
+           before.Command != c.command)
+      ++index;
+    ASSERT_EQ(before.Command, c.command);
+    const int result = tramix_session_menu_command(host.session, c.name, std::strlen(c.name), c.command);
+    ASSERT_TRUE(result & TRAMIX_SESSION_EDIT);
+    host.Take(result);
+    std::string expected(Styled);
+    expected.replace(expected.find(c.from), std::strlen(c.from), c.to);
+    EXPECT_EQ(TextOf(host.session), expected);
+    TramixMenuItem after;
+    tramix_session_object_menu(host.session, c.name, std::strlen(c.name), index, &after);
+    EXPECT_NE(after.Checked, before.Checked) << "the figure follows the page";
+  }
+}
+
+TEST(ObjectMenu, RefusalsSayWhy) {
+  THost host;
+  tramix_session_set_text(host.session, Styled.data(), Styled.size());
+  host.Run();
+  TramixToolEdit edit;
+  EXPECT_EQ(tramix_session_menu_command(host.session, "S1", 2, TRAMIX_MENU_FIXER), 0);
+  EXPECT_EQ(host.Status(), "Cet objet ne convient pas ici");
+  EXPECT_EQ(tramix_session_menu_command(host.session, "Z", 1, TRAMIX_MENU_CACHER), 0);
+  EXPECT_EQ(host.Status(), "Aucun objet de ce nom");
+  EXPECT_EQ(tramix_session_menu_command(host.session, "A", 1, TRAMIX_MENU_SUPPRIMER), 0);
+  tramix_session_tool_read_only(host.session, true, "Fichier en lecture seule", 24);
+  EXPECT_EQ(tramix_session_menu_command(host.session, "A", 1, TRAMIX_MENU_CACHER), 0);
+  EXPECT_EQ(host.Status(), "Fichier en lecture seule");
+  EXPECT_FALSE(tramix_session_tool_take_edit(host.session, &edit));
+  EXPECT_EQ(TextOf(host.session), Styled);
+}
+
 }  // namespace
