@@ -107,6 +107,11 @@ class ConstructionCasesTest : public QObject {
     double x = 0, y = 0;
     QVERIFY(tramix_session_point(Session(), name.data(), name.size(), &x, &y));
     const QPoint at = Memo()->Document().PixelOf(x, y, Pane()->size()).value_or(QPointF()).toPoint();
+    // A hidden point is reached as the user reaches it: with the hidden objects shown.
+    TramixObject object;
+    QVERIFY(tramix_session_object(Session(), name.data(), name.size(), &object));
+    auto *showHidden = form_->findChild<QAction *>(QStringLiteral("MontrerCaches1"));
+    if (!(object.Flags & TRAMIX_FLAG_VISIBLE) && !showHidden->isChecked()) showHidden->trigger();
     bool chosen = false;
     QTimer::singleShot(0, this, [&] {
       auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());

@@ -148,7 +148,7 @@ class LinksTest : public QObject {
     dialogs_->answers << TAnswer::No;
     MenuAt(Pixel(6, 0), QStringLiteral("Supprimer\u2026"));
     QCOMPARE(dialogs_->messages.size(), 1);
-    QVERIFY2(dialogs_->messages[0].text.contains(QStringLiteral("B, S1")), qPrintable(dialogs_->messages[0].text));
+    QVERIFY2(dialogs_->messages[0].text.contains(QStringLiteral("B et S1 : 2 lignes")), qPrintable(dialogs_->messages[0].text));
     QCOMPARE(Text(), before);
     dialogs_->handlers << [](QDialog &dialog) {
       auto &input = static_cast<QInputDialog &>(dialog);
