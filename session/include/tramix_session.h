@@ -533,8 +533,12 @@ TRAMIX_API int32_t tramix_session_object_menu(const TramixSession *session, cons
  * body did); 0 too for SUPPRIMER, RENOMMER and any other number. */
 TRAMIX_API int tramix_session_menu_command(TramixSession *session, const char *name, size_t length, int command);
 
-/* "Montrer les objets cachés": hidden objects drawn faintly and picked by the
- * tools, the hover and the menu. Returns TRAMIX_SESSION_REDRAW. */
+/* "Montrer les objets cachés": hidden objects drawn faintly by DRAWFIG (in a
+ * third of their colour over the background, tramix_show_hidden) and picked
+ * by the tools, tramix_session_object_at and the menu request; a press still
+ * grabs only the points that are shown, and the page text, a saved figure and
+ * GETINFO stay as they are. Kept through every run until the next call; off
+ * for a new session. Returns TRAMIX_SESSION_REDRAW. */
 TRAMIX_API int tramix_session_show_hidden(TramixSession *session, bool show);
 TRAMIX_API bool tramix_session_hidden_shown(const TramixSession *session);
 

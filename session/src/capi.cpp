@@ -471,4 +471,10 @@ int tramix_session_menu_command(TramixSession *session, const char *name, size_t
   return session ? Guarded(0, [&] { return session->tools.MenuCommand(EngineName(name, length), command); }) : 0;
 }
 
+int tramix_session_show_hidden(TramixSession *session, bool show) {
+  return session ? session->page.ShowHidden(show) : 0;
+}
+
+bool tramix_session_hidden_shown(const TramixSession *session) { return session && session->page.HiddenShown(); }
+
 }  // extern "C"

@@ -510,6 +510,12 @@ bool TPageSession::TakeEdit(TramixEdit &out) {
 
 // ---- The view ----
 
+int TPageSession::ShowHidden(bool show) {
+  hiddenShown_ = show;
+  tramix_show_hidden(figure_, show);
+  return TRAMIX_SESSION_REDRAW;
+}
+
 int TPageSession::SetSize(int16_t width, int16_t height) {
   width_ = width;
   height_ = height;

@@ -77,6 +77,9 @@ class TPageSession {
   // The names of the objects a line made (a macro call's line: its body's).
   std::vector<std::string> ObjectsOfLine(int32_t line) const;
 
+  int ShowHidden(bool show);
+  bool HiddenShown() const { return hiddenShown_; }
+
   int SetSize(int16_t width, int16_t height);
   int16_t Width() const { return width_; }
   int16_t Height() const { return height_; }
@@ -153,6 +156,7 @@ class TPageSession {
   // The caret's line whose objects are highlighted, or -1 when highlight_
   // holds names the host gave.
   int32_t highlightLine_ = -1;
+  bool hiddenShown_ = false;
 };
 
 }  // namespace tramix::session

@@ -474,4 +474,39 @@ TEST(ObjectMenu, RefusalsSayWhy) {
   EXPECT_EQ(TextOf(host.session), Styled);
 }
 
+// Hidden objects shown are picked by the tools, the menu and object_at, and
+// stay shown through the runs; the menu's Montrer takes the name out.
+TEST(HiddenShown, PickedByToolsAndMenuAcrossRuns) {
+  THost host;
+  TramixSession *s = host.session;
+  const std::string text = "A = POINT(0 , 0)\nB = POINT(5 , 0)\nS1 = SEGMENT(A, B)\nCACHER(S1, B)\n";
+  tramix_session_set_text(s, text.data(), text.size());
+  host.Run();
+  TramixObjectAt at;
+  EXPECT_FALSE(tramix_session_object_at(s, TRAMIX_POINTER_MOUSE, THost::X(2.5), THost::Y(0), &at));
+  EXPECT_FALSE(tramix_session_hidden_shown(s));
+  EXPECT_EQ(tramix_session_show_hidden(s, true), TRAMIX_SESSION_REDRAW);
+  EXPECT_TRUE(tramix_session_hidden_shown(s));
+  host.Run();
+  ASSERT_TRUE(tramix_session_object_at(s, TRAMIX_POINTER_MOUSE, THost::X(2.5), THost::Y(0), &at));
+  EXPECT_STREQ(at.Name, "S1");
+  EXPECT_EQ(at.Flags & TRAMIX_FLAG_VISIBLE, 0);
+  // The hidden B is taken, not a new point made over it.
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_MILIEU));
+  for (double x : {0.0, 5.0}) {
+    host.Take(tramix_session_tool_move(s, TRAMIX_POINTER_MOUSE, THost::X(x), THost::Y(0)));
+    host.Take(tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, THost::X(x), THost::Y(0)));
+  }
+  EXPECT_EQ(TextOf(s), text + "C = MILIEU(A, B)\n");
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_NONE));
+  EXPECT_EQ(MenuText(s, "S1"), "*Montrer Choisir Pointillé Épais Mixte Supprimer… Renommer…");
+  host.Take(tramix_session_menu_command(s, "S1", 2, TRAMIX_MENU_CACHER));
+  EXPECT_EQ(TextOf(s), "A = POINT(0 , 0)\nB = POINT(5 , 0)\nS1 = SEGMENT(A, B)\nCACHER(B)\nC = MILIEU(A, B)\n");
+  EXPECT_EQ(MenuText(s, "S1"), "Cacher Choisir Pointillé Épais Mixte Supprimer… Renommer…");
+  tramix_session_show_hidden(s, false);
+  ASSERT_TRUE(tramix_session_object_at(s, TRAMIX_POINTER_MOUSE, THost::X(5), THost::Y(0), &at));
+  EXPECT_STREQ(at.Name, "S1") << "the hidden B is not picked any more";
+  EXPECT_EQ(tramix_session_show_hidden(nullptr, true), 0);
+}
+
 }  // namespace
