@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointingDevice>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,6 +231,25 @@ class LinksTest : public QObject {
     QTest::keyClick(field, Qt::Key_Escape);
     QVERIFY(field->text().isEmpty() && !field->hasFocus());
     QCOMPARE(form_->statusBar()->currentMessage(), QStringLiteral("Cliquez le point"));
+  }
+
+  // A pen's presses come as the mouse's from a device of its own: the pane
+  // tells them as a pen's, and a tool takes them.
+  void aPenIsAPen() {
+    Start();
+    const QPointingDevice pen(QStringLiteral("pen"), 4242, QInputDevice::DeviceType::Stylus,
+                              QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 2);
+    ChooseTool("OutilPoint");
+    QSignalSpy pressed(Pane(), &TDrawingPane::PointerDown);
+    const QPoint at = Pixel(3, 4);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, Pane()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}, &pen);
+      QCoreApplication::sendEvent(Pane(), &event);
+    }
+    QCOMPARE(pressed.size(), 1);
+    QCOMPARE(pressed[0][1].toInt(), TRAMIX_POINTER_PEN);
+    QVERIFY2(Text().endsWith(QStringLiteral("C = POINT(3 , 4)")), qPrintable(Text()));
   }
 
   // A finger reaches 16 px for a tool as for a drag; a finger held opens the menu.
