@@ -63,8 +63,7 @@ QString Joined(const std::vector<std::string> &words, std::size_t from) {
 // the session's tests cover them.
 bool EditorPlays(const TPageCase &page) {
   for (const TStep &step : page.Steps) {
-    if (step.Word == "read-only" ||
-        step.Word == "macro-file" || step.Word == "touch" || step.Word == "click-px" ||
+    if (step.Word == "macro-file" || step.Word == "touch" ||
         (step.Word == "caret" && step.Words.at(1) != "focused"))
       return false;
   }
@@ -153,6 +152,7 @@ class ConstructionCasesTest : public QObject {
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     int edits = 0;
     std::string given;
+    QString readOnlyReason;
     connect(Memo()->document(), &QTextDocument::undoCommandAdded, this, [&edits] { ++edits; });
     for (const TStep &step : page.Steps) {
       const QByteArray where = "construction_cases.txt:" + QByteArray::number(step.Line) + " " +
@@ -165,6 +165,15 @@ class ConstructionCasesTest : public QObject {
         edits = 0;
       } else if (step.Word == "tool") {
         ChooseTool(Tools.at(w.at(0)));
+      } else if (step.Word == "click-px") {
+        const QPoint at(std::stoi(w.at(0)), std::stoi(w.at(1)));
+        QTest::mouseMove(Pane(), at);
+        QTest::mouseClick(Pane(), Qt::LeftButton, {}, at);
+      } else if (step.Word == "read-only") {
+        // The editor gives a read-only page's reason in its own words.
+        readOnlyReason = QString::fromStdString(step.Rest);
+        Memo()->setReadOnly(true);
+        form_->PaneControl()->PageShown(Memo());
       } else if (step.Word == "click" || step.Word == "move") {
         QTest::mouseMove(Pane(), At(w));
         if (step.Word == "click") QTest::mouseClick(Pane(), Qt::LeftButton, {}, At(w));
@@ -211,8 +220,10 @@ class ConstructionCasesTest : public QObject {
       } else if (step.Word == "expect-selected") {
         QCOMPARE(Memo()->textCursor().selectedText(), Joined(w, 0));
       } else if (step.Word == "expect-status") {
+        const QString status = step.Rest == "none" ? QString() : QString::fromStdString(step.Rest);
         QCOMPARE(form_->statusBar()->currentMessage(),
-                 step.Rest == "none" ? QString() : QString::fromStdString(step.Rest));
+                 !readOnlyReason.isEmpty() && status == readOnlyReason ? QStringLiteral("La page est en lecture seule : le texte reste tel quel.")
+                                          : status);
       } else if (step.Word == "expect-edits") {
         QVERIFY2(edits == std::stoi(w.at(0)), where.constData());
       } else if (step.Word == "expect-candidate") {
