@@ -148,7 +148,8 @@ TPaneControl::TPaneControl(TDrawingPane *pane, TPaneHost host, QObject *parent)
     if (!memo || !pointersDown_.contains(longPressId_) || pointersDown_.size() != 1) return;
     // The finger held takes nothing more: a point it held is let go, and its
     // release is no click.
-    const int asked = tramix_session_long_press(memo->Document().Session(), longPressId_, longPressAt_.x(), longPressAt_.y());
+    const int asked =
+        tramix_session_long_press(memo->Document().Session(), longPressId_, longPressAt_.x(), longPressAt_.y());
     pressedAt_.remove(longPressId_);
     if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndDrag(memo, asked);
     else if (asked & TRAMIX_SESSION_REDRAW) Paint();
@@ -181,7 +182,8 @@ void TPaneControl::Redraw() {
 void TPaneControl::PageShown(TPageMemo *memo) {
   hovered_.clear();
   if (toolActions_) SelectTool(memo);
-  if (TramixSession *session = memo->Document().Session()) showHidden_->setChecked(tramix_session_hidden_shown(session));
+  if (TramixSession *session = memo->Document().Session())
+    showHidden_->setChecked(tramix_session_hidden_shown(session));
   // Where the caret already is highlights nothing: only a move the user makes does.
   highlightedIn_ = memo;
   highlightedLine_ = memo->textCursor().blockNumber();
@@ -439,10 +441,11 @@ void TPaneControl::ShowObjectMenu(TPageMemo *memo, QPoint at, QPoint globalPos, 
   QAction *title = menu.addAction(QStringLiteral("%1 : %2").arg(name, QString::fromUtf8(object.Statement)));
   title->setEnabled(false);
   menu.addSeparator();
-  const int32_t count = tramix_session_object_menu(session, utf8.constData(), static_cast<size_t>(utf8.size()), 0, nullptr);
+  const auto size = static_cast<size_t>(utf8.size());
+  const int32_t count = tramix_session_object_menu(session, utf8.constData(), size, 0, nullptr);
   for (int32_t i = 0; i < count; ++i) {
     TramixMenuItem item;
-    if (tramix_session_object_menu(session, utf8.constData(), static_cast<size_t>(utf8.size()), i, &item) <= i) break;
+    if (tramix_session_object_menu(session, utf8.constData(), size, i, &item) <= i) break;
     QAction *action = menu.addAction(QString::fromUtf8(item.Caption));
     action->setData(item.Command);
     if (item.Checked) {
@@ -468,9 +471,10 @@ void TPaneControl::RunMenuCommand(TPageMemo *memo, const QString &name, int comm
   bool done = false;
   if (command == TRAMIX_MENU_SUPPRIMER) {
     std::array<char, 512> plan{};
-    const size_t length = std::min(tramix_session_delete_plan(session, utf8.constData(), size, plan.data(), plan.size()),
-                                   plan.size() - 1);
-    const QString text = QStringLiteral("Supprimer %1 ?").arg(QString::fromUtf8(plan.data(), static_cast<qsizetype>(length)));
+    const size_t length =
+        std::min(tramix_session_delete_plan(session, utf8.constData(), size, plan.data(), plan.size()), plan.size() - 1);
+    const QString text =
+        QStringLiteral("Supprimer %1 ?").arg(QString::fromUtf8(plan.data(), static_cast<qsizetype>(length)));
     if (host_.dialogs->Message(window, {text, QStringLiteral("Supprimer"), TButtons::YesNo, TMessageKind::Question}) !=
         TAnswer::Yes)
       return;
@@ -483,7 +487,8 @@ void TPaneControl::RunMenuCommand(TPageMemo *memo, const QString &name, int comm
     dialog.setTextValue(name);
     if (host_.dialogs->Exec(dialog) != QDialog::Accepted || dialog.textValue() == name) return;
     const QByteArray renamed = dialog.textValue().trimmed().toUtf8();
-    done = tramix_session_rename(session, utf8.constData(), size, renamed.constData(), static_cast<size_t>(renamed.size()));
+    done = tramix_session_rename(session, utf8.constData(), size, renamed.constData(),
+                                 static_cast<size_t>(renamed.size()));
   } else {
     done = tramix_session_menu_command(session, utf8.constData(), size, command) & TRAMIX_SESSION_EDIT;
   }
@@ -551,7 +556,8 @@ void TPaneControl::SendValue() {
   TPageMemo *memo = host_.memo();
   if (!memo || !memo->Document().Session() || Tool() == TRAMIX_TOOL_NONE) return;
   const QByteArray value = valueField_->text().trimmed().toUtf8();
-  const int asked = tramix_session_tool_value(memo->Document().Session(), value.constData(), static_cast<size_t>(value.size()));
+  const int asked =
+      tramix_session_tool_value(memo->Document().Session(), value.constData(), static_cast<size_t>(value.size()));
   // A value taken is gone from the field; a refused one stays to be mended.
   if (asked & TRAMIX_SESSION_EDIT) valueField_->clear();
   TakeToolResult(memo, asked | TRAMIX_SESSION_STATUS);

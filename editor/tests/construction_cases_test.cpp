@@ -221,9 +221,9 @@ class ConstructionCasesTest : public QObject {
         QCOMPARE(Memo()->textCursor().selectedText(), Joined(w, 0));
       } else if (step.Word == "expect-status") {
         const QString status = step.Rest == "none" ? QString() : QString::fromStdString(step.Rest);
+        const QString editorReadOnly = QStringLiteral("La page est en lecture seule : le texte reste tel quel.");
         QCOMPARE(form_->statusBar()->currentMessage(),
-                 !readOnlyReason.isEmpty() && status == readOnlyReason ? QStringLiteral("La page est en lecture seule : le texte reste tel quel.")
-                                          : status);
+                 !readOnlyReason.isEmpty() && status == readOnlyReason ? editorReadOnly : status);
       } else if (step.Word == "expect-edits") {
         QVERIFY2(edits == std::stoi(w.at(0)), where.constData());
       } else if (step.Word == "expect-candidate") {
