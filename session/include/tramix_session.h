@@ -87,9 +87,14 @@ TRAMIX_API const char *tramix_session_text(const TramixSession *session, size_t 
 /* Empties the figure and runs every line of the page in order, keeping what
  * the engine says of each. A live run does not run when the median time of the
  * last three runs passed TRAMIX_SESSION_BUDGET_NS: the status text then says
- * "F9 pour redessiner" until the runs are fast again. A live run waits while a
- * point is held; any other run first ends the drag, whose edit then waits.
- * Returns the TRAMIX_SESSION_ bits for the host (0 when nothing ran). */
+ * "F9 pour redessiner" until the runs are fast again. Then, when the only
+ * change since the last run is whole lines added at the end of the page (what
+ * a construction written at the end makes), a live run runs those lines alone
+ * on the figure as it stands, adding their marks, so that a construction shows
+ * at once on a big page; it is not timed, and live runs still wait for F9. A
+ * live run waits while a point is held; any other run first ends the drag,
+ * whose edit then waits. Returns the TRAMIX_SESSION_ bits for the host (0 when
+ * nothing ran). */
 #define TRAMIX_SESSION_BUDGET_NS 100000000
 TRAMIX_API int tramix_session_run(TramixSession *session, int how);
 /* Whether live runs wait for F9. */

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pagetext.h"
@@ -114,6 +115,11 @@ class TPageSession {
   };
 
   void SplitLines();
+  // Live runs over the budget: the lines appended since the last run, run on
+  // the figure as it stands, when nothing else changed.
+  int RunAppended();
+  // Runs the lines from ranLines_ on, keeping what the engine says of each.
+  void RunLines();
   std::string_view LineText(std::size_t line) const;
   int64_t Now() const;
   // The point a pointer of that kind at (x, y) would take, in engine bytes.
@@ -139,6 +145,14 @@ class TPageSession {
   std::vector<int64_t> durations_;  // the last three runs, oldest first
   std::vector<TMark> marks_;
   std::vector<TMade> made_;  // by line; length 0 when the line made no named object
+  // How many lines of each text went before: the occurrence that tells two
+  // identical lines' random values apart.
+  std::unordered_map<uint64_t, uint32_t> seen_;
+  // The text the runs since the last whole one read, how many of its lines
+  // ran, and whether they ran as the text has them (no drag's edit waited).
+  std::string ran_;
+  std::size_t ranLines_ = 0;
+  bool ranWhole_ = false;
   int errors_ = 0;
   int warnings_ = 0;
 

@@ -509,4 +509,68 @@ TEST(HiddenShown, PickedByToolsAndMenuAcrossRuns) {
   EXPECT_EQ(tramix_session_show_hidden(nullptr, true), 0);
 }
 
+// Over the budget, live runs wait for F9, but a construction written at the end
+// of the page runs at once: its lines alone, on the figure as it stands, with
+// their marks. Any other change still waits.
+TEST(OverBudget, AppendedLinesRunAtOnce) {
+  THost host;
+  TramixSession *s = host.session;
+  struct {
+    int64_t now = 0;
+    static int64_t Slow(void *context) { return *static_cast<int64_t *>(context) += 150000000; }
+  } clock;
+  tramix_session_set_clock(s, &decltype(clock)::Slow, &clock.now);
+  const std::string text = "A = POINT(0 , 0)\nR = POINT";
+  tramix_session_set_text(s, text.data(), text.size());
+  host.Run();
+  ASSERT_TRUE(tramix_session_over_budget(s));
+  double rx = 0, ry = 0;
+  ASSERT_TRUE(tramix_session_point(s, "R", 1, &rx, &ry));
+  EXPECT_EQ(tramix_session_run(s, TRAMIX_RUN_LIVE), 0) << "nothing changed";
+  // A whole run would draw the random point again from the new seed.
+  tramix_session_set_seed(s, 12345);
+  auto live = [&](const std::string &appended) {
+    const std::string now = TextOf(s);
+    tramix_session_replace(s, now.size(), now.size(), appended.data(), appended.size());
+    return tramix_session_run(s, TRAMIX_RUN_LIVE);
+  };
+  // A tool's edit at the end, after a last line without its line end.
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_SEGMENT));
+  for (double x : {0.0, 5.0}) {
+    tramix_session_tool_move(s, TRAMIX_POINTER_MOUSE, THost::X(x), THost::Y(0));
+    const int result = tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, THost::X(x), THost::Y(0));
+    if (!(result & TRAMIX_SESSION_EDIT)) continue;
+    TramixToolEdit edit;
+    ASSERT_TRUE(tramix_session_tool_take_edit(s, &edit));
+    tramix_session_replace(s, edit.Begin, edit.End, edit.Text, edit.Length);
+    EXPECT_EQ(tramix_session_run(s, TRAMIX_RUN_LIVE), TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS);
+  }
+  EXPECT_EQ(TextOf(s), text + "\nB = POINT(5 , 0)\nS1 = SEGMENT(A, B)");
+  TramixObject segment;
+  ASSERT_TRUE(tramix_session_object(s, "S1", 2, &segment));
+  EXPECT_EQ(tramix_session_line_of(s, "S1", 2), 3);
+  double x = 0, y = 0;
+  ASSERT_TRUE(tramix_session_point(s, "R", 1, &x, &y));
+  EXPECT_EQ(x, rx) << "the lines before ran again";
+  // With the marks of the new lines.
+  EXPECT_EQ(live("\nC = MILIEU(Z, A)\nD = POINT(1 , 1)\n"), TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS);
+  EXPECT_TRUE(tramix_session_point(s, "D", 1, &x, &y));
+  ASSERT_EQ(tramix_session_mark(s, 0, nullptr), 1);
+  TramixMark mark;
+  tramix_session_mark(s, 0, &mark);
+  EXPECT_EQ(mark.Line, 4);
+  EXPECT_EQ(tramix_session_line_at(s, TRAMIX_POINTER_MOUSE, THost::X(1), THost::Y(1)), 5);
+  char status[64];
+  tramix_session_status(s, status, sizeof status);
+  EXPECT_STREQ(status, "F9 pour redessiner");
+  // After a last line end too; words added to the last line, or any change
+  // before, wait for F9.
+  EXPECT_EQ(live("E = POINT(2 , 2)"), TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS);
+  EXPECT_EQ(live("0"), 0);
+  tramix_session_replace(s, 0, 1, "F", 1);
+  EXPECT_EQ(live("\nG = POINT(3 , 3)"), 0);
+  EXPECT_FALSE(tramix_session_point(s, "G", 1, &x, &y));
+  EXPECT_TRUE(tramix_session_point(s, "A", 1, &x, &y));
+}
+
 }  // namespace
