@@ -187,7 +187,7 @@ void TMainWindow::CreateControls() {
   connect(splitPanel_, &TSplitPanel::Released, this, &TMainWindow::SplitterReleased);
   paintBox1_ = new TDrawingPane(client_);
   paneControl_ = new TPaneControl(paintBox1_,
-                                  {[this] { return CurrentMemo(); }, [this](TPageMemo *memo) { RunPage(memo); },
+                                  {[this] { return CurrentMemo(); }, [this](TPageMemo *memo, int how) { RunPage(memo, how); },
                                    [this](const QString &text) { ShowStatus(text); }, [this] { SearchRelations(); },
                                    [this](QPoint at) { figPopupMenu_->exec(at); }, &dialogs_},
                                   this);

@@ -225,7 +225,7 @@ void TPaneControl::PointerDown(int id, int kind, int button, QPoint at) {
   if (!memo || !memo->Document().Session() || pointersDown_.contains(id)) return;
   if (Tool() != TRAMIX_TOOL_NONE && button == TRAMIX_BUTTON_PRIMARY) {
     // The tool picks among the objects of the text as it now stands.
-    if (memo->Document().EditedSinceRun() && TLiveRun::FitsBudget(*memo)) host_.run(memo);
+    if (memo->Document().EditedSinceRun() && TLiveRun::FitsBudget(*memo)) host_.run(memo, TRAMIX_RUN_NOW);
     TramixSession *session = memo->Document().Session();
     tramix_session_tool_caret(session, memo->textCursor().blockNumber(), textFocused_);
     // The figure may have changed under a pointer at rest: the click picks
@@ -246,7 +246,7 @@ void TPaneControl::PointerDown(int id, int kind, int button, QPoint at) {
   // that (its edit is then refused if the line changed).
   if (memo->Document().EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty() &&
       TLiveRun::FitsBudget(*memo))
-    host_.run(memo);
+    host_.run(memo, TRAMIX_RUN_NOW);
   const int asked = tramix_session_pointer_down(memo->Document().Session(), id, kind, button, at.x(), at.y());
   pointersDown_.insert(id);
   if (button == TRAMIX_BUTTON_PRIMARY) pressedAt_[id] = {kind, at};
@@ -430,7 +430,7 @@ void TPaneControl::MenuAsked(QPoint globalPos) {
 
 void TPaneControl::ShowObjectMenu(TPageMemo *memo, QPoint at, QPoint globalPos, int kind) {
   // The menu's commands edit the text as it now stands.
-  if (memo->Document().EditedSinceRun() && TLiveRun::FitsBudget(*memo)) host_.run(memo);
+  if (memo->Document().EditedSinceRun() && TLiveRun::FitsBudget(*memo)) host_.run(memo, TRAMIX_RUN_NOW);
   TramixSession *session = memo->Document().Session();
   TramixObjectAt object;
   if (!tramix_session_object_at(session, kind, at.x(), at.y(), &object)) return host_.backgroundMenu(globalPos);
@@ -583,7 +583,9 @@ void TPaneControl::TakeToolResult(TPageMemo *memo, int asked) {
       cursor.setPosition(name->second, QTextCursor::KeepAnchor);
       SelectInText(memo, cursor);
       memo->ensureCursorVisible();
-      host_.run(memo);
+      // A live run: on a page too slow to run at once, the lines written at
+      // the end run alone on the figure as it stands, so the result shows now.
+      host_.run(memo, TRAMIX_RUN_LIVE);
       asked |= TRAMIX_SESSION_REDRAW;
     } else {
       host_.status(QStringLiteral("Le texte a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel."));

@@ -43,8 +43,8 @@ struct TPaneHost {
   // The page the pane shows, or null.
   std::function<TPageMemo *()> memo;
   // Runs the page as the window runs it (live run cancelled, status and
-  // relations brought up to date).
-  std::function<void(TPageMemo *)> run;
+  // relations brought up to date); how: TRAMIX_RUN_...
+  std::function<void(TPageMemo *, int how)> run;
   // A message for the status bar; an empty one clears it.
   std::function<void(const QString &)> status;
   // The figure changed in a way the relations must be searched again for.

@@ -214,6 +214,27 @@ class LinksTest : public QObject {
     QVERIFY2(Text().endsWith(QStringLiteral("S2 = SEGMENT(A, C)")), qPrintable(Text()));
   }
 
+  // On a page too slow to run whole, a construction's line runs alone on the
+  // figure as it stands: the new segment is there at once, and the page was
+  // not run whole (which the session's clock would have timed).
+  void aConstructionShowsAtOnceOnASlowPage() {
+    Start();
+    static int64_t now = 0;
+    static int timed = 0;
+    tramix_session_set_clock(Memo()->Document().Session(), [](void *) { ++timed; return now += 150'000'000; }, nullptr);
+    for (int run = 0; run < 3; ++run) form_->Dessiner1Click();
+    QVERIFY(tramix_session_over_budget(Memo()->Document().Session()));
+    ChooseTool("OutilSegment");
+    QTest::mouseClick(Pane(), Qt::LeftButton, {}, Pixel(0, 0));
+    const int before = timed;
+    QTest::mouseClick(Pane(), Qt::LeftButton, {}, Pixel(6, 0));
+    QVERIFY2(Text().endsWith(QStringLiteral("S2 = SEGMENT(A, B)")), qPrintable(Text()));
+    TramixObject segment;
+    QVERIFY(tramix_session_object(Memo()->Document().Session(), "S2", 2, &segment));
+    QCOMPARE(segment.Kind, TRAMIX_KIND_SEGMENT);
+    QCOMPARE(timed, before);
+  }
+
   // The step that asks for a number gives the field the keys; Escape there
   // cancels the tool's step as in the pane, and the field is left empty.
   void theValueFieldTakesTheKeysItAsksFor() {
