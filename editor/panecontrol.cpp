@@ -585,7 +585,10 @@ void TPaneControl::TakeToolResult(TPageMemo *memo, int asked) {
       memo->ensureCursorVisible();
       // A live run: on a page too slow to run at once, the lines written at
       // the end run alone on the figure as it stands, so the result shows now.
+      // An edit elsewhere runs the page whole all the same, or the figure
+      // would still show what the edit took away.
       host_.run(memo, TRAMIX_RUN_LIVE);
+      if (memo->Document().EditedSinceRun()) host_.run(memo, TRAMIX_RUN_NOW);
       asked |= TRAMIX_SESSION_REDRAW;
     } else {
       host_.status(QStringLiteral("Le texte a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel."));

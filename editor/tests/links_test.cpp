@@ -216,7 +216,8 @@ class LinksTest : public QObject {
 
   // On a page too slow to run whole, a construction's line runs alone on the
   // figure as it stands: the new segment is there at once, and the page was
-  // not run whole (which the session's clock would have timed).
+  // not run whole (which the session's clock would have timed). A menu's edit
+  // inside the page runs it whole.
   void aConstructionShowsAtOnceOnASlowPage() {
     Start();
     static int64_t now = 0;
@@ -233,6 +234,12 @@ class LinksTest : public QObject {
     QVERIFY(tramix_session_object(Memo()->Document().Session(), "S2", 2, &segment));
     QCOMPARE(segment.Kind, TRAMIX_KIND_SEGMENT);
     QCOMPARE(timed, before);
+    // An edit in the middle of the page runs it whole: what it removed is gone.
+    ChooseTool("OutilSegment");  // put down: the right click opens the menu
+    dialogs_->answers << TAnswer::Yes;
+    MenuAt(Pixel(6, 0), QStringLiteral("Supprimer\u2026"));
+    QVERIFY2(!Text().contains(QStringLiteral("B =")), qPrintable(Text()));
+    QVERIFY(!tramix_session_object(Memo()->Document().Session(), "S2", 2, &segment));
   }
 
   // The step that asks for a number gives the field the keys; Escape there
