@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointingDevice>
 #include <QTimer>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -63,7 +64,7 @@ QString Joined(const std::vector<std::string> &words, std::size_t from) {
 // the session's tests cover them.
 bool EditorPlays(const TPageCase &page) {
   for (const TStep &step : page.Steps) {
-    if (step.Word == "macro-file" || step.Word == "touch" ||
+    if (step.Word == "macro-file" ||
         (step.Word == "caret" && step.Words.at(1) != "focused"))
       return false;
   }
@@ -129,6 +130,7 @@ class ConstructionCasesTest : public QObject {
   }
 
   QTemporaryDir dir_;
+  std::unique_ptr<QPointingDevice> finger_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
   std::unique_ptr<TMainWindow> form_;
 
@@ -165,6 +167,11 @@ class ConstructionCasesTest : public QObject {
         edits = 0;
       } else if (step.Word == "tool") {
         ChooseTool(Tools.at(w.at(0)));
+      } else if (step.Word == "touch") {
+        // A finger: no hover before it, its press and release where it lands.
+        if (!finger_) finger_.reset(QTest::createTouchDevice());
+        QTest::touchEvent(Pane(), finger_.get()).press(0, At(w));
+        QTest::touchEvent(Pane(), finger_.get()).release(0, At(w));
       } else if (step.Word == "click-px") {
         const QPoint at(std::stoi(w.at(0)), std::stoi(w.at(1)));
         QTest::mouseMove(Pane(), at);
