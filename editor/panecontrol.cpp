@@ -122,8 +122,10 @@ TPaneControl::TPaneControl(TDrawingPane *pane, TPaneHost host, QObject *parent)
   connect(pane_, &TDrawingPane::MenuAsked, this, &TPaneControl::MenuAsked);
   connect(pane_, &TDrawingPane::PaintAsked, this, &TPaneControl::Paint);
   // A construction's lines go after the caret only when the text was the
-  // last to have the focus before the pane's click.
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+  // last to have the focus before the pane's click. The control is the
+  // connection's context: the application, which outlives the window, stops
+  // telling it once it goes.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
     if (now != pane_ && now != valueField_) textFocused_ = qobject_cast<TPageMemo *>(now) != nullptr;
   });
 
@@ -157,12 +159,6 @@ TPaneControl::TPaneControl(TDrawingPane *pane, TPaneHost host, QObject *parent)
     if (asked & TRAMIX_SESSION_MENU)
       ShowObjectMenu(memo, longPressAt_, pane_->mapToGlobal(longPressAt_), TRAMIX_POINTER_TOUCH);
   });
-}
-
-TPaneControl::~TPaneControl() {
-  // The application outlives the window: focus changes while its widgets are
-  // torn down must not reach what is already gone.
-  disconnect(focusWatch_);
 }
 
 QLabel *TPaneControl::HoverLabel() const { return hoverLabel_; }

@@ -9,7 +9,6 @@
 #define TRAMIXW_PANECONTROL_H
 
 #include <QHash>
-#include <QMetaObject>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -59,7 +58,6 @@ class TPaneControl final : public QObject {
 
  public:
   TPaneControl(TDrawingPane *pane, TPaneHost host, QObject *parent);
-  ~TPaneControl() override;
 
   // The palette: its tools in a "Construction" menu of bar before before, and
   // as a tool bar, with the value field, in strip.
@@ -137,9 +135,8 @@ class TPaneControl final : public QObject {
   // Where each primary press went down, and by what kind of pointer.
   QHash<int, std::pair<int, QPoint>> pressedAt_;
   // Whether the text had the focus last, where a construction's lines go;
-  // followed through the application's focus changes until the control goes.
+  // followed through the application's focus changes.
   bool textFocused_ = false;
-  QMetaObject::Connection focusWatch_;
   // Where the pointer last moved for the tool.
   QPoint toolPointer_{-1, -1};
   // The object the hover last named, so that a move over the same one costs
