@@ -155,6 +155,27 @@ void BM_ToolHover(benchmark::State &state) {
 }
 BENCHMARK(BM_ToolHover)->Unit(benchmark::kMicrosecond);
 
+// The pointer moving with no tool on the same page, as the editor's pane asks
+// at every mouse move: the cursor, and the object under the pointer that the
+// hover names.
+void BM_ObjectHover(benchmark::State &state) {
+  TramixSession *session = tramix_session_create(800, 600);
+  const std::string text = GridPage();
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  DRAWFIG(tramix_session_figure(session), nullptr);
+  int x = 300;
+  TramixHover hover;
+  TramixObjectAt object;
+  for (auto _ : state) {
+    x = x == 300 ? 303 : 300;
+    tramix_session_hover(session, TRAMIX_POINTER_MOUSE, x, 333, &hover);
+    benchmark::DoNotOptimize(tramix_session_object_at(session, TRAMIX_POINTER_MOUSE, x, 333, &object));
+  }
+  tramix_session_destroy(session);
+}
+BENCHMARK(BM_ObjectHover)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -28,6 +28,16 @@ constexpr int MaxDrawingThreads = 4;
 
 QPoint PositionOf(const QMouseEvent *event) { return event->position().toPoint(); }
 
+// A pen's presses come as the mouse's, from a device of its own, which reaches
+// further than the mouse does.
+int KindOf(const QMouseEvent *event) {
+  switch (event->pointerType()) {
+    case QPointingDevice::PointerType::Pen:
+    case QPointingDevice::PointerType::Eraser: return TRAMIX_POINTER_PEN;
+    default: return TRAMIX_POINTER_MOUSE;
+  }
+}
+
 // A press of the left button alone, without Shift, Ctrl, Alt or Meta: the one
 // press that takes a point, or the view.
 bool PlainLeftPress(const QMouseEvent *event) {
@@ -164,10 +174,10 @@ void TDrawingPane::mousePressEvent(QMouseEvent *event) {
     // Each press is a pointer of its own: one whose release was lost is not
     // taken for the new one.
     mousePointer_ = mousePointer_ == std::numeric_limits<int>::max() ? 0 : mousePointer_ + 1;
-    emit PointerDown(mousePointer_, TRAMIX_POINTER_MOUSE, middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY,
+    emit PointerDown(mousePointer_, KindOf(event), middle ? TRAMIX_BUTTON_MIDDLE : TRAMIX_BUTTON_PRIMARY,
                      PositionOf(event));
   }
-  emit Hovered(PositionOf(event));
+  emit Hovered(PositionOf(event), KindOf(event));
 }
 
 // The second press of a double click starts nothing.
@@ -175,13 +185,13 @@ void TDrawingPane::mouseDoubleClickEvent(QMouseEvent *) {}
 
 void TDrawingPane::mouseMoveEvent(QMouseEvent *event) {
   emit PointerMoved(mousePointer_, PositionOf(event));
-  emit Hovered(PositionOf(event));
+  emit Hovered(PositionOf(event), KindOf(event));
 }
 
 void TDrawingPane::mouseReleaseEvent(QMouseEvent *event) {
   // The release of any button ends a pan, as it ends a drag.
   emit PointerUp(mousePointer_, PositionOf(event));
-  emit Hovered(PositionOf(event));
+  emit Hovered(PositionOf(event), KindOf(event));
 }
 
 void TDrawingPane::wheelEvent(QWheelEvent *event) {
@@ -192,7 +202,7 @@ void TDrawingPane::wheelEvent(QWheelEvent *event) {
   }
   const QPoint at = event->position().toPoint();
   emit WheelTurned(notches / WheelNotch, at);
-  emit Hovered(at);
+  emit Hovered(at, TRAMIX_POINTER_MOUSE);
   event->accept();
 }
 

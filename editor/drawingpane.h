@@ -5,7 +5,7 @@
 // changes size, so a move of a drag makes nothing anew.
 //
 // The pane can be pointed at: it tells its owner of each pointer going down,
-// moving and going up (the mouse, a pen as the mouse, each finger), of the
+// moving and going up (the mouse, a pen, each finger), of the
 // wheel and of the menu asked for, and shows the cursor and the mode its owner
 // answers with. It knows nothing of pages or figures.
 #ifndef TRAMIXW_DRAWINGPANE_H
@@ -79,8 +79,8 @@ class TDrawingPane final : public QWidget {
   void PointerDown(int id, int kind, int button, QPoint at);
   void PointerMoved(int id, QPoint at);
   void PointerUp(int id, QPoint at);
-  // The mouse at rest there: ShowCursor answers.
-  void Hovered(QPoint at);
+  // The mouse (or a pen, kind TRAMIX_POINTER_PEN) at rest there: ShowCursor answers.
+  void Hovered(QPoint at, int kind);
   void WheelTurned(double notches, QPoint at);
   void MenuAsked(QPoint globalPos);
   // A key while the pane has the focus; taken, when set, keeps it from the pane.

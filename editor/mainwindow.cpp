@@ -2,7 +2,6 @@
 #include "properties.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -14,13 +13,11 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
@@ -38,6 +35,7 @@
 #include "aboutbox.h"
 #include "pagememo.h"
 #include "optionsdialog.h"
+#include "panecontrol.h"
 #include "filewatcher.h"
 #include "pagefile.h"
 #include "pagefilewatch.h"
@@ -78,21 +76,6 @@ bool EditsText(const QKeyEvent *key) {
   }
 }
 
-// The place of the first point of that name, or nothing when there is none.
-std::optional<QPointF> PlaceOf(const TPageMemo &memo, const QString &name) {
-  const QByteArray utf8 = name.toUtf8();
-  double x = 0, y = 0;
-  if (!tramix_session_point(memo.Document().Session(), utf8.constData(), static_cast<size_t>(utf8.size()), &x, &y)) return {};
-  return QPointF(x, y);
-}
-
-// The point the session holds, as the window names it.
-QString HeldPoint(const TPageMemo &memo) {
-  std::array<char, 64> name{};
-  if (!tramix_session_held(memo.Document().Session(), name.data(), name.size())) return {};
-  return QString::fromUtf8(name.data()).left(MaxSelectedName);
-}
-
 // Keys in order, each once; a desktop may bind a standard key to one already listed.
 QList<QKeySequence> Distinct(const QList<QKeySequence> &keys) {
   QList<QKeySequence> distinct;
@@ -123,7 +106,7 @@ struct TCommandEntry {
 };
 
 // What a menu holds besides commands.
-enum class TMenuPart { Separator, RecentFiles, PropertiesPane };
+enum class TMenuPart { Separator, RecentFiles, PropertiesPane, HiddenObjects };
 using TMenuItem = std::variant<TCommand, TMenuPart>;
 struct TMenu {
   const char *name;
@@ -168,9 +151,6 @@ TMainWindow::TMainWindow(const TMainWindowSetup &setup, QWidget *parent)
 }
 
 TMainWindow::~TMainWindow() {
-  // The application outlives the window: focus changes while its widgets are
-  // torn down must not reach what is already gone.
-  disconnect(focusWatch_);
   // The pages, and with them their figures, go first and quietly: no page is
   // shown again on the way out.
   notebook1_->blockSignals(true);
@@ -236,31 +216,12 @@ void TMainWindow::CreateControls() {
   splitPanel_ = new TSplitPanel(client_);
   connect(splitPanel_, &TSplitPanel::Released, this, &TMainWindow::SplitterReleased);
   paintBox1_ = new TDrawingPane(client_);
-  connect(paintBox1_, &TDrawingPane::PointerDown, this, &TMainWindow::PanePointerDown);
-  connect(paintBox1_, &TDrawingPane::PointerMoved, this, &TMainWindow::PanePointerMove);
-  connect(paintBox1_, &TDrawingPane::PointerUp, this, &TMainWindow::PanePointerUp);
-  connect(paintBox1_, &TDrawingPane::Hovered, this, [this](QPoint at) {
-    TPageMemo *memo = CurrentMemo();
-    if (memo && Tool() != TRAMIX_TOOL_NONE) {
-      // The press and the release where the pointer already was are no move:
-      // a click that took a candidate leaves it taken, so Enter ends the tool.
-      if (at != toolPointer_) {
-        toolPointer_ = at;
-        TakeToolResult(memo, tramix_session_tool_move(memo->Document().Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y()));
-      }
-      return;
-    }
-    paintBox1_->ShowCursor(PaneCursorAt(at));
-  });
-  connect(paintBox1_, &TDrawingPane::KeyPressed, this, &TMainWindow::ToolKey);
-  // A construction's lines go after the caret only when the text was the
-  // last to have the focus before the pane's click.
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-    if (now != paintBox1_) textFocused_ = qobject_cast<TPageMemo *>(now) != nullptr;
-  });
-  connect(paintBox1_, &TDrawingPane::WheelTurned, this, &TMainWindow::PaneWheel);
-  connect(paintBox1_, &TDrawingPane::MenuAsked, this, &TMainWindow::PaintBox1Popup);
-  connect(paintBox1_, &TDrawingPane::PaintAsked, this, &TMainWindow::PaintBox1Paint);
+  paneControl_ = new TPaneControl(paintBox1_,
+                                  {[this] { return CurrentMemo(); }, [this](TPageMemo *memo, int how) { RunPage(memo, how); },
+                                   [this](const QString &text) { ShowStatus(text); }, [this] { SearchRelations(); },
+                                   [this](QPoint at) { figPopupMenu_->exec(at); }, &dialogs_},
+                                  this);
+  statusBar()->addWidget(paneControl_->HoverLabel(), 1);
   CreateStatusBar();
   resize(592, 354);
 }
@@ -409,7 +370,7 @@ void TMainWindow::CreateMenus() {
         TCommand::Allerligne1, Separator, TCommand::Voirsource1, Separator, TCommand::Options1}},
       {"Dessin1", QStringLiteral("&Dessin"),
        {TCommand::Dessiner1, TCommand::ProblemeSuivant, TCommand::ProblemePrecedent, TCommand::Sauversous2,
-        TCommand::Zoom1, TCommand::Zoom2, TCommand::ToutVoir1, Separator, TCommand::SauverBMP1, TCommand::CopierBMP1,
+        TCommand::Zoom1, TCommand::Zoom2, TCommand::ToutVoir1, TMenuPart::HiddenObjects, Separator, TCommand::SauverBMP1, TCommand::CopierBMP1,
         Separator, TCommand::Imprimer1, TCommand::Apercu1, TMenuPart::PropertiesPane}},
       {"Aide1", QStringLiteral("&?"),
        {TCommand::Indexdelaide1, TCommand::AideTramix, TCommand::Aidesurunmotcl1, Separator, TCommand::Apropos1}},
@@ -426,6 +387,7 @@ void TMainWindow::CreateMenus() {
         case TMenuPart::Separator: menu->addSeparator(); break;
         case TMenuPart::RecentFiles: menu->addMenu(recentFiles_->Menu()); break;
         case TMenuPart::PropertiesPane: menu->addAction(propertiesDock_->toggleViewAction()); break;
+        case TMenuPart::HiddenObjects: menu->addAction(paneControl_->ShowHiddenAction()); break;
       }
     }
   }
@@ -464,7 +426,8 @@ void TMainWindow::CreateMenus() {
   }
   SearchRelations();
   UpdateEditActions();
-  CreateToolActions();
+  paneControl_->CreateToolActions(menuBar(), menuBar()->findChild<QMenu *>(QStringLiteral("Aide1")), panelBoutons_);
+  LayoutPanes();
 }
 
 QString TMainWindow::PageTitleOf(const QString &path) {
@@ -548,6 +511,7 @@ TPageMemo *TMainWindow::CreatePageMemo(TPage *page) {
   connect(&memo->Document(), &TPageDocument::Edited, this, [this, memo] { TextEdited(memo); });
   connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
     if (memo == CurrentMemo()) FollowCaretProblem();
+    paneControl_->CaretMoved(memo);
   });
   // Long lines are scrolled to, never wrapped.
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -597,8 +561,7 @@ tramix::FileResult TMainWindow::SaveTextFile(const QString &path, TPageMemo *mem
 void TMainWindow::RunPage(TPageMemo *memo, int how) {
   liveRun_->Cancel(memo);
   const int asked = memo->Document().Run(how);
-  // A run ends the drag of the pane's page, whose numbers are written back.
-  if (memo == CurrentMemo() && !selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
+  if (memo == CurrentMemo()) paneControl_->PageRan(memo, asked);
   if (memo == CurrentMemo()) UpdateRunStatus();
   if (memo == CurrentMemo()) SearchRelations();
 }
@@ -744,300 +707,15 @@ void TMainWindow::FrontPageChanged() {
   if (!memo) return SearchRelations();
   memo->ApplyTextFont();
   FitFigure(memo);
-  if (toolActions_) SelectTool(memo);
+  paneControl_->PageShown(memo);
   DrawPaneFigure(memo);
   UpdateRunStatus();
   SearchRelations();
 }
 
-void TMainWindow::PaintBox1Paint() {
-  if (TPageMemo *memo = CurrentMemo()) {
-    DrawPaneFigure(memo);
-  } else {
-    paintBox1_->Clear();
-  }
-}
-
-void TMainWindow::PanePointerDown(int id, int kind, int button, QPoint at) {
-  TPageMemo *memo = CurrentMemo();
-  if (!memo || !memo->Document().Session() || pointersDown_.contains(id)) return;
-  if (Tool() != TRAMIX_TOOL_NONE && button == TRAMIX_BUTTON_PRIMARY) {
-    // The tool picks among the objects of the text as it now stands.
-    if (memo->Document().EditedSinceRun() && TLiveRun::FitsBudget(*memo)) RunPage(memo);
-    TramixSession *session = memo->Document().Session();
-    tramix_session_tool_caret(session, memo->textCursor().blockNumber(), textFocused_);
-    // The figure may have changed under a pointer at rest: the click picks
-    // what is there now.
-    tramix_session_tool_move(session, kind, at.x(), at.y());
-    toolPointer_ = at;
-    TakeToolResult(memo, tramix_session_tool_click(session, kind, button, at.x(), at.y()));
-    return;
-  }
-  // There is one mouse: a press while the session still holds one means the
-  // release never came, and the session forgets every pointer it had.
-  if (kind != TRAMIX_POINTER_TOUCH) {
-    pointersDown_.clear();
-    pressedAt_.clear();
-  }
-  // The line a drag writes into must be the one the figure was made from: a
-  // page typed into since its last run runs first, unless it is too slow for
-  // that (its edit is then refused if the line changed).
-  if (memo->Document().EditedSinceRun() && button == TRAMIX_BUTTON_PRIMARY && pointersDown_.isEmpty() &&
-      TLiveRun::FitsBudget(*memo))
-    RunPage(memo);
-  const int asked = tramix_session_pointer_down(memo->Document().Session(), id, kind, button, at.x(), at.y());
-  pointersDown_.insert(id);
-  if (button == TRAMIX_BUTTON_PRIMARY) pressedAt_[id] = {kind, at};
-  // A second finger, or a mouse whose release was lost, ends the drag.
-  if (!selectedPoint_.isEmpty() && HeldPoint(*memo).isEmpty()) EndPaneDrag(memo, asked);
-  selectedPoint_ = HeldPoint(*memo);
-  dragPlace_ = selectedPoint_.isEmpty() ? std::nullopt : PlaceOf(*memo, selectedPoint_);
-  UpdatePaneMode();
-  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
-}
-
-void TMainWindow::PanePointerMove(int id, QPoint at) {
-  TPageMemo *memo = CurrentMemo();
-  if (!memo || !pointersDown_.contains(id)) return;
-  if (tramix_session_pointer_move(memo->Document().Session(), id, at.x(), at.y()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
-}
-
-void TMainWindow::PanePointerUp(int id, QPoint at) {
-  TPageMemo *memo = CurrentMemo();
-  if (!memo || !pointersDown_.remove(id)) return;
-  const int asked = tramix_session_pointer_up(memo->Document().Session(), id, at.x(), at.y());
-  UpdatePaneMode();
-  // A press let go where it began points at its object's line.
-  if (pressedAt_.contains(id)) {
-    const auto [kind, from] = pressedAt_.take(id);
-    if ((at - from).manhattanLength() <= ClickReach) ShowLineAt(memo, kind, at);
-  }
-  if (selectedPoint_.isEmpty() || !HeldPoint(*memo).isEmpty()) {
-    if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
-    return;
-  }
-  EndPaneDrag(memo, asked);
-}
-
-void TMainWindow::ShowLineAt(TPageMemo *memo, int kind, QPoint at) {
-  const int32_t line = tramix_session_line_at(memo->Document().Session(), kind, at.x(), at.y());
-  const QTextBlock block = line >= 0 ? memo->document()->findBlockByNumber(line) : QTextBlock();
-  if (!block.isValid()) return;
-  // The line is selected and shown; the focus stays where it was, so the
-  // next click or key goes on with the figure.
-  QTextCursor cursor(block);
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  memo->setTextCursor(cursor);
-  memo->ensureCursorVisible();
-}
-
-void TMainWindow::EndPaneDrag(TPageMemo *memo, int asked) {
-  const QString held = selectedPoint_;
-  selectedPoint_.clear();
-  UpdatePaneMode();
-  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
-  WriteBackDrag(memo, held, (asked & TRAMIX_SESSION_EDIT) != 0);
-  SearchRelations();
-}
-
-void TMainWindow::UpdatePaneMode() {
-  if (Tool() != TRAMIX_TOOL_NONE) paintBox1_->SetMode(TPaneMode::Constructing);
-  else if (!selectedPoint_.isEmpty()) paintBox1_->SetMode(TPaneMode::Dragging);
-  else if (!pointersDown_.isEmpty() && PaneCursorAt(QPoint()) == TRAMIX_CURSOR_CLOSED_HAND)
-    paintBox1_->SetMode(TPaneMode::Panning);
-  else paintBox1_->SetMode(TPaneMode::Idle);
-}
-
-int TMainWindow::PaneCursorAt(QPoint at) const {
-  const TPageMemo *memo = CurrentMemo();
-  if (!memo) return TRAMIX_CURSOR_DEFAULT;
-  TramixHover hover;
-  tramix_session_hover(memo->Document().Session(), TRAMIX_POINTER_MOUSE, at.x(), at.y(), &hover);
-  return hover.Cursor;
-}
-
-void TMainWindow::PaneWheel(double notches, QPoint at) {
-  TPageMemo *memo = CurrentMemo();
-  if (memo && tramix_session_wheel(memo->Document().Session(), notches, at.x(), at.y()) & TRAMIX_SESSION_REDRAW)
-    RedrawBuffered();
-}
-
 void TMainWindow::ShowWholeFigure() {
   TPageMemo *memo = CurrentMemo();
-  if (memo && tramix_session_fit(memo->Document().Session()) & TRAMIX_SESSION_REDRAW) RedrawBuffered();
-}
-
-void TMainWindow::PaintBox1Popup(const QPoint &globalPos) {
-  TPageMemo *memo = CurrentMemo();
-  if (memo && Tool() != TRAMIX_TOOL_NONE) {
-    // A right click cancels what the tool has under way.
-    const QPoint at = paintBox1_->mapFromGlobal(globalPos);
-    TakeToolResult(memo, tramix_session_tool_click(memo->Document().Session(), TRAMIX_POINTER_MOUSE,
-                                                   TRAMIX_BUTTON_SECONDARY, at.x(), at.y()));
-    return;
-  }
-  figPopupMenu_->exec(globalPos);
-}
-
-namespace {
-
-// The palette: each tool with its caption and the statement it writes.
-struct TToolEntry {
-  int tool;
-  const char *name;
-  const char *caption;
-  const char *writes;
-};
-constexpr TToolEntry ToolEntries[] = {
-    {TRAMIX_TOOL_POINT, "OutilPoint", "Point", "A = POINT(x , y), ou M = POINTSUR(D, T=\u2026) sur une ligne ou un cercle"},
-    {TRAMIX_TOOL_MILIEU, "OutilMilieu", "Milieu", "I = MILIEU(A, B), ou MILIEU(S) d'un segment"},
-    {TRAMIX_TOOL_DROITE, "OutilDroite", "Droite", "D1 = DROITE(A, B)"},
-    {TRAMIX_TOOL_SEGMENT, "OutilSegment", "Segment", "S1 = SEGMENT(A, B)"},
-    {TRAMIX_TOOL_DEMIDROITE, "OutilDemidroite", "Demi-droite", "R1 = DEMIDROITE(A, B)"},
-    {TRAMIX_TOOL_PARALLELE, "OutilParallele", "Parall\u00e8le", "D1 = PARALLELE(D, A)"},
-    {TRAMIX_TOOL_PERPENDICULAIRE, "OutilPerpendiculaire", "Perpendiculaire", "D1 = PERPENDICULAIRE(D, A)"},
-    {TRAMIX_TOOL_CERCLE_POINT, "OutilCerclePoint", "Cercle (centre, point)", "K1 = CERCLE(O, A)"},
-    {TRAMIX_TOOL_CERCLE_RAYON, "OutilCercleRayon", "Cercle (centre, rayon)", "K1 = CERCLE(O, 2.5), ou CERCLE(O, S) d'un segment"},
-    {TRAMIX_TOOL_INTERSECTION, "OutilIntersection", "Intersection", "I = INTERSECTION(D1, D2), ou (D, K, 1|2), (K1, K2, 1|2)"},
-    {TRAMIX_TOOL_SYMETRIQUE, "OutilSymetrique", "Sym\u00e9trique", "B = SYMETRIQUE(A, O), ou SYMETRIQUE(A, D)"},
-    {TRAMIX_TOOL_PROJECTION, "OutilProjection", "Projection", "H = PROJECTION(A, D)"},
-    {TRAMIX_TOOL_ROTATION, "OutilRotation", "Rotation", "B = ROTATION(A, O, 30)"},
-    {TRAMIX_TOOL_HOMOTHETIE, "OutilHomothetie", "Homoth\u00e9tie", "B = HOMOTHETIE(A, O, 0.5)"},
-    {TRAMIX_TOOL_TRANSLATION, "OutilTranslation", "Translation", "B = TRANSLATION(A, U, V)"},
-    {TRAMIX_TOOL_POLYGONE, "OutilPolygone", "Polygone", "S1 = SEGMENT(A, B), une ligne par c\u00f4t\u00e9"},
-    {TRAMIX_TOOL_MESURER, "OutilMesurer", "Mesurer", "MESURER(A, B), ou MESURER(A, B, C)"},
-    {TRAMIX_TOOL_CACHER, "OutilCacher", "Cacher", "CACHER(A)"},
-    {TRAMIX_TOOL_CHOISIR, "OutilChoisir", "Choisir", "CHOISIR(A)"},
-    {TRAMIX_TOOL_FIXER, "OutilFixer", "Fixer", "FIXER(A)"},
-    {TRAMIX_TOOL_TRACE, "OutilTrace", "Trace", "TRACE(A)"},
-    {TRAMIX_TOOL_POINTILLE, "OutilPointille", "Pointill\u00e9", "POINTILLE(D1)"},
-    {TRAMIX_TOOL_EPAIS, "OutilEpais", "\u00c9pais", "EPAIS(D1)"},
-    {TRAMIX_TOOL_MIXTE, "OutilMixte", "Mixte", "MIXTE(D1)"},
-};
-
-int ToolKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Escape: return TRAMIX_KEY_ESCAPE;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return TRAMIX_KEY_ENTER;
-    case Qt::Key_Right:
-    case Qt::Key_Down: return TRAMIX_KEY_NEXT;
-    case Qt::Key_Left:
-    case Qt::Key_Up: return TRAMIX_KEY_PREVIOUS;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
-void TMainWindow::CreateToolActions() {
-  toolActions_ = new QActionGroup(this);
-  // A second click on the chosen tool puts it down: the pointer drags again.
-  toolActions_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  QMenu *menu = menuBar()->addMenu(QStringLiteral("C&onstruction"));
-  menu->setObjectName(QStringLiteral("Construction1"));
-  // Before the help menu, which stays last.
-  menuBar()->insertMenu(menuBar()->findChild<QMenu *>(QStringLiteral("Aide1"))->menuAction(), menu);
-  // The palette sits in the buttons' strip, right of the speed buttons, so
-  // the text and the pane keep their room; what does not fit goes into the
-  // bar's overflow.
-  auto *bar = new QToolBar(QStringLiteral("Construction"), panelBoutons_);
-  bar->setObjectName(QStringLiteral("BarreConstruction"));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const TToolEntry &entry : ToolEntries) {
-    auto *action = new QAction(QString::fromUtf8(entry.caption), toolActions_);
-    action->setObjectName(QLatin1String(entry.name));
-    action->setCheckable(true);
-    action->setData(entry.tool);
-    action->setToolTip(QString::fromUtf8(entry.writes));
-    action->setStatusTip(QString::fromUtf8(entry.writes));
-    menu->addAction(action);
-    bar->addAction(action);
-  }
-  LayoutPanes();
-  connect(toolActions_, &QActionGroup::triggered, this, [this] {
-    if (TPageMemo *memo = CurrentMemo()) SelectTool(memo);
-    else paintBox1_->SetMode(Tool() == TRAMIX_TOOL_NONE ? TPaneMode::Idle : TPaneMode::Constructing);
-  });
-}
-
-int TMainWindow::Tool() const {
-  const QAction *chosen = toolActions_ ? toolActions_->checkedAction() : nullptr;
-  return chosen ? chosen->data().toInt() : TRAMIX_TOOL_NONE;
-}
-
-void TMainWindow::SelectTool(TPageMemo *memo) {
-  TramixSession *session = memo->Document().Session();
-  if (!session) return;
-  const QByteArray reason = QStringLiteral("La page est en lecture seule : le texte reste tel quel.").toUtf8();
-  tramix_session_tool_read_only(session, memo->isReadOnly(), reason.constData(), static_cast<size_t>(reason.size()));
-  const int asked = tramix_session_tool_select(session, Tool());
-  UpdatePaneMode();
-  if (Tool() == TRAMIX_TOOL_NONE) statusBar()->clearMessage();
-  TakeToolResult(memo, asked | TRAMIX_SESSION_STATUS);
-}
-
-void TMainWindow::TakeToolResult(TPageMemo *memo, int asked) {
-  TramixSession *session = memo->Document().Session();
-  if (asked & TRAMIX_SESSION_STATUS && Tool() != TRAMIX_TOOL_NONE) {
-    std::array<char, 512> text{};
-    const size_t length = std::min(tramix_session_tool_status(session, text.data(), text.size()), text.size() - 1);
-    ShowStatus(QString::fromUtf8(text.data(), static_cast<qsizetype>(length)));
-  }
-  TramixToolEdit edit;
-  if (asked & TRAMIX_SESSION_EDIT && tramix_session_tool_take_edit(session, &edit)) {
-    if (const auto name = memo->Document().ApplyToolEdit(edit)) {
-      // The new name is selected, so that typing renames it; the pane keeps
-      // the focus for the next click.
-      QTextCursor cursor(memo->document());
-      cursor.setPosition(name->first);
-      cursor.setPosition(name->second, QTextCursor::KeepAnchor);
-      memo->setTextCursor(cursor);
-      memo->ensureCursorVisible();
-      RunPage(memo);
-      asked |= TRAMIX_SESSION_REDRAW;
-    } else {
-      ShowStatus(QStringLiteral("Le texte a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel."));
-    }
-  }
-  if (asked & TRAMIX_SESSION_REDRAW) DrawPaneFigure(memo);
-  ShowToolPreview(memo);
-}
-
-void TMainWindow::ShowToolPreview(TPageMemo *memo) {
-  TramixPreview preview{};
-  if (Tool() != TRAMIX_TOOL_NONE) tramix_session_tool_preview(memo->Document().Session(), &preview);
-  TPanePreview shown;
-  const FigureHandle figure = memo->Document().FigHandle;
-  const double unit = figure ? GETUNIT(figure) : 0;
-  if (preview.Kind != 0 && unit > 0) {
-    double cx = 0, cy = 0;
-    GETCENTRE(figure, &cx, &cy);
-    // The figure's centre is the pane's, y up.
-    const auto pixel = [&](double x, double y) {
-      return QPointF(PaneWidth() / 2.0 + (x - cx) * unit, PaneHeight() / 2.0 - (y - cy) * unit);
-    };
-    shown.kind = preview.Kind;
-    shown.from = pixel(preview.X1, preview.Y1);
-    shown.through = pixel(preview.X2, preview.Y2);
-    shown.radius = preview.Radius * unit;
-  }
-  paintBox1_->ShowPreview(shown);
-}
-
-void TMainWindow::ToolKey(int key, bool *taken) {
-  TPageMemo *memo = CurrentMemo();
-  const int toolKey = ToolKeyOf(key);
-  if (!memo || Tool() == TRAMIX_TOOL_NONE || toolKey == 0) return;
-  const int asked = tramix_session_tool_key(memo->Document().Session(), toolKey);
-  if (asked == 0) return;
-  *taken = true;
-  TakeToolResult(memo, asked);
-}
-
-void TMainWindow::RedrawBuffered() {
-  if (notebook1_->count() == 0) return;
-  if (TPageMemo *memo = CurrentMemo()) DrawPaneFigure(memo);
+  if (memo && tramix_session_fit(memo->Document().Session()) & TRAMIX_SESSION_REDRAW) paneControl_->Redraw();
 }
 
 void TMainWindow::Redraw() {
@@ -1203,7 +881,7 @@ void TMainWindow::ClosePage(int i) {
   // as a page shown by its tab does.
   if (TPageMemo *current = CurrentMemo()) current->ApplyTextFont();
   if (TPageMemo *current = CurrentMemo()) FitFigure(current);
-  PaintBox1Paint();
+  paneControl_->Paint();
   pageFiles_->Follow();
   UpdateTitle();
   UpdateRunStatus();
@@ -1406,7 +1084,7 @@ void TMainWindow::TextEdited(TPageMemo *memo) {
 
 void TMainWindow::LiveRunDue(TPageMemo *memo) {
   // The figure under the mouse is not built anew in the middle of a drag.
-  if (!selectedPoint_.isEmpty()) {
+  if (!paneControl_->SelectedPoint().isEmpty()) {
     liveRun_->Schedule(memo);
     return;
   }
@@ -1440,53 +1118,6 @@ void TMainWindow::FollowCaretProblem() {
 void TMainWindow::ShowStatus(const QString &text) {
   problemShownFor_ = nullptr;
   statusBar()->showMessage(text);
-}
-
-void TMainWindow::WriteBackDrag(TPageMemo *memo, const QString &name, bool edited) {
-  TramixEdit edit;
-  if (edited && tramix_session_take_edit(memo->Document().Session(), &edit)) {
-    if (memo->isReadOnly()) {
-      ShowStatus(QStringLiteral("La page est en lecture seule : le texte reste tel quel."));
-      return;
-    }
-    // A page too slow to run before the press kept the text of its last run.
-    if (!memo->Document().ApplyEdit(edit)) {
-      ShowStatus(QStringLiteral("La ligne %1 a chang\u00e9 depuis le dernier dessin (F9) : le texte reste tel quel.")
-                     .arg(edit.Line + 1));
-    }
-    return;
-  }
-  const std::optional<QPointF> place = PlaceOf(*memo, name);
-  if (place == dragPlace_) {
-    // Moved or not, the first point of that name kept its place: the one
-    // dragged, if any, is another of the same name, which no line tells apart.
-    if (memo->toPlainText().count(QRegularExpression(QStringLiteral("^\\s*%1\\s*=").arg(QRegularExpression::escape(name)),
-                                                      QRegularExpression::MultilineOption |
-                                                          QRegularExpression::CaseInsensitiveOption)) > 1) {
-      ShowStatus(QStringLiteral("Plusieurs objets s'appellent %1 : seul le premier peut \u00eatre r\u00e9\u00e9crit, "
-                                "le texte reste tel quel.")
-                     .arg(name));
-    }
-    return;
-  }
-  // The session wrote nothing back: the window says why.
-  const QByteArray utf8 = name.toUtf8();
-  const int32_t line = tramix_session_line_of(memo->Document().Session(), utf8.constData(), static_cast<size_t>(utf8.size()));
-  const QTextBlock block = line >= 0 ? memo->document()->findBlockByNumber(line) : QTextBlock();
-  if (!block.isValid()) {
-    ShowStatus(QStringLiteral("%1 n'a pas de ligne \u00e0 lui (cr\u00e9\u00e9 dans le corps d'une macro ou en passant "
-                              "par une autre ligne) : le texte reste tel quel.")
-                   .arg(name));
-    return;
-  }
-  const QByteArray lineText = block.text().toUtf8();
-  if (!tramix_session_places_point(lineText.constData(), static_cast<size_t>(lineText.size()))) {
-    ShowStatus(QStringLiteral("%1 est cr\u00e9\u00e9 dans le corps d'une macro et n'a pas de ligne \u00e0 lui : "
-                              "le texte reste tel quel.")
-                   .arg(name));
-    return;
-  }
-  ShowStatus(QStringLiteral("La ligne %1 deviendrait trop longue : le texte reste tel quel.").arg(line + 1));
 }
 
 void TMainWindow::ShowMemoMenu(TPageMemo *memo, const QPoint &at) {

@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRect>
-#include <QHash>
-#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -34,7 +32,6 @@
 #include "splitpanel.h"
 
 class QAction;
-class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -66,6 +63,7 @@ class TFindDialog;
 class TLiveRun;
 class TPageMemo;
 class TOptionsDialog;
+class TPaneControl;
 class TPropertiesDock;
 
 // What the program hands its main window at start.
@@ -118,14 +116,13 @@ class TMainWindow final : public QMainWindow {
   // ShowText when the text is out of sight: no change is made to a text the
   // user cannot see.
   void RevealText();
-  void RedrawBuffered();
 
   int16_t TextPercent() const { return textPercent_; }
-  const QString &SelectedPoint() const { return selectedPoint_; }
   bool SplitDragging() const { return splitPanel_->Dragging(); }
   const QStringList &RecentFiles() const;
 
   TDrawingPane *PaintBox1() const { return paintBox1_; }
+  TPaneControl *PaneControl() const { return paneControl_; }
   TSplitPanel *SplitPanel() const { return splitPanel_; }
   QTabBar *TabSet1() const { return tabSet1_; }
   QStackedWidget *Notebook1() const { return notebook1_; }
@@ -138,24 +135,8 @@ class TMainWindow final : public QMainWindow {
   TFindDialog *FindDialog() const { return findDialog_; }
   TFileWatcher *FileWatcher() const { return pageFiles_->Watcher(); }
 
-  // Called by the pane and the splitter bar.
-  void PaintBox1Paint();
-  void PaintBox1Popup(const QPoint &globalPos);
-  // The pane's pointers (the mouse, a pen as the mouse, touch points), its
-  // state and requests, answered by the page's session; kind and button are
-  // TRAMIX_POINTER_ and TRAMIX_BUTTON_ codes.
-  void PanePointerDown(int id, int kind, int button, QPoint at);
-  void PanePointerMove(int id, QPoint at);
-  void PanePointerUp(int id, QPoint at);
-  int PaneCursorAt(QPoint at) const;
-  void PaneWheel(double notches, QPoint at);
-  // The pane's mode after the session's answer to a pointer.
-  void UpdatePaneMode();
   // "Tout voir".
   void ShowWholeFigure();
-  // The construction tool chosen in the palette (TRAMIX_TOOL_...).
-  int Tool() const;
-  QActionGroup *ToolActions() const { return toolActions_; }
   // The splitter let go at x: the text takes that share of the window.
   void SplitterReleased(int x);
 
@@ -261,24 +242,10 @@ class TMainWindow final : public QMainWindow {
   // The problem message the status bar shows follows the caret: another line
   // with a problem shows its own, a clean line or another page none.
   void FollowCaretProblem();
-  // The dragged point's numbers written into the line that made it.
-  // After a drag of name: the edit the session wrote back made, or why none.
-  void WriteBackDrag(TPageMemo *memo, const QString &name, bool edited);
-  // The held point went: redrawn, its numbers written back.
-  void EndPaneDrag(TPageMemo *memo, int asked);
   void ShowStatus(const QString &text);
   int PaneWidth() const;
   int PaneHeight() const;
 
-  void CreateToolActions();
-  // The chosen tool goes to the current page's session.
-  void SelectTool(TPageMemo *memo);
-  // What the session answered a tool: status, preview, an edit to make.
-  void TakeToolResult(TPageMemo *memo, int asked);
-  void ShowToolPreview(TPageMemo *memo);
-  void ToolKey(int key, bool *taken);
-  // Selects the line that made the object under at.
-  void ShowLineAt(TPageMemo *memo, int kind, QPoint at);
   // The page's own editing items (undo, cut, select all...) beside the program's.
   void ShowMemoMenu(TPageMemo *memo, const QPoint &at);
   void UpdateEditActions();
@@ -303,15 +270,8 @@ class TMainWindow final : public QMainWindow {
 
   int16_t pageCounter_ = 0;
   int16_t textPercent_ = 50;
-  QString selectedPoint_;
   // The page whose problem the status bar shows, if any.
   QPointer<TPageMemo> problemShownFor_;
-  // Where the first point of the dragged point's name stood when the drag began.
-  std::optional<QPointF> dragPlace_;
-  // The pointers the pane saw go down and not yet up.
-  QSet<int> pointersDown_;
-  // The press's distance from the point's centre, which the drag keeps.
-  QPointF grabOffset_;
   bool shown_ = false;
   bool frameFitted_ = false;
   // The framed place the window has when it is neither maximised nor full
@@ -332,6 +292,7 @@ class TMainWindow final : public QMainWindow {
   QTabBar *tabSet1_ = nullptr;
   TSplitPanel *splitPanel_ = nullptr;
   TDrawingPane *paintBox1_ = nullptr;
+  TPaneControl *paneControl_ = nullptr;
   QMenu *figPopupMenu_ = nullptr;
   QMenu *memoPopupMenu_ = nullptr;
   QLabel *problemCount_ = nullptr;
@@ -340,15 +301,6 @@ class TMainWindow final : public QMainWindow {
   // What is true in the current page's figure; the highlight of a relation
   // runs the page again without a new search.
   TPropertiesDock *propertiesDock_ = nullptr;
-  QActionGroup *toolActions_ = nullptr;
-  // Whether the text had the focus last, where a construction's lines go;
-  // followed through the application's focus changes until the window goes.
-  bool textFocused_ = false;
-  QMetaObject::Connection focusWatch_;
-  // Where the pointer last moved for the tool.
-  QPoint toolPointer_{-1, -1};
-  // Where each primary press went down, and by what kind of pointer.
-  QHash<int, std::pair<int, QPoint>> pressedAt_;
 };
 
 }  // namespace tramixw

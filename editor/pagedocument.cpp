@@ -86,6 +86,16 @@ tramix::FileResult TPageDocument::SaveFigure(const QString &path) const {
   return {};
 }
 
+double TPageDocument::Unit() const { return FigHandle != 0 ? GETUNIT(FigHandle) : 0; }
+
+std::optional<QPointF> TPageDocument::PixelOf(double x, double y, QSize pane) const {
+  const double unit = Unit();
+  if (unit <= 0) return std::nullopt;
+  double cx = 0, cy = 0;
+  GETCENTRE(FigHandle, &cx, &cy);
+  return QPointF(pane.width() / 2.0 + (x - cx) * unit, pane.height() / 2.0 - (y - cy) * unit);
+}
+
 QStringList TPageDocument::Lines() const {
   // The plain text would turn every no-break space into a plain one, so a page
   // holding one would run, and be saved, with other bytes than it shows.

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
@@ -79,6 +81,11 @@ class TPageDocument final : public QObject {
   void SetInColour(bool colour);
   // The figure as the engine now holds it, written by the engine.
   tramix::FileResult SaveFigure(const QString &path) const;
+  // Pixels a figure unit at the figure's scale, 0 before it has one.
+  double Unit() const;
+  // Where a figure point shows on a pane of that size, whose centre is the
+  // figure's, y up; nothing before the figure has a scale.
+  std::optional<QPointF> PixelOf(double x, double y, QSize pane) const;
   const TPageRun &LastRun() const { return lastRun_; }
   // Whether the text changed since the last run, other than by a write-back.
   bool EditedSinceRun() const { return editedSinceRun_; }

@@ -30,6 +30,7 @@
 #include "pagememo.h"
 #include "optionsdialog.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "settings.h"
 
@@ -140,7 +141,7 @@ class CommandsTest : public QObject {
 
   // The pane's picture, drawn afresh from the figure as the engine holds it.
   QImage PanePicture() {
-    form_->PaintBox1Paint();
+    form_->PaneControl()->Paint();
     return form_->PaintBox1()->Picture().copy();
   }
 

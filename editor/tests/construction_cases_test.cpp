@@ -5,6 +5,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointingDevice>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +21,7 @@
 
 #include "editor_test_support.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "page_cases.h"
 #include "pagememo.h"
 
@@ -58,8 +64,7 @@ QString Joined(const std::vector<std::string> &words, std::size_t from) {
 // the session's tests cover them.
 bool EditorPlays(const TPageCase &page) {
   for (const TStep &step : page.Steps) {
-    if (step.Word == "value" || step.Word == "read-only" || step.Word == "delete" || step.Word == "rename" ||
-        step.Word == "macro-file" || step.Word == "touch" || step.Word == "click-px" ||
+    if (step.Word == "macro-file" ||
         (step.Word == "caret" && step.Words.at(1) != "focused"))
       return false;
   }
@@ -89,14 +94,43 @@ class ConstructionCasesTest : public QObject {
                   static_cast<int>(std::lround(150 - 10 * std::stod(w.at(1)))));
   }
   void ChooseTool(int tool) {
-    for (QAction *action : form_->ToolActions()->actions()) {
+    for (QAction *action : form_->PaneControl()->ToolActions()->actions()) {
       if (action->data().toInt() == tool && !action->isChecked()) action->trigger();
       if (tool == TRAMIX_TOOL_NONE && action->isChecked()) action->trigger();
     }
-    QCOMPARE(form_->Tool(), tool);
+    QCOMPARE(form_->PaneControl()->Tool(), tool);
+  }
+
+  // Right-clicks the point of that name and chooses the item of its menu
+  // whose caption begins with caption.
+  void ChooseFromObjectMenu(const std::string &name, const QString &caption) {
+    double x = 0, y = 0;
+    QVERIFY(tramix_session_point(Session(), name.data(), name.size(), &x, &y));
+    const QPoint at = Memo()->Document().PixelOf(x, y, Pane()->size()).value_or(QPointF()).toPoint();
+    // A hidden point is reached as the user reaches it: with the hidden objects shown.
+    TramixObject object;
+    QVERIFY(tramix_session_object(Session(), name.data(), name.size(), &object));
+    auto *showHidden = form_->findChild<QAction *>(QStringLiteral("MontrerCaches1"));
+    if (!(object.Flags & TRAMIX_FLAG_VISIBLE) && !showHidden->isChecked()) showHidden->trigger();
+    bool chosen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction *action : menu->actions()) {
+        if (!action->text().startsWith(caption)) continue;
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        return;
+      }
+      menu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Pane()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Pane(), &menu);
+    QVERIFY2(chosen, qPrintable(caption));
   }
 
   QTemporaryDir dir_;
+  std::unique_ptr<QPointingDevice> finger_;
   std::unique_ptr<TScriptedDialogs> dialogs_;
   std::unique_ptr<TMainWindow> form_;
 
@@ -120,6 +154,7 @@ class ConstructionCasesTest : public QObject {
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     int edits = 0;
     std::string given;
+    QString readOnlyReason;
     connect(Memo()->document(), &QTextDocument::undoCommandAdded, this, [&edits] { ++edits; });
     for (const TStep &step : page.Steps) {
       const QByteArray where = "construction_cases.txt:" + QByteArray::number(step.Line) + " " +
@@ -132,12 +167,47 @@ class ConstructionCasesTest : public QObject {
         edits = 0;
       } else if (step.Word == "tool") {
         ChooseTool(Tools.at(w.at(0)));
+      } else if (step.Word == "touch") {
+        // A finger: no hover before it, its press and release where it lands.
+        if (!finger_) finger_.reset(QTest::createTouchDevice());
+        QTest::touchEvent(Pane(), finger_.get()).press(0, At(w));
+        QTest::touchEvent(Pane(), finger_.get()).release(0, At(w));
+      } else if (step.Word == "click-px") {
+        const QPoint at(std::stoi(w.at(0)), std::stoi(w.at(1)));
+        QTest::mouseMove(Pane(), at);
+        QTest::mouseClick(Pane(), Qt::LeftButton, {}, at);
+      } else if (step.Word == "read-only") {
+        // The editor gives a read-only page's reason in its own words.
+        readOnlyReason = QString::fromStdString(step.Rest);
+        Memo()->setReadOnly(true);
+        form_->PaneControl()->PageShown(Memo());
       } else if (step.Word == "click" || step.Word == "move") {
         QTest::mouseMove(Pane(), At(w));
         if (step.Word == "click") QTest::mouseClick(Pane(), Qt::LeftButton, {}, At(w));
       } else if (step.Word == "right-click") {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, At(w), Pane()->mapToGlobal(At(w)));
         QCoreApplication::sendEvent(Pane(), &menu);
+      } else if (step.Word == "value") {
+        // Typed where the palette is, as the user does once the step asks.
+        auto *field = form_->findChild<QLineEdit *>(QStringLiteral("ValeurConstruction"));
+        QVERIFY2(field && field->hasFocus(), where.constData());
+        QTest::keyClicks(field, QString::fromStdString(step.Rest));
+        QTest::keyClick(field, Qt::Key_Return);
+      } else if (step.Word == "delete") {
+        dialogs_->answers.append(TAnswer::Yes);
+        ChooseFromObjectMenu(w.at(0), QStringLiteral("Supprimer"));
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(dialogs_->messages.size() == 1, where.constData());
+        dialogs_->messages.clear();
+      } else if (step.Word == "rename") {
+        const QString renamed = QString::fromStdString(w.at(1));
+        dialogs_->handlers.append([renamed](QDialog &dialog) {
+          static_cast<QInputDialog &>(dialog).setTextValue(renamed);
+          return int(QDialog::Accepted);
+        });
+        ChooseFromObjectMenu(w.at(0), QStringLiteral("Renommer"));
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(dialogs_->handlers.isEmpty(), where.constData());
       } else if (step.Word == "key") {
         QTest::keyClick(Pane(), Keys.at(w.at(0)));
       } else if (step.Word == "caret") {
@@ -157,8 +227,10 @@ class ConstructionCasesTest : public QObject {
       } else if (step.Word == "expect-selected") {
         QCOMPARE(Memo()->textCursor().selectedText(), Joined(w, 0));
       } else if (step.Word == "expect-status") {
+        const QString status = step.Rest == "none" ? QString() : QString::fromStdString(step.Rest);
+        const QString editorReadOnly = QStringLiteral("La page est en lecture seule : le texte reste tel quel.");
         QCOMPARE(form_->statusBar()->currentMessage(),
-                 step.Rest == "none" ? QString() : QString::fromStdString(step.Rest));
+                 !readOnlyReason.isEmpty() && status == readOnlyReason ? editorReadOnly : status);
       } else if (step.Word == "expect-edits") {
         QVERIFY2(edits == std::stoi(w.at(0)), where.constData());
       } else if (step.Word == "expect-candidate") {
@@ -169,7 +241,7 @@ class ConstructionCasesTest : public QObject {
         TramixPreview preview;
         tramix_session_tool_preview(Session(), &preview);
         QVERIFY2(preview.Kind == Kinds.at(w.at(0)), where.constData());
-      } else if (step.Word == "expect-line-at" && form_->Tool() == TRAMIX_TOOL_NONE) {
+      } else if (step.Word == "expect-line-at" && form_->PaneControl()->Tool() == TRAMIX_TOOL_NONE) {
         // A click with no tool selects the object's line; the focus stays off the text.
         const int line = std::stoi(w.at(2));
         QTextCursor elsewhere(Memo()->document());

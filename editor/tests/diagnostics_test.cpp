@@ -26,6 +26,7 @@
 #include "pagememo.h"
 #include "optionsdialog.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "linenumbers.h"
 #include "liverun.h"
@@ -88,7 +89,7 @@ class DiagnosticsTest : public QObject {
   void Drag(QPointF from, QPointF to) {
     TDrawingPane *pane = form_->PaintBox1();
     QTest::mousePress(pane, Qt::LeftButton, {}, PanePixel(from));
-    QVERIFY2(!form_->SelectedPoint().isEmpty(), "no point under the press");
+    QVERIFY2(!form_->PaneControl()->SelectedPoint().isEmpty(), "no point under the press");
     QTest::mouseMove(pane, PanePixel((from + to) / 2));
     QTest::mouseMove(pane, PanePixel(to));
     QTest::mouseRelease(pane, Qt::LeftButton, {}, PanePixel(to));

@@ -21,6 +21,7 @@
 
 #include "pagememo.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 
 using namespace tramixw;
@@ -252,7 +253,7 @@ class HostileFilesTest : public QObject {
     // F9 builds the figure again from the page, which the engine had forgotten,
     // and the pane shows it as it was first drawn.
     RESETFIG(memo->Document().FigHandle);
-    form.RedrawBuffered();
+    form.PaneControl()->Redraw();
     for (const QByteArray &name : objects) QVERIFY(!Defined(memo->Document().FigHandle, name));
     QCOMPARE(form.PaintBox1()->Picture() == opened, objects.isEmpty());
     form.activateWindow();

@@ -23,6 +23,7 @@
 
 #include "pagememo.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "filewatcher.h"
 #include "settings.h"
@@ -135,7 +136,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(items("Fichier1"), "Nouveau1 Ouvrir1 Recents1 Reprendre1 | Sauver1 Sauversous1 | Fermer1 | Quitter1");
     QCOMPARE(items("Edition1"), "Annuler1 Retablir1 | Copier1 Couper1 Coller1 | Rechercher1 Suivant1 Precedent1 "
                                 "Remplacer1 Allerligne1 | Voirsource1 | Options1");
-    QCOMPARE(items("Dessin1"), "Dessiner1 ProblemeSuivant ProblemePrecedent Sauversous2 Zoom1 Zoom2 ToutVoir1 | "
+    QCOMPARE(items("Dessin1"), "Dessiner1 ProblemeSuivant ProblemePrecedent Sauversous2 Zoom1 Zoom2 ToutVoir1 MontrerCaches1 | "
                                "SauverBMP1 CopierBMP1 | Imprimer1 Apercu1 Proprietes1");
     QCOMPARE(items("Aide1"), "Indexdelaide1 AideTramix Aidesurunmotcl1 | Apropos1");
     QCOMPARE(items("FigPopupMenu"), "Dessiner2 Zoom3 Zoom4 ToutVoir2 | SauverBMP2 CopierBMP2");
@@ -735,10 +736,10 @@ class MainWindowTest : public QObject {
     const QPoint press = PanePixel(pressAt);
     const QPoint drop = PanePixel(pressAt + QPointF(3, 2));
     QTest::mousePress(pane, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), press);
-    QCOMPARE(form.SelectedPoint(), drags ? QStringLiteral("B") : QString());
+    QCOMPARE(form.PaneControl()->SelectedPoint(), drags ? QStringLiteral("B") : QString());
     QTest::mouseMove(pane, drop);
     QTest::mouseRelease(pane, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), drop);
-    QVERIFY(form.SelectedPoint().isEmpty());
+    QVERIFY(form.PaneControl()->SelectedPoint().isEmpty());
     QCOMPARE(pane->Picture() != before, drags || pans);
 
     const QPointF b = SavedPoint(QStringLiteral("B"));

@@ -16,6 +16,7 @@
 
 #include "pagememo.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "liverun.h"
 #include "page_cases.h"
@@ -239,7 +240,7 @@ class PageCasesTest : public QObject {
         given = Memo()->toPlainText();
       } else if (step.Word == "run") {
         form_->RunPage(Memo());
-        form_->RedrawBuffered();
+        form_->PaneControl()->Redraw();
       } else if (step.Word == "live") {
         form_->LiveRun()->Schedule(Memo());
         form_->LiveRun()->Advance();

@@ -17,6 +17,7 @@
 
 #include "pagememo.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "settings.h"
 
@@ -103,7 +104,7 @@ class PaneTest : public QObject {
     QTRY_COMPARE(Cursor(), Qt::ArrowCursor);
 
     QTest::mousePress(Pane(), Qt::LeftButton, {}, b);
-    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QCOMPARE(form_->PaneControl()->SelectedPoint(), QStringLiteral("B"));
     QTRY_COMPARE(Cursor(), Qt::ClosedHandCursor);
     QTest::mouseMove(Pane(), b + QPoint(30, 10));
     QTRY_COMPARE(Cursor(), Qt::ClosedHandCursor);
@@ -136,10 +137,10 @@ class PaneTest : public QObject {
     const QPoint press = Pixel(pressAt);
     QCOMPARE(QPointF(press), PixelOf(pressAt));
     QTest::mousePress(Pane(), Qt::LeftButton, {}, press);
-    QCOMPARE(form_->SelectedPoint(), taken);
+    QCOMPARE(form_->PaneControl()->SelectedPoint(), taken);
     QCOMPARE(Pane()->Panning(), taken.isEmpty());
     QTest::mouseRelease(Pane(), Qt::LeftButton, {}, press);
-    QVERIFY(form_->SelectedPoint().isEmpty());
+    QVERIFY(form_->PaneControl()->SelectedPoint().isEmpty());
     QVERIFY(!Pane()->Panning());
   }
 
@@ -161,11 +162,11 @@ class PaneTest : public QObject {
     ECHELLE(Handle(), scale);
     // Figure units land on whole pixels, so that every move is exact.
     CENTREVUE(Handle(), Pane()->width() % 2 * 0.5 / scale, -(Pane()->height() % 2 * 0.5 / scale));
-    form_->PaintBox1Paint();
+    form_->PaneControl()->Paint();
     const QPoint b = Pixel(QPointF(4, 2));
     QCOMPARE(QPointF(b), PixelOf(QPointF(4, 2)));
     QTest::mousePress(Pane(), Qt::LeftButton, {}, b + offset);
-    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QCOMPARE(form_->PaneControl()->SelectedPoint(), QStringLiteral("B"));
     QTest::mouseMove(Pane(), b + offset + QPoint(2, 0));
     QCOMPARE(PixelOf(Position(QStringLiteral("B"))), QPointF(b + QPoint(2, 0)));
     QTest::mouseMove(Pane(), b + offset + QPoint(-30, 40));
@@ -222,7 +223,7 @@ class PaneTest : public QObject {
     const QPoint press = Pixel(pressAt);
     const QPointF b = PixelOf(QPointF(4, 2));
     QTest::mousePress(Pane(), Qt::MouseButton(button), {}, press);
-    QVERIFY(form_->SelectedPoint().isEmpty());
+    QVERIFY(form_->PaneControl()->SelectedPoint().isEmpty());
     QCOMPARE(Cursor(), Qt::ClosedHandCursor);
     QTest::mouseMove(Pane(), press + QPoint(20, -5));
     QTest::mouseMove(Pane(), press + QPoint(30, -20));
@@ -296,7 +297,7 @@ class PaneTest : public QObject {
     QVERIFY(tikz.contains("\\coordinate (A) at (0,0);"));
     QVERIFY(tikz.contains("(A) circle[radius=1]"));
     QTest::mousePress(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));
-    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QCOMPARE(form_->PaneControl()->SelectedPoint(), QStringLiteral("B"));
     QTest::mouseRelease(Pane(), Qt::LeftButton, {}, Pixel(QPointF(4, 2)));
   }
 
@@ -308,7 +309,7 @@ class PaneTest : public QObject {
     const QImage before = Pane()->Picture().copy();
     const QPoint b = Pixel(QPointF(4, 2));
     QTest::mousePress(Pane(), Qt::LeftButton, {}, b);
-    QCOMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QCOMPARE(form_->PaneControl()->SelectedPoint(), QStringLiteral("B"));
     QVERIFY(Pane()->Picture() != before);  // B shows in the chosen colour
     QTest::mouseRelease(Pane(), Qt::LeftButton, {}, b);
     QCOMPARE(Pane()->Picture(), before);
@@ -335,7 +336,7 @@ class PaneTest : public QObject {
     };
     form_->EditOptions();
     QVERIFY(EditorSettings().CrispDrawing);
-    form_->PaintBox1Paint();
+    form_->PaneControl()->Paint();
     QCOMPARE(colours(), (QSet<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}));
 
     const QString settings = dir_.filePath(QStringLiteral("tramixw.ini"));

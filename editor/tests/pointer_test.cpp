@@ -19,6 +19,7 @@
 
 #include "pagememo.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "page_cases.h"
 
@@ -108,7 +109,7 @@ class PointerTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     // Figure units land on whole pixels, so that every move is exact.
     CENTREVUE(Handle(), Pane()->width() % 2 * 0.05, -(Pane()->height() % 2 * 0.05));
-    form_->PaintBox1Paint();
+    form_->PaneControl()->Paint();
     const QPoint b = PixelOfPoint("B").toPoint();
     QCOMPARE(PixelOfPoint("B"), QPointF(b));
     const QPoint offset(4, 3);
@@ -117,13 +118,13 @@ class PointerTest : public QObject {
     // The pane follows the pointer: the hand shows once the move arrived.
     QTRY_COMPARE(Pane()->cursor().shape(), Qt::OpenHandCursor);
     QVERIFY(Pointer({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QTRY_COMPARE(form_->SelectedPoint(), QStringLiteral("B"));
+    QTRY_COMPARE(form_->PaneControl()->SelectedPoint(), QStringLiteral("B"));
     QVERIFY(MoveTo(b + offset + QPoint(2, 0)));
     QTRY_COMPARE(PixelOfPoint("B"), QPointF(b + QPoint(2, 0)));
     QVERIFY(MoveTo(b + offset + QPoint(25, -15)));
     QTRY_COMPARE(PixelOfPoint("B"), QPointF(b + QPoint(25, -15)));
     QVERIFY(Pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QTRY_VERIFY(form_->SelectedPoint().isEmpty());
+    QTRY_VERIFY(form_->PaneControl()->SelectedPoint().isEmpty());
     QCOMPARE(PixelOfPoint("B"), QPointF(b + QPoint(25, -15)));
     QCOMPARE(form_->CurrentMemo()->Lines().value(1), QStringLiteral("B = POINT(6.5 , 3.5)"));
   }
@@ -164,7 +165,7 @@ class PointerTest : public QObject {
           memo->SetText(given);
         } else if (step.Word == "run") {
           form_->RunPage(memo);
-          form_->RedrawBuffered();
+          form_->PaneControl()->Redraw();
         } else if (step.Word == "down" || step.Word == "move" || step.Word == "up") {
           const std::size_t x = step.Word == "down" ? 3 : 1;
           const QPoint at = QPoint(std::stoi(w.at(x)), std::stoi(w.at(x + 1))) + shift;

@@ -16,6 +16,7 @@
 
 #include "pagememo.h"
 #include "mainwindow.h"
+#include "panecontrol.h"
 #include "editor_test_support.h"
 #include "properties.h"
 #include "settings.h"
@@ -61,7 +62,7 @@ class PropertiesTest : public QObject {
   int ChosenInkPixels() const {
     EditorSettings().CrispDrawing = true;
     form_->PaintBox1()->DrawingChanged();
-    form_->PaintBox1Paint();
+    form_->PaneControl()->Paint();
     const QImage pane = form_->PaintBox1()->Picture().convertToFormat(QImage::Format_RGB32);
     EditorSettings().CrispDrawing = false;
     form_->PaintBox1()->DrawingChanged();

@@ -147,6 +147,11 @@ std::vector<std::string> TTools::UsedNames() const {
     tramix_object_name(figure, i, name.data());
     used.push_back(Folded(FromCounted(name.data())));
   }
+  // Never a macro's name, which the page would read as the macro's word.
+  for (int32_t i = 0, n = tramix_macro_name(figure, 0, nullptr); i < n; ++i) {
+    tramix_macro_name(figure, i, name.data());
+    used.push_back(Folded(FromCounted(name.data())));
+  }
   const std::string &all = page_.Text();
   for (std::size_t begin = 0; begin <= all.size();) {
     std::size_t end = all.find('\n', begin);
@@ -180,20 +185,8 @@ int32_t TTools::LineOfObject(std::string_view engineName) const {
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);
 }
 
-std::vector<std::string> TTools::ObjectsOfLine(int32_t line) const {
-  std::vector<std::string> names;
-  std::array<unsigned char, 256> name{};
-  for (int32_t i = 0, n = tramix_object_count(page_.Figure()); i < n; ++i) {
-    if (tramix_object_statement(page_.Figure(), i) != line) continue;
-    tramix_object_name(page_.Figure(), i, name.data());
-    if (name[0] != 0) names.push_back(FromCounted(name.data()));
-  }
-  return names;
-}
-
 int32_t TTools::LineAt(int kind, int32_t x, int32_t y) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-  const int32_t place = tramix_object_at(page_.Figure(), Pixel(x), Pixel(y), reach, AnyObject);
+  const int32_t place = page_.PlaceAt(kind, x, y);
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);
 }
 
@@ -261,7 +254,7 @@ int TTools::SetReadOnly(bool readOnly, std::string_view reason) {
 }
 
 std::vector<int32_t> TTools::CandidatesAt(int kind, int32_t x, int32_t y, int mask) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+  const int16_t reach = ReachOf(kind);
   std::vector<int32_t> found;
   // The engine's choice first, then the nearest of each other kind, for the
   // arrow keys.
@@ -350,18 +343,17 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
   if (button == TRAMIX_BUTTON_SECONDARY) return Key(TRAMIX_KEY_ESCAPE);
   if (button != TRAMIX_BUTTON_PRIMARY) return 0;
   if (readOnly_) return Refuse(readOnlyReason_);
-  const int reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+  const int reach = ReachOf(kind);
   if (x < -reach || y < -reach || x > page_.Width() + reach || y > page_.Height() + reach)
     return Refuse("Cliquez dans la figure");
   const double fx = FigureX(x), fy = FigureY(y);
   // The candidate the arrow keys chose stays when the click is where it was
-  // shown.
+  // shown and the same objects stand there: a run since may have changed them.
   const bool same = std::fabs(fx - pointerX_) * GETUNIT(page_.Figure()) < 0.5 &&
                     std::fabs(fy - pointerY_) * GETUNIT(page_.Figure()) < 0.5;
-  if (!same) {
-    candidates_ = CandidatesAt(kind, x, y, StepMask());
-    chosen_ = 0;
-  }
+  const std::vector<int32_t> shown = std::move(candidates_);
+  candidates_ = CandidatesAt(kind, x, y, StepMask());
+  if (!same || candidates_ != shown) chosen_ = 0;
   pointerX_ = fx;
   pointerY_ = fy;
   const int mask = StepMask();
@@ -377,6 +369,10 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
 
 int TTools::Take(const TPick &pick) {
   const TToolShape &shape = Shapes[tool_];
+  // A candidate the arrow keys kept through a run may have lost its place.
+  TramixObject info;
+  if (!pick.name.empty() && (!page_.ObjectInfo(pick.name, info) || (info.Flags & TRAMIX_FLAG_DEFINED) == 0))
+    return Refuse("Cet objet n'est pas défini");
   if (tool_ == TRAMIX_TOOL_POLYGONE) {
     // A click on the first vertex closes the polygon, even one not yet
     // written.
@@ -456,6 +452,41 @@ int TTools::Value(std::string_view utf8) {
 }
 
 // ---- Writing the statement ----
+
+TTextEdit TTools::Placed(const std::vector<std::string> &lines, int32_t after, const std::string &made) const {
+  const std::string &all = page_.Text();
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = all.find('\n'); at != std::string::npos; at = all.find('\n', at + 1)) starts.push_back(at + 1);
+  const int32_t count = static_cast<int32_t>(starts.size());
+  int32_t at = count;  // insert before this line; count: at the end
+  if (caretFocused_ && caretLine_ >= 0 && caretLine_ + 1 < count) at = std::max(caretLine_, after) + 1;
+  std::string block;
+  for (const std::string &line : lines) block += line + "\n";
+  TTextEdit edit;
+  if (at >= count) {
+    // At the end: after the last line end, or after a line end of its own.
+    edit.Begin = edit.End = all.size();
+    if (all.empty()) {
+      block.pop_back();
+      edit.Line = 0;
+    } else if (all.back() == '\n') {
+      edit.Line = count - 1;
+    } else {
+      block.insert(0, "\n");
+      block.pop_back();
+      edit.Line = count;
+    }
+  } else {
+    edit.Begin = edit.End = starts[static_cast<std::size_t>(at)];
+    edit.Line = at;
+  }
+  edit.Text = block;
+  std::size_t name = block.rfind("\n" + made + " = ");
+  name = block.rfind(made + " = ", 0) == 0 ? 0 : name == std::string::npos ? name : name + 1;
+  edit.SelectBegin = edit.Begin + (made.empty() || name == std::string::npos ? 0 : name);
+  edit.SelectEnd = edit.SelectBegin + (name == std::string::npos ? 0 : made.size());
+  return edit;
+}
 
 int TTools::Finish(std::string_view value) {
   const FigureHandle figure = page_.Figure();
@@ -569,38 +600,7 @@ int TTools::Finish(std::string_view value) {
     if (engine.Cut) return Refuse("Ligne trop longue (plus de 255 octets) : construction refusée");
   }
 
-  // Where the lines go.
-  const std::string &all = page_.Text();
-  std::vector<std::size_t> starts{0};
-  for (std::size_t at = all.find('\n'); at != std::string::npos; at = all.find('\n', at + 1)) starts.push_back(at + 1);
-  const int32_t count = static_cast<int32_t>(starts.size());
-  int32_t at = count;  // insert before this line; count: at the end
-  if (caretFocused_ && caretLine_ >= 0 && caretLine_ + 1 < count) at = std::max(caretLine_, after) + 1;
-  std::string block;
-  for (const std::string &line : lines) block += line + "\n";
-  TTextEdit edit;
-  if (at >= count) {
-    // At the end: after the last line end, or after a line end of its own.
-    edit.Begin = edit.End = all.size();
-    if (all.empty()) {
-      block.pop_back();
-      edit.Line = 0;
-    } else if (all.back() == '\n') {
-      edit.Line = count - 1;
-    } else {
-      block.insert(0, "\n");
-      block.pop_back();
-      edit.Line = count;
-    }
-  } else {
-    edit.Begin = edit.End = starts[static_cast<std::size_t>(at)];
-    edit.Line = at;
-  }
-  edit.Text = block;
-  std::size_t name = block.rfind("\n" + made + " = ");
-  name = block.rfind(made + " = ", 0) == 0 ? 0 : name == std::string::npos ? name : name + 1;
-  edit.SelectBegin = edit.Begin + (made.empty() || name == std::string::npos ? 0 : name);
-  edit.SelectEnd = edit.SelectBegin + (name == std::string::npos ? 0 : made.size());
+  TTextEdit edit = Placed(lines, after, made);
   edit_ = std::move(edit);
   Reset();
   Restate();
@@ -656,6 +656,39 @@ bool SpanEdit(const std::string &text, const TLines &lines, const std::vector<st
   return true;
 }
 
+// Takes the names (folded) out of the arguments of the lines from `from` on
+// whose command `takes` (given the folded command word); a line left with no
+// argument goes. Each argument goes with the separator before it (after it
+// for the first), the rest stays as written.
+template <typename Takes>
+void TakeNamesOut(const std::string &text, const TLines &lines, std::size_t from,
+                  const std::vector<std::string> &names, Takes takes, std::vector<std::optional<std::string>> &changed,
+                  std::vector<bool> &removed) {
+  for (std::size_t i = from; i < lines.Count(); ++i) {
+    if (removed[i]) continue;
+    const std::string_view line = lines.Line(text, i);
+    const std::vector<TWord> words = WordsOf(line);
+    if (words.size() < 2 || words[0].kind != text::TTokenKind::CommandKeyword || !takes(words[0].folded)) continue;
+    std::vector<std::size_t> keep;
+    for (std::size_t w = 1; w < words.size(); ++w)
+      if (std::find(names.begin(), names.end(), words[w].folded) == names.end()) keep.push_back(w);
+    if (keep.size() + 1 == words.size()) continue;
+    if (keep.empty()) {
+      removed[i] = true;
+      continue;
+    }
+    std::string out(line.substr(0, words[1].begin));
+    bool firstKept = true;
+    for (std::size_t w : keep) {
+      if (!firstKept) out += line.substr(words[w - 1].end, words[w].begin - words[w - 1].end);
+      out += line.substr(words[w].begin, words[w].end - words[w].begin);
+      firstKept = false;
+    }
+    out += line.substr(words.back().end);
+    changed[i] = out;
+  }
+}
+
 }  // namespace
 
 std::string TTools::DeletePlan(std::string_view engineName) const {
@@ -708,34 +741,7 @@ bool TTools::Delete(std::string_view engineName, std::string *why) {
     names.push_back(Folded(NameAt(p)));
   }
   std::vector<std::optional<std::string>> changed(lines.Count());
-  for (std::size_t i = 0; i < lines.Count(); ++i) {
-    if (removed[i]) continue;
-    const std::string_view line = lines.Line(text, i);
-    const std::vector<TWord> words = WordsOf(line);
-    if (words.size() < 2 || words[0].kind != text::TTokenKind::CommandKeyword || !StyleCommand(words[0].folded))
-      continue;
-    std::vector<std::size_t> keep;
-    for (std::size_t w = 1; w < words.size(); ++w)
-      if (std::find(names.begin(), names.end(), words[w].folded) == names.end()) keep.push_back(w);
-    if (keep.size() + 1 == words.size()) continue;
-    if (keep.empty()) {
-      removed[i] = true;
-      continue;
-    }
-    // Each argument taken out with the separator before it (after it for the
-    // first), the rest as written.
-    std::string out(line.substr(0, words[1].begin));
-    bool firstKept = true;
-    for (std::size_t w = 1; w < words.size(); ++w) {
-      if (std::find(keep.begin(), keep.end(), w) == keep.end()) continue;
-      if (!firstKept) out += line.substr(words[w - 1].end, words[w].begin - words[w - 1].end);
-      out += line.substr(words[w].begin, words[w].end - words[w].begin);
-      firstKept = false;
-      // The separator between two kept words is the one written before this.
-    }
-    out += line.substr(words.back().end);
-    changed[i] = out;
-  }
+  TakeNamesOut(text, lines, 0, names, StyleCommand, changed, removed);
   TTextEdit edit;
   if (!SpanEdit(text, lines, changed, removed, edit)) return *why = "Rien à supprimer", false;
   edit_ = std::move(edit);
@@ -788,6 +794,101 @@ bool TTools::Rename(std::string_view engineName, std::string_view newEngineName,
   if (!SpanEdit(text, lines, changed, removed, edit)) return *why = "Aucune mention à changer", false;
   edit_ = std::move(edit);
   return true;
+}
+
+// ---- The object menu ----
+
+namespace {
+
+// The toggles by TRAMIX_MENU_ number, and the words of their lines.
+constexpr std::string_view ToggleWords[] = {"", "CACHER", "CHOISIR", "FIXER", "TRACE", "POINTILLE", "EPAIS", "MIXTE"};
+
+bool LineStyleCommand(std::string_view folded) {
+  return folded == ToggleWords[TRAMIX_MENU_POINTILLE] || folded == ToggleWords[TRAMIX_MENU_EPAIS] ||
+         folded == ToggleWords[TRAMIX_MENU_MIXTE];
+}
+
+TramixMenuItem Item(int command, bool checked, std::string_view caption) {
+  TramixMenuItem item{};
+  item.Command = command;
+  item.Checked = checked;
+  std::memcpy(item.Caption, caption.data(), std::min(caption.size(), sizeof item.Caption - 1));
+  return item;
+}
+
+}  // namespace
+
+std::string TTools::LineStyleOf(std::string_view folded, int32_t defined) const {
+  // Each of the three commands replaces the style the one before gave: the
+  // last line naming the object tells.
+  const std::string &text = page_.Text();
+  const TLines lines(text);
+  std::string style;
+  for (std::size_t i = static_cast<std::size_t>(std::max(defined + 1, 0)); i < lines.Count(); ++i) {
+    const std::vector<TWord> words = WordsOf(lines.Line(text, i));
+    if (words.size() < 2 || words[0].kind != text::TTokenKind::CommandKeyword || !LineStyleCommand(words[0].folded))
+      continue;
+    for (std::size_t w = 1; w < words.size(); ++w)
+      if (words[w].folded == folded) style = words[0].folded;
+  }
+  return style;
+}
+
+std::vector<TramixMenuItem> TTools::MenuOf(std::string_view engineName) const {
+  std::vector<TramixMenuItem> items;
+  const int32_t place = tramix_object_place(page_.Figure(), CountedText(engineName).data(), AnyObject);
+  TramixObject info;
+  if (place < 0 || !page_.ObjectInfo(engineName, info)) return items;
+  const int kind = KindAt(place);
+  const bool hidden = (info.Flags & TRAMIX_FLAG_VISIBLE) == 0;
+  items.push_back(Item(TRAMIX_MENU_CACHER, hidden, hidden ? "Montrer" : "Cacher"));
+  items.push_back(Item(TRAMIX_MENU_CHOISIR, info.Flags & TRAMIX_FLAG_CHOSEN, "Choisir"));
+  if (kind == TRAMIX_KIND_FREE_POINT)
+    items.push_back(Item(TRAMIX_MENU_FIXER, (info.Flags & TRAMIX_FLAG_MOVABLE) == 0, "Fixer"));
+  if (kind & Points) items.push_back(Item(TRAMIX_MENU_TRACE, info.Flags & TRAMIX_FLAG_TRACED, "Trace"));
+  if (kind & LineLike) {
+    const std::string style = LineStyleOf(Folded(engineName), tramix_object_statement(page_.Figure(), place));
+    items.push_back(Item(TRAMIX_MENU_POINTILLE, style == ToggleWords[TRAMIX_MENU_POINTILLE], "Pointillé"));
+    items.push_back(Item(TRAMIX_MENU_EPAIS, style == ToggleWords[TRAMIX_MENU_EPAIS], "Épais"));
+    items.push_back(Item(TRAMIX_MENU_MIXTE, style == ToggleWords[TRAMIX_MENU_MIXTE], "Mixte"));
+  }
+  items.push_back(Item(TRAMIX_MENU_SUPPRIMER, false, "Supprimer…"));
+  items.push_back(Item(TRAMIX_MENU_RENOMMER, false, "Renommer…"));
+  return items;
+}
+
+int TTools::MenuCommand(std::string_view engineName, int command) {
+  // A refusal answers 0, as the host's "false", with the reason in the status.
+  auto Refused = [&](std::string why) {
+    status_ = std::move(why);
+    return 0;
+  };
+  if (command < TRAMIX_MENU_CACHER || command > TRAMIX_MENU_MIXTE) return 0;
+  if (readOnly_) return Refused(readOnlyReason_);
+  const std::vector<TramixMenuItem> items = MenuOf(engineName);
+  if (items.empty()) return Refused("Aucun objet de ce nom");
+  const auto item = std::find_if(items.begin(), items.end(), [&](const TramixMenuItem &i) { return i.Command == command; });
+  if (item == items.end()) return Refused("Cet objet ne convient pas ici");
+  const int32_t place = tramix_object_place(page_.Figure(), CountedText(engineName).data(), AnyObject);
+  const int32_t defined = tramix_object_statement(page_.Figure(), place);
+  const std::string_view word = ToggleWords[command];
+  if (!item->Checked) {
+    // The name as the engine keeps it, written as the tools write.
+    edit_ = Placed({std::string(word) + "(" + FromWindows1252(NameAt(place)) + ")"}, defined, std::string());
+  } else {
+    const std::string &text = page_.Text();
+    const TLines lines(text);
+    std::vector<std::optional<std::string>> changed(lines.Count());
+    std::vector<bool> removed(lines.Count(), false);
+    TakeNamesOut(text, lines, static_cast<std::size_t>(std::max(defined + 1, 0)), {Folded(engineName)},
+                 [&](std::string_view folded) { return folded == word; }, changed, removed);
+    TTextEdit edit;
+    // Set by a macro's body, or by nothing the page says.
+    if (!SpanEdit(text, lines, changed, removed, edit)) return Refused("Aucune ligne de la page à changer");
+    edit_ = std::move(edit);
+  }
+  Restate();
+  return TRAMIX_SESSION_EDIT | TRAMIX_SESSION_STATUS;
 }
 
 }  // namespace tramix::session

@@ -94,6 +94,40 @@ bool TPageSession::OverBudget() const {
 }
 
 int TPageSession::Highlight(std::string list) {
+  highlightLine_ = -1;
+  highlight_ = std::move(list);
+  tramix_highlight(figure_, highlight_.empty() ? nullptr : reinterpret_cast<const unsigned char *>(highlight_.data()));
+  return TRAMIX_SESSION_REDRAW;
+}
+
+std::vector<std::string> TPageSession::ObjectsOfLine(int32_t line) const {
+  std::vector<std::string> names;
+  std::array<unsigned char, 256> name{};
+  if (line < 0) return names;
+  for (int32_t i = 0, n = tramix_object_count(figure_); i < n; ++i) {
+    if (tramix_object_statement(figure_, i) != line) continue;
+    tramix_object_name(figure_, i, name.data());
+    if (name[0] != 0) names.push_back(FromCounted(name.data()));
+  }
+  return names;
+}
+
+int TPageSession::HighlightLine(int32_t line) {
+  if (line < 0) line = -1;
+  std::string list;
+  const std::vector<std::string> names = ObjectsOfLine(line);
+  if (!names.empty()) {
+    list.assign(1, '\0');
+    for (const std::string &name : names) {
+      if (static_cast<unsigned char>(list[0]) == 255) break;
+      list += static_cast<char>(name.size());
+      list += name;
+      list[0] = static_cast<char>(static_cast<unsigned char>(list[0]) + 1);
+    }
+  }
+  const bool same = list == highlight_;
+  highlightLine_ = line;
+  if (same) return 0;
   highlight_ = std::move(list);
   tramix_highlight(figure_, highlight_.empty() ? nullptr : reinterpret_cast<const unsigned char *>(highlight_.data()));
   return TRAMIX_SESSION_REDRAW;
@@ -101,25 +135,51 @@ int TPageSession::Highlight(std::string list) {
 
 int TPageSession::Run(int how) {
   const bool wasOver = OverBudget();
-  if (!(how & TRAMIX_RUN_NOW) && (wasOver || mode_ == TMode::Drag)) return 0;
+  if (!(how & TRAMIX_RUN_NOW) && mode_ == TMode::Drag) return 0;
+  if (!(how & TRAMIX_RUN_NOW) && wasOver) return RunAppended();
   // The run replaces the held point: its drag ends first.
   const int ended = mode_ == TMode::Drag ? EndDrag() : 0;
   if (how & TRAMIX_RUN_NEW_SEED) seed_ = Mix(seed_ + 0x9E3779B97F4A7C15ULL);
   const int64_t started = Now();
   RESETFIG(figure_);
-  if (!highlight_.empty()) tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
+  if (highlightLine_ < 0 && !highlight_.empty())
+    tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
   marks_.clear();
   errors_ = warnings_ = 0;
+  made_.assign(lineStarts_.size() - 1, TMade{});
+  seen_.clear();
+  ranLines_ = 0;
+  RunLines();
+  durations_.push_back(Now() - started);
+  if (durations_.size() > 3) durations_.erase(durations_.begin());
+  int result = ended | TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
+  if (OverBudget() != wasOver) result |= TRAMIX_SESSION_STATUS;
+  return result;
+}
+
+int TPageSession::RunAppended() {
+  // Only lines added after the last line end the run saw, and only when the
+  // lines it ran stand as they were.
+  if (!ranWhole_ || edit_ || text_.size() <= ran_.size() || text_.compare(0, ran_.size(), ran_) != 0 ||
+      ran_.find('\x1A') != std::string::npos)
+    return 0;
+  if (!ran_.empty() && ran_.back() != '\n' && text_[ran_.size()] != '\n') return 0;
+  made_.resize(lineStarts_.size() - 1, TMade{});
+  RunLines();
+  return TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
+}
+
+void TPageSession::RunLines() {
   const std::size_t lines = lineStarts_.size() - 1;
-  made_.assign(lines, TMade{});
+  // A last line left empty runs when something is written on it, so that the
+  // engine's count of statements stays each line's number.
+  const std::size_t last = lines > 0 && LineText(lines - 1).empty() ? lines - 1 : lines;
   // Nothing after a Ctrl-Z is read, as in a figure file.
   const std::size_t stop = text_.find('\x1A');
-  // How many lines of each text went before: the occurrence that tells two
-  // identical lines' random values apart.
-  std::unordered_map<uint64_t, uint32_t> seen;
   std::array<unsigned char, 256> counted;
   TramixDiagnostic d;
-  for (std::size_t i = 0; i < lines; ++i) {
+  ranWhole_ = !edit_;
+  for (std::size_t i = ranLines_; i < last; ++i) {
     if (stop != std::string::npos && lineStarts_[i] > stop) break;
     std::string_view line = LineText(i);
     // An edit the host has still to make is run as made, so the figure keeps
@@ -134,7 +194,7 @@ int TPageSession::Run(int how) {
     if (stop != std::string::npos && lineStarts_[i] + line.size() > stop) line = line.substr(0, stop - lineStarts_[i]);
     ToEngineLine(line, scratch_);
     const uint64_t hash = HashOf(line);
-    const uint32_t occurrence = seen[hash]++;
+    const uint32_t occurrence = seen_[hash]++;
     tramix_set_random_state(Mix(seed_ ^ Mix(hash + occurrence)));
     counted[0] = static_cast<unsigned char>(scratch_.Length);
     std::memcpy(counted.data() + 1, scratch_.Bytes.data(), scratch_.Length);
@@ -158,17 +218,19 @@ int TPageSession::Run(int how) {
     }
     if (d.Severity == TRAMIX_SEVERITY_NONE || cutTold) continue;
     const auto first = static_cast<std::size_t>(std::max<int16_t>(d.First, 0));
-    const auto last = static_cast<std::size_t>(std::max<int16_t>(d.Last, d.First));
+    const auto lastByte = static_cast<std::size_t>(std::max<int16_t>(d.Last, d.First));
     marks_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(scratch_.OffsetOf(first)),
-                      static_cast<int32_t>(scratch_.OffsetOf(last)), d.Severity, d.Problem,
+                      static_cast<int32_t>(scratch_.OffsetOf(lastByte)), d.Severity, d.Problem,
                       FromWindows1252(std::string_view(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]))});
     ++(d.Severity == TRAMIX_SEVERITY_ERROR ? errors_ : warnings_);
   }
-  durations_.push_back(Now() - started);
-  if (durations_.size() > 3) durations_.erase(durations_.begin());
-  int result = ended | TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
-  if (OverBudget() != wasOver) result |= TRAMIX_SESSION_STATUS;
-  return result;
+  ranLines_ = last;
+  ran_ = text_;
+  // The caret's line may make other objects now.
+  if (highlightLine_ >= 0) {
+    highlight_.clear();
+    HighlightLine(highlightLine_);
+  }
 }
 
 int32_t TPageSession::FindMark(int32_t line, int direction) const {
@@ -259,8 +321,46 @@ bool TPageSession::PointPlace(std::string_view engineName, double *x, double *y)
 // ---- The pointer ----
 
 std::string TPageSession::PointUnder(int kind, int32_t x, int32_t y) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-  return PointAt(figure_, ToInt16(x), ToInt16(y), reach);
+  return PointAt(figure_, ToInt16(x), ToInt16(y), ReachOf(kind));
+}
+
+int32_t TPageSession::PlaceAt(int kind, int32_t x, int32_t y) const {
+  // Every kind the engine draws; measures are never picked.
+  constexpr int32_t AnyKind = TRAMIX_KIND_FREE_POINT | TRAMIX_KIND_DEPENDENT_POINT | TRAMIX_KIND_CIRCLE |
+                              TRAMIX_KIND_LINE | TRAMIX_KIND_SEGMENT | TRAMIX_KIND_RAY;
+  return tramix_object_at(figure_, ToInt16(x), ToInt16(y), ReachOf(kind), AnyKind);
+}
+
+bool TPageSession::ObjectAt(int kind, int32_t x, int32_t y, TramixObjectAt &out) const {
+  out = TramixObjectAt{};
+  out.Line = -1;
+  const int32_t place = PlaceAt(kind, x, y);
+  if (place < 0) return false;
+  std::array<unsigned char, 256> counted{};
+  out.Kind = tramix_object_name(figure_, place, counted.data());
+  out.Line = tramix_object_statement(figure_, place);
+  const std::string name = FromCounted(counted.data());
+  TramixObject info;
+  if (!name.empty() && ObjectInfo(name, info)) out.Flags = info.Flags;
+  // The engine picks only objects it can place now; an unnamed one has no
+  // record to say otherwise.
+  out.Defined = name.empty() || (out.Flags & TRAMIX_FLAG_DEFINED) != 0;
+  const std::string utf8 = FromWindows1252(name);
+  std::memcpy(out.Name, utf8.data(), std::min(utf8.size(), sizeof out.Name - 1));
+  if (!name.empty()) {
+    const std::string statement = FromWindows1252(StatementOf(figure_, name));
+    std::memcpy(out.Statement, statement.data(), std::min(statement.size(), sizeof out.Statement - 1));
+  }
+  return true;
+}
+
+void TPageSession::AskMenu(int kind, int32_t x, int32_t y) {
+  TramixObjectAt object;
+  ObjectAt(kind, x, y, object);
+  menu_ = TramixHover{};
+  menu_.Line = object.Line;
+  std::memcpy(menu_.Name, object.Name, sizeof menu_.Name);
+  menu_.Cursor = PointUnder(kind, x, y).empty() ? TRAMIX_CURSOR_DEFAULT : TRAMIX_CURSOR_OPEN_HAND;
 }
 
 void TPageSession::FillHover(const std::string &name, TramixHover &out) const {
@@ -318,13 +418,12 @@ int TPageSession::Press(int32_t id, int kind, int button, int32_t x, int32_t y) 
   if (pointers_.size() > 1) return 0;
   if (button == TRAMIX_BUTTON_SECONDARY) {
     mode_ = TMode::Done;
-    FillHover(PointUnder(kind, x, y), menu_);
+    AskMenu(kind, x, y);
     return TRAMIX_SESSION_MENU;
   }
   if (button == TRAMIX_BUTTON_PRIMARY) {
     std::array<unsigned char, 256> name{};
-    const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-    SELECTIONPROCHE(figure_, ToInt16(x), ToInt16(y), reach, nullptr, name.data());
+    SELECTIONPROCHE(figure_, ToInt16(x), ToInt16(y), ReachOf(kind), nullptr, name.data());
     double px = 0, py = 0;
     if (name[0] > 0 && tramix_held_pixel(figure_, &px, &py)) {
       mode_ = TMode::Drag;
@@ -420,7 +519,7 @@ int TPageSession::LongPress(int32_t id, int32_t x, int32_t y) {
     result = TRAMIX_SESSION_REDRAW;
   }
   mode_ = TMode::Done;
-  FillHover(PointUnder(pointer->kind, x, y), menu_);
+  AskMenu(pointer->kind, x, y);
   return result | TRAMIX_SESSION_MENU;
 }
 
@@ -432,6 +531,12 @@ bool TPageSession::TakeEdit(TramixEdit &out) {
 }
 
 // ---- The view ----
+
+int TPageSession::ShowHidden(bool show) {
+  hiddenShown_ = show;
+  tramix_show_hidden(figure_, show);
+  return TRAMIX_SESSION_REDRAW;
+}
 
 int TPageSession::SetSize(int16_t width, int16_t height) {
   width_ = width;
