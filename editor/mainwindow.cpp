@@ -952,6 +952,10 @@ void TMainWindow::CreateToolActions() {
   connect(toolActions_, &QActionGroup::triggered, this, [this] {
     if (TPageMemo *memo = CurrentMemo()) SelectTool(memo);
     else paintBox1_->SetMode(Tool() == TRAMIX_TOOL_NONE ? TPaneMode::Idle : TPaneMode::Constructing);
+    // The tool's keys (the arrows among the candidates under the pointer,
+    // Enter, Escape) work from the moment it is chosen, before any click on
+    // the pane; the text keeps its say on where the lines go.
+    if (Tool() != TRAMIX_TOOL_NONE) paintBox1_->setFocus(Qt::OtherFocusReason);
   });
 }
 
