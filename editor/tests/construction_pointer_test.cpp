@@ -47,6 +47,11 @@ Q_DECLARE_METATYPE(TPageCase)
 
 namespace {
 
+// What the window system's events bring is waited for, for as long as a
+// loaded machine may take, and looked at as soon as it has come.
+constexpr int Patience = 30000;
+#define UNTIL(expr) QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, Patience), #expr)
+
 // The palette's buttons by the table's names of the tools.
 const std::map<std::string, const char *> ToolButtons = {
     {"point", "OutilPoint"},
@@ -93,12 +98,15 @@ QString Joined(const std::vector<std::string> &words, std::size_t from) {
 }
 
 // What the window system last handed the application: a mouse event on the
-// pane, where, and whether a key was let go since the test last asked.
+// pane, where, how many moves and releases it had, and whether a key was let
+// go since the test last asked.
 class TSeen final : public QObject {
  public:
   explicit TSeen(QWidget *pane) : pane_(pane) {}
   QEvent::Type type = QEvent::None;
   QPoint at;
+  int moves = 0;
+  int releases = 0;
   bool keyReleased = false;
 
  protected:
@@ -109,6 +117,8 @@ class TSeen final : public QObject {
       case QEvent::MouseMove:
         if (watched == pane_) {
           type = event->type();
+          moves += type == QEvent::MouseMove;
+          releases += type == QEvent::MouseButtonRelease;
           at = static_cast<QMouseEvent *>(event)->position().toPoint();
         }
         break;
@@ -147,8 +157,8 @@ class ConstructionPointerTest : public QObject {
   // A key as the keyboard gives it, waited for until it is let go.
   bool Key(const QString &name) {
     seen_->keyReleased = false;
-    if (!Xdotool({QStringLiteral("key"), name})) return false;
-    return QTest::qWaitFor([this] { return seen_->keyReleased; });
+    if (!Xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), name})) return false;
+    return QTest::qWaitFor([this] { return seen_->keyReleased; }, Patience);
   }
 
   // The figure point's pixel on the pane: the table's 400 x 300 pixels at 10
@@ -163,27 +173,29 @@ class ConstructionPointerTest : public QObject {
     form_->RedrawBuffered();
   }
 
-  // The pointer on the pane's pixel, the pane told of it, then the button
-  // (1 the left, 3 the right) pressed and let go there.
+  // The pointer on the pane's pixel, and the pane told of it.
   void PointAt(QPoint at) {
     const QPoint screen = Pane()->mapToGlobal(at);
-    if (screen != pointer_) {
-      QVERIFY(MoveTo(screen));
-      QTRY_VERIFY(seen_->type == QEvent::MouseMove && seen_->at == at);
-    }
+    if (screen == pointer_) return;
+    const int moves = seen_->moves;
+    QVERIFY(MoveTo(screen));
+    UNTIL(seen_->moves > moves && seen_->type == QEvent::MouseMove && seen_->at == at);
   }
+  // The button (1 the left, 3 the right) pressed and let go there.
   void ClickAt(QPoint at, int button) {
     PointAt(at);
     if (QTest::currentTestFailed()) return;
-    QVERIFY(Xdotool({QStringLiteral("mousedown"), QString::number(button)}));
-    QTRY_VERIFY(seen_->type == QEvent::MouseButtonPress);
-    QVERIFY(Xdotool({QStringLiteral("mouseup"), QString::number(button)}));
-    QTRY_VERIFY(seen_->type == QEvent::MouseButtonRelease);
+    const int releases = seen_->releases;
+    QVERIFY(Xdotool({QStringLiteral("mousedown"), QString::number(button), QStringLiteral("mouseup"),
+                     QString::number(button)}));
+    UNTIL(seen_->releases > releases);
   }
   // A click on a widget's pixel, outside the pane.
   void ClickOn(QWidget *widget, QPoint at) {
-    QVERIFY(MoveTo(widget->mapToGlobal(at)));
-    QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    const QPoint screen = widget->mapToGlobal(at);
+    pointer_ = screen;
+    QVERIFY(Xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"), QStringLiteral("1")}));
   }
 
   // A command of a menu of the menu bar, by the pointer: the menu opened on
@@ -192,9 +204,9 @@ class ConstructionPointerTest : public QObject {
     auto *menu = form_->menuBar()->findChild<QMenu *>(QLatin1String(menuName));
     QVERIFY(menu);
     ClickOn(form_->menuBar(), form_->menuBar()->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible() && !menu->actionGeometry(item).isEmpty());
+    UNTIL(menu->isVisible() && !menu->actionGeometry(item).isEmpty());
     ClickOn(menu, menu->actionGeometry(item).center());
-    QTRY_VERIFY(!menu->isVisible());
+    UNTIL(!menu->isVisible());
   }
   // A tool's button clicked, or its item of the Construction menu when the
   // palette has no room to show the button.
@@ -205,7 +217,7 @@ class ConstructionPointerTest : public QObject {
     QWidget *button = bar->widgetForAction(action);
     if (button && button->isVisible() && bar->rect().contains(button->geometry())) {
       ClickOn(button, button->rect().center());
-      QTRY_COMPARE(action->isChecked(), checked);
+      UNTIL(action->isChecked() == checked);
     } else {
       ChooseInMenu("Construction1", action);
       QCOMPARE(action->isChecked(), checked);
@@ -229,7 +241,7 @@ class ConstructionPointerTest : public QObject {
     QVERIFY(block.isValid());
     const QRect place = Memo()->cursorRect(QTextCursor(block));
     ClickOn(Memo()->viewport(), QPoint(place.left() + 1, place.center().y()));
-    QTRY_VERIFY(Memo()->hasFocus() && Memo()->textCursor().blockNumber() == line);
+    UNTIL(Memo()->hasFocus() && Memo()->textCursor().blockNumber() == line);
   }
 
   // A window of its own, wide enough for a pane of the table's 400 x 300
@@ -241,7 +253,7 @@ class ConstructionPointerTest : public QObject {
     form_->Nouveau1Click();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QTRY_VERIFY(Pane()->width() >= 400 && Pane()->height() >= 300);
+    UNTIL(Pane()->width() >= 400 && Pane()->height() >= 300);
     seen_ = std::make_unique<TSeen>(Pane());
     qApp->installEventFilter(seen_.get());
     pointer_ = QPoint(-1, -1);
@@ -253,7 +265,8 @@ class ConstructionPointerTest : public QObject {
     while (texts.size() > 1) {
       texts.removeLast();
       QVERIFY(Key(QStringLiteral("ctrl+z")));
-      QTRY_COMPARE(Text(), texts.last());
+      UNTIL(Text() == texts.last());
+      QCOMPARE(Text(), texts.last());
     }
   }
 
@@ -331,11 +344,15 @@ class ConstructionPointerTest : public QObject {
       } else if (step.Word == "value") {
         auto *field = form_->findChild<QLineEdit *>(QLatin1String(ValueField));
         if (!field) QSKIP("the palette has no typed-value field ValeurConstruction yet");
+        // A radius the status bar asks for is typed where it can be seen,
+        // not in the palette's overflow.
+        QVERIFY2(field->isVisible(), "ValeurConstruction is out of sight in the palette");
         ClickOn(field, field->rect().center());
-        QTRY_VERIFY(field->hasFocus());
+        UNTIL(field->hasFocus());
         QVERIFY(Key(QStringLiteral("ctrl+a")));
         QVERIFY(Xdotool({QStringLiteral("type"), QString::fromStdString(step.Rest)}));
-        QTRY_COMPARE(field->text(), QString::fromStdString(step.Rest));
+        UNTIL(field->text() == QString::fromStdString(step.Rest));
+        QCOMPARE(field->text(), QString::fromStdString(step.Rest));
         QVERIFY(Key(QStringLiteral("Return")));
       } else if (step.Word == "caret") {
         CaretOn(std::stoi(w.at(0)));
@@ -356,9 +373,10 @@ class ConstructionPointerTest : public QObject {
       } else if (step.Word == "undo") {
         if (texts.size() > 1) texts.removeLast();
         QVERIFY(Key(QStringLiteral("ctrl+z")));
-        QTRY_COMPARE(Text(), texts.last());
+        UNTIL(Text() == texts.last());
+      QCOMPARE(Text(), texts.last());
       } else if (step.Word == "expect-text") {
-        QTRY_COMPARE(Text(), QString::fromStdString(step.Block));
+        QCOMPARE(Text(), QString::fromStdString(step.Block));
       } else if (step.Word == "expect-selected") {
         QCOMPARE(Memo()->textCursor().selectedText(), Joined(w, 0));
       } else if (step.Word == "expect-status") {
@@ -368,7 +386,7 @@ class ConstructionPointerTest : public QObject {
           const QString expected = !readOnlyReason.isEmpty() ? readOnlyReason
                                    : step.Rest == "none"     ? QString()
                                                              : QString::fromStdString(step.Rest);
-          QTRY_COMPARE(form_->statusBar()->currentMessage(), expected);
+          QCOMPARE(form_->statusBar()->currentMessage(), expected);
         }
       } else if (step.Word == "expect-edits") {
         QVERIFY2(edits == std::stoi(w.at(0)), where.constData());
@@ -386,7 +404,7 @@ class ConstructionPointerTest : public QObject {
       } else if (step.Word == "expect-object" || step.Word == "expect-no-object") {
         // What the run made of the text: the clicks landed on the figure
         // points of the table, once the run the undo asked for is made.
-        QTRY_VERIFY(!form_->LiveRun()->Pending());
+        UNTIL(!form_->LiveRun()->Pending());
         std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
         const bool found = tramix::GetInfo(Handle(), w.at(0), info);
         QVERIFY2(found == (step.Word == "expect-object"), where.constData());
@@ -504,7 +522,8 @@ class ConstructionPointerTest : public QObject {
     const QString saved = dir_.filePath(QStringLiteral("euler_by_pointing.fig"));
     dialogs_->saves = {saved};
     ChooseInMenu("Fichier1", form_->findChild<QAction *>(QStringLiteral("Sauversous1")));
-    QTRY_COMPARE(form_->CurrentFileName(), saved);
+    UNTIL(form_->CurrentFileName() == saved);
+    QCOMPARE(form_->CurrentFileName(), saved);
     QVERIFY(!Memo()->Modified());
 
     // The pane's view as tramix-render's: 10 pixels a unit, the origin at
