@@ -514,6 +514,8 @@ class ConstructionPointerTest : public QObject {
     const char *text = tramix_session_text(Session(), &length);
     QCOMPARE(QByteArray(text, static_cast<qsizetype>(length)), committed);
 
+    // TRAMIXW_SCREENSHOTS names a folder for the pictures a person looks at:
+    // the whole screen here, the pane's and tramix-render's below.
     if (const QByteArray folder = qgetenv("TRAMIXW_SCREENSHOTS"); !folder.isEmpty())
       QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(folder) + "/euler-screen.png");
 
