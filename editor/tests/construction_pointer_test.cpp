@@ -327,6 +327,7 @@ class ConstructionPointerTest : public QObject {
         texts = {Text()};
         edits = 0;
       } else if (step.Word == "macro-file") {
+        // In place before the editor started, which reads it then.
       } else if (step.Word == "tool") {
         ChooseTool(w.at(0));
       } else if (step.Word == "click") {
@@ -374,7 +375,7 @@ class ConstructionPointerTest : public QObject {
         if (texts.size() > 1) texts.removeLast();
         QVERIFY(Key(QStringLiteral("ctrl+z")));
         UNTIL(Text() == texts.last());
-      QCOMPARE(Text(), texts.last());
+        QCOMPARE(Text(), texts.last());
       } else if (step.Word == "expect-text") {
         QCOMPARE(Text(), QString::fromStdString(step.Block));
       } else if (step.Word == "expect-selected") {
