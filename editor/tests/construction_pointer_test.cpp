@@ -250,12 +250,14 @@ class ConstructionPointerTest : public QObject {
     dialogs_ = std::make_unique<TScriptedDialogs>();
     form_ = StartForm({}, QDir(dir_.path()), dialogs_.get());
     form_->resize(1000, 700);
-    form_->Nouveau1Click();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    UNTIL(Pane()->width() >= 400 && Pane()->height() >= 300);
     seen_ = std::make_unique<TSeen>(Pane());
     qApp->installEventFilter(seen_.get());
+    const int pages = form_->PageCount();
+    QVERIFY(Key(QStringLiteral("ctrl+n")));
+    UNTIL(form_->PageCount() == pages + 1);
+    UNTIL(Pane()->width() >= 400 && Pane()->height() >= 300);
     pointer_ = QPoint(-1, -1);
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     SetView();
