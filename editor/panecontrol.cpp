@@ -529,6 +529,10 @@ void TPaneControl::CreateToolActions(QMenuBar *bar, QMenu *before, QWidget *stri
   connect(toolActions_, &QActionGroup::triggered, this, [this] {
     if (TPageMemo *memo = host_.memo()) SelectTool(memo);
     else UpdateMode();
+    // The tool's keys (the arrows among the candidates under the pointer,
+    // Enter, Escape) work from the moment it is chosen, before any click on
+    // the pane; the text keeps its say on where the lines go.
+    if (Tool() != TRAMIX_TOOL_NONE) pane_->setFocus(Qt::OtherFocusReason);
   });
 }
 
