@@ -1504,6 +1504,52 @@ describe('building by pointing', () => {
     await page.close();
   });
 
+  it('reaches every tool of the phone’s palette from the keyboard, through its menu', async () => {
+    const phone = await open('', Phone);
+    const focused = () => phone.evaluate(() => document.activeElement.dataset.tool ?? document.activeElement.id);
+    const menuOpen = () => phone.$eval('#tool-more', (e) => e.getAttribute('aria-expanded'));
+    await tabTo(phone, '#tool-more');
+    await phone.keyboard.press('Enter');
+    assert.equal(await menuOpen(), 'true');
+    assert.equal(await focused(), '0', 'the menu opens on the chosen tool');
+    // Intersection, out of sight until the menu opened.
+    await tabTo(phone, '#tools [data-tool="10"]');
+    assert.ok(await phone.$eval('#tools [data-tool="10"]', (e) => e.matches(':focus-visible')));
+    await phone.keyboard.press('Enter');
+    assert.equal(await menuOpen(), 'false', 'a tool chosen closes the menu');
+    assert.equal(await phone.evaluate(() => window.tramix.engine.tool()), 10);
+    assert.equal(await phone.$eval('#status', (e) => e.textContent), 'Cliquez le premier objet');
+    await tabTo(phone, '#tool-more');
+    await phone.keyboard.press(' ');
+    assert.equal(await focused(), '10');
+    // Escape closes the menu, not the tool.
+    await phone.keyboard.press('Escape');
+    assert.deepEqual([await menuOpen(), await focused()], ['false', 'tool-more']);
+    assert.equal(await phone.evaluate(() => window.tramix.engine.tool()), 10);
+    assert.deepEqual(phone.errors, []);
+    await phone.close();
+  });
+
+  it('shows the candidate a click or Enter would take in the chosen colour', async () => {
+    const shown = await open(figFragment('A = POINT(0 , 0)\nB = POINT(5 , 0)\nD1 = DROITE(A, B)'));
+    await shown.evaluate(() => window.tramix.chooseTool(18));
+    const a = await pixelOf(shown, 0, 0);
+    const box = await (await shown.$('#figure')).boundingBox();
+    await shown.mouse.move(box.x + a.x, box.y + a.y);
+    await frame(shown);
+    assert.equal(await shown.evaluate(() => window.tramix.engine.toolCandidate()), 'A');
+    // The upright stroke of A's cross: the line drawn after it covers the other.
+    const upright = [-2, -1, 1].map((dy) => ({ x: a.x, y: a.y + dy }));
+    assert.deepEqual(await pixels(shown, upright), upright.map(() => [0x80, 0, 0]), 'A the candidate');
+    await shown.focus('#figure');
+    await shown.keyboard.press('ArrowRight');
+    await frame(shown);
+    assert.equal(await shown.evaluate(() => window.tramix.engine.toolCandidate()), 'D1');
+    assert.notDeepEqual((await pixels(shown, upright))[0], [0x80, 0, 0], 'A no longer the candidate');
+    assert.deepEqual((await pixels(shown, [{ x: a.x + 30, y: a.y }]))[0], [0x80, 0, 0], 'D1 the candidate');
+    await shown.close();
+  });
+
   it('builds the example triangle, its circumcircle and its Euler line with a finger on a 360-pixel phone', async () => {
     const phone = await open('', Phone);
     // A finger scrolls the open menu to the tool it wants.
