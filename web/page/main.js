@@ -514,13 +514,15 @@ canvas.addEventListener('wheel', (event) => {
 canvas.addEventListener('keydown', (event) => {
   // A waiting tool takes Escape, Enter and the arrows (between candidates);
   // arrows it does not take pan.
-  if (state.tool && ToolKeys[event.key]) tellCaret();
-  if (state.tool && ToolKeys[event.key] && answer(state.engine.toolKey(ToolKeys[event.key]))) {
-    say(state.engine.toolStatus());
-    showCandidate();
-    scheduleDraw();
-    event.preventDefault();
-    return;
+  if (state.tool && ToolKeys[event.key]) {
+    tellCaret();
+    if (answer(state.engine.toolKey(ToolKeys[event.key]))) {
+      say(state.engine.toolStatus());
+      showCandidate();
+      scheduleDraw();
+      event.preventDefault();
+      return;
+    }
   }
   const moves = { ArrowLeft: [ArrowStep, 0], ArrowRight: [-ArrowStep, 0], ArrowUp: [0, ArrowStep], ArrowDown: [0, -ArrowStep] };
   if (moves[event.key]) answer(state.engine.pan(...moves[event.key]));
