@@ -1483,8 +1483,11 @@ describe('building by pointing', () => {
     const shown = () => page.$$eval('.palette :is(button, input)', (all) => all.filter((e) => e.getClientRects().length)
       .map((e) => {
         const r = e.getBoundingClientRect();
-        // The open menu scrolls when the screen is short: across, nothing leaves it.
-        return { id: e.dataset.tool ?? e.id, inView: r.left >= 0 && r.right <= 360 && r.top >= 0 };
+        // The open menu scrolls when the screen is short: across, nothing leaves it,
+        // nor the row or the menu that holds the tools.
+        const row = e.closest('#tools')?.getBoundingClientRect() ?? r;
+        return { id: e.dataset.tool ?? e.id,
+          inView: r.left >= 0 && r.right <= 360 && r.top >= 0 && r.left >= row.left && r.right <= row.right };
       }));
     const closed = await shown();
     assert.ok(closed.length < 27, 'some tools wait behind the menu');
