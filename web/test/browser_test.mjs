@@ -1565,6 +1565,7 @@ describe('building by pointing', () => {
     await tapOn('#cmd-new');
     await phone.waitForFunction(() => window.tramix.view.state.doc.length === 0);
     assert.deepEqual(await phone.evaluate(() => [window.tramix.engine.scale(), window.tramix.engine.centre()]), [10, { x: 0, y: 0 }]);
+    let figure = null;
     for (const [tool, ...clicks] of eulerSession()) {
       // A tool out of sight is behind the palette's "⋯".
       const selector = `#tools [data-tool="${CaseTools.indexOf(tool)}"]`;
@@ -1582,6 +1583,9 @@ describe('building by pointing', () => {
         const p = await pixelOf(phone, x, y);
         const box = await (await phone.$('#figure')).boundingBox();
         assert.ok(Number.isInteger(box.y) && Number.isInteger(box.height), `the figure on whole pixels: ${JSON.stringify(box)}`);
+        // What the status line says does not move the figure under the finger.
+        figure ??= box;
+        assert.deepEqual(box, figure, 'the figure stays put');
         await phone.touchscreen.tap(box.x + p.x, box.y + p.y);
       }
     }
