@@ -1576,8 +1576,8 @@ describe('building by pointing', () => {
         const place = typeof click === 'string' ? await phone.evaluate((n) => window.tramix.engine.point(n), click) : null;
         if (typeof click === 'string') assert.ok(place, `${click} in\n${await text(phone)}`);
         const [x, y] = place ? [place.x, place.y] : click;
-        // A status line of two lines leaves the figure less room: the tap waits
-        // for the figure's new size.
+        // The place becomes a pixel once the page has the figure's size the
+        // layout gives.
         await phone.waitForFunction(() => Math.round(document.getElementById('figure').getBoundingClientRect().height) ===
           window.tramix.state.height);
         const p = await pixelOf(phone, x, y);
