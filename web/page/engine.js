@@ -300,6 +300,8 @@ export async function createEngine(makeModule) {
     toolValue: (text) => withText(text, (at, n) => module._tramix_session_tool_value(session, at, n)),
     toolCaret: (line, focused) => module._tramix_session_tool_caret(session, line, focused),
     toolStatus: () => textInto((at, n) => module._tramix_session_tool_status(session, at, n)),
+    // The name of the candidate a click or Enter would take, or ''.
+    toolCandidate: () => textInto((at, n) => module._tramix_session_tool_candidate(session, at, n)),
     // The object being made, { Kind, X1, Y1, X2, Y2, Radius } in figure units.
     preview() {
       module._tramix_session_tool_preview(session, records.preview);

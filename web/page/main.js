@@ -111,6 +111,9 @@ const state = {
   tool: 0,
   toolClickAt: 0,
   constructionTimes: [],
+  // The highlighted candidate's name, and the relation's objects it hides.
+  candidate: '',
+  relation: [],
 };
 
 function draw() {
@@ -265,8 +268,19 @@ function goToMark(direction) {
 // A relation's objects highlighted, not chosen: the figure stays the text's,
 // and the list stays.
 function chooseObjects(names) {
-  state.engine.highlight(names);
+  state.relation = names;
+  if (!state.candidate) state.engine.highlight(names);
   draw();
+}
+
+// The candidate a click or Enter would take, shown as chosen objects are
+// shown; a relation's objects come back once there is none.
+function showCandidate() {
+  const name = state.tool ? state.engine.toolCandidate() : '';
+  if (name === state.candidate) return;
+  state.candidate = name;
+  state.engine.highlight(name ? [name] : state.relation);
+  scheduleDraw();
 }
 
 // The numbers of a dragged point's line, as the session wrote them: one
@@ -318,16 +332,38 @@ const toolButtons = Tools.map(([name, statement], tool) => {
   button.title = statement;
   button.dataset.tool = String(tool);
   button.setAttribute('aria-pressed', String(tool === 0));
-  button.addEventListener('click', () => chooseTool(tool));
+  button.addEventListener('click', (event) => {
+    chooseTool(tool);
+    // Chosen by a pointer, the tool's keys go to the figure, unless the text
+    // has the focus: its caret then says where the lines go.
+    if (event.detail && !view.hasFocus) canvas.focus();
+  });
   $('tools').append(button);
   return button;
+});
+// A press on a tool leaves the focus where it was, so that a caret placed in
+// the text still says where the construction's lines go; the keyboard still
+// reaches every tool through Tab.
+palette.addEventListener('mousedown', (event) => {
+  if (event.target.closest('button')) event.preventDefault();
 });
 
 function showToolMenu(open) {
   palette.classList.toggle('open', open);
   $('tool-more').setAttribute('aria-expanded', String(open));
 }
-$('tool-more').addEventListener('click', () => showToolMenu(!palette.classList.contains('open')));
+// Opened from the keyboard (a click of no pointer), the menu takes the focus
+// to the chosen tool; Escape gives it back to "⋯".
+$('tool-more').addEventListener('click', (event) => {
+  showToolMenu(!palette.classList.contains('open'));
+  if (palette.classList.contains('open') && event.detail === 0) toolButtons[state.tool].focus();
+});
+palette.addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape' || !palette.classList.contains('open')) return;
+  showToolMenu(false);
+  $('tool-more').focus();
+  event.preventDefault();
+});
 
 function chooseTool(tool) {
   showToolMenu(false);
@@ -335,6 +371,7 @@ function chooseTool(tool) {
   for (const [i, b] of toolButtons.entries()) b.setAttribute('aria-pressed', String(i === tool));
   answer(state.engine.selectTool(tool));
   say(tool ? state.engine.toolStatus() : '');
+  showCandidate();
   scheduleDraw();
 }
 
@@ -342,6 +379,7 @@ function chooseTool(tool) {
 $('tool-value').addEventListener('keydown', (event) => {
   if (event.key !== 'Enter' || !state.tool) return;
   event.preventDefault();
+  tellCaret();
   state.toolClickAt = performance.now();
   answer(state.engine.toolValue(event.target.value));
   say(state.engine.toolStatus());
@@ -397,7 +435,9 @@ function toCanvas(event) {
 const Buttons = { 0: 0, 1: 1, 2: 2 };
 
 canvas.addEventListener('pointerdown', (event) => {
-  canvas.focus();
+  // A tool's press leaves the focus in the text, where the caret says where
+  // its lines go.
+  if (!state.tool || !view.hasFocus) canvas.focus();
   event.preventDefault();
   const button = Buttons[event.button];
   if (button === undefined) return;
@@ -410,11 +450,13 @@ canvas.addEventListener('pointerdown', (event) => {
   const at = toCanvas(event);
   if (state.tool) {
     // A tool takes the press as its click, once the pointer's candidate is
-    // the one under it.
+    // the one under it and the session knows where the focus is now.
+    tellCaret();
     state.engine.toolMove(kind, at.x, at.y);
     state.toolClickAt = performance.now();
     answer(state.engine.toolClick(kind, button, at.x, at.y), true);
     say(state.engine.toolStatus());
+    showCandidate();
     return;
   }
   const pointer = { ...at, kind, timer: 0 };
@@ -433,6 +475,7 @@ canvas.addEventListener('pointermove', (event) => {
   const at = toCanvas(event);
   if (state.tool) {
     answer(state.engine.toolMove(state.engine.kindOf(event.pointerType), at.x, at.y));
+    showCandidate();
     scheduleDraw();
     return;
   }
@@ -471,11 +514,15 @@ canvas.addEventListener('wheel', (event) => {
 canvas.addEventListener('keydown', (event) => {
   // A waiting tool takes Escape, Enter and the arrows (between candidates);
   // arrows it does not take pan.
-  if (state.tool && ToolKeys[event.key] && answer(state.engine.toolKey(ToolKeys[event.key]))) {
-    say(state.engine.toolStatus());
-    scheduleDraw();
-    event.preventDefault();
-    return;
+  if (state.tool && ToolKeys[event.key]) {
+    tellCaret();
+    if (answer(state.engine.toolKey(ToolKeys[event.key]))) {
+      say(state.engine.toolStatus());
+      showCandidate();
+      scheduleDraw();
+      event.preventDefault();
+      return;
+    }
   }
   const moves = { ArrowLeft: [ArrowStep, 0], ArrowRight: [-ArrowStep, 0], ArrowUp: [0, ArrowStep], ArrowDown: [0, -ArrowStep] };
   if (moves[event.key]) answer(state.engine.pan(...moves[event.key]));
@@ -500,6 +547,7 @@ function setText(text, name, modified = false, form = null) {
   view.setState(EditorState.create({ doc: text, extensions }));
   const scale = state.engine.scale();
   state.engine.newSession(state.width, state.height);
+  state.candidate = '';
   state.engine.showView(scale, 0, 0);
   if (state.tool) state.engine.selectTool(state.tool);
   state.engine.setText(text);
@@ -760,6 +808,7 @@ document.addEventListener('keydown', (event) => {
   if (event.key === 'Escape' && state.tool) {
     answer(state.engine.toolKey(ToolKeys.Escape));
     say(state.engine.toolStatus());
+    showCandidate();
     scheduleDraw();
   } else if (event.key === 'F9') redraw();
   else if (event.key === 'F8') goToMark(event.shiftKey ? -1 : 1);

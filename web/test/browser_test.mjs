@@ -3,12 +3,12 @@
 // Usage: node browser_test.mjs OUTDIR   (OUTDIR as given to scripts/build-web.sh)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 const out = resolve(process.argv[2] || 'build-web');
@@ -1185,9 +1185,49 @@ const CaseTools = ['none', 'point', 'milieu', 'droite', 'segment', 'demidroite',
   'cacher', 'choisir', 'fixer', 'trace', 'pointille', 'epais', 'mixte'];
 const CasePreviews = { none: 0, free: 1, circle: 4, line: 8, segment: 16, ray: 32 };
 
+// What of the table the page cannot play, and why. A step that acts ends the
+// case's play there, as what follows depends on it; an expectation of what
+// the page cannot show is passed over.
+const NotPlayed = {
+  'read-only': 'the page never holds a read-only text: a text in the browser is its user’s to edit',
+  'click-px': 'the page hands the session presses on its canvas only, and a pixel far outside it is no press on the figure',
+  delete: 'the page has no Supprimer yet',
+  rename: 'the page has no Renommer yet',
+  'expect-plan': 'the page does not say yet what Supprimer would remove',
+  'expect-line-at': 'a click with no tool does not select the object’s line yet',
+  'expect-line-objects': 'the caret on a line does not show its objects yet',
+};
+const PassedOver = new Set(['expect-plan', 'expect-line-at', 'expect-line-objects']);
+// The kinds of the table the page reads back, by the place of the point.
+const PointKinds = new Set(['free', 'point']);
+
+// Moves the focus with Tab or Shift+Tab, one press at a time as a keyboard
+// does, to the element, which must be in the tab order.
+async function tabTo(page, selector) {
+  for (let presses = 0; ; ++presses) {
+    const { to, from, order } = await page.evaluate((selector) => {
+      const order = [...document.querySelectorAll('button, input, select, textarea, [tabindex], [contenteditable]:not([contenteditable="false"])')]
+        .filter((e) => (e.tabIndex >= 0 || e.isContentEditable) && !e.disabled && e.getClientRects().length &&
+          getComputedStyle(e).visibility !== 'hidden');
+      return { to: order.indexOf(document.querySelector(selector)), from: order.indexOf(document.activeElement), order: order.length };
+    }, selector);
+    assert.ok(to >= 0, `${selector} is in the tab order`);
+    if (from === to) return;
+    assert.ok(presses <= order, `Tab reaches ${selector}`);
+    // From an element out of the order (one disabled while focused) Tab comes back into it.
+    if (from >= 0 && to < from) await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    if (from >= 0 && to < from) await page.keyboard.up('Shift');
+  }
+}
+
 // Plays a construction case through the palette and the pointer events
-// chromium makes from a mouse or a finger, then undoes each construction it
-// left, one step each, back to the case's own text.
+// chromium makes from a mouse or a finger, or with the keyboard: Tab and
+// Enter or Space choose the tool, the arrows and Enter take the candidate
+// under the pointer where a click would take an object, and the mouse still
+// clicks the background, which no key can point at. Then it undoes each
+// construction the case left, one step each, back to the case's own text.
+// Returns what it did not play, with the reasons.
 async function playConstruction(page, steps, device) {
   // A new page without asking to drop the last case's.
   await page.evaluate(() => { window.tramix.state.modified = false; });
@@ -1197,23 +1237,66 @@ async function playConstruction(page, steps, device) {
   await page.evaluate(() => window.tramix.engine.showView(10, 0, 0));
   const box = await (await page.$('#figure')).boundingBox();
   const edits = () => page.evaluate(() => window.tramix.state.edits);
+  const candidate = () => page.evaluate(() => window.tramix.engine.toolCandidate());
   const first = await edits();
+  const notPlayed = [];
   let start = '';
   let undos = 0;
+  // While the caret's line in the focused text is to say where the lines
+  // go, the keyboard's run builds with the mouse: the keys that reach the
+  // palette and the figure take the focus out of the text.
+  let keys = device === 'keyboard';
+  let presses = 0;
   const at = async (x, y) => {
     const p = await pixelOf(page, Number(x), Number(y));
     return { x: box.x + p.x, y: box.y + p.y };
   };
-  const press = async (selector, touch) => {
+  const tapOrClick = async (x, y) => {
+    if (device === 'touch') await page.touchscreen.tap(x, y);
+    else await page.mouse.click(x, y);
+  };
+  const press = async (selector) => {
+    if (keys) {
+      await tabTo(page, selector);
+      if (selector.startsWith('#tools')) {
+        const ring = await page.$eval(selector, (e) => {
+          const s = getComputedStyle(e);
+          return { seen: e.matches(':focus-visible') && s.outlineStyle !== 'none',
+            inside: parseFloat(s.outlineOffset) + parseFloat(s.outlineWidth) <= 0 };
+        });
+        assert.deepEqual(ring, { seen: true, inside: true }, `${selector}: a focus ring the palette's row does not cut`);
+      }
+      await page.keyboard.press(++presses % 2 ? 'Enter' : ' ');
+      return;
+    }
     // The palette's row scrolls across: its button is brought into sight first.
     await page.$eval(selector, (e) => e.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
     const b = await (await page.$(selector)).boundingBox();
-    if (touch) await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
-    else await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+    await tapOrClick(b.x + b.width / 2, b.y + b.height / 2);
   };
-  for (const step of steps) {
+  // The keyboard takes the candidate the pointer shows, after a round of the
+  // arrows: with one candidate the tool leaves them to the view, which they
+  // pan there and back.
+  const takeByKeys = async (p) => {
+    await page.mouse.move(p.x, p.y);
+    const shown = await candidate();
+    if (!shown) return false;
+    await tabTo(page, '#figure');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await candidate(), shown);
+    await page.keyboard.press('Enter');
+    return true;
+  };
+  const skip = (step, why) => notPlayed.push(`${step.line} ${step.word}: ${why}`);
+  play: for (const step of steps) {
     const where = `line ${step.line} (${device})`;
     const [a, b] = step.words;
+    if (NotPlayed[step.word]) {
+      skip(step, NotPlayed[step.word]);
+      if (PassedOver.has(step.word)) continue;
+      break;
+    }
     switch (step.word) {
       case 'text':
         start = step.block;
@@ -1223,38 +1306,77 @@ async function playConstruction(page, steps, device) {
           run();
         }, step.block);
         break;
+      case 'macro-file':
+        // A page of a new browser profile runs with the macro file it carries.
+        assert.equal(a, 'tramix.mac', `${where}: the page carries no other macro file`);
+        break;
       case 'tool':
-        await press(`#tools [data-tool="${CaseTools.indexOf(a)}"]`, device === 'touch');
+        await press(`#tools [data-tool="${CaseTools.indexOf(a)}"]`);
+        assert.equal(await page.evaluate(() => window.tramix.engine.tool()), CaseTools.indexOf(a), where);
         break;
       case 'click':
       case 'touch': {
         const p = await at(a, b);
+        if (keys && await takeByKeys(p)) break;
         if (device === 'touch' || step.word === 'touch') await page.touchscreen.tap(p.x, p.y);
         else await page.mouse.click(p.x, p.y);
         break;
       }
       case 'right-click': {
+        // The keyboard cancels with Escape, as the right button does.
+        if (keys) {
+          await page.keyboard.press('Escape');
+          break;
+        }
         const p = await at(a, b);
         await page.mouse.click(p.x, p.y, { button: 'right' });
         break;
       }
       case 'move':
         // A finger does not hover: its preview waits for its touch.
-        if (device === 'mouse') {
+        if (device !== 'touch') {
           const p = await at(a, b);
           await page.mouse.move(p.x, p.y);
         }
         break;
       case 'key':
+        if (device === 'touch' && (a === 'next' || a === 'previous')) {
+          skip(step, 'a finger does not hover, so no candidates wait under it for the arrows');
+          break play;
+        }
+        if (keys) await tabTo(page, '#figure');
         await page.keyboard.press({ escape: 'Escape', enter: 'Enter', next: 'ArrowRight', previous: 'ArrowLeft' }[a]);
         break;
       case 'value':
-        await page.$eval('#tool-value', (e, v) => { e.value = v; }, step.rest);
-        await page.focus('#tool-value');
+        if (keys) await tabTo(page, '#tool-value');
+        else await press('#tool-value');
+        await page.$eval('#tool-value', (e) => e.select());
+        await page.keyboard.type(step.rest);
         await page.keyboard.press('Enter');
         break;
+      case 'caret': {
+        // The caret goes to the end of the line from the keyboard, in every
+        // run; then Tab takes the focus on to the figure when the text is not
+        // to keep it.
+        const focused = b === 'focused';
+        await tabTo(page, '#editor .cm-content');
+        await page.keyboard.down('Control');
+        await page.keyboard.press('Home');
+        await page.keyboard.up('Control');
+        for (let k = 0; k < Number(a); ++k) await page.keyboard.press('ArrowDown');
+        await page.keyboard.press('End');
+        if (!focused) await page.keyboard.press('Tab');
+        assert.deepEqual(await page.evaluate(() => {
+          const { view } = window.tramix;
+          return [view.hasFocus, view.state.doc.lineAt(view.state.selection.main.head).number - 1];
+        }), [focused, Number(a)], where);
+        if (device === 'keyboard') keys = !focused;
+        break;
+      }
       case 'undo':
-        await press('#cmd-undo', device === 'touch');
+        await press('#cmd-undo');
+        // The text taken back runs at the next frame.
+        await frame(page);
         ++undos;
         break;
       case 'expect-text':
@@ -1272,8 +1394,11 @@ async function playConstruction(page, steps, device) {
       case 'expect-edits':
         assert.equal((await edits()) - first, Number(a), where);
         break;
+      case 'expect-candidate':
+        if (device !== 'touch') assert.equal(await candidate(), none(step.words), where);
+        break;
       case 'expect-preview':
-        if (device === 'mouse') {
+        if (device !== 'touch') {
           const p = await page.evaluate(() => window.tramix.engine.preview());
           assert.equal(p.Kind, CasePreviews[a], where);
           for (const [i, v] of step.words.slice(1).entries()) {
@@ -1282,34 +1407,73 @@ async function playConstruction(page, steps, device) {
         }
         break;
       case 'expect-object':
+        // The page tells a point's place; what the other objects are is the
+        // session's tests' to check.
+        if (PointKinds.has(b)) {
+          const p = await page.evaluate((n) => window.tramix.engine.point(n), a);
+          assert.ok(p, `${where}: ${a} made`);
+          const [x, y] = step.words.slice(2).map(Number);
+          if (step.words.length > 2) assert.ok(Math.abs(p.x - x) < 1e-6 && Math.abs(p.y - y) < 1e-6, `${where}: ${JSON.stringify(p)}`);
+        }
+        break;
       case 'expect-no-object':
-        // What the objects are is the session's tests' to check.
+        // The table's are points.
+        assert.equal(await page.evaluate((n) => window.tramix.engine.point(n), a), null, where);
         break;
       default:
         throw new Error(`${where}: ${step.word} is not played in the browser`);
     }
   }
+  keys = device === 'keyboard';
   const left = (await edits()) - first - undos;
-  for (let k = 0; k < left; ++k) await press('#cmd-undo', device === 'touch');
+  for (let k = 0; k < left; ++k) await press('#cmd-undo');
   assert.equal(await text(page), start, `${device}: each construction undone in one step`);
+  return notPlayed;
 }
 
+// The clicks of TEST ExampleTriangleByPointing (session/tests/
+// construction_test.cpp), read from it: [tool word] then each click, a place
+// in figure units or the name of a point the page made.
+function eulerSession() {
+  const source = readFileSync(new URL('../../session/tests/construction_test.cpp', import.meta.url), 'utf8');
+  const body = source.slice(source.indexOf('TEST(Construction, ExampleTriangleByPointing)'));
+  const session = [];
+  for (const m of body.slice(0, body.indexOf('std::ifstream')).matchAll(
+    /tool\(TRAMIX_TOOL_(\w+)\)|click\((-?[\d.]+), (-?[\d.]+)\)|at\("(\w+)"\)/g)) {
+    if (m[1]) session.push([m[1].toLowerCase().replace('_', '-')]);
+    else session.at(-1).push(m[4] ?? [Number(m[2]), Number(m[3])]);
+  }
+  return session;
+}
+// The page the session gives, wherever it is kept.
+const eulerPage = ['../../session/tests/euler_by_pointing.txt', '../../examples/euler_by_pointing.fig']
+  .map((p) => new URL(p, import.meta.url)).find((u) => existsSync(u));
+// tramix-render as ctest names it, else beside OUTDIR in the build (build/web-page).
+const render = process.env.TRAMIX_RENDER || join(out, '..', 'tools', 'tramix-render');
+const Phone = { width: 360, height: 740, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+
+const medianAndMax = (times) => {
+  const sorted = [...times].sort((a, b) => a - b);
+  return `median ${sorted[sorted.length >> 1].toFixed(2)} ms, max ${sorted.at(-1).toFixed(2)} ms over ${times.length} constructions`;
+};
+
 describe('building by pointing', () => {
-  for (const name of ['point_on_background', 'droite_from_the_background', 'cercle_by_point_radius_and_segment',
-    'intersection_of_lines_and_nearest_solution', 'escape_and_right_click_cancel']) {
-    it(`plays ${name} with the mouse and with a finger`, async () => {
-      const found = constructionCases.find((c) => c.name === name);
-      assert.ok(found, name);
-      const page = await open('');
-      for (const device of ['mouse', 'touch']) await playConstruction(page, found.steps, device);
-      const times = await page.evaluate(() => window.tramix.state.constructionTimes);
-      if (times.length) {
-        const sorted = [...times].sort((a, b) => a - b);
-        console.log(`${name}: click to drawn result median ${sorted[sorted.length >> 1].toFixed(2)} ms, ` +
-          `max ${sorted.at(-1).toFixed(2)} ms over ${times.length} constructions`);
+  // One page plays every case, a new text each time.
+  let page;
+  before(async () => { page = await open(''); });
+  after(async () => {
+    const times = await page.evaluate(() => window.tramix.state.constructionTimes);
+    if (times.length) console.log(`the table of constructions: click to drawn result ${medianAndMax(times)}`);
+    await page.close();
+  });
+  for (const { name, steps } of constructionCases) {
+    it(`plays ${name} with the mouse, a finger and the keyboard`, async () => {
+      const notPlayed = new Map();
+      for (const device of ['mouse', 'touch', 'keyboard']) {
+        for (const why of await playConstruction(page, steps, device)) notPlayed.set(why, [...notPlayed.get(why) ?? [], device]);
       }
+      for (const [why, devices] of notPlayed) console.log(`${name}, line ${why} (${devices.join(', ')})`);
       assert.deepEqual(page.errors, []);
-      await page.close();
     });
   }
 
@@ -1319,8 +1483,11 @@ describe('building by pointing', () => {
     const shown = () => page.$$eval('.palette :is(button, input)', (all) => all.filter((e) => e.getClientRects().length)
       .map((e) => {
         const r = e.getBoundingClientRect();
-        // The open menu scrolls when the screen is short: across, nothing leaves it.
-        return { id: e.dataset.tool ?? e.id, inView: r.left >= 0 && r.right <= 360 && r.top >= 0 };
+        // The open menu scrolls when the screen is short: across, nothing leaves it,
+        // nor the row or the menu that holds the tools.
+        const row = e.closest('#tools')?.getBoundingClientRect() ?? r;
+        return { id: e.dataset.tool ?? e.id,
+          inView: r.left >= 0 && r.right <= 360 && r.top >= 0 && r.left >= row.left && r.right <= row.right };
       }));
     const closed = await shown();
     assert.ok(closed.length < 27, 'some tools wait behind the menu');
@@ -1338,5 +1505,147 @@ describe('building by pointing', () => {
     assert.equal(await page.$eval('#tools [data-tool="3"]', (e) => e.getAttribute('aria-pressed')), 'true');
     assert.equal(await page.$eval('#status', (e) => e.textContent), 'Cliquez le premier point');
     await page.close();
+  });
+
+  it('reaches every tool of the phone’s palette from the keyboard, through its menu', async () => {
+    const phone = await open('', Phone);
+    const focused = () => phone.evaluate(() => document.activeElement.dataset.tool ?? document.activeElement.id);
+    const menuOpen = () => phone.$eval('#tool-more', (e) => e.getAttribute('aria-expanded'));
+    await tabTo(phone, '#tool-more');
+    await phone.keyboard.press('Enter');
+    assert.equal(await menuOpen(), 'true');
+    assert.equal(await focused(), '0', 'the menu opens on the chosen tool');
+    // Intersection, out of sight until the menu opened.
+    await tabTo(phone, '#tools [data-tool="10"]');
+    assert.ok(await phone.$eval('#tools [data-tool="10"]', (e) => e.matches(':focus-visible')));
+    await phone.keyboard.press('Enter');
+    assert.equal(await menuOpen(), 'false', 'a tool chosen closes the menu');
+    assert.equal(await phone.evaluate(() => window.tramix.engine.tool()), 10);
+    assert.equal(await phone.$eval('#status', (e) => e.textContent), 'Cliquez le premier objet');
+    await tabTo(phone, '#tool-more');
+    await phone.keyboard.press(' ');
+    assert.equal(await focused(), '10');
+    // Escape closes the menu, not the tool.
+    await phone.keyboard.press('Escape');
+    assert.deepEqual([await menuOpen(), await focused()], ['false', 'tool-more']);
+    assert.equal(await phone.evaluate(() => window.tramix.engine.tool()), 10);
+    assert.deepEqual(phone.errors, []);
+    await phone.close();
+  });
+
+  it('shows the candidate a click or Enter would take in the chosen colour', async () => {
+    const shown = await open(figFragment('A = POINT(0 , 0)\nB = POINT(5 , 0)\nD1 = DROITE(A, B)'));
+    await shown.evaluate(() => window.tramix.chooseTool(18));
+    const a = await pixelOf(shown, 0, 0);
+    const box = await (await shown.$('#figure')).boundingBox();
+    await shown.mouse.move(box.x + a.x, box.y + a.y);
+    await frame(shown);
+    assert.equal(await shown.evaluate(() => window.tramix.engine.toolCandidate()), 'A');
+    // The upright stroke of A's cross: the line drawn after it covers the other.
+    const upright = [-2, -1, 1].map((dy) => ({ x: a.x, y: a.y + dy }));
+    assert.deepEqual(await pixels(shown, upright), upright.map(() => [0x80, 0, 0]), 'A the candidate');
+    await shown.focus('#figure');
+    await shown.keyboard.press('ArrowRight');
+    await frame(shown);
+    assert.equal(await shown.evaluate(() => window.tramix.engine.toolCandidate()), 'D1');
+    assert.notDeepEqual((await pixels(shown, upright))[0], [0x80, 0, 0], 'A no longer the candidate');
+    assert.deepEqual((await pixels(shown, [{ x: a.x + 30, y: a.y }]))[0], [0x80, 0, 0], 'D1 the candidate');
+    await shown.close();
+  });
+
+  it('builds the example triangle, its circumcircle and its Euler line with a finger on a 360-pixel phone', async () => {
+    const phone = await open('', Phone);
+    // A finger scrolls the open menu to the tool it wants.
+    const tapOn = async (selector) => {
+      await phone.$eval(selector, (e) => e.closest('.palette.open') && e.scrollIntoView({ block: 'nearest' }));
+      const b = await (await phone.$(selector)).boundingBox();
+      await phone.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+    };
+    await tapOn('#cmd-more');
+    await tapOn('#cmd-new');
+    await phone.waitForFunction(() => window.tramix.view.state.doc.length === 0);
+    assert.deepEqual(await phone.evaluate(() => [window.tramix.engine.scale(), window.tramix.engine.centre()]), [10, { x: 0, y: 0 }]);
+    let figure = null;
+    for (const [tool, ...clicks] of eulerSession()) {
+      // A tool out of sight is behind the palette's "⋯".
+      const selector = `#tools [data-tool="${CaseTools.indexOf(tool)}"]`;
+      if (!await phone.$eval(selector, (e) => e.getClientRects().length > 0)) await tapOn('#tool-more');
+      await tapOn(selector);
+      assert.equal(await phone.$eval(selector, (e) => e.getAttribute('aria-pressed')), 'true', tool);
+      for (const click of clicks) {
+        const place = typeof click === 'string' ? await phone.evaluate((n) => window.tramix.engine.point(n), click) : null;
+        if (typeof click === 'string') assert.ok(place, `${click} in\n${await text(phone)}`);
+        const [x, y] = place ? [place.x, place.y] : click;
+        // The place becomes a pixel once the page has the figure's size the
+        // layout gives.
+        await phone.waitForFunction(() => Math.round(document.getElementById('figure').getBoundingClientRect().height) ===
+          window.tramix.state.height);
+        const p = await pixelOf(phone, x, y);
+        const box = await (await phone.$('#figure')).boundingBox();
+        assert.ok(Number.isInteger(box.y) && Number.isInteger(box.height), `the figure on whole pixels: ${JSON.stringify(box)}`);
+        // What the status line says does not move the figure under the finger.
+        figure ??= box;
+        assert.deepEqual(box, figure, 'the figure stays put');
+        await phone.touchscreen.tap(box.x + p.x, box.y + p.y);
+      }
+    }
+    assert.equal(await text(phone), readFileSync(eulerPage, 'utf8'));
+    const times = await phone.evaluate(() => window.tramix.state.constructionTimes);
+    assert.equal(times.length, 11, 'each construction timed');
+    console.log(`the Euler line by finger at 360 px: click to drawn result ${medianAndMax(times)}`);
+    await phone.screenshot({ path: join(shots, 'phone-euler.png') });
+    const { width, height } = await phone.evaluate(() => ({ width: window.tramix.state.width, height: window.tramix.state.height }));
+    const folder = mkdtempSync(join(tmpdir(), 'tramix-render-'));
+    const drawn = join(folder, 'euler.png');
+    execFileSync(render, [fileURLToPath(eulerPage), '-o', drawn, '--size', `${width}x${height}`]);
+    // tramix-render frames its picture with a line of one pixel, which the
+    // page does not draw; inside it the two draw through other rasterizers,
+    // so they are compared where that cannot tell: every dark pixel of one
+    // has ink within a pixel in the other, and the shades of the rest agree.
+    const compared = await phone.evaluate(async (png) => {
+      const c = document.getElementById('figure');
+      const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + png)).blob());
+      if (image.width !== c.width || image.height !== c.height) return `render ${image.width}x${image.height}`;
+      const copy = new OffscreenCanvas(c.width, c.height).getContext('2d');
+      copy.drawImage(image, 0, 0);
+      const w = c.width, h = c.height;
+      const rendered = copy.getImageData(0, 0, w, h).data;
+      const page = c.getContext('2d').getImageData(0, 0, w, h).data;
+      // How dark a pixel is on the white of the figure, 0 to 255.
+      const ink = (d, x, y) => {
+        const i = (y * w + x) * 4, a = d[i + 3] / 255;
+        return 255 - ((d[i] + d[i + 1] + d[i + 2]) / 3 * a + 255 * (1 - a));
+      };
+      const near = (d, x, y) => [-1, 0, 1].some((dy) => [-1, 0, 1].some((dx) => ink(d, x + dx, y + dy) > 64));
+      const found = { frame: 0, inside: 0, equal: 0, apart: 0, dark: [0, 0], alone: [0, 0] };
+      for (let y = 0; y < h; ++y) {
+        for (let x = 0; x < w; ++x) {
+          if (x === 0 || y === 0 || x === w - 1 || y === h - 1) {
+            if (ink(rendered, x, y) > 128) ++found.frame;
+            continue;
+          }
+          const a = ink(rendered, x, y), b = ink(page, x, y);
+          ++found.inside;
+          if (Math.abs(a - b) < 1) ++found.equal;
+          if (Math.abs(a - b) >= 32) ++found.apart;
+          for (const [k, d, other] of [[0, rendered, page], [1, page, rendered]]) {
+            if ((k ? b : a) <= 128) continue;
+            ++found.dark[k];
+            if (!near(other, x, y)) ++found.alone[k];
+          }
+        }
+      }
+      return { ...found, frameLength: 2 * (w + h) - 4 };
+    }, readFileSync(drawn).toString('base64'));
+    rmSync(folder, { recursive: true, force: true });
+    assert.equal(typeof compared, 'object', compared);
+    assert.equal(compared.frame, compared.frameLength, 'the frame tramix-render draws');
+    assert.ok(compared.dark[0] > 1000 && compared.dark[1] > 1000, JSON.stringify(compared));
+    assert.deepEqual(compared.alone, [0, 0], `dark pixels drawn by one only: ${JSON.stringify(compared)}`);
+    assert.ok(compared.apart <= compared.inside / 200, `pixels of other shades: ${JSON.stringify(compared)}`);
+    console.log(`the Euler line: of the ${compared.inside} pixels inside tramix-render's frame, ${compared.equal} the same as the ` +
+      `page's, ${compared.apart} apart by 32 levels or more, and no dark pixel without ink within a pixel in the other`);
+    assert.deepEqual(phone.errors, []);
+    await phone.close();
   });
 });
