@@ -1340,3 +1340,74 @@ describe('building by pointing', () => {
     await page.close();
   });
 });
+
+// ---- The text and the figure pointing at each other, and the object menu ----
+
+describe('the figure and its text pointing at each other', () => {
+  // Comments, odd spacing and a name in a comment, so that the menu's edits
+  // show they change only the lines and words concerned.
+  const figure = [
+    '; b is the second point',
+    'A = POINT(-4 , 0)',
+    'b  =  point( 4,0 )   ; b',
+    'S = SEGMENT(A , b)',
+    'I = MILIEU( A,b)',
+    'K = CERCLE(I, b)',
+    'CHOISIR( b )',
+  ].join('\n');
+  const selected = (page) => page.evaluate(() => {
+    const { view } = window.tramix;
+    return view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to);
+  });
+  const active = (page) => page.evaluate(() => document.activeElement.id);
+  // Opens the figure at 20 px a unit about the origin; at(x, y) is the
+  // window's pixel of a figure point.
+  async function openFigure(text, size = viewport) {
+    const page = await open(figFragment(text), size);
+    await page.evaluate(() => { window.tramix.showView({ scale: 20, x: 0, y: 0 }); window.tramix.draw(); });
+    const box = await (await page.$('#figure')).boundingBox();
+    page.at = async (x, y) => {
+      const p = await pixelOf(page, x, y);
+      return { x: box.x + p.x, y: box.y + p.y };
+    };
+    return page;
+  }
+
+  it('selects the line of the object a click or a tap falls on, scrolled into view, the focus left on the figure', async () => {
+    // The lines far down the text, out of its view.
+    const long = [...Array(80).fill('; …'), figure].join('\n');
+    const page = await openFigure(long);
+    for (const device of ['mouse', 'touch']) {
+      const click = async (x, y) => {
+        const p = await page.at(x, y);
+        if (device === 'touch') await page.touchscreen.tap(p.x, p.y);
+        else await page.mouse.click(p.x, p.y);
+      };
+      for (const [x, y, line] of [[4, 0, 'b  =  point( 4,0 )   ; b'], [-2, 0, 'S = SEGMENT(A , b)'], [0, 4, 'K = CERCLE(I, b)'], [0, 0, 'I = MILIEU( A,b)']]) {
+        await page.evaluate(() => window.tramix.view.dispatch({ selection: { anchor: 0 } }));
+        await click(x, y);
+        assert.equal(await selected(page), line, `${device} at (${x}, ${y})`);
+        assert.equal(await active(page), 'figure', device);
+        const shown = await page.evaluate(() => {
+          const { view } = window.tramix;
+          const where = view.coordsAtPos(view.state.selection.main.from);
+          const box = view.scrollDOM.getBoundingClientRect();
+          return where !== null && where.top >= box.top && where.bottom <= box.bottom;
+        });
+        assert.ok(shown, `${device}: the line in view`);
+      }
+      // A press that moves, or falls on the background, selects nothing.
+      await page.evaluate(() => window.tramix.view.dispatch({ selection: { anchor: 0 } }));
+      const p = await page.at(4, 0);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await page.mouse.move(p.x + 4, p.y);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.up();
+      await click(2, 6);
+      assert.equal(await selected(page), '', `${device}: a drag and the background`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
