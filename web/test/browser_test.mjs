@@ -737,7 +737,7 @@ describe('the page from file://', () => {
       .map((e) => [e.id, e.getBoundingClientRect()]).sort(([, a], [, b]) => a.bottom <= b.top ? -1 : b.bottom <= a.top ? 1 : a.left - b.left)
       .map(([id]) => id));
     assert.deepEqual(bar, ['cmd-new', 'cmd-open', 'cmd-save', 'examples', 'cmd-macros', 'cmd-undo', 'cmd-redo', 'cmd-run', 'cmd-zoom-in',
-      'cmd-zoom-out', 'cmd-properties', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
+      'cmd-zoom-out', 'cmd-properties', 'cmd-hidden', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
     await page.close();
   });
 });
@@ -1349,7 +1349,7 @@ describe('the figure and its text pointing at each other', () => {
   const figure = [
     '; b is the second point',
     'A = POINT(-4 , 0)',
-    'b  =  point( 4,0 )   ; b',
+    'b  =  point( 4,0 )',
     'S = SEGMENT(A , b)',
     'I = MILIEU( A,b)',
     'K = CERCLE(I, b)',
@@ -1383,7 +1383,7 @@ describe('the figure and its text pointing at each other', () => {
         if (device === 'touch') await page.touchscreen.tap(p.x, p.y);
         else await page.mouse.click(p.x, p.y);
       };
-      for (const [x, y, line] of [[4, 0, 'b  =  point( 4,0 )   ; b'], [-2, 0, 'S = SEGMENT(A , b)'], [0, 4, 'K = CERCLE(I, b)'], [0, 0, 'I = MILIEU( A,b)']]) {
+      for (const [x, y, line] of [[4, 0, 'b  =  point( 4,0 )'], [-2, 0, 'S = SEGMENT(A , b)'], [0, 4, 'K = CERCLE(I, b)'], [0, 0, 'I = MILIEU( A,b)']]) {
         await page.evaluate(() => window.tramix.view.dispatch({ selection: { anchor: 0 } }));
         await click(x, y);
         assert.equal(await selected(page), line, `${device} at (${x}, ${y})`);
@@ -1407,6 +1407,167 @@ describe('the figure and its text pointing at each other', () => {
       await click(2, 6);
       assert.equal(await selected(page), '', `${device}: a drag and the background`);
     }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('highlights what the caret\'s line made', async () => {
+    const page = await openFigure(figure);
+    const [a, i] = [await pixelOf(page, -4, 0), await pixelOf(page, 0, 0)];
+    await page.evaluate(() => {
+      const { view } = window.tramix;
+      view.focus();
+      view.dispatch({ selection: { anchor: view.state.doc.line(2).from } });
+    });
+    await frame(page);
+    await assertCross(page, a, [0x80, 0, 0], { clear: false });
+    await assertCross(page, i, Black, { clear: false });
+    for (let k = 0; k < 3; ++k) await page.keyboard.press('ArrowDown');
+    await frame(page);
+    await assertCross(page, a, Black, { clear: false });
+    await assertCross(page, i, [0x80, 0, 0], { clear: false });
+    assert.equal(await text(page), figure);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('tells the object the pointer rests on', async () => {
+    const page = await openFigure(figure);
+    const told = () => page.evaluate(() => [document.getElementById('hover').textContent, document.getElementById('figure').title]);
+    for (const [x, y, expected] of [[4, 0, 'b : b = POINT(4 , 0)'], [2, 6, ''], [-2, 0, 'S : S = SEGMENT(A, b)']]) {
+      const p = await page.at(x, y);
+      await page.mouse.move(p.x, p.y);
+      assert.deepEqual(await told(), [expected, expected], `at (${x}, ${y})`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  // The object menu's items as shown: [caption, checked or null].
+  const menuItems = (page) => page.$$eval('#object-menu button', (all) => all.map((b) => [b.textContent, b.getAttribute('aria-checked')]));
+  const menuShown = (page) => page.$eval('#object-menu', (m) => !m.hidden);
+  // Opens the menu of the object at (x, y) by a right click or a long press.
+  async function menuAt(page, x, y, device) {
+    const p = await page.at(x, y);
+    if (device === 'touch') {
+      const finger = await page.touchscreen.touchStart(p.x, p.y);
+      await page.waitForFunction(() => window.tramix.state.menu !== null && !document.getElementById('object-menu').hidden);
+      await finger.end();
+    } else {
+      await page.mouse.click(p.x, p.y, { button: 'right' });
+    }
+  }
+  async function choose(page, caption, device) {
+    const items = await page.$$('#object-menu button');
+    for (const item of items) {
+      if ((await item.evaluate((b) => b.textContent)) !== caption) continue;
+      const b = await item.boundingBox();
+      if (device === 'touch') await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+      else await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+      return;
+    }
+    assert.fail(`no ${caption} in ${JSON.stringify(await menuItems(page))}`);
+  }
+  const undoOnce = async (page, expected, where) => {
+    await page.click('#cmd-undo');
+    assert.equal(await text(page), expected, `${where}: undone in one step`);
+  };
+
+  for (const device of ['mouse', 'touch']) {
+    it(`hides an object from its menu and shows it again with the hidden objects shown, by ${device}`, async () => {
+      const page = await openFigure(figure);
+      await menuAt(page, -2, 0, device);
+      assert.match(await page.$eval('#object-menu .title', (t) => t.textContent), /^S : S = SEGMENT\(A, b\)$/);
+      const items = await menuItems(page);
+      for (const caption of ['Cacher', 'Choisir', 'Pointillé', 'Supprimer…', 'Renommer…']) {
+        assert.ok(items.some(([c]) => c === caption), `${caption} in ${JSON.stringify(items)}`);
+      }
+      // From the keyboard: the first item has the focus, the arrows go
+      // round, Escape closes and gives the figure the focus back.
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), items[0][0]);
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), items.at(-1)[0]);
+      await page.keyboard.press('Escape');
+      assert.equal(await menuShown(page), false);
+      assert.equal(await active(page), 'figure');
+      // A press outside closes it too.
+      await menuAt(page, -2, 0, device);
+      await page.mouse.click(5, 5);
+      assert.equal(await menuShown(page), false);
+
+      await menuAt(page, -2, 0, device);
+      await choose(page, 'Cacher', device);
+      const hidden = await text(page);
+      const added = hidden.split('\n').filter((l) => !figure.split('\n').includes(l));
+      assert.equal(added.length, 1, hidden);
+      assert.match(added[0], /^CACHER\W+S\W*$/);
+      assert.equal(hidden.split('\n').filter((l) => figure.split('\n').includes(l)).join('\n'), figure);
+      // Hidden, it is no longer found, until the hidden objects are shown.
+      await menuAt(page, -2, 0, 'mouse');
+      assert.equal(await menuShown(page), false);
+      await page.click('#cmd-hidden');
+      assert.equal(await page.$eval('#cmd-hidden', (b) => b.getAttribute('aria-pressed')), 'true');
+      await menuAt(page, -2, 0, device);
+      await choose(page, 'Montrer', device);
+      assert.equal(await text(page), figure);
+      await undoOnce(page, hidden, 'Montrer');
+      await undoOnce(page, figure, 'Cacher');
+      // A checked toggle takes the name out, and the line it leaves empty.
+      await menuAt(page, 4, 0, device);
+      assert.ok((await menuItems(page)).some(([c, checked]) => c === 'Choisir' && checked === 'true'));
+      await choose(page, 'Choisir', device);
+      assert.equal(await text(page), figure.split('\n').slice(0, -1).join('\n'));
+      await undoOnce(page, figure, 'Choisir');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  it('deletes and renames from the menu, changing only the lines and words concerned, each undone in one step', async () => {
+    const page = await openFigure(figure);
+    const dialogs = [];
+    page.on('dialog', async (d) => {
+      dialogs.push([d.type(), d.message(), d.defaultValue()]);
+      if (d.type() === 'prompt') await d.accept(dialogs.answer);
+      else await d.accept();
+    });
+    await menuAt(page, 0, 0, 'mouse');
+    await choose(page, 'Supprimer…', 'mouse');
+    assert.deepEqual(dialogs.pop(), ['confirm', 'Supprimer I et K : 2 lignes ?', '']);
+    const deleted = figure.split('\n').filter((l) => !/^[IK] /.test(l)).join('\n');
+    assert.equal(await text(page), deleted);
+    assert.equal(await made(page, 'I'), false);
+    await undoOnce(page, figure, 'Supprimer');
+
+    dialogs.answer = 'P';
+    await menuAt(page, 4, 0, 'touch');
+    await choose(page, 'Renommer…', 'touch');
+    assert.deepEqual(dialogs.pop(), ['prompt', 'Nouveau nom de b :', 'b']);
+    const renamed = ['; b is the second point', 'A = POINT(-4 , 0)', 'P  =  point( 4,0 )', 'S = SEGMENT(A , P)', 'I = MILIEU( A,P)',
+      'K = CERCLE(I, P)', 'CHOISIR( P )'].join('\n');
+    assert.equal(await text(page), renamed);
+    assert.equal(await made(page, 'P'), true);
+    // A name in use is refused, and the status says why.
+    dialogs.answer = 'A';
+    await menuAt(page, 4, 0, 'mouse');
+    await choose(page, 'Renommer…', 'mouse');
+    assert.equal(await text(page), renamed);
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'Ce nom est déjà pris');
+    await undoOnce(page, figure, 'Renommer');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('fits the object menu on a 360-pixel phone', async () => {
+    const page = await openFigure(figure, { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    // At the figure's right edge, the menu stays on the screen.
+    const box = await (await page.$('#figure')).boundingBox();
+    await page.evaluate((w) => window.tramix.showView({ scale: 20, x: 4 - (w / 2 - 12) / 20, y: 0 }), box.width);
+    await menuAt(page, 4, 0, 'touch');
+    const menu = await page.$eval('#object-menu', (m) => m.getBoundingClientRect().toJSON());
+    assert.ok(menu.left >= 0 && menu.right <= 360 && menu.top >= 0 && menu.bottom <= 740, JSON.stringify(menu));
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360, 'nothing scrolls sideways');
+    await page.screenshot({ path: join(shots, 'narrow-object-menu.png') });
     assert.deepEqual(page.errors, []);
     await page.close();
   });
