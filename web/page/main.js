@@ -117,8 +117,9 @@ const state = {
   relationShown: false,
   // "Montrer les objets cachés", kept from one page session to the next.
   showHidden: false,
-  // The object the pointer last rested on, '' for none.
-  hovered: '',
+  // The object the pointer last rested on, '' for none, null when it is to
+  // be told again (after a run, what stands there may have changed).
+  hovered: null,
   marks: [],
   frameTimes: [],
   firstFrameAt: 0,
@@ -197,6 +198,7 @@ function answer(bits, now = false) {
     ++state.runs;
     // The caret's line may make other objects now.
     if (state.highlightedLine >= 0 && !state.relationShown) state.engine.highlightLine(state.highlightedLine);
+    state.hovered = null;
     showMarks();
   }
   else if (bits & Status) showProblems();
@@ -880,7 +882,7 @@ function toggleHidden() {
   state.showHidden = !state.showHidden;
   answer(state.engine.showHidden(state.showHidden));
   $('cmd-hidden').setAttribute('aria-pressed', String(state.engine.hiddenShown()));
-  state.hovered = '';
+  state.hovered = null;
 }
 
 function updateHistoryButtons() {

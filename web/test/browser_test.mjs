@@ -1413,19 +1413,23 @@ describe('the figure and its text pointing at each other', () => {
 
   it('highlights what the caret\'s line made', async () => {
     const page = await openFigure(figure);
-    const [a, i] = [await pixelOf(page, -4, 0), await pixelOf(page, 0, 0)];
+    // The arms of A's and I's crosses that no line or circle crosses.
+    const arms = async () => {
+      const [a, i] = [await pixelOf(page, -4, 0), await pixelOf(page, 0, 0)];
+      const at = [[a, -2, 0], [a, -1, 0], [i, 0, -2], [i, 0, -1]].map(([p, dx, dy]) => ({ x: p.x + dx, y: p.y + dy }));
+      return (await pixels(page, at)).map((p) => p.join(','));
+    };
+    const [lit, free, plain] = ['128,0,0', Green.join(','), Black.join(',')];
     await page.evaluate(() => {
       const { view } = window.tramix;
       view.focus();
       view.dispatch({ selection: { anchor: view.state.doc.line(2).from } });
     });
     await frame(page);
-    await assertCross(page, a, [0x80, 0, 0], { clear: false });
-    await assertCross(page, i, Black, { clear: false });
+    assert.deepEqual(await arms(), [lit, lit, plain, plain]);
     for (let k = 0; k < 3; ++k) await page.keyboard.press('ArrowDown');
     await frame(page);
-    await assertCross(page, a, Black, { clear: false });
-    await assertCross(page, i, [0x80, 0, 0], { clear: false });
+    assert.deepEqual(await arms(), [free, free, lit, lit]);
     assert.equal(await text(page), figure);
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -1434,7 +1438,7 @@ describe('the figure and its text pointing at each other', () => {
   it('tells the object the pointer rests on', async () => {
     const page = await openFigure(figure);
     const told = () => page.evaluate(() => [document.getElementById('hover').textContent, document.getElementById('figure').title]);
-    for (const [x, y, expected] of [[4, 0, 'b : b = POINT(4 , 0)'], [2, 6, ''], [-2, 0, 'S : S = SEGMENT(A, b)']]) {
+    for (const [x, y, expected] of [[4, 0, 'B : B = POINT(4 , 0)'], [2, 6, ''], [-2, 0, 'S : S = SEGMENT(A,B)']]) {
       const p = await page.at(x, y);
       await page.mouse.move(p.x, p.y);
       assert.deepEqual(await told(), [expected, expected], `at (${x}, ${y})`);
@@ -1477,7 +1481,7 @@ describe('the figure and its text pointing at each other', () => {
     it(`hides an object from its menu and shows it again with the hidden objects shown, by ${device}`, async () => {
       const page = await openFigure(figure);
       await menuAt(page, -2, 0, device);
-      assert.match(await page.$eval('#object-menu .title', (t) => t.textContent), /^S : S = SEGMENT\(A, b\)$/);
+      assert.match(await page.$eval('#object-menu .title', (t) => t.textContent), /^S : S = SEGMENT\(A,B\)$/);
       const items = await menuItems(page);
       for (const caption of ['Cacher', 'Choisir', 'Pointillé', 'Supprimer…', 'Renommer…']) {
         assert.ok(items.some(([c]) => c === caption), `${caption} in ${JSON.stringify(items)}`);
@@ -1542,7 +1546,7 @@ describe('the figure and its text pointing at each other', () => {
     dialogs.answer = 'P';
     await menuAt(page, 4, 0, 'touch');
     await choose(page, 'Renommer…', 'touch');
-    assert.deepEqual(dialogs.pop(), ['prompt', 'Nouveau nom de b :', 'b']);
+    assert.deepEqual(dialogs.pop(), ['prompt', 'Nouveau nom de B :', 'B']);
     const renamed = ['; b is the second point', 'A = POINT(-4 , 0)', 'P  =  point( 4,0 )', 'S = SEGMENT(A , P)', 'I = MILIEU( A,P)',
       'K = CERCLE(I, P)', 'CHOISIR( P )'].join('\n');
     assert.equal(await text(page), renamed);
