@@ -270,7 +270,8 @@ describe('the page from file://', () => {
       await page.keyboard.up('Control');
       await frame(page);
       assert.equal(await text(page), dragFigure);
-      await assertCross(page, await pixelOf(page, 3, 2), Green);
+      // The undo takes the caret back to a's line, which highlights a.
+      await assertCross(page, await pixelOf(page, 3, 2), [0x80, 0, 0]);
       await page.close();
     });
   }
