@@ -526,9 +526,12 @@ TRAMIX_API int tramix_session_menu_command(TramixSession *session, const char *n
 TRAMIX_API int tramix_session_show_hidden(TramixSession *session, bool show);
 TRAMIX_API bool tramix_session_hidden_shown(const TramixSession *session);
 
-/* The caret on a line: the objects it made highlighted as
- * tramix_session_highlight does (replacing its names); -1 clears. Returns
- * TRAMIX_SESSION_REDRAW when the highlight changed, else 0. */
+/* The caret on a line: the objects it made (a macro call's line: those of
+ * its body) highlighted as tramix_session_highlight does, replacing its
+ * names; -1 clears. The line is kept and its objects looked up again after
+ * every run, until the next call of either, so the highlight follows the
+ * line as it is typed. Returns TRAMIX_SESSION_REDRAW when what is highlighted
+ * changed, else 0. */
 TRAMIX_API int tramix_session_highlight_line(TramixSession *session, int32_t line);
 
 #ifdef __cplusplus

@@ -27,6 +27,9 @@ static_assert(sizeof(TramixFileForm) == 16);
 static_assert(sizeof(TramixObject) == 72 && offsetof(TramixObject, Values) == 8 && offsetof(TramixObject, Name) == 40);
 static_assert(sizeof(TramixPreview) == 48 && offsetof(TramixPreview, X1) == 8);
 static_assert(sizeof(TramixToolEdit) == 56 && offsetof(TramixToolEdit, Text) == 40);
+static_assert(sizeof(TramixObjectAt) == 560 && offsetof(TramixObjectAt, Name) == 16 &&
+              offsetof(TramixObjectAt, Statement) == 48);
+static_assert(sizeof(TramixMenuItem) == 72 && offsetof(TramixMenuItem, Caption) == 8);
 
 struct TramixSession {
   TPageSession page;
@@ -435,11 +438,22 @@ int32_t tramix_session_line_object(const TramixSession *session, int32_t line, i
   CopyOut(std::string(), text, capacity);
   if (!session) return 0;
   return Guarded(0, [&] {
-    const std::vector<std::string> names = session->tools.ObjectsOfLine(line);
+    const std::vector<std::string> names = session->page.ObjectsOfLine(line);
     if (index >= 0 && static_cast<std::size_t>(index) < names.size())
       CopyOut(tramix::session::FromWindows1252(names[static_cast<std::size_t>(index)]), text, capacity);
     return static_cast<int32_t>(names.size());
   });
+}
+
+bool tramix_session_object_at(const TramixSession *session, int kind, int32_t x, int32_t y, TramixObjectAt *out) {
+  if (!out) return false;
+  *out = TramixObjectAt{};
+  out->Line = -1;
+  return session && Guarded(false, [&] { return session->page.ObjectAt(kind, x, y, *out); });
+}
+
+int tramix_session_highlight_line(TramixSession *session, int32_t line) {
+  return session ? Guarded(0, [&] { return session->page.HighlightLine(line); }) : 0;
 }
 
 }  // extern "C"

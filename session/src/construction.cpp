@@ -180,20 +180,8 @@ int32_t TTools::LineOfObject(std::string_view engineName) const {
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);
 }
 
-std::vector<std::string> TTools::ObjectsOfLine(int32_t line) const {
-  std::vector<std::string> names;
-  std::array<unsigned char, 256> name{};
-  for (int32_t i = 0, n = tramix_object_count(page_.Figure()); i < n; ++i) {
-    if (tramix_object_statement(page_.Figure(), i) != line) continue;
-    tramix_object_name(page_.Figure(), i, name.data());
-    if (name[0] != 0) names.push_back(FromCounted(name.data()));
-  }
-  return names;
-}
-
 int32_t TTools::LineAt(int kind, int32_t x, int32_t y) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-  const int32_t place = tramix_object_at(page_.Figure(), Pixel(x), Pixel(y), reach, AnyObject);
+  const int32_t place = page_.PlaceAt(kind, x, y);
   return place < 0 ? -1 : tramix_object_statement(page_.Figure(), place);
 }
 
@@ -261,7 +249,7 @@ int TTools::SetReadOnly(bool readOnly, std::string_view reason) {
 }
 
 std::vector<int32_t> TTools::CandidatesAt(int kind, int32_t x, int32_t y, int mask) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+  const int16_t reach = ReachOf(kind);
   std::vector<int32_t> found;
   // The engine's choice first, then the nearest of each other kind, for the
   // arrow keys.
@@ -350,7 +338,7 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
   if (button == TRAMIX_BUTTON_SECONDARY) return Key(TRAMIX_KEY_ESCAPE);
   if (button != TRAMIX_BUTTON_PRIMARY) return 0;
   if (readOnly_) return Refuse(readOnlyReason_);
-  const int reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+  const int reach = ReachOf(kind);
   if (x < -reach || y < -reach || x > page_.Width() + reach || y > page_.Height() + reach)
     return Refuse("Cliquez dans la figure");
   const double fx = FigureX(x), fy = FigureY(y);

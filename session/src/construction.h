@@ -54,9 +54,8 @@ class TTools {
   bool Rename(std::string_view engineName, std::string_view newEngineName, std::string *why);
 
   // The line that made the object of that name (a macro call's for its
-  // objects), and the objects a line made.
+  // objects).
   int32_t LineOfObject(std::string_view engineName) const;
-  std::vector<std::string> ObjectsOfLine(int32_t line) const;
   // The line of what stands under a pixel, any kind.
   int32_t LineAt(int kind, int32_t x, int32_t y) const;
 

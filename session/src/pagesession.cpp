@@ -94,6 +94,40 @@ bool TPageSession::OverBudget() const {
 }
 
 int TPageSession::Highlight(std::string list) {
+  highlightLine_ = -1;
+  highlight_ = std::move(list);
+  tramix_highlight(figure_, highlight_.empty() ? nullptr : reinterpret_cast<const unsigned char *>(highlight_.data()));
+  return TRAMIX_SESSION_REDRAW;
+}
+
+std::vector<std::string> TPageSession::ObjectsOfLine(int32_t line) const {
+  std::vector<std::string> names;
+  std::array<unsigned char, 256> name{};
+  if (line < 0) return names;
+  for (int32_t i = 0, n = tramix_object_count(figure_); i < n; ++i) {
+    if (tramix_object_statement(figure_, i) != line) continue;
+    tramix_object_name(figure_, i, name.data());
+    if (name[0] != 0) names.push_back(FromCounted(name.data()));
+  }
+  return names;
+}
+
+int TPageSession::HighlightLine(int32_t line) {
+  if (line < 0) line = -1;
+  std::string list;
+  const std::vector<std::string> names = ObjectsOfLine(line);
+  if (!names.empty()) {
+    list.assign(1, '\0');
+    for (const std::string &name : names) {
+      if (static_cast<unsigned char>(list[0]) == 255) break;
+      list += static_cast<char>(name.size());
+      list += name;
+      list[0] = static_cast<char>(static_cast<unsigned char>(list[0]) + 1);
+    }
+  }
+  const bool same = list == highlight_;
+  highlightLine_ = line;
+  if (same) return 0;
   highlight_ = std::move(list);
   tramix_highlight(figure_, highlight_.empty() ? nullptr : reinterpret_cast<const unsigned char *>(highlight_.data()));
   return TRAMIX_SESSION_REDRAW;
@@ -107,7 +141,8 @@ int TPageSession::Run(int how) {
   if (how & TRAMIX_RUN_NEW_SEED) seed_ = Mix(seed_ + 0x9E3779B97F4A7C15ULL);
   const int64_t started = Now();
   RESETFIG(figure_);
-  if (!highlight_.empty()) tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
+  if (highlightLine_ < 0 && !highlight_.empty())
+    tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
   marks_.clear();
   errors_ = warnings_ = 0;
   const std::size_t lines = lineStarts_.size() - 1;
@@ -163,6 +198,11 @@ int TPageSession::Run(int how) {
                       static_cast<int32_t>(scratch_.OffsetOf(last)), d.Severity, d.Problem,
                       FromWindows1252(std::string_view(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]))});
     ++(d.Severity == TRAMIX_SEVERITY_ERROR ? errors_ : warnings_);
+  }
+  // The caret's line may make other objects now.
+  if (highlightLine_ >= 0) {
+    highlight_.clear();
+    HighlightLine(highlightLine_);
   }
   durations_.push_back(Now() - started);
   if (durations_.size() > 3) durations_.erase(durations_.begin());
@@ -259,8 +299,46 @@ bool TPageSession::PointPlace(std::string_view engineName, double *x, double *y)
 // ---- The pointer ----
 
 std::string TPageSession::PointUnder(int kind, int32_t x, int32_t y) const {
-  const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-  return PointAt(figure_, ToInt16(x), ToInt16(y), reach);
+  return PointAt(figure_, ToInt16(x), ToInt16(y), ReachOf(kind));
+}
+
+int32_t TPageSession::PlaceAt(int kind, int32_t x, int32_t y) const {
+  // Every kind the engine draws; measures are never picked.
+  constexpr int32_t AnyKind = TRAMIX_KIND_FREE_POINT | TRAMIX_KIND_DEPENDENT_POINT | TRAMIX_KIND_CIRCLE |
+                              TRAMIX_KIND_LINE | TRAMIX_KIND_SEGMENT | TRAMIX_KIND_RAY;
+  return tramix_object_at(figure_, ToInt16(x), ToInt16(y), ReachOf(kind), AnyKind);
+}
+
+bool TPageSession::ObjectAt(int kind, int32_t x, int32_t y, TramixObjectAt &out) const {
+  out = TramixObjectAt{};
+  out.Line = -1;
+  const int32_t place = PlaceAt(kind, x, y);
+  if (place < 0) return false;
+  std::array<unsigned char, 256> counted{};
+  out.Kind = tramix_object_name(figure_, place, counted.data());
+  out.Line = tramix_object_statement(figure_, place);
+  const std::string name = FromCounted(counted.data());
+  TramixObject info;
+  if (!name.empty() && ObjectInfo(name, info)) out.Flags = info.Flags;
+  // The engine picks only objects it can place now; an unnamed one has no
+  // record to say otherwise.
+  out.Defined = name.empty() || (out.Flags & TRAMIX_FLAG_DEFINED) != 0;
+  const std::string utf8 = FromWindows1252(name);
+  std::memcpy(out.Name, utf8.data(), std::min(utf8.size(), sizeof out.Name - 1));
+  if (!name.empty()) {
+    const std::string statement = FromWindows1252(StatementOf(figure_, name));
+    std::memcpy(out.Statement, statement.data(), std::min(statement.size(), sizeof out.Statement - 1));
+  }
+  return true;
+}
+
+void TPageSession::AskMenu(int kind, int32_t x, int32_t y) {
+  TramixObjectAt object;
+  ObjectAt(kind, x, y, object);
+  menu_ = TramixHover{};
+  menu_.Line = object.Line;
+  std::memcpy(menu_.Name, object.Name, sizeof menu_.Name);
+  menu_.Cursor = PointUnder(kind, x, y).empty() ? TRAMIX_CURSOR_DEFAULT : TRAMIX_CURSOR_OPEN_HAND;
 }
 
 void TPageSession::FillHover(const std::string &name, TramixHover &out) const {
@@ -318,13 +396,12 @@ int TPageSession::Press(int32_t id, int kind, int button, int32_t x, int32_t y) 
   if (pointers_.size() > 1) return 0;
   if (button == TRAMIX_BUTTON_SECONDARY) {
     mode_ = TMode::Done;
-    FillHover(PointUnder(kind, x, y), menu_);
+    AskMenu(kind, x, y);
     return TRAMIX_SESSION_MENU;
   }
   if (button == TRAMIX_BUTTON_PRIMARY) {
     std::array<unsigned char, 256> name{};
-    const int16_t reach = kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
-    SELECTIONPROCHE(figure_, ToInt16(x), ToInt16(y), reach, nullptr, name.data());
+    SELECTIONPROCHE(figure_, ToInt16(x), ToInt16(y), ReachOf(kind), nullptr, name.data());
     double px = 0, py = 0;
     if (name[0] > 0 && tramix_held_pixel(figure_, &px, &py)) {
       mode_ = TMode::Drag;
@@ -420,7 +497,7 @@ int TPageSession::LongPress(int32_t id, int32_t x, int32_t y) {
     result = TRAMIX_SESSION_REDRAW;
   }
   mode_ = TMode::Done;
-  FillHover(PointUnder(pointer->kind, x, y), menu_);
+  AskMenu(pointer->kind, x, y);
   return result | TRAMIX_SESSION_MENU;
 }
 

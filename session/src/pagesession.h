@@ -14,6 +14,11 @@
 
 namespace tramix::session {
 
+// How far, in device pixels, a pointer of that kind reaches.
+inline int16_t ReachOf(int kind) {
+  return kind == TRAMIX_POINTER_TOUCH ? TRAMIX_SESSION_REACH_TOUCH : TRAMIX_SESSION_REACH_MOUSE;
+}
+
 class TPageSession {
  public:
   TPageSession(FigureHandle figure, int16_t width, int16_t height);
@@ -49,6 +54,11 @@ class TPageSession {
   bool PointPlace(std::string_view engineName, double *x, double *y) const;
   bool ObjectInfo(std::string_view engineName, TramixObject &out) const;
 
+  // The place of the object of any kind under (x, y) within the kind's
+  // reach, as the engine picks it; -1 when none.
+  int32_t PlaceAt(int kind, int32_t x, int32_t y) const;
+  bool ObjectAt(int kind, int32_t x, int32_t y, TramixObjectAt &out) const;
+
   void Hover(int kind, int32_t x, int32_t y, TramixHover &out) const;
   int PointerDown(int32_t id, int kind, int button, int32_t x, int32_t y);
   int PointerMove(int32_t id, int32_t x, int32_t y);
@@ -61,6 +71,11 @@ class TPageSession {
   const TramixHover &Menu() const { return menu_; }
   // The engine's counted list of names, or empty to clear.
   int Highlight(std::string list);
+  // The objects line made highlighted, looked up again after every run; -1
+  // clears. REDRAW only when what is highlighted changed.
+  int HighlightLine(int32_t line);
+  // The names of the objects a line made (a macro call's line: its body's).
+  std::vector<std::string> ObjectsOfLine(int32_t line) const;
 
   int SetSize(int16_t width, int16_t height);
   int16_t Width() const { return width_; }
@@ -101,6 +116,8 @@ class TPageSession {
   // The point a pointer of that kind at (x, y) would take, in engine bytes.
   std::string PointUnder(int kind, int32_t x, int32_t y) const;
   void FillHover(const std::string &name, TramixHover &out) const;
+  // The menu of what stands under (x, y), any kind.
+  void AskMenu(int kind, int32_t x, int32_t y);
   int Press(int32_t id, int kind, int button, int32_t x, int32_t y);
   int EndDrag();
   // The numbers of the point's line as the engine now writes them, as the
@@ -133,6 +150,9 @@ class TPageSession {
   TEngineLine scratch_;
   // Set again after each run's RESETFIG, which clears it in the engine.
   std::string highlight_;
+  // The caret's line whose objects are highlighted, or -1 when highlight_
+  // holds names the host gave.
+  int32_t highlightLine_ = -1;
 };
 
 }  // namespace tramix::session

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "page_cases.h"
@@ -301,6 +302,72 @@ TEST(Construction, ExampleTriangleByPointing) {
   std::stringstream expected;
   expected << in.rdbuf();
   EXPECT_EQ(TextOf(s), expected.str());
+}
+
+// ---- The object under the pointer, its menu and the links ----
+
+// A page with an object of every kind the pointer picks, a macro call among
+// them; 400 x 300 pixels, 10 a unit.
+constexpr std::string_view EveryKind =
+    "A = POINT(-10 , 0)\n"
+    "B = POINT(10 , 0)\n"
+    "D1 = DROITE(A, B)\n"
+    "C = POINT(0 , 10)\n"
+    "S1 = SEGMENT(A, C)\n"
+    "R1 = DEMIDROITE(B, C)\n"
+    "K1 = CERCLE(C, 3)\n"
+    "M = MEDIATRICE(A, B)\n";
+
+void OpenEveryKind(THost &host) {
+  const std::string path = std::string(TRAMIX_EXAMPLES) + "/tramix.mac";
+  SETMACROPATH(tramix_session_figure(host.session),
+               reinterpret_cast<const unsigned char *>((std::string(1, static_cast<char>(path.size())) + path).data()));
+  tramix_session_set_text(host.session, EveryKind.data(), EveryKind.size());
+  host.Run();
+}
+
+TEST(ObjectAt, EveryKindPointsFirstThenTheNearest) {
+  THost host;
+  OpenEveryKind(host);
+  struct {
+    double x, y;
+    const char *name;
+    int kind, line;
+  } const cases[] = {
+      {-10, 0.3, "A", TRAMIX_KIND_FREE_POINT, 0},  // a point before the line through it
+      {5, 0.2, "D1", TRAMIX_KIND_LINE, 2},
+      {-9, 0.5, "S1", TRAMIX_KIND_SEGMENT, 4},  // nearer than D1
+      {-3, 13.2, "R1", TRAMIX_KIND_RAY, 5},     // past C, where only the half-line goes
+      {3, 10.2, "K1", TRAMIX_KIND_CIRCLE, 6},
+      {0.3, -8, "M", TRAMIX_KIND_LINE, 7},  // made in a macro body: the call's line
+      {-15, 12, "", 0, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TramixObjectAt at;
+    EXPECT_EQ(tramix_session_object_at(host.session, TRAMIX_POINTER_MOUSE, THost::X(c.x), THost::Y(c.y), &at),
+              c.kind != 0);
+    EXPECT_STREQ(at.Name, c.name);
+    EXPECT_EQ(at.Kind, c.kind);
+    EXPECT_EQ(at.Line, c.line);
+    EXPECT_EQ(at.Defined, c.kind != 0);
+    // The secondary button and the long press ask for the same object's menu.
+    host.Take(tramix_session_pointer_down(host.session, 1, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_SECONDARY,
+                                          THost::X(c.x), THost::Y(c.y)));
+    TramixHover menu;
+    tramix_session_menu(host.session, &menu);
+    EXPECT_STREQ(menu.Name, c.name);
+    EXPECT_EQ(menu.Line, c.line);
+    tramix_session_pointer_up(host.session, 1, THost::X(c.x), THost::Y(c.y));
+  }
+  TramixObjectAt at;
+  ASSERT_TRUE(tramix_session_object_at(host.session, TRAMIX_POINTER_MOUSE, THost::X(-5), THost::Y(5), &at));
+  EXPECT_STREQ(at.Statement, "S1 = SEGMENT(A,C)");
+  EXPECT_TRUE(at.Flags & TRAMIX_FLAG_VISIBLE);
+  // A finger reaches further than the mouse.
+  EXPECT_FALSE(tramix_session_object_at(host.session, TRAMIX_POINTER_MOUSE, THost::X(5), THost::Y(1.2), &at));
+  EXPECT_TRUE(tramix_session_object_at(host.session, TRAMIX_POINTER_TOUCH, THost::X(5), THost::Y(1.2), &at));
+  EXPECT_STREQ(at.Name, "D1");
 }
 
 }  // namespace

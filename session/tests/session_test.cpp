@@ -513,4 +513,35 @@ TEST(Highlight, SurvivesRunsWithoutChoosing) {
   tramix_session_destroy(session);
 }
 
+// The caret's line: the objects it makes now, after every run, replacing the
+// names a host gave; a redraw only when what is shown changes.
+TEST(Highlight, TheCaretsLineAcrossRuns) {
+  constexpr uint32_t Chosen = 0x800000;
+  TramixSession *session = tramix_session_create(400, 300);
+  const std::string text = "A = POINT(1 , 2)\n' a comment\nB = POINT(5 , 2)\nS = SEGMENT(A, B)\n";
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  const auto plain = Inks(session);
+  tramix_session_highlight(session, "A", 1);
+  EXPECT_EQ(tramix_session_highlight_line(session, 3), TRAMIX_SESSION_REDRAW);
+  EXPECT_EQ(Inks(session).at("S"), Chosen);
+  EXPECT_EQ(Inks(session).at("A"), plain.at("A"));
+  EXPECT_EQ(tramix_session_highlight_line(session, 3), 0);
+  // The line now makes another object: the run finds it.
+  const std::size_t at = text.find("S = ");
+  tramix_session_replace(session, at, at + 1, "T", 1);
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  EXPECT_EQ(Inks(session).at("T"), Chosen);
+  EXPECT_EQ(tramix_session_highlight_line(session, 0), TRAMIX_SESSION_REDRAW);
+  EXPECT_EQ(Inks(session).at("A"), Chosen);
+  EXPECT_EQ(Inks(session).at("T"), plain.at("S"));
+  EXPECT_EQ(tramix_session_highlight_line(session, -1), TRAMIX_SESSION_REDRAW);
+  // A line that makes nothing shows nothing, as no line does.
+  EXPECT_EQ(tramix_session_highlight_line(session, 1), 0);
+  EXPECT_EQ(tramix_session_highlight_line(session, 99), 0);
+  EXPECT_EQ(Inks(session).at("A"), plain.at("A"));
+  EXPECT_EQ(tramix_session_highlight_line(nullptr, 0), 0);
+  tramix_session_destroy(session);
+}
+
 }  // namespace
