@@ -196,8 +196,6 @@ function answer(bits, now = false) {
   if (bits & Edit && !applyToolEdit()) applyEdit();
   if (bits & Marks) {
     ++state.runs;
-    // The caret's line may make other objects now.
-    if (state.highlightedLine >= 0 && !state.relationShown) state.engine.highlightLine(state.highlightedLine);
     state.hovered = null;
     showMarks();
   }
