@@ -550,6 +550,20 @@ TRAMIX_API int32_t tramix_nearest_solution(FigureHandle h, int32_t first, int32_
  * recomputed, as DRAWFIG does without a surface. */
 TRAMIX_API int32_t tramix_dependents(FigureHandle h, int32_t place, int32_t *places, int32_t capacity);
 
+/* ---- Extensions: hidden objects shown ----------------------------------- */
+
+/* 52. Whether DRAWFIG draws the objects CACHER hides too, faintly: in a third
+ * of their colour over two thirds of the background colour (in black and
+ * white, light grey), through the same pens, brushes and text colours as any
+ * object, so every surface shows them without knowing of it; and whether
+ * tramix_object_at picks them like the others. Nothing else changes: they stay
+ * hidden for GETINFO, SAUVERFIG, the grab of SELECTIONPOINT, CHERCHEPOINT and
+ * SELECTIONPROCHE, and for LIMITESFIG. The setting is the view's, kept through
+ * RESETFIG and CHARGEFICHIER; off when a figure is made, and while it is off
+ * every export draws exactly as without it. Returns false for an invalid
+ * handle. */
+TRAMIX_API bool tramix_show_hidden(FigureHandle h, bool show);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

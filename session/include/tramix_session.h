@@ -87,9 +87,14 @@ TRAMIX_API const char *tramix_session_text(const TramixSession *session, size_t 
 /* Empties the figure and runs every line of the page in order, keeping what
  * the engine says of each. A live run does not run when the median time of the
  * last three runs passed TRAMIX_SESSION_BUDGET_NS: the status text then says
- * "F9 pour redessiner" until the runs are fast again. A live run waits while a
- * point is held; any other run first ends the drag, whose edit then waits.
- * Returns the TRAMIX_SESSION_ bits for the host (0 when nothing ran). */
+ * "F9 pour redessiner" until the runs are fast again. Then, when the only
+ * change since the last run is whole lines added at the end of the page (what
+ * a construction written at the end makes), a live run runs those lines alone
+ * on the figure as it stands, adding their marks, so that a construction shows
+ * at once on a big page; it is not timed, and live runs still wait for F9. A
+ * live run waits while a point is held; any other run first ends the drag,
+ * whose edit then waits. Returns the TRAMIX_SESSION_ bits for the host (0 when
+ * nothing ran). */
 #define TRAMIX_SESSION_BUDGET_NS 100000000
 TRAMIX_API int tramix_session_run(TramixSession *session, int how);
 /* Whether live runs wait for F9. */
@@ -508,21 +513,37 @@ typedef struct TramixMenuItem {
   char Caption[64];  /* UTF-8 */
 } TramixMenuItem;
 
-/* Item number index of that object's menu, in the order to show them, into
- * *out (may be null); returns how many items the object's menu has (0 when
- * there is no such object). */
+/* Item number index of that object's menu (the first object of that name,
+ * UTF-8, folded as the engine folds it, measures aside), in the order to show
+ * them, into *out (may be null); returns how many items the object's menu has
+ * (0 when there is no such object). The order: "Cacher" ("Montrer", checked,
+ * when it is hidden), "Choisir", then for a point "Fixer" (a free point only)
+ * and "Trace", for a line, segment or half-line "Pointillé", "Épais" and
+ * "Mixte", then "Supprimer…" and "Renommer…". Hidden, chosen, fixed and
+ * traced are read from the figure; of the three line styles, each replacing
+ * the one before, the one checked is that of the last line of the page after
+ * the object's own that names it with POINTILLE, EPAIS or MIXTE. */
 TRAMIX_API int32_t tramix_session_object_menu(const TramixSession *session, const char *name, size_t length,
                                               int32_t index, TramixMenuItem *out);
-/* Carries out one of the menu's toggles (CACHER to MIXTE) on the object: its
- * name is written in a line of the command (after its line, as a tool
- * writes), or, when the item is checked, taken out of every such line, a
- * line left empty going too. One edit (TRAMIX_SESSION_EDIT, taken with
- * tramix_session_tool_take_edit); false, with the reason in the tool's
- * status, when refused. */
+/* Carries out one of the menu's toggles (CACHER to MIXTE) on the object.
+ * Unchecked: the line "CACHER(A)" is written where a tool writes its lines
+ * (after the caret's line when the text has the focus, never before the
+ * object's line; else at the end). Checked: the name is taken out of every
+ * line of that command after the object's line, with the separator before it;
+ * a line left with no name goes, the line's other names and spacing and every
+ * other line stay. One edit (TRAMIX_SESSION_EDIT | TRAMIX_SESSION_STATUS,
+ * taken with tramix_session_tool_take_edit). 0, with the reason in the tool's
+ * status, when refused: a read-only page, no such object, an item its menu
+ * does not have, or a checked item no line of the page makes so (a macro's
+ * body did); 0 too for SUPPRIMER, RENOMMER and any other number. */
 TRAMIX_API int tramix_session_menu_command(TramixSession *session, const char *name, size_t length, int command);
 
-/* "Montrer les objets cachés": hidden objects drawn faintly and picked by the
- * tools, the hover and the menu. Returns TRAMIX_SESSION_REDRAW. */
+/* "Montrer les objets cachés": hidden objects drawn faintly by DRAWFIG (in a
+ * third of their colour over the background, tramix_show_hidden) and picked
+ * by the tools, tramix_session_object_at and the menu request; a press still
+ * grabs only the points that are shown, and the page text, a saved figure and
+ * GETINFO stay as they are. Kept through every run until the next call; off
+ * for a new session. Returns TRAMIX_SESSION_REDRAW. */
 TRAMIX_API int tramix_session_show_hidden(TramixSession *session, bool show);
 TRAMIX_API bool tramix_session_hidden_shown(const TramixSession *session);
 

@@ -456,4 +456,25 @@ int tramix_session_highlight_line(TramixSession *session, int32_t line) {
   return session ? Guarded(0, [&] { return session->page.HighlightLine(line); }) : 0;
 }
 
+int32_t tramix_session_object_menu(const TramixSession *session, const char *name, size_t length, int32_t index,
+                                   TramixMenuItem *out) {
+  if (out) *out = TramixMenuItem{};
+  if (!session) return 0;
+  return Guarded(0, [&] {
+    const std::vector<TramixMenuItem> items = session->tools.MenuOf(EngineName(name, length));
+    if (out && index >= 0 && static_cast<std::size_t>(index) < items.size()) *out = items[static_cast<std::size_t>(index)];
+    return static_cast<int32_t>(items.size());
+  });
+}
+
+int tramix_session_menu_command(TramixSession *session, const char *name, size_t length, int command) {
+  return session ? Guarded(0, [&] { return session->tools.MenuCommand(EngineName(name, length), command); }) : 0;
+}
+
+int tramix_session_show_hidden(TramixSession *session, bool show) {
+  return session ? session->page.ShowHidden(show) : 0;
+}
+
+bool tramix_session_hidden_shown(const TramixSession *session) { return session && session->page.HiddenShown(); }
+
 }  // extern "C"

@@ -445,6 +445,41 @@ int TTools::Value(std::string_view utf8) {
 
 // ---- Writing the statement ----
 
+TTextEdit TTools::Placed(const std::vector<std::string> &lines, int32_t after, const std::string &made) const {
+  const std::string &all = page_.Text();
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = all.find('\n'); at != std::string::npos; at = all.find('\n', at + 1)) starts.push_back(at + 1);
+  const int32_t count = static_cast<int32_t>(starts.size());
+  int32_t at = count;  // insert before this line; count: at the end
+  if (caretFocused_ && caretLine_ >= 0 && caretLine_ + 1 < count) at = std::max(caretLine_, after) + 1;
+  std::string block;
+  for (const std::string &line : lines) block += line + "\n";
+  TTextEdit edit;
+  if (at >= count) {
+    // At the end: after the last line end, or after a line end of its own.
+    edit.Begin = edit.End = all.size();
+    if (all.empty()) {
+      block.pop_back();
+      edit.Line = 0;
+    } else if (all.back() == '\n') {
+      edit.Line = count - 1;
+    } else {
+      block.insert(0, "\n");
+      block.pop_back();
+      edit.Line = count;
+    }
+  } else {
+    edit.Begin = edit.End = starts[static_cast<std::size_t>(at)];
+    edit.Line = at;
+  }
+  edit.Text = block;
+  std::size_t name = block.rfind("\n" + made + " = ");
+  name = block.rfind(made + " = ", 0) == 0 ? 0 : name == std::string::npos ? name : name + 1;
+  edit.SelectBegin = edit.Begin + (made.empty() || name == std::string::npos ? 0 : name);
+  edit.SelectEnd = edit.SelectBegin + (name == std::string::npos ? 0 : made.size());
+  return edit;
+}
+
 int TTools::Finish(std::string_view value) {
   const FigureHandle figure = page_.Figure();
   const double unit = GETUNIT(figure);
@@ -557,38 +592,7 @@ int TTools::Finish(std::string_view value) {
     if (engine.Cut) return Refuse("Ligne trop longue (plus de 255 octets) : construction refusée");
   }
 
-  // Where the lines go.
-  const std::string &all = page_.Text();
-  std::vector<std::size_t> starts{0};
-  for (std::size_t at = all.find('\n'); at != std::string::npos; at = all.find('\n', at + 1)) starts.push_back(at + 1);
-  const int32_t count = static_cast<int32_t>(starts.size());
-  int32_t at = count;  // insert before this line; count: at the end
-  if (caretFocused_ && caretLine_ >= 0 && caretLine_ + 1 < count) at = std::max(caretLine_, after) + 1;
-  std::string block;
-  for (const std::string &line : lines) block += line + "\n";
-  TTextEdit edit;
-  if (at >= count) {
-    // At the end: after the last line end, or after a line end of its own.
-    edit.Begin = edit.End = all.size();
-    if (all.empty()) {
-      block.pop_back();
-      edit.Line = 0;
-    } else if (all.back() == '\n') {
-      edit.Line = count - 1;
-    } else {
-      block.insert(0, "\n");
-      block.pop_back();
-      edit.Line = count;
-    }
-  } else {
-    edit.Begin = edit.End = starts[static_cast<std::size_t>(at)];
-    edit.Line = at;
-  }
-  edit.Text = block;
-  std::size_t name = block.rfind("\n" + made + " = ");
-  name = block.rfind(made + " = ", 0) == 0 ? 0 : name == std::string::npos ? name : name + 1;
-  edit.SelectBegin = edit.Begin + (made.empty() || name == std::string::npos ? 0 : name);
-  edit.SelectEnd = edit.SelectBegin + (name == std::string::npos ? 0 : made.size());
+  TTextEdit edit = Placed(lines, after, made);
   edit_ = std::move(edit);
   Reset();
   Restate();
@@ -644,6 +648,39 @@ bool SpanEdit(const std::string &text, const TLines &lines, const std::vector<st
   return true;
 }
 
+// Takes the names (folded) out of the arguments of the lines from `from` on
+// whose command `takes` (given the folded command word); a line left with no
+// argument goes. Each argument goes with the separator before it (after it
+// for the first), the rest stays as written.
+template <typename Takes>
+void TakeNamesOut(const std::string &text, const TLines &lines, std::size_t from,
+                  const std::vector<std::string> &names, Takes takes, std::vector<std::optional<std::string>> &changed,
+                  std::vector<bool> &removed) {
+  for (std::size_t i = from; i < lines.Count(); ++i) {
+    if (removed[i]) continue;
+    const std::string_view line = lines.Line(text, i);
+    const std::vector<TWord> words = WordsOf(line);
+    if (words.size() < 2 || words[0].kind != text::TTokenKind::CommandKeyword || !takes(words[0].folded)) continue;
+    std::vector<std::size_t> keep;
+    for (std::size_t w = 1; w < words.size(); ++w)
+      if (std::find(names.begin(), names.end(), words[w].folded) == names.end()) keep.push_back(w);
+    if (keep.size() + 1 == words.size()) continue;
+    if (keep.empty()) {
+      removed[i] = true;
+      continue;
+    }
+    std::string out(line.substr(0, words[1].begin));
+    bool firstKept = true;
+    for (std::size_t w : keep) {
+      if (!firstKept) out += line.substr(words[w - 1].end, words[w].begin - words[w - 1].end);
+      out += line.substr(words[w].begin, words[w].end - words[w].begin);
+      firstKept = false;
+    }
+    out += line.substr(words.back().end);
+    changed[i] = out;
+  }
+}
+
 }  // namespace
 
 std::string TTools::DeletePlan(std::string_view engineName) const {
@@ -696,34 +733,7 @@ bool TTools::Delete(std::string_view engineName, std::string *why) {
     names.push_back(Folded(NameAt(p)));
   }
   std::vector<std::optional<std::string>> changed(lines.Count());
-  for (std::size_t i = 0; i < lines.Count(); ++i) {
-    if (removed[i]) continue;
-    const std::string_view line = lines.Line(text, i);
-    const std::vector<TWord> words = WordsOf(line);
-    if (words.size() < 2 || words[0].kind != text::TTokenKind::CommandKeyword || !StyleCommand(words[0].folded))
-      continue;
-    std::vector<std::size_t> keep;
-    for (std::size_t w = 1; w < words.size(); ++w)
-      if (std::find(names.begin(), names.end(), words[w].folded) == names.end()) keep.push_back(w);
-    if (keep.size() + 1 == words.size()) continue;
-    if (keep.empty()) {
-      removed[i] = true;
-      continue;
-    }
-    // Each argument taken out with the separator before it (after it for the
-    // first), the rest as written.
-    std::string out(line.substr(0, words[1].begin));
-    bool firstKept = true;
-    for (std::size_t w = 1; w < words.size(); ++w) {
-      if (std::find(keep.begin(), keep.end(), w) == keep.end()) continue;
-      if (!firstKept) out += line.substr(words[w - 1].end, words[w].begin - words[w - 1].end);
-      out += line.substr(words[w].begin, words[w].end - words[w].begin);
-      firstKept = false;
-      // The separator between two kept words is the one written before this.
-    }
-    out += line.substr(words.back().end);
-    changed[i] = out;
-  }
+  TakeNamesOut(text, lines, 0, names, StyleCommand, changed, removed);
   TTextEdit edit;
   if (!SpanEdit(text, lines, changed, removed, edit)) return *why = "Rien à supprimer", false;
   edit_ = std::move(edit);
@@ -776,6 +786,101 @@ bool TTools::Rename(std::string_view engineName, std::string_view newEngineName,
   if (!SpanEdit(text, lines, changed, removed, edit)) return *why = "Aucune mention à changer", false;
   edit_ = std::move(edit);
   return true;
+}
+
+// ---- The object menu ----
+
+namespace {
+
+// The toggles by TRAMIX_MENU_ number, and the words of their lines.
+constexpr std::string_view ToggleWords[] = {"", "CACHER", "CHOISIR", "FIXER", "TRACE", "POINTILLE", "EPAIS", "MIXTE"};
+
+bool LineStyleCommand(std::string_view folded) {
+  return folded == ToggleWords[TRAMIX_MENU_POINTILLE] || folded == ToggleWords[TRAMIX_MENU_EPAIS] ||
+         folded == ToggleWords[TRAMIX_MENU_MIXTE];
+}
+
+TramixMenuItem Item(int command, bool checked, std::string_view caption) {
+  TramixMenuItem item{};
+  item.Command = command;
+  item.Checked = checked;
+  std::memcpy(item.Caption, caption.data(), std::min(caption.size(), sizeof item.Caption - 1));
+  return item;
+}
+
+}  // namespace
+
+std::string TTools::LineStyleOf(std::string_view folded, int32_t defined) const {
+  // Each of the three commands replaces the style the one before gave: the
+  // last line naming the object tells.
+  const std::string &text = page_.Text();
+  const TLines lines(text);
+  std::string style;
+  for (std::size_t i = static_cast<std::size_t>(std::max(defined + 1, 0)); i < lines.Count(); ++i) {
+    const std::vector<TWord> words = WordsOf(lines.Line(text, i));
+    if (words.size() < 2 || words[0].kind != text::TTokenKind::CommandKeyword || !LineStyleCommand(words[0].folded))
+      continue;
+    for (std::size_t w = 1; w < words.size(); ++w)
+      if (words[w].folded == folded) style = words[0].folded;
+  }
+  return style;
+}
+
+std::vector<TramixMenuItem> TTools::MenuOf(std::string_view engineName) const {
+  std::vector<TramixMenuItem> items;
+  const int32_t place = tramix_object_place(page_.Figure(), CountedText(engineName).data(), AnyObject);
+  TramixObject info;
+  if (place < 0 || !page_.ObjectInfo(engineName, info)) return items;
+  const int kind = KindAt(place);
+  const bool hidden = (info.Flags & TRAMIX_FLAG_VISIBLE) == 0;
+  items.push_back(Item(TRAMIX_MENU_CACHER, hidden, hidden ? "Montrer" : "Cacher"));
+  items.push_back(Item(TRAMIX_MENU_CHOISIR, info.Flags & TRAMIX_FLAG_CHOSEN, "Choisir"));
+  if (kind == TRAMIX_KIND_FREE_POINT)
+    items.push_back(Item(TRAMIX_MENU_FIXER, (info.Flags & TRAMIX_FLAG_MOVABLE) == 0, "Fixer"));
+  if (kind & Points) items.push_back(Item(TRAMIX_MENU_TRACE, info.Flags & TRAMIX_FLAG_TRACED, "Trace"));
+  if (kind & LineLike) {
+    const std::string style = LineStyleOf(Folded(engineName), tramix_object_statement(page_.Figure(), place));
+    items.push_back(Item(TRAMIX_MENU_POINTILLE, style == ToggleWords[TRAMIX_MENU_POINTILLE], "Pointillé"));
+    items.push_back(Item(TRAMIX_MENU_EPAIS, style == ToggleWords[TRAMIX_MENU_EPAIS], "Épais"));
+    items.push_back(Item(TRAMIX_MENU_MIXTE, style == ToggleWords[TRAMIX_MENU_MIXTE], "Mixte"));
+  }
+  items.push_back(Item(TRAMIX_MENU_SUPPRIMER, false, "Supprimer…"));
+  items.push_back(Item(TRAMIX_MENU_RENOMMER, false, "Renommer…"));
+  return items;
+}
+
+int TTools::MenuCommand(std::string_view engineName, int command) {
+  // A refusal answers 0, as the host's "false", with the reason in the status.
+  auto Refused = [&](std::string why) {
+    status_ = std::move(why);
+    return 0;
+  };
+  if (command < TRAMIX_MENU_CACHER || command > TRAMIX_MENU_MIXTE) return 0;
+  if (readOnly_) return Refused(readOnlyReason_);
+  const std::vector<TramixMenuItem> items = MenuOf(engineName);
+  if (items.empty()) return Refused("Aucun objet de ce nom");
+  const auto item = std::find_if(items.begin(), items.end(), [&](const TramixMenuItem &i) { return i.Command == command; });
+  if (item == items.end()) return Refused("Cet objet ne convient pas ici");
+  const int32_t place = tramix_object_place(page_.Figure(), CountedText(engineName).data(), AnyObject);
+  const int32_t defined = tramix_object_statement(page_.Figure(), place);
+  const std::string_view word = ToggleWords[command];
+  if (!item->Checked) {
+    // The name as the engine keeps it, written as the tools write.
+    edit_ = Placed({std::string(word) + "(" + FromWindows1252(NameAt(place)) + ")"}, defined, std::string());
+  } else {
+    const std::string &text = page_.Text();
+    const TLines lines(text);
+    std::vector<std::optional<std::string>> changed(lines.Count());
+    std::vector<bool> removed(lines.Count(), false);
+    TakeNamesOut(text, lines, static_cast<std::size_t>(std::max(defined + 1, 0)), {Folded(engineName)},
+                 [&](std::string_view folded) { return folded == word; }, changed, removed);
+    TTextEdit edit;
+    // Set by a macro's body, or by nothing the page says.
+    if (!SpanEdit(text, lines, changed, removed, edit)) return Refused("Aucune ligne de la page à changer");
+    edit_ = std::move(edit);
+  }
+  Restate();
+  return TRAMIX_SESSION_EDIT | TRAMIX_SESSION_STATUS;
 }
 
 }  // namespace tramix::session

@@ -53,6 +53,11 @@ class TTools {
   bool Delete(std::string_view engineName, std::string *why);
   bool Rename(std::string_view engineName, std::string_view newEngineName, std::string *why);
 
+  // The object menu's items in order, and one of its toggles carried out as
+  // an edit (TRAMIX_SESSION_EDIT), or refused with the reason in the status.
+  std::vector<TramixMenuItem> MenuOf(std::string_view engineName) const;
+  int MenuCommand(std::string_view engineName, int command);
+
   // The line that made the object of that name (a macro call's for its
   // objects).
   int32_t LineOfObject(std::string_view engineName) const;
@@ -76,6 +81,13 @@ class TTools {
   int KindAt(int32_t place) const;
   int Take(const TPick &pick);
   int Finish(std::string_view value);
+  // The edit that writes lines where the tools write: after the caret's line
+  // when the text has the focus, never before line after, else at the end;
+  // made is the name to select.
+  // POINTILLE, EPAIS or MIXTE, whichever the page's lines after the
+  // object's line (defined) set last for that folded name; empty for none.
+  std::string LineStyleOf(std::string_view folded, int32_t defined) const;
+  TTextEdit Placed(const std::vector<std::string> &lines, int32_t after, const std::string &made) const;
   int Refuse(std::string text);
   bool PointPlace(const TPick &pick, double &x, double &y) const;
   void UpdatePreview(double x, double y);

@@ -135,7 +135,8 @@ int TPageSession::HighlightLine(int32_t line) {
 
 int TPageSession::Run(int how) {
   const bool wasOver = OverBudget();
-  if (!(how & TRAMIX_RUN_NOW) && (wasOver || mode_ == TMode::Drag)) return 0;
+  if (!(how & TRAMIX_RUN_NOW) && mode_ == TMode::Drag) return 0;
+  if (!(how & TRAMIX_RUN_NOW) && wasOver) return RunAppended();
   // The run replaces the held point: its drag ends first.
   const int ended = mode_ == TMode::Drag ? EndDrag() : 0;
   if (how & TRAMIX_RUN_NEW_SEED) seed_ = Mix(seed_ + 0x9E3779B97F4A7C15ULL);
@@ -145,16 +146,40 @@ int TPageSession::Run(int how) {
     tramix_highlight(figure_, reinterpret_cast<const unsigned char *>(highlight_.data()));
   marks_.clear();
   errors_ = warnings_ = 0;
+  made_.assign(lineStarts_.size() - 1, TMade{});
+  seen_.clear();
+  ranLines_ = 0;
+  RunLines();
+  durations_.push_back(Now() - started);
+  if (durations_.size() > 3) durations_.erase(durations_.begin());
+  int result = ended | TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
+  if (OverBudget() != wasOver) result |= TRAMIX_SESSION_STATUS;
+  return result;
+}
+
+int TPageSession::RunAppended() {
+  // Only lines added after the last line end the run saw, and only when the
+  // lines it ran stand as they were.
+  if (!ranWhole_ || edit_ || text_.size() <= ran_.size() || text_.compare(0, ran_.size(), ran_) != 0 ||
+      ran_.find('\x1A') != std::string::npos)
+    return 0;
+  if (!ran_.empty() && ran_.back() != '\n' && text_[ran_.size()] != '\n') return 0;
+  made_.resize(lineStarts_.size() - 1, TMade{});
+  RunLines();
+  return TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
+}
+
+void TPageSession::RunLines() {
   const std::size_t lines = lineStarts_.size() - 1;
-  made_.assign(lines, TMade{});
+  // A last line left empty runs when something is written on it, so that the
+  // engine's count of statements stays each line's number.
+  const std::size_t last = lines > 0 && LineText(lines - 1).empty() ? lines - 1 : lines;
   // Nothing after a Ctrl-Z is read, as in a figure file.
   const std::size_t stop = text_.find('\x1A');
-  // How many lines of each text went before: the occurrence that tells two
-  // identical lines' random values apart.
-  std::unordered_map<uint64_t, uint32_t> seen;
   std::array<unsigned char, 256> counted;
   TramixDiagnostic d;
-  for (std::size_t i = 0; i < lines; ++i) {
+  ranWhole_ = !edit_;
+  for (std::size_t i = ranLines_; i < last; ++i) {
     if (stop != std::string::npos && lineStarts_[i] > stop) break;
     std::string_view line = LineText(i);
     // An edit the host has still to make is run as made, so the figure keeps
@@ -169,7 +194,7 @@ int TPageSession::Run(int how) {
     if (stop != std::string::npos && lineStarts_[i] + line.size() > stop) line = line.substr(0, stop - lineStarts_[i]);
     ToEngineLine(line, scratch_);
     const uint64_t hash = HashOf(line);
-    const uint32_t occurrence = seen[hash]++;
+    const uint32_t occurrence = seen_[hash]++;
     tramix_set_random_state(Mix(seed_ ^ Mix(hash + occurrence)));
     counted[0] = static_cast<unsigned char>(scratch_.Length);
     std::memcpy(counted.data() + 1, scratch_.Bytes.data(), scratch_.Length);
@@ -193,22 +218,19 @@ int TPageSession::Run(int how) {
     }
     if (d.Severity == TRAMIX_SEVERITY_NONE || cutTold) continue;
     const auto first = static_cast<std::size_t>(std::max<int16_t>(d.First, 0));
-    const auto last = static_cast<std::size_t>(std::max<int16_t>(d.Last, d.First));
+    const auto lastByte = static_cast<std::size_t>(std::max<int16_t>(d.Last, d.First));
     marks_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(scratch_.OffsetOf(first)),
-                      static_cast<int32_t>(scratch_.OffsetOf(last)), d.Severity, d.Problem,
+                      static_cast<int32_t>(scratch_.OffsetOf(lastByte)), d.Severity, d.Problem,
                       FromWindows1252(std::string_view(reinterpret_cast<const char *>(d.Message + 1), d.Message[0]))});
     ++(d.Severity == TRAMIX_SEVERITY_ERROR ? errors_ : warnings_);
   }
+  ranLines_ = last;
+  ran_ = text_;
   // The caret's line may make other objects now.
   if (highlightLine_ >= 0) {
     highlight_.clear();
     HighlightLine(highlightLine_);
   }
-  durations_.push_back(Now() - started);
-  if (durations_.size() > 3) durations_.erase(durations_.begin());
-  int result = ended | TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS;
-  if (OverBudget() != wasOver) result |= TRAMIX_SESSION_STATUS;
-  return result;
 }
 
 int32_t TPageSession::FindMark(int32_t line, int direction) const {
@@ -509,6 +531,12 @@ bool TPageSession::TakeEdit(TramixEdit &out) {
 }
 
 // ---- The view ----
+
+int TPageSession::ShowHidden(bool show) {
+  hiddenShown_ = show;
+  tramix_show_hidden(figure_, show);
+  return TRAMIX_SESSION_REDRAW;
+}
 
 int TPageSession::SetSize(int16_t width, int16_t height) {
   width_ = width;

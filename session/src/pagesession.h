@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pagetext.h"
@@ -77,6 +78,9 @@ class TPageSession {
   // The names of the objects a line made (a macro call's line: its body's).
   std::vector<std::string> ObjectsOfLine(int32_t line) const;
 
+  int ShowHidden(bool show);
+  bool HiddenShown() const { return hiddenShown_; }
+
   int SetSize(int16_t width, int16_t height);
   int16_t Width() const { return width_; }
   int16_t Height() const { return height_; }
@@ -111,6 +115,11 @@ class TPageSession {
   };
 
   void SplitLines();
+  // Live runs over the budget: the lines appended since the last run, run on
+  // the figure as it stands, when nothing else changed.
+  int RunAppended();
+  // Runs the lines from ranLines_ on, keeping what the engine says of each.
+  void RunLines();
   std::string_view LineText(std::size_t line) const;
   int64_t Now() const;
   // The point a pointer of that kind at (x, y) would take, in engine bytes.
@@ -136,6 +145,14 @@ class TPageSession {
   std::vector<int64_t> durations_;  // the last three runs, oldest first
   std::vector<TMark> marks_;
   std::vector<TMade> made_;  // by line; length 0 when the line made no named object
+  // How many lines of each text went before: the occurrence that tells two
+  // identical lines' random values apart.
+  std::unordered_map<uint64_t, uint32_t> seen_;
+  // The text the runs since the last whole one read, how many of its lines
+  // ran, and whether they ran as the text has them (no drag's edit waited).
+  std::string ran_;
+  std::size_t ranLines_ = 0;
+  bool ranWhole_ = false;
   int errors_ = 0;
   int warnings_ = 0;
 
@@ -153,6 +170,7 @@ class TPageSession {
   // The caret's line whose objects are highlighted, or -1 when highlight_
   // holds names the host gave.
   int32_t highlightLine_ = -1;
+  bool hiddenShown_ = false;
 };
 
 }  // namespace tramix::session

@@ -370,4 +370,207 @@ TEST(ObjectAt, EveryKindPointsFirstThenTheNearest) {
   EXPECT_STREQ(at.Name, "D1");
 }
 
+// The object's menu as captions, a checked item marked with "*".
+std::string MenuText(TramixSession *session, const char *name) {
+  std::string out;
+  TramixMenuItem item;
+  for (int32_t i = 0, n = tramix_session_object_menu(session, name, std::strlen(name), 0, nullptr); i < n; ++i) {
+    tramix_session_object_menu(session, name, std::strlen(name), i, &item);
+    out += (i ? " " : "") + std::string(item.Checked ? "*" : "") + item.Caption;
+  }
+  return out;
+}
+
+constexpr std::string_view Styled =
+    "; odd spacing and comments kept\n"
+    "A = POINT(0 , 0)\n"
+    "B   =  POINT( 4 ,0 )\n"
+    "C = POINT(0 , 3)\n"
+    "S1 = SEGMENT( A ,B )\n"
+    "I = MILIEU(S1)\n"
+    "' the styles\n"
+    "CACHER( C , B )\n"
+    "POINTILLE(S1)\n"
+    "EPAIS( S1 ,I)\n"
+    "TRACE(A)\n"
+    "CHOISIR(B)";
+
+TEST(ObjectMenu, ItemsByKindCheckedAsTheFigureIs) {
+  THost host;
+  tramix_session_set_text(host.session, Styled.data(), Styled.size());
+  host.Run();
+  EXPECT_EQ(MenuText(host.session, "b"), "*Montrer *Choisir Fixer Trace Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "A"), "Cacher Choisir Fixer *Trace Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "I"), "Cacher Choisir Trace Supprimer… Renommer…");
+  // The last of POINTILLE, EPAIS and MIXTE naming it is its style.
+  EXPECT_EQ(MenuText(host.session, "S1"), "Cacher Choisir Pointillé *Épais Mixte Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "Z"), "");
+  const std::string circle = std::string(Styled) + "\nK1 = CERCLE(A, 2)\nFIXER(A)";
+  tramix_session_set_text(host.session, circle.data(), circle.size());
+  host.Run();
+  EXPECT_EQ(MenuText(host.session, "K1"), "Cacher Choisir Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "A"), "Cacher Choisir *Fixer *Trace Supprimer… Renommer…");
+}
+
+// Each toggle is one edit that changes only the line and the words concerned:
+// a checked one takes the name out of every line of its command, an unchecked
+// one writes the command where a tool writes. The page is Styled each time.
+TEST(ObjectMenu, TogglesChangeOnlyTheWordsConcerned) {
+  struct {
+    const char *name;
+    int command;
+    int caret;  // the focused caret's line, -1 when the text has no focus
+    const char *from, *to;  // the page's first "from" becomes "to"
+  } const cases[] = {
+      {"B", TRAMIX_MENU_CACHER, -1, "CACHER( C , B )", "CACHER( C )"},
+      {"C", TRAMIX_MENU_CACHER, -1, "CACHER( C , B )", "CACHER( B )"},
+      {"S1", TRAMIX_MENU_EPAIS, -1, "EPAIS( S1 ,I)", "EPAIS( I)"},
+      {"A", TRAMIX_MENU_TRACE, -1, "TRACE(A)\n", ""},
+      {"B", TRAMIX_MENU_CHOISIR, -1, "\nCHOISIR(B)", ""},  // the last line, without its line end
+      {"S1", TRAMIX_MENU_MIXTE, -1, "CHOISIR(B)", "CHOISIR(B)\nMIXTE(S1)"},
+      {"A", TRAMIX_MENU_FIXER, -1, "CHOISIR(B)", "CHOISIR(B)\nFIXER(A)"},
+      // After the caret's line, never before the object's own.
+      {"C", TRAMIX_MENU_TRACE, 0, "C = POINT(0 , 3)\n", "C = POINT(0 , 3)\nTRACE(C)\n"},
+      {"A", TRAMIX_MENU_CHOISIR, 8, "POINTILLE(S1)\n", "POINTILLE(S1)\nCHOISIR(A)\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.command));
+    THost host;
+    tramix_session_set_text(host.session, Styled.data(), Styled.size());
+    host.Run();
+    tramix_session_tool_caret(host.session, c.caret, c.caret >= 0);
+    TramixMenuItem before;
+    int32_t index = 0;
+    while (tramix_session_object_menu(host.session, c.name, std::strlen(c.name), index, &before) > index &&
+           before.Command != c.command)
+      ++index;
+    ASSERT_EQ(before.Command, c.command);
+    const int result = tramix_session_menu_command(host.session, c.name, std::strlen(c.name), c.command);
+    ASSERT_TRUE(result & TRAMIX_SESSION_EDIT);
+    host.Take(result);
+    std::string expected(Styled);
+    expected.replace(expected.find(c.from), std::strlen(c.from), c.to);
+    EXPECT_EQ(TextOf(host.session), expected);
+    TramixMenuItem after;
+    tramix_session_object_menu(host.session, c.name, std::strlen(c.name), index, &after);
+    EXPECT_NE(after.Checked, before.Checked) << "the figure follows the page";
+  }
+}
+
+TEST(ObjectMenu, RefusalsSayWhy) {
+  THost host;
+  tramix_session_set_text(host.session, Styled.data(), Styled.size());
+  host.Run();
+  TramixToolEdit edit;
+  EXPECT_EQ(tramix_session_menu_command(host.session, "S1", 2, TRAMIX_MENU_FIXER), 0);
+  EXPECT_EQ(host.Status(), "Cet objet ne convient pas ici");
+  EXPECT_EQ(tramix_session_menu_command(host.session, "Z", 1, TRAMIX_MENU_CACHER), 0);
+  EXPECT_EQ(host.Status(), "Aucun objet de ce nom");
+  EXPECT_EQ(tramix_session_menu_command(host.session, "A", 1, TRAMIX_MENU_SUPPRIMER), 0);
+  tramix_session_tool_read_only(host.session, true, "Fichier en lecture seule", 24);
+  EXPECT_EQ(tramix_session_menu_command(host.session, "A", 1, TRAMIX_MENU_CACHER), 0);
+  EXPECT_EQ(host.Status(), "Fichier en lecture seule");
+  EXPECT_FALSE(tramix_session_tool_take_edit(host.session, &edit));
+  EXPECT_EQ(TextOf(host.session), Styled);
+}
+
+// Hidden objects shown are picked by the tools, the menu and object_at, and
+// stay shown through the runs; the menu's Montrer takes the name out.
+TEST(HiddenShown, PickedByToolsAndMenuAcrossRuns) {
+  THost host;
+  TramixSession *s = host.session;
+  const std::string text = "A = POINT(0 , 0)\nB = POINT(5 , 0)\nS1 = SEGMENT(A, B)\nCACHER(S1, B)\n";
+  tramix_session_set_text(s, text.data(), text.size());
+  host.Run();
+  TramixObjectAt at;
+  EXPECT_FALSE(tramix_session_object_at(s, TRAMIX_POINTER_MOUSE, THost::X(2.5), THost::Y(0), &at));
+  EXPECT_FALSE(tramix_session_hidden_shown(s));
+  EXPECT_EQ(tramix_session_show_hidden(s, true), TRAMIX_SESSION_REDRAW);
+  EXPECT_TRUE(tramix_session_hidden_shown(s));
+  host.Run();
+  ASSERT_TRUE(tramix_session_object_at(s, TRAMIX_POINTER_MOUSE, THost::X(2.5), THost::Y(0), &at));
+  EXPECT_STREQ(at.Name, "S1");
+  EXPECT_EQ(at.Flags & TRAMIX_FLAG_VISIBLE, 0);
+  // The hidden B is taken, not a new point made over it.
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_MILIEU));
+  for (double x : {0.0, 5.0}) {
+    host.Take(tramix_session_tool_move(s, TRAMIX_POINTER_MOUSE, THost::X(x), THost::Y(0)));
+    host.Take(tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, THost::X(x), THost::Y(0)));
+  }
+  EXPECT_EQ(TextOf(s), text + "C = MILIEU(A, B)\n");
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_NONE));
+  EXPECT_EQ(MenuText(s, "S1"), "*Montrer Choisir Pointillé Épais Mixte Supprimer… Renommer…");
+  host.Take(tramix_session_menu_command(s, "S1", 2, TRAMIX_MENU_CACHER));
+  EXPECT_EQ(TextOf(s), "A = POINT(0 , 0)\nB = POINT(5 , 0)\nS1 = SEGMENT(A, B)\nCACHER(B)\nC = MILIEU(A, B)\n");
+  EXPECT_EQ(MenuText(s, "S1"), "Cacher Choisir Pointillé Épais Mixte Supprimer… Renommer…");
+  tramix_session_show_hidden(s, false);
+  ASSERT_TRUE(tramix_session_object_at(s, TRAMIX_POINTER_MOUSE, THost::X(5), THost::Y(0), &at));
+  EXPECT_STREQ(at.Name, "S1") << "the hidden B is not picked any more";
+  EXPECT_EQ(tramix_session_show_hidden(nullptr, true), 0);
+}
+
+// Over the budget, live runs wait for F9, but a construction written at the end
+// of the page runs at once: its lines alone, on the figure as it stands, with
+// their marks. Any other change still waits.
+TEST(OverBudget, AppendedLinesRunAtOnce) {
+  THost host;
+  TramixSession *s = host.session;
+  struct {
+    int64_t now = 0;
+    static int64_t Slow(void *context) { return *static_cast<int64_t *>(context) += 150000000; }
+  } clock;
+  tramix_session_set_clock(s, &decltype(clock)::Slow, &clock.now);
+  const std::string text = "A = POINT(0 , 0)\nR = POINT";
+  tramix_session_set_text(s, text.data(), text.size());
+  host.Run();
+  ASSERT_TRUE(tramix_session_over_budget(s));
+  double rx = 0, ry = 0;
+  ASSERT_TRUE(tramix_session_point(s, "R", 1, &rx, &ry));
+  EXPECT_EQ(tramix_session_run(s, TRAMIX_RUN_LIVE), 0) << "nothing changed";
+  // A whole run would draw the random point again from the new seed.
+  tramix_session_set_seed(s, 12345);
+  auto live = [&](const std::string &appended) {
+    const std::string now = TextOf(s);
+    tramix_session_replace(s, now.size(), now.size(), appended.data(), appended.size());
+    return tramix_session_run(s, TRAMIX_RUN_LIVE);
+  };
+  // A tool's edit at the end, after a last line without its line end.
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_SEGMENT));
+  for (double x : {0.0, 5.0}) {
+    tramix_session_tool_move(s, TRAMIX_POINTER_MOUSE, THost::X(x), THost::Y(0));
+    const int result = tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, THost::X(x), THost::Y(0));
+    if (!(result & TRAMIX_SESSION_EDIT)) continue;
+    TramixToolEdit edit;
+    ASSERT_TRUE(tramix_session_tool_take_edit(s, &edit));
+    tramix_session_replace(s, edit.Begin, edit.End, edit.Text, edit.Length);
+    EXPECT_EQ(tramix_session_run(s, TRAMIX_RUN_LIVE), TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS);
+  }
+  EXPECT_EQ(TextOf(s), text + "\nB = POINT(5 , 0)\nS1 = SEGMENT(A, B)");
+  TramixObject segment;
+  ASSERT_TRUE(tramix_session_object(s, "S1", 2, &segment));
+  EXPECT_EQ(tramix_session_line_of(s, "S1", 2), 3);
+  double x = 0, y = 0;
+  ASSERT_TRUE(tramix_session_point(s, "R", 1, &x, &y));
+  EXPECT_EQ(x, rx) << "the lines before ran again";
+  // With the marks of the new lines.
+  EXPECT_EQ(live("\nC = MILIEU(Z, A)\nD = POINT(1 , 1)\n"), TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS);
+  EXPECT_TRUE(tramix_session_point(s, "D", 1, &x, &y));
+  ASSERT_EQ(tramix_session_mark(s, 0, nullptr), 1);
+  TramixMark mark;
+  tramix_session_mark(s, 0, &mark);
+  EXPECT_EQ(mark.Line, 4);
+  EXPECT_EQ(tramix_session_line_at(s, TRAMIX_POINTER_MOUSE, THost::X(1), THost::Y(1)), 5);
+  char status[64];
+  tramix_session_status(s, status, sizeof status);
+  EXPECT_STREQ(status, "F9 pour redessiner");
+  // After a last line end too; words added to the last line, or any change
+  // before, wait for F9.
+  EXPECT_EQ(live("E = POINT(2 , 2)"), TRAMIX_SESSION_REDRAW | TRAMIX_SESSION_MARKS);
+  EXPECT_EQ(live("0"), 0);
+  tramix_session_replace(s, 0, 1, "F", 1);
+  EXPECT_EQ(live("\nG = POINT(3 , 3)"), 0);
+  EXPECT_FALSE(tramix_session_point(s, "G", 1, &x, &y));
+  EXPECT_TRUE(tramix_session_point(s, "A", 1, &x, &y));
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ long double DrawnDistance(const TGeoObject &object, long double x, long double y
       return PointDistance(a->X + t * dx, a->Y + t * dy, x, y);
     }
   }
-  return object.Distance(x, y);
+  return object.ShapeDistance(x, y);
 }
 
 void NoteParent(void *context, const TGeoObject &child, const TGeoObject *parent) {
@@ -620,7 +620,7 @@ int32_t tramix_object_at(FigureHandle h, int16_t x, int16_t y, int16_t reach, in
       long double bestDistance = within;
       for (const auto &object : figure->Construction->Objects()) {
         if ((object->Kind & kinds & mask) == 0 || object->Kind == KindMeasure) continue;
-        if (!IsUsable(object.get()) || !IsVisible(object.get())) continue;
+        if (!IsUsable(object.get()) || (!IsVisible(object.get()) && !figure->ShowHidden)) continue;
         const long double d = DrawnDistance(*object, at.X, at.Y);
         if (d >= 0 && d <= bestDistance) {
           best = object.get();
@@ -699,6 +699,13 @@ int32_t tramix_dependents(FigureHandle h, int32_t place, int32_t *places, int32_
     }
     return count;
   });
+}
+
+bool tramix_show_hidden(FigureHandle h, bool show) {
+  TFigure *figure = FigureOf(h);
+  if (!figure) return false;
+  figure->ShowHidden = show;
+  return true;
 }
 
 }  // extern "C"

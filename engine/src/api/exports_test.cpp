@@ -400,6 +400,48 @@ TEST_F(Pointing, StatementsAndDependents) {
   EXPECT_EQ(tramix_object_statement(h, 0), -1);
 }
 
+// Hidden objects shown: drawn in a faint ink through the usual pens and
+// picked, while nothing else tells them apart; off again, drawn as before.
+TEST_F(Pointing, HiddenObjectsShownFaintlyAndPicked) {
+  const auto visible = InksOf(h);
+  tramix::Exec(h, "CACHER(S, O)");
+  const auto hidden = InksOf(h);
+  const std::string infoS = InfoOf(h, "S");
+  EXPECT_EQ(hidden.count("S"), 0u);
+  EXPECT_EQ(tramix_object_at(h, 125, 101, 6, 127), -1);
+  ASSERT_TRUE(tramix_show_hidden(h, true));
+  EXPECT_EQ(NameAt(h, tramix_object_at(h, 125, 101, 6, 127)), "S");
+  EXPECT_EQ(NameAt(h, tramix_object_at(h, 101, 51, 6, 127)), "O");  // a point first, as when shown
+  // A third of the ink over the default white background.
+  auto faint = [](uint32_t ink) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) out |= ((ink >> shift & 0xFF) + 2 * 0xFF) / 3 << shift;
+    return out;
+  };
+  const auto shown = InksOf(h);
+  for (const char *name : {"S", "O"}) {
+    ASSERT_EQ(shown.count(name), 1u) << name;
+    std::set<uint32_t> expected;
+    for (uint32_t ink : visible.at(name)) expected.insert(faint(ink));
+    EXPECT_EQ(shown.at(name), expected) << name;
+  }
+  EXPECT_EQ(shown.at("A"), visible.at("A"));
+  MODENOIRETBLANC(h);
+  EXPECT_EQ(InksOf(h).at("S"), std::set<uint32_t>{0xAAAAAA});
+  MODECOULEUR(h);
+  // Still hidden for what the figure tells and for the grab.
+  EXPECT_EQ(InfoOf(h, "S"), infoS);
+  EXPECT_EQ(tramix::PointAt(h, 100, 50, 6), "");
+  RESETFIG(h);
+  tramix::Exec(h, "A = POINT(0 , 0)");
+  tramix::Exec(h, "CACHER(A)");
+  EXPECT_EQ(InksOf(h).count("A"), 1u) << "kept through RESETFIG";
+  ASSERT_TRUE(tramix_show_hidden(h, false));
+  EXPECT_EQ(InksOf(h).count("A"), 0u);
+  EXPECT_EQ(tramix_object_at(h, 100, 100, 6, 127), -1);
+  EXPECT_FALSE(tramix_show_hidden(0, true));
+}
+
 TEST(Extensions, MacroObjectsHaveTheirCallsStatement) {
   FigureHandle h = CREATEFIG(200, 200);
   tramix::SetMacroPath(h, TRAMIX_EXAMPLES "/tramix.mac");

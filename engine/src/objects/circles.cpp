@@ -16,8 +16,8 @@ void TCircle::Place(long double radius) {
   if (!std::isfinite(Radius)) MarkUndefined(this);
 }
 
-long double TCircle::Distance(long double x, long double y) const {
-  if (!IsUsable(this) || !IsVisible(this)) return -1;
+long double TCircle::ShapeDistance(long double x, long double y) const {
+  if (!IsUsable(this)) return -1;
   return std::fabs(Radius - PointDistance(CentreX, CentreY, x, y));
 }
 

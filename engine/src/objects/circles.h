@@ -9,7 +9,7 @@ namespace tramix {
 
 class TCircle : public TGeoObject {
  public:
-  long double Distance(long double x, long double y) const override;
+  long double ShapeDistance(long double x, long double y) const override;
   int ComputedValues(double *values[MaxComputedValues]) override {
     values[0] = &CentreX;
     values[1] = &CentreY;

@@ -69,7 +69,11 @@ std::optional<double> ParseNumber(std::string_view token) {
   return value;
 }
 
-long double TGeoObject::Distance(long double, long double) const { return -1; }
+long double TGeoObject::Distance(long double x, long double y) const {
+  return IsVisible(this) ? ShapeDistance(x, y) : -1;
+}
+
+long double TGeoObject::ShapeDistance(long double, long double) const { return -1; }
 
 std::string_view TGeoObject::UndefinedBecause(std::initializer_list<const TGeoObject *> parents,
                                               std::string_view own) {
@@ -121,8 +125,8 @@ bool TGeoObject::BeginCompute(std::initializer_list<const TGeoObject *> parents)
 
 std::string_view NameOf(const TGeoObject *o) { return o ? o->Name.View() : std::string_view(); }
 
-long double TGeoPoint::Distance(long double x, long double y) const {
-  if (!IsUsable(this) || !IsVisible(this)) return -1;
+long double TGeoPoint::ShapeDistance(long double x, long double y) const {
+  if (!IsUsable(this)) return -1;
   return PointDistance(X, Y, x, y);
 }
 

@@ -87,8 +87,11 @@ class TGeoObject {
 
   // Brings the object's values up to date from its parents.
   virtual void Compute() {}
-  // Distance from a figure position for the hit test; -1 when it cannot be measured.
-  virtual long double Distance(long double x, long double y) const;
+  // Distance from a figure position for the hit test; -1 when it cannot be
+  // measured or the object is hidden.
+  long double Distance(long double x, long double y) const;
+  // The same, hidden or not: what is shown of hidden objects is picked too.
+  virtual long double ShapeDistance(long double x, long double y) const;
   // The statement that rebuilds the object, at most 255 bytes. pixelsPerUnit
   // is the scale the figure is viewed at: a free point's numbers are written
   // finely enough to bring it back within MaxWrittenDriftPixels of its place.
@@ -149,7 +152,7 @@ std::string_view NameOf(const TGeoObject *o);
 class TGeoPoint : public TGeoObject {
  public:
   explicit TGeoPoint(std::string_view name) : TGeoObject(name) { Kind = KindDependentPoint; }
-  long double Distance(long double x, long double y) const override;
+  long double ShapeDistance(long double x, long double y) const override;
   int ComputedValues(double *values[MaxComputedValues]) override {
     values[0] = &X;
     values[1] = &Y;

@@ -33,8 +33,8 @@ void TLine::Compute() {
   if (IsZero(CoefA) && IsZero(CoefB)) MarkUndefined(this);
 }
 
-long double TLine::Distance(long double x, long double y) const {
-  if (!IsUsable(this) || !IsVisible(this)) return -1;
+long double TLine::ShapeDistance(long double x, long double y) const {
+  if (!IsUsable(this)) return -1;
   const long double a = CoefA, b = CoefB;
   return std::fabs(a * x + b * y + CoefC) / std::sqrt(a * a + b * b);
 }

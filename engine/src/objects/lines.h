@@ -16,7 +16,7 @@ class TLine : public TGeoObject {
   // A line, segment or half-line (kind KindLine, KindSegment or KindRay) through a and b.
   TLine(std::string_view name, uint8_t kind, TGeoPoint *a, TGeoPoint *b);
   void Compute() override;
-  long double Distance(long double x, long double y) const override;
+  long double ShapeDistance(long double x, long double y) const override;
   std::string SourceText(double pixelsPerUnit) const override;
   std::string_view UndefinedReason() const override {
     return UndefinedBecause({Ref1, Ref2}, "ses deux points sont confondus");

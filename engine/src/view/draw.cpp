@@ -32,9 +32,20 @@ int ObjectColour(const TView &figure, const TGeoObject *object) {
   return construction.DrawingColour;
 }
 
+// A third of the ink over two thirds of the background.
+uint32_t Faint(uint32_t ink, uint32_t background) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= ((ink >> shift & 0xFF) + 2 * (background >> shift & 0xFF)) / 3 << shift;
+  return out;
+}
+
 uint32_t InkOf(const TView &figure, const TGeoObject *object) {
-  if (!figure.ColourMode) return Black;
-  return LookupColour(ObjectColour(figure, object));
+  const uint32_t ink = figure.ColourMode ? LookupColour(ObjectColour(figure, object)) : Black;
+  // Only drawn while hidden objects are shown: faint, through the same pen and
+  // text calls, so every surface shows it as it is.
+  if (object == nullptr || IsVisible(object)) return ink;
+  return Faint(ink, LookupColour(figure.ColourMode ? figure.Construction->BackgroundColour : WhiteIndex));
 }
 
 bool IsLineLike(const TGeoObject *object) {
@@ -462,7 +473,7 @@ void DrawFigure(TView &figure, TramixSurface *surface) {
   {
     TSelection font(*surface, MakeLabelFont(figure, *surface));
     for (const auto &object : figure.Construction->Objects()) {
-      if (object == nullptr || !IsVisible(object.get()) || !IsUsable(object.get())) continue;
+      if (object == nullptr || (!IsVisible(object.get()) && !figure.ShowHidden) || !IsUsable(object.get())) continue;
       const std::string_view name = object->Name.View();
       surface->BeginObject(name.data(), static_cast<int>(name.size()));
       DrawObject(figure, *surface, *object);

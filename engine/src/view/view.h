@@ -50,6 +50,9 @@ struct TView {
   // chosen, so that showing objects never changes what is saved. Places past
   // its end are not highlighted.
   std::vector<bool> Highlighted;
+  // Hidden objects drawn faintly and picked by tramix_object_at, for the user
+  // who looks for what a page hides; what is saved stays as it is.
+  bool ShowHidden = false;
 };
 
 struct TDevicePoint {
