@@ -1354,7 +1354,7 @@ describe('the figure and its text pointing at each other', () => {
     'S = SEGMENT(A , b)',
     'I = MILIEU( A,b)',
     'K = CERCLE(I, b)',
-    'CHOISIR( b )',
+    'CHOISIR( b , S )',
   ].join('\n');
   const selected = (page) => page.evaluate(() => {
     const { view } = window.tramix;
@@ -1497,7 +1497,8 @@ describe('the figure and its text pointing at each other', () => {
       assert.equal(await active(page), 'figure');
       // A press outside closes it too.
       await menuAt(page, -2, 0, device);
-      await page.mouse.click(5, 5);
+      const footer = await (await page.$('footer')).boundingBox();
+      await page.mouse.click(footer.x + footer.width / 2, footer.y + footer.height / 2);
       assert.equal(await menuShown(page), false);
 
       await menuAt(page, -2, 0, device);
@@ -1517,11 +1518,11 @@ describe('the figure and its text pointing at each other', () => {
       assert.equal(await text(page), figure);
       await undoOnce(page, hidden, 'Montrer');
       await undoOnce(page, figure, 'Cacher');
-      // A checked toggle takes the name out, and the line it leaves empty.
-      await menuAt(page, 4, 0, device);
+      // A checked toggle takes the name out of its line.
+      await menuAt(page, -2, 0, device);
       assert.ok((await menuItems(page)).some(([c, checked]) => c === 'Choisir' && checked === 'true'));
       await choose(page, 'Choisir', device);
-      assert.equal(await text(page), figure.split('\n').slice(0, -1).join('\n'));
+      assert.equal(await text(page), figure.replace('CHOISIR( b , S )', 'CHOISIR( b )'));
       await undoOnce(page, figure, 'Choisir');
       assert.deepEqual(page.errors, []);
       await page.close();
@@ -1549,7 +1550,7 @@ describe('the figure and its text pointing at each other', () => {
     await choose(page, 'Renommer…', 'touch');
     assert.deepEqual(dialogs.pop(), ['prompt', 'Nouveau nom de B :', 'B']);
     const renamed = ['; b is the second point', 'A = POINT(-4 , 0)', 'P  =  point( 4,0 )', 'S = SEGMENT(A , P)', 'I = MILIEU( A,P)',
-      'K = CERCLE(I, P)', 'CHOISIR( P )'].join('\n');
+      'K = CERCLE(I, P)', 'CHOISIR( P , S )'].join('\n');
     assert.equal(await text(page), renamed);
     assert.equal(await made(page, 'P'), true);
     // A name in use is refused, and the status says why.
