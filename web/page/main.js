@@ -445,10 +445,8 @@ function openMenu() {
 }
 
 function closeObjectMenu() {
-  if (objectMenu.hidden) return false;
   objectMenu.hidden = true;
   objectMenu.replaceChildren();
-  return true;
 }
 
 // A menu command on the object: its edit goes into the text as a
@@ -536,7 +534,6 @@ canvas.addEventListener('pointerdown', (event) => {
   }
   const kind = state.engine.kindOf(event.pointerType);
   const at = toCanvas(event);
-  state.menuAt = { x: event.clientX, y: event.clientY };
   if (state.tool) {
     // A tool takes the press as its click, once the pointer's candidate is
     // the one under it.
@@ -546,6 +543,7 @@ canvas.addEventListener('pointerdown', (event) => {
     say(state.engine.toolStatus());
     return;
   }
+  state.menuAt = { x: event.clientX, y: event.clientY };
   // still: no farther than ClickSlop from the press, alone, no menu asked.
   const pointer = { ...at, kind, button, timer: 0, still: state.pointers.size === 0 };
   for (const other of state.pointers.values()) other.still = false;
