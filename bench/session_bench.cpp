@@ -38,6 +38,31 @@ void BM_RunPage(benchmark::State &state) {
 }
 BENCHMARK(BM_RunPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Over the run budget, a line written at the end of a page of that many lines
+// and the live run after it, which runs that line alone.
+void BM_AppendedLiveRun(benchmark::State &state) {
+  TramixSession *session = tramix_session_create(800, 600);
+  int64_t now = 0;
+  tramix_session_set_clock(
+      session, [](void *clock) { return *static_cast<int64_t *>(clock) += TRAMIX_SESSION_BUDGET_NS + 1; }, &now);
+  std::string text = Page(static_cast<int>(state.range(0)));
+  tramix_session_set_text(session, text.data(), text.size());
+  tramix_session_run(session, TRAMIX_RUN_NOW);
+  int64_t added = 0;
+  for (auto _ : state) {
+    const std::string line = "Q" + std::to_string(added++ % 100000) + " = MILIEU(P0, P1)\n";
+    size_t length = 0;
+    tramix_session_text(session, &length);
+    tramix_session_replace(session, length, length, line.data(), line.size());
+    if (tramix_session_run(session, TRAMIX_RUN_LIVE) == 0) {
+      state.SkipWithError("the appended line did not run");
+      break;
+    }
+  }
+  tramix_session_destroy(session);
+}
+BENCHMARK(BM_AppendedLiveRun)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_LineStyles(benchmark::State &state) {
   const std::string line = "K = CERCLE(MILIEU1, 2.5e1)   ' the circle about the midpoint";
   TramixTokenStyle styles[64];

@@ -564,6 +564,17 @@ TRAMIX_API int32_t tramix_dependents(FigureHandle h, int32_t place, int32_t *pla
  * handle. */
 TRAMIX_API bool tramix_show_hidden(FigureHandle h, bool show);
 
+/* ---- Extensions: the macro file's names ---------------------------------- */
+
+/* 53. Writes into result256 (may be null) the name of macro number index, from
+ * 0, of the figure's macro file (SETMACROPATH), as the file writes it after
+ * MACRO, and returns how many names there are: those of the file's first
+ * TRAMIX_MAX_MACRO_NAMES macros, the ones an unknown word is matched against.
+ * The file is read again only once it changed. An index out of range writes
+ * the empty text; a missing or unreadable file and an invalid handle give 0
+ * and the empty text. */
+TRAMIX_API int32_t tramix_macro_name(FigureHandle h, int32_t index, unsigned char *result256);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

@@ -366,8 +366,9 @@ TRAMIX_API void tramix_session_free(void *memory);
  * told back with tramix_session_replace, then run). Where a point is expected
  * a click on the background makes one, its own POINT line first. Names are
  * fresh: points A...Z then A1..., lines D1..., segments S1..., half-lines R1...,
- * circles K1...; a name is free when no object and no word of the page folds
- * to it. The new lines go after the caret's line when the text has focus, but
+ * circles K1...; a name is free when no object, no word of the page and no
+ * macro of the figure's macro file (tramix_macro_name) folds to it, and only
+ * names the language takes as names are given. The new lines go after the caret's line when the text has focus, but
  * never before the last line defining one of their parents; else at the end. */
 
 #define TRAMIX_TOOL_NONE 0 /* the pointer drags points and the view */
@@ -441,7 +442,10 @@ TRAMIX_API void tramix_session_tool_caret(TramixSession *session, int32_t line, 
  * candidate under it and the preview follow. */
 TRAMIX_API int tramix_session_tool_move(TramixSession *session, int kind, int32_t x, int32_t y);
 /* A click with a tool chosen: the primary button takes the highlighted
- * candidate (or makes a point), the secondary cancels what is under way. */
+ * candidate (or makes a point), the secondary cancels what is under way. A
+ * click outside the drawing area by more than the kind's reach, on nothing
+ * the step takes, or on a candidate that is no longer defined (the arrow keys
+ * kept it through a run) builds nothing and says why in the status. */
 TRAMIX_API int tramix_session_tool_click(TramixSession *session, int kind, int button, int32_t x, int32_t y);
 /* A key (TRAMIX_KEY_...); 0 when the tool does not take it (arrows then pan). */
 TRAMIX_API int tramix_session_tool_key(TramixSession *session, int key);

@@ -147,6 +147,11 @@ std::vector<std::string> TTools::UsedNames() const {
     tramix_object_name(figure, i, name.data());
     used.push_back(Folded(FromCounted(name.data())));
   }
+  // Never a macro's name, which the page would read as the macro's word.
+  for (int32_t i = 0, n = tramix_macro_name(figure, 0, nullptr); i < n; ++i) {
+    tramix_macro_name(figure, i, name.data());
+    used.push_back(Folded(FromCounted(name.data())));
+  }
   const std::string &all = page_.Text();
   for (std::size_t begin = 0; begin <= all.size();) {
     std::size_t end = all.find('\n', begin);
@@ -343,13 +348,12 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
     return Refuse("Cliquez dans la figure");
   const double fx = FigureX(x), fy = FigureY(y);
   // The candidate the arrow keys chose stays when the click is where it was
-  // shown.
+  // shown and the same objects stand there: a run since may have changed them.
   const bool same = std::fabs(fx - pointerX_) * GETUNIT(page_.Figure()) < 0.5 &&
                     std::fabs(fy - pointerY_) * GETUNIT(page_.Figure()) < 0.5;
-  if (!same) {
-    candidates_ = CandidatesAt(kind, x, y, StepMask());
-    chosen_ = 0;
-  }
+  const std::vector<int32_t> shown = std::move(candidates_);
+  candidates_ = CandidatesAt(kind, x, y, StepMask());
+  if (!same || candidates_ != shown) chosen_ = 0;
   pointerX_ = fx;
   pointerY_ = fy;
   const int mask = StepMask();
@@ -365,6 +369,10 @@ int TTools::Click(int kind, int button, int32_t x, int32_t y) {
 
 int TTools::Take(const TPick &pick) {
   const TToolShape &shape = Shapes[tool_];
+  // A candidate the arrow keys kept through a run may have lost its place.
+  TramixObject info;
+  if (!pick.name.empty() && (!page_.ObjectInfo(pick.name, info) || (info.Flags & TRAMIX_FLAG_DEFINED) == 0))
+    return Refuse("Cet objet n'est pas défini");
   if (tool_ == TRAMIX_TOOL_POLYGONE) {
     // A click on the first vertex closes the polygon, even one not yet
     // written.

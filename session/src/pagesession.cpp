@@ -349,7 +349,11 @@ bool TPageSession::ObjectAt(int kind, int32_t x, int32_t y, TramixObjectAt &out)
   std::memcpy(out.Name, utf8.data(), std::min(utf8.size(), sizeof out.Name - 1));
   if (!name.empty()) {
     const std::string statement = FromWindows1252(StatementOf(figure_, name));
-    std::memcpy(out.Statement, statement.data(), std::min(statement.size(), sizeof out.Statement - 1));
+    // Cut, if it must be, before a character, never inside one.
+    std::size_t length = std::min(statement.size(), sizeof out.Statement - 1);
+    while (length < statement.size() && length > 0 && (static_cast<unsigned char>(statement[length]) & 0xC0) == 0x80)
+      --length;
+    std::memcpy(out.Statement, statement.data(), length);
   }
   return true;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -571,6 +573,56 @@ TEST(OverBudget, AppendedLinesRunAtOnce) {
   EXPECT_EQ(live("\nG = POINT(3 , 3)"), 0);
   EXPECT_FALSE(tramix_session_point(s, "G", 1, &x, &y));
   EXPECT_TRUE(tramix_session_point(s, "A", 1, &x, &y));
+}
+
+// Fresh names are never a macro's name, folded as the engine folds it.
+TEST(FreshNames, NeverAMacrosName) {
+  THost host;
+  TramixSession *s = host.session;
+  const std::string path = ::testing::TempDir() + "short_names.mac";
+  std::ofstream(path, std::ios::binary) << "MACRO a(P1)  un point\r\nDEBUT\r\nRESULT = MILIEU(P1, P1)\r\nFIN\r\n"
+                                        << "MACRO D1(P1, P2)\r\nDEBUT\r\nRESULT = DROITE(P1, P2)\r\nFIN\r\n";
+  SETMACROPATH(tramix_session_figure(s),
+               reinterpret_cast<const unsigned char *>((std::string(1, static_cast<char>(path.size())) + path).data()));
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_DROITE));
+  for (double x : {0.0, 5.0}) {
+    host.Take(tramix_session_tool_move(s, TRAMIX_POINTER_MOUSE, THost::X(x), THost::Y(0)));
+    host.Take(tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, THost::X(x), THost::Y(0)));
+  }
+  EXPECT_EQ(TextOf(s), "B = POINT(0 , 0)\nC = POINT(5 , 0)\nD2 = DROITE(B, C)");
+  std::remove(path.c_str());
+}
+
+// A click far outside the figure, or a candidate that lost its place in a
+// run since it was shown, builds nothing and says why.
+TEST(Refusals, FarClicksAndUndefinedCandidates) {
+  THost host;
+  TramixSession *s = host.session;
+  const std::string text = "A = POINT(0 , 0)\nB = POINT(5 , 0)\nD1 = DROITE(A, B)\n";
+  tramix_session_set_text(s, text.data(), text.size());
+  host.Run();
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_POINT));
+  for (int32_t far : {TRAMIX_MAX_COORDINATE + 1, INT32_MAX, INT32_MIN}) {
+    host.Take(tramix_session_tool_move(s, TRAMIX_POINTER_MOUSE, far, 150));
+    host.Take(tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, far, 150));
+    EXPECT_EQ(host.Status(), "Cliquez dans la figure") << far;
+    host.Take(tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, 200, far));
+    EXPECT_EQ(host.Status(), "Cliquez dans la figure") << far;
+  }
+  host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_PARALLELE));
+  host.Take(tramix_session_tool_move(s, TRAMIX_POINTER_MOUSE, THost::X(3), THost::Y(0)));
+  char name[16];
+  tramix_session_tool_candidate(s, name, sizeof name);
+  ASSERT_STREQ(name, "D1");
+  // B comes onto A: D1 has no direction any more.
+  const std::size_t at = text.find("5 , 0");
+  tramix_session_replace(s, at, at + 1, "0", 1);
+  host.Run();
+  EXPECT_EQ(tramix_session_tool_key(s, TRAMIX_KEY_ENTER), TRAMIX_SESSION_STATUS);
+  EXPECT_EQ(host.Status(), "Cet objet n'est pas défini");
+  host.Take(tramix_session_tool_click(s, TRAMIX_POINTER_MOUSE, TRAMIX_BUTTON_PRIMARY, THost::X(3), THost::Y(0)));
+  EXPECT_EQ(host.Status(), "Aucun objet utilisable ici");
+  EXPECT_EQ(host.edits, 0);
 }
 
 }  // namespace

@@ -708,4 +708,16 @@ bool tramix_show_hidden(FigureHandle h, bool show) {
   return true;
 }
 
+int32_t tramix_macro_name(FigureHandle h, int32_t index, unsigned char *result256) {
+  return Guarded(0, [&]() -> int32_t {
+    WriteCounted(result256, std::string_view());
+    const TFigure *figure = FigureOf(h);
+    if (!figure) return 0;
+    const std::vector<std::string> &names = MacroNames(figure->Construction->MacroFile);
+    if (index >= 0 && static_cast<std::size_t>(index) < names.size())
+      WriteCounted(result256, std::string_view(names[static_cast<std::size_t>(index)]).substr(0, MaxLineBytes));
+    return static_cast<int32_t>(names.size());
+  });
+}
+
 }  // extern "C"

@@ -442,6 +442,22 @@ TEST_F(Pointing, HiddenObjectsShownFaintlyAndPicked) {
   EXPECT_FALSE(tramix_show_hidden(0, true));
 }
 
+TEST(Extensions, MacroNamesOfTheFigure) {
+  FigureHandle h = CREATEFIG(200, 200);
+  std::array<unsigned char, 256> name{};
+  tramix::SetMacroPath(h, "nowhere/none.mac");
+  EXPECT_EQ(tramix_macro_name(h, 0, name.data()), 0);
+  tramix::SetMacroPath(h, TRAMIX_EXAMPLES "/tramix.mac");
+  EXPECT_EQ(tramix_macro_name(h, 0, name.data()), 10);
+  EXPECT_EQ(tramix::FromCounted(name.data()), "DIAMETRE");
+  EXPECT_EQ(tramix_macro_name(h, 1, name.data()), 10);
+  EXPECT_EQ(tramix::FromCounted(name.data()), "MEDIATRICE");
+  EXPECT_EQ(tramix_macro_name(h, 10, name.data()), 10);
+  EXPECT_EQ(name[0], 0);
+  EXPECT_EQ(tramix_macro_name(0, 0, name.data()), 0);
+  DESTROYFIG(&h);
+}
+
 TEST(Extensions, MacroObjectsHaveTheirCallsStatement) {
   FigureHandle h = CREATEFIG(200, 200);
   tramix::SetMacroPath(h, TRAMIX_EXAMPLES "/tramix.mac");
