@@ -27,6 +27,8 @@ const Records = {
   form: { Encoding: 'i32', LineEnd: 'i32', FinalEnd: 'i32', Unusual: 'i32' },
   preview: { Kind: 'i32', X1: 'f64', Y1: 'f64', X2: 'f64', Y2: 'f64', Radius: 'f64' },
   toolEdit: { Begin: 'i64', End: 'i64', SelectBegin: 'i64', SelectEnd: 'i64', Length: 'i64', Text: 'pointer', Line: 'i32' },
+  objectAt: { Kind: 'i32', Flags: 'i32', Line: 'i32', Defined: 'i32', Name: 'text', Statement: 'text' },
+  menuItem: { Command: 'i32', Checked: 'i32', Caption: 'text' },
 };
 // A waiting tool's keys (TRAMIX_KEY_...).
 export const ToolKeys = { Escape: 1, Enter: 2, ArrowRight: 3, ArrowDown: 3, ArrowLeft: 4, ArrowUp: 4 };
@@ -178,6 +180,17 @@ export async function createEngine(makeModule) {
     call(scratch, 1024);
     return readText(scratch);
   }
+  // A text of any length: once more in a buffer of its size when the scratch
+  // one was short.
+  function textOf(call) {
+    const length = call(scratch, 1024);
+    if (length < 1024) return readText(scratch);
+    const at = module._malloc(length + 1);
+    call(at, length + 1);
+    const text = readText(at);
+    module._free(at);
+    return text;
+  }
 
   let clockStep = 0;
   const engine = {
@@ -327,6 +340,43 @@ export async function createEngine(makeModule) {
     },
     // The line (from 0) that made the object under the pointer, or -1.
     lineAt: (kind, x, y) => module._tramix_session_line_at(session, kind, x, y),
+    // The name of any object under the pointer ('' for none), read at every
+    // move; the rest of what was found there, { Kind, Flags, Line, Defined,
+    // Name, Statement }, only when asked.
+    nameAt(kind, x, y) {
+      if (!module._tramix_session_object_at(session, kind, x, y, records.objectAt)) return '';
+      return readText(records.objectAt + layout.objectAt.offsets.Name);
+    },
+    foundAt: () => read('objectAt'),
+    // The statement the engine writes for the object of that name, '' when none.
+    statement: (name) => withText(name, (at, n) => textOf((t, c) => module._tramix_session_statement(session, at, n, t, c))),
+    // The object's menu, [{ Command, Checked, Caption }] in its order, and its
+    // commands: the toggles answer as any call, Supprimer and Renommer say
+    // whether they were done (the reason in toolStatus when not).
+    objectMenu(name) {
+      return withText(name, (at, n) => {
+        const items = [];
+        const count = module._tramix_session_object_menu(session, at, n, 0, 0);
+        for (let k = 0; k < count; ++k) {
+          module._tramix_session_object_menu(session, at, n, k, records.menuItem);
+          items.push(read('menuItem'));
+        }
+        return items;
+      });
+    },
+    menuCommand: (name, command) => withText(name, (at, n) => module._tramix_session_menu_command(session, at, n, command)),
+    deletePlan: (name) => withText(name, (at, n) => textOf((t, c) => module._tramix_session_delete_plan(session, at, n, t, c))),
+    deleteObject: (name) => !!withText(name, (at, n) => module._tramix_session_delete(session, at, n)),
+    rename(name, newName) {
+      const split = utf8Length(name);
+      return !!withText(name + newName, (at, n) => module._tramix_session_rename(session, at, split, at + split, n - split));
+    },
+    // "Montrer les objets cachés".
+    showHidden: (show) => module._tramix_session_show_hidden(session, show ? 1 : 0),
+    hiddenShown: () => !!module._tramix_session_hidden_shown(session),
+    // The objects of the caret's line highlighted (-1: none); answers Redraw
+    // when the highlight changed.
+    highlightLine: (line) => module._tramix_session_highlight_line(session, line),
 
     // The view.
     setSize: (width, height) => module._tramix_session_set_size(session, width, height),

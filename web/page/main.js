@@ -26,6 +26,12 @@ const MinScale = 1e-3, MaxScale = 1e5;
 // How long a finger stays down, and within how many pixels, to ask for the
 // menu of what is under it.
 const LongPressMs = 500, LongPressSlop = 8;
+// A press that never goes farther than this many pixels from where it went
+// down is a click: it shows the line of the object under it.
+const ClickSlop = 3;
+// The object menu's commands that ask first (TRAMIX_MENU_SUPPRIMER, _RENOMMER);
+// the others are toggles of the object's command lines.
+const MenuDelete = 8, MenuRename = 9;
 // The pixels of a wheel's notch, and the pixels an arrow key pans by.
 const WheelNotch = 100, ArrowStep = 20;
 
@@ -100,8 +106,20 @@ const state = {
   last: 0,
   edits: 0,
   runs: 0,
-  // The object of the last menu asked for: { Name, Line }.
+  // The object of the last menu asked for: { Name, Line }, and where the
+  // press that asked for it was, in the window.
   menu: null,
+  menuAt: { x: 0, y: 0 },
+  // The caret's line whose objects are highlighted (-1: none), and whether a
+  // relation chosen in "Propriétés" holds the highlight instead until the
+  // caret goes to another line.
+  highlightedLine: -1,
+  relationShown: false,
+  // "Montrer les objets cachés", kept from one page session to the next.
+  showHidden: false,
+  // The object the pointer last rested on, '' for none, null when it is to
+  // be told again (after a run, what stands there may have changed).
+  hovered: null,
   marks: [],
   frameTimes: [],
   firstFrameAt: 0,
@@ -181,6 +199,7 @@ function answer(bits, now = false) {
   if (bits & Edit && !applyToolEdit()) applyEdit();
   if (bits & Marks) {
     ++state.runs;
+    state.hovered = null;
     showMarks();
   }
   else if (bits & Status) showProblems();
@@ -269,18 +288,53 @@ function goToMark(direction) {
 // and the list stays.
 function chooseObjects(names) {
   state.relation = names;
+  state.relationShown = true;
   if (!state.candidate) state.engine.highlight(names);
   draw();
 }
 
 // The candidate a click or Enter would take, shown as chosen objects are
-// shown; a relation's objects come back once there is none.
+// shown; what was highlighted before it (a relation's objects, or the caret
+// line's) comes back once there is none.
 function showCandidate() {
   const name = state.tool ? state.engine.toolCandidate() : '';
   if (name === state.candidate) return;
   state.candidate = name;
-  state.engine.highlight(name ? [name] : state.relation);
+  if (name) state.engine.highlight([name]);
+  else if (state.relationShown) state.engine.highlight(state.relation);
+  else state.engine.highlightLine(state.highlightedLine);
   scheduleDraw();
+}
+
+// The caret on another line highlights what that line made; a candidate's
+// highlight keeps its place until it goes.
+function highlightCaretLine() {
+  const line = caretLine();
+  if (line === state.highlightedLine) return;
+  state.highlightedLine = line;
+  state.relationShown = false;
+  if (state.candidate) return;
+  if (state.engine.highlightLine(line) & Redraw) scheduleDraw();
+}
+
+// A line selected in the text and scrolled into view, the focus left where
+// it is.
+function selectLine(line) {
+  if (line < 0 || line >= view.state.doc.lines) return;
+  const { from, to } = view.state.doc.line(line + 1);
+  view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
+}
+
+// What the pointer rests on, "NAME : statement", told only when it is
+// another object.
+function showHover(kind, at) {
+  const name = state.engine.nameAt(kind, at.x, at.y);
+  if (name === state.hovered) return;
+  state.hovered = name;
+  const found = name ? state.engine.foundAt() : null;
+  const told = found ? (found.Statement ? `${found.Name} : ${found.Statement}` : found.Name) : '';
+  canvas.title = told;
+  $('hover').textContent = told;
 }
 
 // The numbers of a dragged point's line, as the session wrote them: one
@@ -390,15 +444,92 @@ function tellCaret() {
   state.engine?.toolCaret(caretLine(), view.hasFocus);
 }
 
-// The object's menu: the page has none of its own yet, so it takes the caret
-// to the object's line and names it.
+// ---- the object menu ----
+
+const objectMenu = $('object-menu');
+
+// The menu of the object the session found under the press, at the press,
+// its line selected in the text; the background has none.
 function openMenu() {
   state.menu = state.engine.menu();
   const { Name, Line } = state.menu;
-  if (!Name || Line < 0 || Line >= view.state.doc.lines) return;
-  view.dispatch({ selection: { anchor: view.state.doc.line(Line + 1).from }, scrollIntoView: true });
-  say(`${Name} : ligne ${Line + 1}`);
+  if (!Name) return;
+  selectLine(Line);
+  const statement = state.engine.statement(Name);
+  const title = document.createElement('div');
+  title.className = 'title';
+  title.id = 'object-menu-title';
+  title.textContent = statement ? `${Name} : ${statement}` : Name;
+  const items = state.engine.objectMenu(Name).map((item) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = item.Caption;
+    button.dataset.command = String(item.Command);
+    if (item.Command < MenuDelete) {
+      button.setAttribute('role', 'menuitemcheckbox');
+      button.setAttribute('aria-checked', String(!!item.Checked));
+    } else {
+      button.setAttribute('role', 'menuitem');
+    }
+    button.tabIndex = -1;
+    button.addEventListener('click', () => menuCommand(Name, item.Command));
+    return button;
+  });
+  objectMenu.replaceChildren(title, ...items);
+  objectMenu.hidden = false;
+  // Beside the press, and wholly on the screen however narrow it is.
+  const margin = 4;
+  const { width, height } = objectMenu.getBoundingClientRect();
+  const { x, y } = state.menuAt;
+  const below = y + margin + height <= window.innerHeight - margin;
+  objectMenu.style.left = `${Math.max(margin, Math.min(x + margin, window.innerWidth - width - margin))}px`;
+  objectMenu.style.top = `${Math.max(margin, below ? y + margin : y - margin - height)}px`;
+  items[0]?.focus();
 }
+
+function closeObjectMenu() {
+  objectMenu.hidden = true;
+  objectMenu.replaceChildren();
+}
+
+// A menu command on the object: its edit goes into the text as a
+// construction's does (one step of undo, then a run); a refusal says why.
+function menuCommand(name, command) {
+  closeObjectMenu();
+  canvas.focus();
+  let done;
+  if (command === MenuDelete) {
+    if (!window.confirm(`Supprimer ${state.engine.deletePlan(name)} ?`)) return;
+    done = state.engine.deleteObject(name);
+  } else if (command === MenuRename) {
+    const wanted = window.prompt(`Nouveau nom de ${name} :`, name);
+    if (wanted === null || wanted === name) return;
+    done = state.engine.rename(name, wanted);
+  } else {
+    done = state.engine.menuCommand(name, command) & Edit;
+  }
+  if (done) applyToolEdit();
+  else say(state.engine.toolStatus());
+}
+
+// A press anywhere else closes it, before the press does its own work (a
+// press on the figure may open it again).
+document.addEventListener('pointerdown', (event) => {
+  if (!event.target.closest('#object-menu')) closeObjectMenu();
+}, true);
+
+objectMenu.addEventListener('keydown', (event) => {
+  const items = [...objectMenu.querySelectorAll('button')];
+  const at = items.indexOf(document.activeElement);
+  const to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: items.length - 1 }[event.key];
+  if (to !== undefined) items[(to + items.length) % items.length].focus();
+  else if (event.key === 'Escape' || event.key === 'Tab') {
+    closeObjectMenu();
+    canvas.focus();
+  } else return;
+  event.preventDefault();
+  event.stopPropagation();
+});
 
 // ---- view: size, zoom, pan ----
 
@@ -459,12 +590,17 @@ canvas.addEventListener('pointerdown', (event) => {
     showCandidate();
     return;
   }
-  const pointer = { ...at, kind, timer: 0 };
+  state.menuAt = { x: event.clientX, y: event.clientY };
+  // still: no farther than ClickSlop from the press, alone, no menu asked.
+  const pointer = { ...at, kind, button, timer: 0, still: state.pointers.size === 0 };
+  for (const other of state.pointers.values()) other.still = false;
   state.pointers.set(event.pointerId, pointer);
   if (event.pointerType === 'touch') {
     pointer.timer = setTimeout(() => {
       pointer.timer = 0;
-      if (state.pointers.get(event.pointerId) === pointer) answer(state.engine.longPress(event.pointerId, pointer.x, pointer.y));
+      if (state.pointers.get(event.pointerId) !== pointer) return;
+      pointer.still = false;
+      answer(state.engine.longPress(event.pointerId, pointer.x, pointer.y));
     }, LongPressMs);
   }
   answer(state.engine.down(event.pointerId, kind, button, at.x, at.y));
@@ -473,6 +609,7 @@ canvas.addEventListener('pointerdown', (event) => {
 
 canvas.addEventListener('pointermove', (event) => {
   const at = toCanvas(event);
+  if (!event.buttons && event.pointerType !== 'touch') showHover(state.engine.kindOf(event.pointerType), at);
   if (state.tool) {
     answer(state.engine.toolMove(state.engine.kindOf(event.pointerType), at.x, at.y));
     showCandidate();
@@ -481,7 +618,9 @@ canvas.addEventListener('pointermove', (event) => {
   }
   const pointer = state.pointers.get(event.pointerId);
   if (pointer) {
-    if (pointer.timer && Math.hypot(at.x - pointer.x, at.y - pointer.y) > LongPressSlop) {
+    const away = Math.hypot(at.x - pointer.x, at.y - pointer.y);
+    if (away > ClickSlop) pointer.still = false;
+    if (pointer.timer && away > LongPressSlop) {
       clearTimeout(pointer.timer);
       pointer.timer = 0;
     }
@@ -498,9 +637,18 @@ function pointerEnd(event) {
   const at = toCanvas(event);
   answer(state.engine.up(event.pointerId, at.x, at.y));
   canvas.style.cursor = Cursors[state.engine.cursorAt(pointer.kind, at.x, at.y)];
+  // A click shows the line that made what it fell on.
+  if (event.type === 'pointerup' && pointer.still && pointer.button === 0 && Math.hypot(at.x - pointer.x, at.y - pointer.y) <= ClickSlop) {
+    selectLine(state.engine.lineAt(pointer.kind, at.x, at.y));
+  }
 }
 canvas.addEventListener('pointerup', pointerEnd);
 canvas.addEventListener('pointercancel', pointerEnd);
+canvas.addEventListener('pointerleave', () => {
+  state.hovered = '';
+  canvas.title = '';
+  $('hover').textContent = '';
+});
 // The secondary button asks the session for the object's menu instead.
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
@@ -550,6 +698,10 @@ function setText(text, name, modified = false, form = null) {
   state.candidate = '';
   state.engine.showView(scale, 0, 0);
   if (state.tool) state.engine.selectTool(state.tool);
+  if (state.showHidden) state.engine.showHidden(true);
+  state.highlightedLine = -1;
+  state.relationShown = false;
+  closeObjectMenu();
   state.engine.setText(text);
   state.fileName = name || 'figure.fig';
   state.fileForm = form;
@@ -761,6 +913,7 @@ const commands = {
   'cmd-zoom-out': () => answer(state.engine.zoom(-1)),
   'cmd-show-all': showAll,
   'cmd-properties': () => properties?.toggle(),
+  'cmd-hidden': toggleHidden,
   'cmd-png': exportPng,
   'cmd-svg': () => exportPicture('svg'),
   'cmd-tikz': () => exportPicture('tikz'),
@@ -772,6 +925,14 @@ const commands = {
 for (const [id, command] of Object.entries(commands)) $(id).addEventListener('click', command);
 // Undo and redo leave the caret where it was, and the keyboard of a phone up.
 for (const id of ['cmd-undo', 'cmd-redo']) $(id).addEventListener('mousedown', (event) => event.preventDefault());
+
+// "Montrer les objets cachés": hidden objects drawn faintly, and picked.
+function toggleHidden() {
+  state.showHidden = !state.showHidden;
+  answer(state.engine.showHidden(state.showHidden));
+  $('cmd-hidden').setAttribute('aria-pressed', String(state.engine.hiddenShown()));
+  state.hovered = null;
+}
 
 function updateHistoryButtons() {
   $('cmd-undo').disabled = undoDepth(view.state) === 0;
@@ -853,6 +1014,7 @@ const extensions = [
     }
     if (update.docChanged || update.selectionSet) showCaretMark();
     if (update.docChanged || update.selectionSet || update.focusChanged) tellCaret();
+    if (update.transactions.some((t) => t.selection)) highlightCaretLine();
   }),
 ];
 const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '', extensions }) });

@@ -114,6 +114,17 @@ EMSCRIPTEN_KEEPALIVE const int32_t *tramix_web_layout() {
       TRAMIX_FIELD(TramixToolEdit, Length),
       TRAMIX_FIELD(TramixToolEdit, Text),
       TRAMIX_FIELD(TramixToolEdit, Line),
+      sizeof(TramixObjectAt),
+      TRAMIX_FIELD(TramixObjectAt, Kind),
+      TRAMIX_FIELD(TramixObjectAt, Flags),
+      TRAMIX_FIELD(TramixObjectAt, Line),
+      TRAMIX_FIELD(TramixObjectAt, Defined),
+      TRAMIX_FIELD(TramixObjectAt, Name),
+      TRAMIX_FIELD(TramixObjectAt, Statement),
+      sizeof(TramixMenuItem),
+      TRAMIX_FIELD(TramixMenuItem, Command),
+      TRAMIX_FIELD(TramixMenuItem, Checked),
+      TRAMIX_FIELD(TramixMenuItem, Caption),
       -1,
   };
 #undef TRAMIX_FIELD

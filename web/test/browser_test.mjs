@@ -270,7 +270,8 @@ describe('the page from file://', () => {
       await page.keyboard.up('Control');
       await frame(page);
       assert.equal(await text(page), dragFigure);
-      await assertCross(page, await pixelOf(page, 3, 2), Green);
+      // The undo takes the caret back to a's line, which highlights a.
+      await assertCross(page, await pixelOf(page, 3, 2), [0x80, 0, 0]);
       await page.close();
     });
   }
@@ -737,7 +738,7 @@ describe('the page from file://', () => {
       .map((e) => [e.id, e.getBoundingClientRect()]).sort(([, a], [, b]) => a.bottom <= b.top ? -1 : b.bottom <= a.top ? 1 : a.left - b.left)
       .map(([id]) => id));
     assert.deepEqual(bar, ['cmd-new', 'cmd-open', 'cmd-save', 'examples', 'cmd-macros', 'cmd-undo', 'cmd-redo', 'cmd-run', 'cmd-zoom-in',
-      'cmd-zoom-out', 'cmd-properties', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
+      'cmd-zoom-out', 'cmd-properties', 'cmd-hidden', 'cmd-show-all', 'cmd-png', 'cmd-svg', 'cmd-tikz', 'cmd-link', 'link']);
     await page.close();
   });
 });
@@ -1647,5 +1648,242 @@ describe('building by pointing', () => {
       `page's, ${compared.apart} apart by 32 levels or more, and no dark pixel without ink within a pixel in the other`);
     assert.deepEqual(phone.errors, []);
     await phone.close();
+  });
+});
+
+// ---- The text and the figure pointing at each other, and the object menu ----
+
+describe('the figure and its text pointing at each other', () => {
+  // Comments, odd spacing and a name in a comment, so that the menu's edits
+  // show they change only the lines and words concerned.
+  const figure = [
+    '; b is the second point',
+    'A = POINT(-4 , 0)',
+    'b  =  point( 4,0 )',
+    'S = SEGMENT(A , b)',
+    'I = MILIEU( A,b)',
+    'K = CERCLE(I, b)',
+    'CHOISIR( b , S )',
+  ].join('\n');
+  const selected = (page) => page.evaluate(() => {
+    const { view } = window.tramix;
+    return view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to);
+  });
+  const active = (page) => page.evaluate(() => document.activeElement.id);
+  // Opens the figure at 20 px a unit about the origin; at(x, y) is the
+  // window's pixel of a figure point.
+  async function openFigure(text, size = viewport) {
+    const page = await open(figFragment(text), size);
+    await page.evaluate(() => { window.tramix.showView({ scale: 20, x: 0, y: 0 }); window.tramix.draw(); });
+    const box = await (await page.$('#figure')).boundingBox();
+    page.at = async (x, y) => {
+      const p = await pixelOf(page, x, y);
+      return { x: box.x + p.x, y: box.y + p.y };
+    };
+    return page;
+  }
+
+  it('selects the line of the object a click or a tap falls on, scrolled into view, the focus left on the figure', async () => {
+    // The lines far down the text, out of its view.
+    const long = [...Array(80).fill('; …'), figure].join('\n');
+    const page = await openFigure(long);
+    for (const device of ['mouse', 'touch']) {
+      const click = async (x, y) => {
+        const p = await page.at(x, y);
+        if (device === 'touch') await page.touchscreen.tap(p.x, p.y);
+        else await page.mouse.click(p.x, p.y);
+      };
+      for (const [x, y, line] of [[4, 0, 'b  =  point( 4,0 )'], [-2, 0, 'S = SEGMENT(A , b)'], [0, 4, 'K = CERCLE(I, b)'], [0, 0, 'I = MILIEU( A,b)']]) {
+        await page.evaluate(() => window.tramix.view.dispatch({ selection: { anchor: 0 } }));
+        await click(x, y);
+        assert.equal(await selected(page), line, `${device} at (${x}, ${y})`);
+        assert.equal(await active(page), 'figure', device);
+        const shown = await page.evaluate(() => {
+          const { view } = window.tramix;
+          const where = view.coordsAtPos(view.state.selection.main.from);
+          const box = view.scrollDOM.getBoundingClientRect();
+          return where !== null && where.top >= box.top && where.bottom <= box.bottom;
+        });
+        assert.ok(shown, `${device}: the line in view`);
+      }
+      // A press that moves, or falls on the background, selects nothing.
+      await page.evaluate(() => window.tramix.view.dispatch({ selection: { anchor: 0 } }));
+      const p = await page.at(4, 0);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await page.mouse.move(p.x + 4, p.y);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.up();
+      await click(2, 6);
+      assert.equal(await selected(page), '', `${device}: a drag and the background`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('highlights what the caret\'s line made', async () => {
+    const page = await openFigure(figure);
+    // The arms of A's and I's crosses that no line or circle crosses.
+    const arms = async () => {
+      const [a, i] = [await pixelOf(page, -4, 0), await pixelOf(page, 0, 0)];
+      const at = [[a, -2, 0], [a, -1, 0], [i, 0, -2], [i, 0, -1]].map(([p, dx, dy]) => ({ x: p.x + dx, y: p.y + dy }));
+      return (await pixels(page, at)).map((p) => p.join(','));
+    };
+    const [lit, free, plain] = ['128,0,0', Green.join(','), Black.join(',')];
+    await page.evaluate(() => {
+      const { view } = window.tramix;
+      view.focus();
+      view.dispatch({ selection: { anchor: view.state.doc.line(2).from } });
+    });
+    await frame(page);
+    assert.deepEqual(await arms(), [lit, lit, plain, plain]);
+    for (let k = 0; k < 3; ++k) await page.keyboard.press('ArrowDown');
+    await frame(page);
+    assert.deepEqual(await arms(), [free, free, lit, lit]);
+    assert.equal(await text(page), figure);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('tells the object the pointer rests on', async () => {
+    const page = await openFigure(figure);
+    const told = () => page.evaluate(() => [document.getElementById('hover').textContent, document.getElementById('figure').title]);
+    for (const [x, y, expected] of [[4, 0, 'B : B = POINT(4 , 0)'], [2, 6, ''], [-2, 0, 'S : S = SEGMENT(A,B)']]) {
+      const p = await page.at(x, y);
+      await page.mouse.move(p.x, p.y);
+      assert.deepEqual(await told(), [expected, expected], `at (${x}, ${y})`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  // The object menu's items as shown: [caption, checked or null].
+  const menuItems = (page) => page.$$eval('#object-menu button', (all) => all.map((b) => [b.textContent, b.getAttribute('aria-checked')]));
+  const menuShown = (page) => page.$eval('#object-menu', (m) => !m.hidden);
+  // Opens the menu of the object at (x, y) by a right click or a long press.
+  async function menuAt(page, x, y, device) {
+    const p = await page.at(x, y);
+    if (device === 'touch') {
+      const finger = await page.touchscreen.touchStart(p.x, p.y);
+      await page.waitForFunction(() => window.tramix.state.menu !== null && !document.getElementById('object-menu').hidden);
+      await finger.end();
+    } else {
+      await page.mouse.click(p.x, p.y, { button: 'right' });
+    }
+  }
+  async function choose(page, caption, device) {
+    const items = await page.$$('#object-menu button');
+    for (const item of items) {
+      if ((await item.evaluate((b) => b.textContent)) !== caption) continue;
+      const b = await item.boundingBox();
+      if (device === 'touch') await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+      else await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+      return;
+    }
+    assert.fail(`no ${caption} in ${JSON.stringify(await menuItems(page))}`);
+  }
+  const undoOnce = async (page, expected, where) => {
+    await page.click('#cmd-undo');
+    assert.equal(await text(page), expected, `${where}: undone in one step`);
+  };
+
+  for (const device of ['mouse', 'touch']) {
+    it(`hides an object from its menu and shows it again with the hidden objects shown, by ${device}`, async () => {
+      const page = await openFigure(figure);
+      await menuAt(page, -2, 0, device);
+      assert.match(await page.$eval('#object-menu .title', (t) => t.textContent), /^S : S = SEGMENT\(A,B\)$/);
+      const items = await menuItems(page);
+      for (const caption of ['Cacher', 'Choisir', 'Pointillé', 'Supprimer…', 'Renommer…']) {
+        assert.ok(items.some(([c]) => c === caption), `${caption} in ${JSON.stringify(items)}`);
+      }
+      // From the keyboard: the first item has the focus, the arrows go
+      // round, Escape closes and gives the figure the focus back.
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), items[0][0]);
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), items.at(-1)[0]);
+      await page.keyboard.press('Escape');
+      assert.equal(await menuShown(page), false);
+      assert.equal(await active(page), 'figure');
+      // A press outside closes it too.
+      await menuAt(page, -2, 0, device);
+      const footer = await (await page.$('footer')).boundingBox();
+      await page.mouse.click(footer.x + footer.width / 2, footer.y + footer.height / 2);
+      assert.equal(await menuShown(page), false);
+
+      await menuAt(page, -2, 0, device);
+      await choose(page, 'Cacher', device);
+      const hidden = await text(page);
+      const added = hidden.split('\n').filter((l) => !figure.split('\n').includes(l));
+      assert.equal(added.length, 1, hidden);
+      assert.match(added[0], /^CACHER\W+S\W*$/);
+      assert.equal(hidden.split('\n').filter((l) => figure.split('\n').includes(l)).join('\n'), figure);
+      // Hidden, it is no longer found, until the hidden objects are shown.
+      await menuAt(page, -2, 0, 'mouse');
+      assert.equal(await menuShown(page), false);
+      await page.click('#cmd-hidden');
+      assert.equal(await page.$eval('#cmd-hidden', (b) => b.getAttribute('aria-pressed')), 'true');
+      await menuAt(page, -2, 0, device);
+      await choose(page, 'Montrer', device);
+      assert.equal(await text(page), figure);
+      await undoOnce(page, hidden, 'Montrer');
+      await undoOnce(page, figure, 'Cacher');
+      // A checked toggle takes the name out of its line.
+      await menuAt(page, -2, 0, device);
+      assert.ok((await menuItems(page)).some(([c, checked]) => c === 'Choisir' && checked === 'true'));
+      await choose(page, 'Choisir', device);
+      assert.equal(await text(page), figure.replace('CHOISIR( b , S )', 'CHOISIR( b )'));
+      await undoOnce(page, figure, 'Choisir');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  it('deletes and renames from the menu, changing only the lines and words concerned, each undone in one step', async () => {
+    const page = await openFigure(figure);
+    const dialogs = [];
+    page.on('dialog', async (d) => {
+      dialogs.push([d.type(), d.message(), d.defaultValue()]);
+      if (d.type() === 'prompt') await d.accept(dialogs.answer);
+      else await d.accept();
+    });
+    await menuAt(page, 0, 0, 'mouse');
+    await choose(page, 'Supprimer…', 'mouse');
+    assert.deepEqual(dialogs.pop(), ['confirm', 'Supprimer I et K : 2 lignes ?', '']);
+    const deleted = figure.split('\n').filter((l) => !/^[IK] /.test(l)).join('\n');
+    assert.equal(await text(page), deleted);
+    assert.equal(await made(page, 'I'), false);
+    await undoOnce(page, figure, 'Supprimer');
+
+    dialogs.answer = 'P';
+    await menuAt(page, 4, 0, 'touch');
+    await choose(page, 'Renommer…', 'touch');
+    assert.deepEqual(dialogs.pop(), ['prompt', 'Nouveau nom de B :', 'B']);
+    const renamed = ['; b is the second point', 'A = POINT(-4 , 0)', 'P  =  point( 4,0 )', 'S = SEGMENT(A , P)', 'I = MILIEU( A,P)',
+      'K = CERCLE(I, P)', 'CHOISIR( P , S )'].join('\n');
+    assert.equal(await text(page), renamed);
+    assert.equal(await made(page, 'P'), true);
+    // A name in use is refused, and the status says why.
+    dialogs.answer = 'A';
+    await menuAt(page, 4, 0, 'mouse');
+    await choose(page, 'Renommer…', 'mouse');
+    assert.equal(await text(page), renamed);
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'Ce nom est déjà pris');
+    await undoOnce(page, figure, 'Renommer');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('fits the object menu on a 360-pixel phone', async () => {
+    const page = await openFigure(figure, { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    // At the figure's right edge, the menu stays on the screen.
+    const box = await (await page.$('#figure')).boundingBox();
+    await page.evaluate((w) => window.tramix.showView({ scale: 20, x: 4 - (w / 2 - 12) / 20, y: 0 }), box.width);
+    await menuAt(page, 4, 0, 'touch');
+    const menu = await page.$eval('#object-menu', (m) => m.getBoundingClientRect().toJSON());
+    assert.ok(menu.left >= 0 && menu.right <= 360 && menu.top >= 0 && menu.bottom <= 740, JSON.stringify(menu));
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360, 'nothing scrolls sideways');
+    await page.screenshot({ path: join(shots, 'narrow-object-menu.png') });
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 });
