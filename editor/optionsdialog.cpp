@@ -72,19 +72,19 @@ TOptionsDialog::TOptionsDialog(QPrinter &printer, TDialogs &dialogs, QWidget *pa
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(24, 112, 121, 21);
   Button1->setAutoDefault(false);
-  connect(Button1, &QPushButton::clicked, this, &TOptionsDialog::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &TOptionsDialog::SetUpPrinter);
 
   Button2 = new QPushButton(QStringLiteral("OK"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setGeometry(360, 12, 69, 21);
   Button2->setDefault(true);
-  connect(Button2, &QPushButton::clicked, this, &TOptionsDialog::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, &TOptionsDialog::accept);
   // Esc cancels any dialog, so the cancel button needs no key of its own.
   Button3 = new QPushButton(QStringLiteral("Annule"), this);
   Button3->setObjectName(QStringLiteral("Button3"));
   Button3->setGeometry(360, 52, 69, 21);
   Button3->setAutoDefault(false);
-  connect(Button3, &QPushButton::clicked, this, &TOptionsDialog::Button3Click);
+  connect(Button3, &QPushButton::clicked, this, &TOptionsDialog::reject);
 
   CheckBoxNet = new QCheckBox(QStringLiteral("Dessin net (pixels exacts)"), this);
   CheckBoxNet->setObjectName(QStringLiteral("CheckBoxNet"));
@@ -117,7 +117,7 @@ void TOptionsDialog::showEvent(QShowEvent *event) {
 // The printer setup: the print dialog lets the user choose the printer and set
 // its page up, and what it sets stays with the printer whatever the options
 // dialog ends with.
-void TOptionsDialog::Button1Click() {
+void TOptionsDialog::SetUpPrinter() {
   QPrintDialog setup(&printer_, this);
   setup.setObjectName(QStringLiteral("PrinterSetupDialog1"));
   setup.setWindowTitle(QStringLiteral("Configuration de l'impression"));
@@ -127,9 +127,5 @@ void TOptionsDialog::Button1Click() {
   }
   dialogs_.Exec(setup);
 }
-
-void TOptionsDialog::Button2Click() { accept(); }
-
-void TOptionsDialog::Button3Click() { reject(); }
 
 }  // namespace tramixw

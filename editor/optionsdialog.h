@@ -45,9 +45,7 @@ class TOptionsDialog final : public QDialog {
   // Shows the dialog filled from the settings; the choices when it closes with OK.
   std::optional<TOptionChoices> Ask(const TEditorSettings &settings);
 
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
+  void SetUpPrinter();
 
  protected:
   void showEvent(QShowEvent *event) override;

@@ -632,9 +632,9 @@ class CommandsTest : public QObject {
       Find<QLineEdit>(options, "EditImpUnit").setText(unit);
       Find<QCheckBox>(options, "CheckBox1").setChecked(true);
       if (accept) {
-        options.Button2Click();
+        options.accept();
       } else {
-        options.Button3Click();
+        options.reject();
       }
       return options.result();
     };

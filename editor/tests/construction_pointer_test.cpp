@@ -37,6 +37,7 @@
 #include "mainwindow.h"
 #include "page_cases.h"
 #include "pagememo.h"
+#include "panecontrol.h"
 #include "settings.h"
 
 using namespace tramixw;
@@ -170,7 +171,7 @@ class ConstructionPointerTest : public QObject {
   void SetView() {
     ECHELLE(Handle(), 10);
     CENTREVUE(Handle(), Pane()->width() % 2 * 0.05, -(Pane()->height() % 2 * 0.05));
-    form_->RedrawBuffered();
+    form_->PaneControl()->Redraw();
   }
 
   // The pointer on the pane's pixel, and the pane told of it.
@@ -226,7 +227,7 @@ class ConstructionPointerTest : public QObject {
   // Choosing the tool already chosen keeps it, as a second click on its
   // button would put it down; "none" puts the chosen one down.
   void ChooseTool(const std::string &name) {
-    QAction *chosen = form_->ToolActions()->checkedAction();
+    QAction *chosen = form_->PaneControl()->ToolActions()->checkedAction();
     if (name == "none") {
       if (chosen) Toggle(chosen);
       return;
@@ -325,7 +326,7 @@ class ConstructionPointerTest : public QObject {
       if (step.Word == "text") {
         Memo()->SetText(QString::fromStdString(step.Block));
         form_->RunPage(Memo());
-        form_->RedrawBuffered();
+        form_->PaneControl()->Redraw();
         texts = {Text()};
         edits = 0;
       } else if (step.Word == "macro-file") {
@@ -366,7 +367,7 @@ class ConstructionPointerTest : public QObject {
         // The editor's pages are read-only as opened so; the tool learns it
         // when chosen, and says the editor's own reason.
         Memo()->setReadOnly(true);
-        QAction *chosen = form_->ToolActions()->checkedAction();
+        QAction *chosen = form_->PaneControl()->ToolActions()->checkedAction();
         QVERIFY(chosen);
         Toggle(chosen);
         Toggle(chosen);
@@ -535,7 +536,7 @@ class ConstructionPointerTest : public QObject {
     // the centre, the pane's size; drawn smooth or crisp as the pane is.
     ECHELLE(Handle(), 10);
     CENTREVUE(Handle(), 0, 0);
-    form_->RedrawBuffered();
+    form_->PaneControl()->Redraw();
     const QImage pane = Pane()->Picture().convertToFormat(QImage::Format_RGB32);
     const QString size = QStringLiteral("%1x%2").arg(Pane()->width()).arg(Pane()->height());
     auto render = [&](const QString &figure, const QString &out) {

@@ -169,7 +169,7 @@ class DesktopTest : public QObject {
     dialogs_->handlers << [](QDialog &dialog) {
       auto &options = static_cast<TOptionsDialog &>(dialog);
       Find<QComboBox>(options, "ComboBox1").setEditText(QStringLiteral("Courier New"));
-      options.Button2Click();
+      options.accept();
       return options.result();
     };
     form.EditOptions();
