@@ -575,6 +575,15 @@ TRAMIX_API bool tramix_show_hidden(FigureHandle h, bool show);
  * and the empty text. */
 TRAMIX_API int32_t tramix_macro_name(FigureHandle h, int32_t index, unsigned char *result256);
 
+/* ---- Extensions: releasing the held point as its text left it ------------- */
+
+/* 54. Releases the held point as DESELECTIONPOINT does, repainting it on dc
+ * (which may be null), but leaves it chosen when it was chosen before the
+ * grab (CHOISIR, COULEURCHOISI's colour), where DESELECTIONPOINT always
+ * leaves it plain: a click or a drag then keeps the figure as its statements
+ * made it. Returns whether a point was held; false for an invalid handle. */
+TRAMIX_API bool tramix_release_point(FigureHandle h, TramixSurface *dc);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

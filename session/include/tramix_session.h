@@ -240,7 +240,9 @@ TRAMIX_API int tramix_session_pointer_down(TramixSession *session, int32_t id, i
  * or two pointers pinch (pan and zoom about their middle). */
 TRAMIX_API int tramix_session_pointer_move(TramixSession *session, int32_t id, int32_t x, int32_t y);
 /* A pointer goes up (or is cancelled): a drag ends, and the numbers of the
- * point's line are written back as one edit (TRAMIX_SESSION_EDIT). */
+ * point's line are written back as one edit (TRAMIX_SESSION_EDIT). The point
+ * is chosen only while it is held: released, it is chosen again if the page
+ * chose it (tramix_release_point), plain otherwise. */
 TRAMIX_API int tramix_session_pointer_up(TramixSession *session, int32_t id, int32_t x, int32_t y);
 /* A touch held still long enough (the host times it): the menu of what is
  * under it, as a secondary press asks; the pointer takes nothing more. */
@@ -473,8 +475,10 @@ TRAMIX_API bool tramix_session_tool_take_edit(TramixSession *session, TramixTool
 
 /* ---- The object menu and the links between text and figure ------------------ */
 
-/* What Supprimer of that object would remove ("A, S1 et D1 : 3 lignes"),
- * for the host to say before; empty when there is no such object. */
+/* What Supprimer of that object would remove ("A, S1 et D1 : 3 lignes"): the
+ * names of the objects that go, and the count of every line that goes, the
+ * CACHER to MIXTE lines left with no name included; for the host to say
+ * before; empty when there is no such object. */
 TRAMIX_API size_t tramix_session_delete_plan(const TramixSession *session, const char *name, size_t length,
                                              char *text, size_t capacity);
 /* Supprimer: the object's line, the lines of what is built on it and its
@@ -511,7 +515,7 @@ TRAMIX_API bool tramix_session_object_at(const TramixSession *session, int kind,
                                          TramixObjectAt *out);
 
 /* The object menu's commands. */
-#define TRAMIX_MENU_CACHER 1    /* "Cacher", "Montrer" when the object is hidden */
+#define TRAMIX_MENU_CACHER 1    /* "Cacher", or "Montrer" when the object is hidden; never checked */
 #define TRAMIX_MENU_CHOISIR 2   /* "Choisir" */
 #define TRAMIX_MENU_FIXER 3     /* "Fixer", points */
 #define TRAMIX_MENU_TRACE 4     /* "Trace", points */
@@ -523,33 +527,38 @@ TRAMIX_API bool tramix_session_object_at(const TramixSession *session, int kind,
 
 typedef struct TramixMenuItem {
   int32_t Command;   /* TRAMIX_MENU_... */
-  int32_t Checked;   /* the object is so already (chosen, fixed, traced, dotted...): the command undoes it */
+  int32_t Checked;   /* the object is so already (chosen, fixed, traced, dotted...): the command undoes it;
+                        always 0 for TRAMIX_MENU_CACHER, whose caption says which way it goes */
   char Caption[64];  /* UTF-8 */
 } TramixMenuItem;
 
 /* Item number index of that object's menu (the first object of that name,
  * UTF-8, folded as the engine folds it, measures aside), in the order to show
  * them, into *out (may be null); returns how many items the object's menu has
- * (0 when there is no such object). The order: "Cacher" ("Montrer", checked,
- * when it is hidden), "Choisir", then for a point "Fixer" (a free point only)
- * and "Trace", for a line, segment or half-line "Pointillé", "Épais" and
- * "Mixte", then "Supprimer…" and "Renommer…". Hidden, chosen, fixed and
- * traced are read from the figure; of the three line styles, each replacing
+ * (0 when there is no such object). The order: "Cacher" ("Montrer" when it
+ * is hidden, unchecked either way: the caption tells what the command does),
+ * "Choisir", then for a point "Fixer" (a free point only) and "Trace", for a
+ * line, segment or half-line "Pointillé", "Épais" and "Mixte", then
+ * "Supprimer…" and "Renommer…". Hidden, chosen, fixed and traced are read
+ * from the figure (a point a click or a drag released keeps the chosen state
+ * the last run gave it); of the three line styles, each replacing
  * the one before, the one checked is that of the last line of the page after
  * the object's own that names it with POINTILLE, EPAIS or MIXTE. */
 TRAMIX_API int32_t tramix_session_object_menu(const TramixSession *session, const char *name, size_t length,
                                               int32_t index, TramixMenuItem *out);
-/* Carries out one of the menu's toggles (CACHER to MIXTE) on the object.
- * Unchecked: the line "CACHER(A)" is written where a tool writes its lines
- * (after the caret's line when the text has the focus, never before the
- * object's line; else at the end). Checked: the name is taken out of every
+/* Carries out one of the menu's toggles (CACHER to MIXTE) on the object,
+ * deciding from the figure and the page, not from what the host showed.
+ * Not so yet (unchecked; for CACHER, not hidden): the line "CACHER(A)" is
+ * written where a tool writes its lines (after the caret's line when the
+ * text has the focus, never before the object's line; else at the end). So
+ * already (checked; for CACHER, hidden): the name is taken out of every
  * line of that command after the object's line, with the separator before it;
  * a line left with no name goes, the line's other names and spacing and every
  * other line stay. One edit (TRAMIX_SESSION_EDIT | TRAMIX_SESSION_STATUS,
  * taken with tramix_session_tool_take_edit). 0, with the reason in the tool's
  * status, when refused: a read-only page, no such object, an item its menu
- * does not have, or a checked item no line of the page makes so (a macro's
- * body did); 0 too for SUPPRIMER, RENOMMER and any other number. */
+ * does not have, or a state already so that no line of the page makes so (a
+ * macro's body did); 0 too for SUPPRIMER, RENOMMER and any other number. */
 TRAMIX_API int tramix_session_menu_command(TramixSession *session, const char *name, size_t length, int command);
 
 /* "Montrer les objets cachés": hidden objects drawn faintly by DRAWFIG (in a

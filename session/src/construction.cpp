@@ -691,27 +691,42 @@ void TakeNamesOut(const std::string &text, const TLines &lines, std::size_t from
 
 }  // namespace
 
+TTools::TDeletion TTools::DeletionOf(int32_t place) const {
+  const FigureHandle figure = page_.Figure();
+  std::vector<int32_t> gone(static_cast<std::size_t>(tramix_dependents(figure, place, nullptr, 0)));
+  tramix_dependents(figure, place, gone.data(), static_cast<int32_t>(gone.size()));
+  gone.insert(gone.begin(), place);
+  const std::string &text = page_.Text();
+  const TLines lines(text);
+  TDeletion deletion{std::vector<bool>(lines.Count(), false), std::vector<std::optional<std::string>>(lines.Count()),
+                     {}};
+  std::vector<std::string> folded;
+  for (int32_t p : gone) {
+    const int32_t l = tramix_object_statement(figure, p);
+    if (l >= 0 && static_cast<std::size_t>(l) < lines.Count()) deletion.removed[static_cast<std::size_t>(l)] = true;
+    const std::string name = NameAt(p);
+    if (name.empty() || std::find(folded.begin(), folded.end(), Folded(name)) != folded.end()) continue;
+    folded.push_back(Folded(name));
+    deletion.names.push_back(name);
+  }
+  TakeNamesOut(text, lines, 0, folded, StyleCommand, deletion.changed, deletion.removed);
+  return deletion;
+}
+
 std::string TTools::DeletePlan(std::string_view engineName) const {
   const FigureHandle figure = page_.Figure();
   const int32_t place = tramix_object_place(figure, CountedText(engineName).data(), 127);
   if (place < 0) return {};
-  std::vector<int32_t> dependents(static_cast<std::size_t>(tramix_dependents(figure, place, nullptr, 0)));
-  tramix_dependents(figure, place, dependents.data(), static_cast<int32_t>(dependents.size()));
-  std::vector<std::string> names{FromWindows1252(engineName)};
-  std::vector<int32_t> lineList{tramix_object_statement(figure, place)};
-  for (int32_t d : dependents) {
-    const std::string n = FromWindows1252(NameAt(d));
-    if (!n.empty() && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
-    const int32_t l = tramix_object_statement(figure, d);
-    if (std::find(lineList.begin(), lineList.end(), l) == lineList.end()) lineList.push_back(l);
-  }
+  const TDeletion deletion = DeletionOf(place);
   std::string out;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    out += (i == 0 ? "" : i + 1 == names.size() ? " et " : ", ") + names[i];
-  out += " : " + std::to_string(lineList.size()) + (lineList.size() > 1 ? " lignes" : " ligne");
+  for (std::size_t i = 0; i < deletion.names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == deletion.names.size() ? " et " : ", ") + FromWindows1252(deletion.names[i]);
+  // Every line that goes, the style lines left with no name among them.
+  const auto count = std::count(deletion.removed.begin(), deletion.removed.end(), true);
+  out += " : " + std::to_string(count) + (count > 1 ? " lignes" : " ligne");
   // An object of a macro body goes with the whole call.
   const TLines lines(page_.Text());
-  const int32_t own = lineList[0];
+  const int32_t own = tramix_object_statement(figure, place);
   if (own >= 0 && static_cast<std::size_t>(own) < lines.Count()) {
     const std::string_view line = lines.Line(page_.Text(), static_cast<std::size_t>(own));
     const std::vector<TWord> words = WordsOf(line);
@@ -728,22 +743,11 @@ bool TTools::Delete(std::string_view engineName, std::string *why) {
   const int32_t place = tramix_object_place(figure, CountedText(engineName).data(), 127);
   if (readOnly_) return *why = readOnlyReason_, false;
   if (place < 0) return *why = "Aucun objet de ce nom", false;
-  std::vector<int32_t> gone(static_cast<std::size_t>(tramix_dependents(figure, place, nullptr, 0)));
-  tramix_dependents(figure, place, gone.data(), static_cast<int32_t>(gone.size()));
-  gone.push_back(place);
+  const TDeletion deletion = DeletionOf(place);
   const std::string &text = page_.Text();
-  const TLines lines(text);
-  std::vector<bool> removed(lines.Count(), false);
-  std::vector<std::string> names;
-  for (int32_t p : gone) {
-    const int32_t l = tramix_object_statement(figure, p);
-    if (l >= 0 && static_cast<std::size_t>(l) < lines.Count()) removed[static_cast<std::size_t>(l)] = true;
-    names.push_back(Folded(NameAt(p)));
-  }
-  std::vector<std::optional<std::string>> changed(lines.Count());
-  TakeNamesOut(text, lines, 0, names, StyleCommand, changed, removed);
   TTextEdit edit;
-  if (!SpanEdit(text, lines, changed, removed, edit)) return *why = "Rien à supprimer", false;
+  if (!SpanEdit(text, TLines(text), deletion.changed, deletion.removed, edit))
+    return *why = "Rien à supprimer", false;
   edit_ = std::move(edit);
   return true;
 }
@@ -840,8 +844,9 @@ std::vector<TramixMenuItem> TTools::MenuOf(std::string_view engineName) const {
   TramixObject info;
   if (place < 0 || !page_.ObjectInfo(engineName, info)) return items;
   const int kind = KindAt(place);
+  // The caption says what the command does, so it is never ticked.
   const bool hidden = (info.Flags & TRAMIX_FLAG_VISIBLE) == 0;
-  items.push_back(Item(TRAMIX_MENU_CACHER, hidden, hidden ? "Montrer" : "Cacher"));
+  items.push_back(Item(TRAMIX_MENU_CACHER, false, hidden ? "Montrer" : "Cacher"));
   items.push_back(Item(TRAMIX_MENU_CHOISIR, info.Flags & TRAMIX_FLAG_CHOSEN, "Choisir"));
   if (kind == TRAMIX_KIND_FREE_POINT)
     items.push_back(Item(TRAMIX_MENU_FIXER, (info.Flags & TRAMIX_FLAG_MOVABLE) == 0, "Fixer"));
@@ -872,7 +877,13 @@ int TTools::MenuCommand(std::string_view engineName, int command) {
   const int32_t place = tramix_object_place(page_.Figure(), CountedText(engineName).data(), AnyObject);
   const int32_t defined = tramix_object_statement(page_.Figure(), place);
   const std::string_view word = ToggleWords[command];
-  if (!item->Checked) {
+  // Whether the object is so already, the command undoing it: the figure
+  // tells for CACHER, whose item is never checked.
+  TramixObject info;
+  const bool undo = command == TRAMIX_MENU_CACHER
+                        ? page_.ObjectInfo(engineName, info) && (info.Flags & TRAMIX_FLAG_VISIBLE) == 0
+                        : item->Checked != 0;
+  if (!undo) {
     // The name as the engine keeps it, written as the tools write.
     edit_ = Placed({std::string(word) + "(" + FromWindows1252(NameAt(place)) + ")"}, defined, std::string());
   } else {

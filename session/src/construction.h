@@ -88,6 +88,16 @@ class TTools {
   // object's line (defined) set last for that folded name; empty for none.
   std::string LineStyleOf(std::string_view folded, int32_t defined) const;
   TTextEdit Placed(const std::vector<std::string> &lines, int32_t after, const std::string &made) const;
+  // What Supprimer of the object at place does to the page, by line: the
+  // lines that go (its own, those of what is built on it, the style lines
+  // left with no name) and the lines that only lose names; and the names
+  // that go (engine bytes, its own first), for the plan to say.
+  struct TDeletion {
+    std::vector<bool> removed;
+    std::vector<std::optional<std::string>> changed;
+    std::vector<std::string> names;
+  };
+  TDeletion DeletionOf(int32_t place) const;
   int Refuse(std::string text);
   bool PointPlace(const TPick &pick, double &x, double &y) const;
   void UpdatePreview(double x, double y);

@@ -468,7 +468,9 @@ int TPageSession::PointerMove(int32_t id, int32_t x, int32_t y) {
 }
 
 int TPageSession::EndDrag() {
-  DESELECTIONPOINT(figure_, nullptr);
+  // The grab chose the point for as long as it is held; a point its text
+  // chooses stays chosen after, as the menu and the figure should show it.
+  tramix_release_point(figure_, nullptr);
   mode_ = TMode::Done;
   if (!drag_.moved) return TRAMIX_SESSION_REDRAW;
   return WriteBack(drag_.name);
@@ -519,7 +521,7 @@ int TPageSession::LongPress(int32_t id, int32_t x, int32_t y) {
   if (!pointer || pointers_.size() > 1 || (mode_ == TMode::Drag && drag_.moved)) return 0;
   int result = 0;
   if (mode_ == TMode::Drag) {
-    DESELECTIONPOINT(figure_, nullptr);
+    tramix_release_point(figure_, nullptr);
     result = TRAMIX_SESSION_REDRAW;
   }
   mode_ = TMode::Done;

@@ -401,7 +401,7 @@ TEST(ObjectMenu, ItemsByKindCheckedAsTheFigureIs) {
   THost host;
   tramix_session_set_text(host.session, Styled.data(), Styled.size());
   host.Run();
-  EXPECT_EQ(MenuText(host.session, "b"), "*Montrer *Choisir Fixer Trace Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(host.session, "b"), "Montrer *Choisir Fixer Trace Supprimer… Renommer…");
   EXPECT_EQ(MenuText(host.session, "A"), "Cacher Choisir Fixer *Trace Supprimer… Renommer…");
   EXPECT_EQ(MenuText(host.session, "I"), "Cacher Choisir Trace Supprimer… Renommer…");
   // The last of POINTILLE, EPAIS and MIXTE naming it is its style.
@@ -455,7 +455,9 @@ TEST(ObjectMenu, TogglesChangeOnlyTheWordsConcerned) {
     EXPECT_EQ(TextOf(host.session), expected);
     TramixMenuItem after;
     tramix_session_object_menu(host.session, c.name, std::strlen(c.name), index, &after);
-    EXPECT_NE(after.Checked, before.Checked) << "the figure follows the page";
+    // Cacher turns to Montrer, the others lose or take their tick.
+    const auto state = [](const TramixMenuItem &item) { return std::string(item.Checked ? "*" : "") + item.Caption; };
+    EXPECT_NE(state(after), state(before)) << "the figure follows the page";
   }
 }
 
@@ -501,7 +503,7 @@ TEST(HiddenShown, PickedByToolsAndMenuAcrossRuns) {
   }
   EXPECT_EQ(TextOf(s), text + "C = MILIEU(A, B)\n");
   host.Take(tramix_session_tool_select(s, TRAMIX_TOOL_NONE));
-  EXPECT_EQ(MenuText(s, "S1"), "*Montrer Choisir Pointillé Épais Mixte Supprimer… Renommer…");
+  EXPECT_EQ(MenuText(s, "S1"), "Montrer Choisir Pointillé Épais Mixte Supprimer… Renommer…");
   host.Take(tramix_session_menu_command(s, "S1", 2, TRAMIX_MENU_CACHER));
   EXPECT_EQ(TextOf(s), "A = POINT(0 , 0)\nB = POINT(5 , 0)\nS1 = SEGMENT(A, B)\nCACHER(B)\nC = MILIEU(A, B)\n");
   EXPECT_EQ(MenuText(s, "S1"), "Cacher Choisir Pointillé Épais Mixte Supprimer… Renommer…");

@@ -620,4 +620,51 @@ TEST(Highlight, TheCaretsLineAcrossRuns) {
   tramix_session_destroy(session);
 }
 
+
+// The grab chooses a point only while it is held: after a click, a drag or a
+// long press, the point CHOISIR chose is chosen again, in the figure and in
+// its menu, and the other stays plain; the page text is not touched.
+TEST(Release, KeepsTheChosenStateThePageGives) {
+  constexpr uint32_t Chosen = 0x800000;
+  const std::string text = "A = POINT(1 , 2)\nB = POINT(5 , 2)\nCHOISIR(A)";
+  const struct {
+    const char *gesture;
+    int kind;
+    bool drag, longPress;
+  } gestures[] = {{"click", TRAMIX_POINTER_MOUSE, false, false},
+                  {"drag", TRAMIX_POINTER_MOUSE, true, false},
+                  {"long press", TRAMIX_POINTER_TOUCH, false, true}};
+  for (const auto &g : gestures) {
+    for (const char *name : {"A", "B"}) {
+      SCOPED_TRACE(std::string(g.gesture) + " on " + name);
+      TramixSession *session = tramix_session_create(400, 300);
+      tramix_session_set_text(session, text.data(), text.size());
+      tramix_session_run(session, TRAMIX_RUN_NOW);
+      const bool chosen = name[0] == 'A';
+      const int x = chosen ? 210 : 250, y = 130;
+      ASSERT_EQ(tramix_session_pointer_down(session, 1, g.kind, TRAMIX_BUTTON_PRIMARY, x, y), TRAMIX_SESSION_REDRAW);
+      if (g.drag) tramix_session_pointer_move(session, 1, x + 10, y);
+      if (g.longPress) {
+        EXPECT_NE(tramix_session_long_press(session, 1, x, y) & TRAMIX_SESSION_MENU, 0);
+      }
+      tramix_session_pointer_up(session, 1, g.drag ? x + 10 : x, y);
+      TramixObject object{};
+      ASSERT_TRUE(tramix_session_object(session, name, 1, &object));
+      EXPECT_EQ((object.Flags & TRAMIX_FLAG_CHOSEN) != 0, chosen);
+      TramixMenuItem item{};
+      tramix_session_object_menu(session, name, 1, 1, &item);
+      ASSERT_EQ(item.Command, TRAMIX_MENU_CHOISIR);
+      EXPECT_EQ(item.Checked != 0, chosen);
+      EXPECT_EQ(Inks(session).at(name) == Chosen, chosen);
+      TramixEdit edit{};
+      EXPECT_EQ(tramix_session_take_edit(session, &edit), g.drag);
+      if (g.drag) {
+        EXPECT_EQ(edit.Line, chosen ? 0 : 1) << "only the numbers of the dragged point";
+      }
+      EXPECT_EQ(TextOf(session), text);
+      tramix_session_destroy(session);
+    }
+  }
+}
+
 }  // namespace

@@ -708,6 +708,15 @@ bool tramix_show_hidden(FigureHandle h, bool show) {
   return true;
 }
 
+bool tramix_release_point(FigureHandle h, TramixSurface *dc) {
+  return Guarded(false, [&] {
+    TFigure *figure = SettledFigure(h);
+    if (!figure) return false;
+    RefreshHighlight(*figure);
+    return ReleasePoint(*figure, dc);
+  });
+}
+
 int32_t tramix_macro_name(FigureHandle h, int32_t index, unsigned char *result256) {
   return Guarded(0, [&]() -> int32_t {
     WriteCounted(result256, std::string_view());

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -149,6 +150,39 @@ TEST(Extensions, HeldPixel) {
   DESELECTIONPOINT(h, nullptr);
   EXPECT_FALSE(tramix_held_pixel(h, &x, &y));
   EXPECT_FALSE(tramix_held_pixel(0, &x, &y));
+  DESTROYFIG(&h);
+}
+
+// DESELECTIONPOINT leaves the point it releases plain, as it always did;
+// tramix_release_point gives it back the chosen state it had before the grab.
+TEST(Extensions, ReleaseKeepsTheChosenStateOfBeforeTheGrab) {
+  FigureHandle h = CREATEFIG(400, 300);
+  tramix::Exec(h, "A = POINT(1 , 2)");
+  tramix::Exec(h, "B = POINT(5 , 2)");
+  tramix::Exec(h, "CHOISIR(A)");
+  DRAWFIG(h, nullptr);
+  const auto chosen = [&](const char *name) {
+    std::array<unsigned char, TRAMIX_INFO_SIZE> info{};
+    EXPECT_TRUE(tramix::GetInfo(h, name, info));
+    return ((info[11] | info[12] << 8) & TRAMIX_FLAG_CHOSEN) != 0;
+  };
+  EXPECT_FALSE(tramix_release_point(h, nullptr)) << "nothing held";
+  for (const bool restore : {true, false}) {
+    SCOPED_TRACE(restore);
+    for (const auto &[name, x, wasChosen] : {std::tuple{"A", 210, true}, std::tuple{"B", 250, false}}) {
+      if (!chosen("A")) tramix::Exec(h, "CHOISIR(A)");
+      ASSERT_EQ(tramix::SelectPoint(h, static_cast<int16_t>(x), 130, nullptr), name);
+      EXPECT_TRUE(chosen(name)) << "held";
+      if (restore) {
+        EXPECT_TRUE(tramix_release_point(h, nullptr));
+      } else {
+        DESELECTIONPOINT(h, nullptr);
+      }
+      EXPECT_FALSE(tramix_held_pixel(h, nullptr, nullptr));
+      EXPECT_EQ(chosen(name), restore && wasChosen) << name;
+    }
+  }
+  EXPECT_FALSE(tramix_release_point(0, nullptr));
   DESTROYFIG(&h);
 }
 

@@ -58,6 +58,7 @@ TFreePoint *NearestWithin(const TView &figure, TFigurePosition at, int reach) {
 std::string_view Grab(TView &figure, TFreePoint *point, TramixSurface *surface) {
   if (point == nullptr) return {};
   figure.Selected = point;
+  figure.SelectedWasChosen = IsChosen(point);
   SetChosen(point);
   RepaintPoint(figure, surface, *point);
   return point->Name.View();
@@ -106,6 +107,19 @@ void DeselectPoint(TView &figure, TramixSurface *surface) {
   // A point hidden or left undefined while it was held has no place on screen;
   // repainting its stale cross would leave a mark the next drawing erases.
   if (IsVisible(point) && IsUsable(point)) RepaintPoint(figure, surface, *point);
+}
+
+bool ReleasePoint(TView &figure, TramixSurface *surface) {
+  TFreePoint *point = figure.Selected;
+  if (point == nullptr) return false;
+  if (!figure.SelectedWasChosen) {
+    DeselectPoint(figure, surface);
+    return true;
+  }
+  // Still chosen: it is repainted as it stays.
+  figure.Selected = nullptr;
+  if (IsVisible(point) && IsUsable(point)) RepaintPoint(figure, surface, *point);
+  return true;
 }
 
 }  // namespace tramix

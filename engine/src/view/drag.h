@@ -24,6 +24,9 @@ TFreePoint *PointAt(const TView &figure, int16_t px, int16_t py, int reach);
 // Grabs what PointAt finds, as SelectPoint grabs.
 std::string_view SelectPointNear(TView &figure, int16_t px, int16_t py, int reach, TramixSurface *surface);
 void DeselectPoint(TView &figure, TramixSurface *surface);
+// Releases as DeselectPoint does, the point chosen again when it was before
+// the grab; returns whether a point was held.
+bool ReleasePoint(TView &figure, TramixSurface *surface);
 
 }  // namespace tramix
 

@@ -38,6 +38,9 @@ struct TView {
   double CentreX = 0;
   double CentreY = 0;
   TFreePoint *Selected = nullptr;
+  // Whether the held point was chosen before the grab chose it, for the
+  // release that gives it back the state its text left.
+  bool SelectedWasChosen = false;
   long double HitThreshold = DefaultHitThreshold;
   bool ColourMode = true;
   int8_t TraceMark = 0;
