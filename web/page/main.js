@@ -30,8 +30,10 @@ const LongPressMs = 500, LongPressSlop = 8;
 // down is a click: it shows the line of the object under it.
 const ClickSlop = 3;
 // The object menu's commands that ask first (TRAMIX_MENU_SUPPRIMER, _RENOMMER);
-// the others are toggles of the object's command lines.
-const MenuDelete = 8, MenuRename = 9;
+// the others are toggles of the object's command lines, ticked when the text
+// says so already, but for Cacher (TRAMIX_MENU_CACHER), whose caption,
+// "Cacher" or "Montrer", says which way it goes.
+const MenuHide = 1, MenuDelete = 8, MenuRename = 9;
 // The pixels of a wheel's notch, and the pixels an arrow key pans by.
 const WheelNotch = 100, ArrowStep = 20;
 
@@ -465,7 +467,7 @@ function openMenu() {
     button.type = 'button';
     button.textContent = item.Caption;
     button.dataset.command = String(item.Command);
-    if (item.Command < MenuDelete) {
+    if (item.Command < MenuDelete && item.Command !== MenuHide) {
       button.setAttribute('role', 'menuitemcheckbox');
       button.setAttribute('aria-checked', String(!!item.Checked));
     } else {
