@@ -170,7 +170,6 @@ TEST(Extensions, ReleaseKeepsTheChosenStateOfBeforeTheGrab) {
   for (const bool restore : {true, false}) {
     SCOPED_TRACE(restore);
     for (const auto &[name, x, wasChosen] : {std::tuple{"A", 210, true}, std::tuple{"B", 250, false}}) {
-      if (!chosen("A")) tramix::Exec(h, "CHOISIR(A)");
       ASSERT_EQ(tramix::SelectPoint(h, static_cast<int16_t>(x), 130, nullptr), name);
       EXPECT_TRUE(chosen(name)) << "held";
       if (restore) {
