@@ -1327,7 +1327,7 @@ async function playConstruction(page, steps, device) {
       await page.mouse.click(p.x, p.y, { button: 'right' });
     }
     assert.equal(await page.$eval('#object-menu', (m) => m.querySelector('.title')?.textContent.split(' : ')[0]), name,
-      `the menu of ${name} (${device}) at ${JSON.stringify(p)}: ${JSON.stringify(await page.evaluate(() => window.tramix.state.menu))}`);
+      `the menu of ${name} (${device})`);
     const asked = new Promise((resolve) => page.once('dialog', async (d) => {
       resolve([d.type(), d.message(), d.defaultValue()]);
       if (reply === null) await d.dismiss();
