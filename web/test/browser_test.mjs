@@ -1187,18 +1187,11 @@ const CaseTools = ['none', 'point', 'milieu', 'droite', 'segment', 'demidroite',
 const CasePreviews = { none: 0, free: 1, circle: 4, line: 8, segment: 16, ray: 32 };
 
 // What of the table the page cannot play, and why. A step that acts ends the
-// case's play there, as what follows depends on it; an expectation of what
-// the page cannot show is passed over.
+// case's play there, as what follows depends on it.
 const NotPlayed = {
   'read-only': 'the page never holds a read-only text: a text in the browser is its user’s to edit',
   'click-px': 'the page hands the session presses on its canvas only, and a pixel far outside it is no press on the figure',
-  delete: 'the page has no Supprimer yet',
-  rename: 'the page has no Renommer yet',
-  'expect-plan': 'the page does not say yet what Supprimer would remove',
-  'expect-line-at': 'a click with no tool does not select the object’s line yet',
-  'expect-line-objects': 'the caret on a line does not show its objects yet',
 };
-const PassedOver = new Set(['expect-plan', 'expect-line-at', 'expect-line-objects']);
 // The kinds of the table the page reads back, by the place of the point.
 const PointKinds = new Set(['free', 'point']);
 
@@ -1228,6 +1221,9 @@ async function tabTo(page, selector) {
 // under the pointer where a click would take an object, and the mouse still
 // clicks the background, which no key can point at. Then it undoes each
 // construction the case left, one step each, back to the case's own text.
+// The object menu's Supprimer and Renommer, and the links between the text
+// and the figure, are played by the same devices; the keyboard opens the
+// menu with the mouse, which no key can point with when no tool waits.
 // Returns what it did not play, with the reasons.
 async function playConstruction(page, steps, device) {
   // A new page without asking to drop the last case's.
@@ -1236,6 +1232,8 @@ async function playConstruction(page, steps, device) {
   await page.$eval('#figure', (c) => { c.style.flex = 'none'; c.style.width = '400px'; c.style.height = '300px'; });
   await page.waitForFunction(() => window.tramix.state.width === 400 && window.tramix.state.height === 300);
   await page.evaluate(() => window.tramix.engine.showView(10, 0, 0));
+  // A case starts with no tool, as a new page session does.
+  await page.evaluate(() => window.tramix.chooseTool(0));
   const box = await (await page.$('#figure')).boundingBox();
   const edits = () => page.evaluate(() => window.tramix.state.edits);
   const candidate = () => page.evaluate(() => window.tramix.engine.toolCandidate());
@@ -1289,13 +1287,101 @@ async function playConstruction(page, steps, device) {
     await page.keyboard.press('Enter');
     return true;
   };
+  // The window's pixel where the device finds the object: a point's own
+  // place, else the first pixel that finds it away from the figure's edges;
+  // null when it finds none.
+  const placeOf = async (name) => {
+    const point = await page.evaluate((n) => window.tramix.engine.point(n), name);
+    const own = point && await pixelOf(page, point.x, point.y);
+    const found = await page.evaluate((name, type, own) => {
+      const { engine, state } = window.tramix;
+      const kind = engine.kindOf(type);
+      if (own && engine.nameAt(kind, own.x, own.y) === name) return own;
+      const edge = 10;
+      for (let y = edge; y < state.height - edge; y += 2) {
+        for (let x = edge; x < state.width - edge; x += 2) if (engine.nameAt(kind, x, y) === name) return { x, y };
+      }
+      return null;
+    }, name, device === 'touch' ? 'touch' : 'mouse', own);
+    return found && { x: box.x + found.x, y: box.y + found.y };
+  };
+  const hiddenShown = () => page.$eval('#cmd-hidden', (b) => b.getAttribute('aria-pressed') === 'true');
+  // The object's menu by a right click or a long press, then one of its
+  // items by the device, the dialog it opens answered with reply (null:
+  // Annuler). Returns the dialog's [type, message, default value].
+  // A hidden object is reached with the hidden objects shown, as a user
+  // reaches it, and they are hidden again after.
+  const fromMenu = async (name, caption, reply) => {
+    let p = await placeOf(name);
+    const showHidden = !p && !await hiddenShown();
+    if (showHidden) {
+      await press('#cmd-hidden');
+      p = await placeOf(name);
+    }
+    assert.ok(p, `${name} found in the figure (${device})`);
+    if (device === 'touch') {
+      const finger = await page.touchscreen.touchStart(p.x, p.y);
+      await page.waitForFunction(() => !document.getElementById('object-menu').hidden);
+      await finger.end();
+    } else {
+      await page.mouse.click(p.x, p.y, { button: 'right' });
+    }
+    assert.equal(await page.$eval('#object-menu', (m) => m.querySelector('.title')?.textContent.split(' : ')[0]), name,
+      `the menu of ${name} (${device})`);
+    const asked = new Promise((resolve) => page.once('dialog', async (d) => {
+      resolve([d.type(), d.message(), d.defaultValue()]);
+      if (reply === null) await d.dismiss();
+      else await d.accept(d.type() === 'prompt' ? reply : undefined);
+    }));
+    const focused = () => page.evaluate(() => document.activeElement.textContent);
+    if (device === 'keyboard') {
+      const count = await page.$$eval('#object-menu button', (all) => all.length);
+      for (let k = 0; k < count && await focused() !== caption; ++k) await page.keyboard.press('ArrowDown');
+      assert.equal(await focused(), caption);
+      await page.keyboard.press('Enter');
+    } else {
+      const items = await page.$$('#object-menu button');
+      const captions = await Promise.all(items.map((item) => item.evaluate((b) => b.textContent)));
+      assert.ok(captions.includes(caption), `${caption} in ${captions}`);
+      const b = await items[captions.indexOf(caption)].boundingBox();
+      await tapOrClick(b.x + b.width / 2, b.y + b.height / 2);
+    }
+    const answered = await asked;
+    if (showHidden) {
+      await press('#cmd-hidden');
+      assert.equal(await hiddenShown(), false);
+    }
+    return answered;
+  };
+  // The caret to the line: the mouse clicks it, a finger taps it, the
+  // keyboard goes down to it. The text takes a tap's caret from the
+  // selection the browser then reports, which it waits for.
+  const caretTo = async (line) => {
+    if (device === 'keyboard') {
+      await tabTo(page, '#editor .cm-content');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('Home');
+      await page.keyboard.up('Control');
+      for (let k = 0; k < line; ++k) await page.keyboard.press('ArrowDown');
+      keys = false;
+    } else {
+      const c = await page.evaluate((l) => {
+        const { view } = window.tramix;
+        return view.coordsAtPos(view.state.doc.line(l + 1).from);
+      }, line);
+      await tapOrClick(c.left + 1, (c.top + c.bottom) / 2);
+    }
+    await page.waitForFunction((l) => {
+      const { view } = window.tramix;
+      return view.hasFocus && view.state.doc.lineAt(view.state.selection.main.head).number - 1 === l;
+    }, {}, line);
+  };
   const skip = (step, why) => notPlayed.push(`${step.line} ${step.word}: ${why}`);
   play: for (const step of steps) {
     const where = `line ${step.line} (${device})`;
     const [a, b] = step.words;
     if (NotPlayed[step.word]) {
       skip(step, NotPlayed[step.word]);
-      if (PassedOver.has(step.word)) continue;
       break;
     }
     switch (step.word) {
@@ -1372,6 +1458,58 @@ async function playConstruction(page, steps, device) {
           return [view.hasFocus, view.state.doc.lineAt(view.state.selection.main.head).number - 1];
         }), [focused, Number(a)], where);
         if (device === 'keyboard') keys = !focused;
+        break;
+      }
+      case 'delete':
+        await fromMenu(a, 'Supprimer…', true);
+        break;
+      case 'rename':
+        assert.deepEqual(await fromMenu(a, 'Renommer…', b), ['prompt', `Nouveau nom de ${a} :`, a], where);
+        break;
+      case 'expect-plan': {
+        // What Supprimer would remove, asked before it does; Annuler leaves
+        // the text as it was.
+        const before = [await text(page), await edits()];
+        const [, message] = await fromMenu(a, 'Supprimer…', null);
+        assert.equal(message, `Supprimer ${step.words.slice(1).join(' ')} ?`, where);
+        assert.deepEqual([await text(page), await edits()], before, `${where}: Annuler`);
+        break;
+      }
+      case 'expect-line-at': {
+        // A click with no tool selects the object's line, the focus left on
+        // the figure; on nothing it selects nothing.
+        await page.evaluate(() => window.tramix.view.dispatch({ selection: { anchor: 0 } }));
+        const p = await at(a, b);
+        await tapOrClick(p.x, p.y);
+        const line = Number(step.words[2]);
+        const shown = await page.evaluate((line) => {
+          const { view } = window.tramix;
+          const want = line < 0 ? { from: 0, to: 0 } : view.state.doc.line(line + 1);
+          const { from, to } = view.state.selection.main;
+          return { selected: [from, to], line: [want.from, want.to], focus: document.activeElement.id };
+        }, line);
+        assert.deepEqual(shown.selected, shown.line, where);
+        assert.equal(shown.focus, 'figure', where);
+        break;
+      }
+      case 'expect-line-objects': {
+        // The caret on the line draws the figure as the line's objects
+        // highlighted by name draw it, and the page keeps that highlight.
+        const line = Number(a);
+        await caretTo(line);
+        const shown = await page.evaluate((line, names) => {
+          const { engine, state, view } = window.tramix;
+          const words = () => Array.from(engine.draw()).join();
+          const caret = words();
+          engine.highlight(names);
+          const named = words();
+          engine.highlight([]);
+          const plain = words();
+          engine.highlightLine(line);
+          return { line: view.state.doc.lineAt(view.state.selection.main.head).number - 1, highlighted: state.highlightedLine,
+            same: caret === named, lit: named !== plain, kept: words() === caret };
+        }, line, step.words.slice(1));
+        assert.deepEqual(shown, { line, highlighted: line, same: true, lit: step.words.length > 1, kept: true }, where);
         break;
       }
       case 'undo':
