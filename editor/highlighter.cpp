@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <tramix_session.h>
+#include <tramix_text.hpp>
 
 #include "problems.h"
 
@@ -42,23 +43,8 @@ void EachToken(QStringView line, Each &&each) {
     if (pair) c = QChar::surrogateToUcs4(line[unit], line[unit + 1]);
     else if (QChar::isSurrogate(c)) c = QChar::ReplacementCharacter;
     char bytes[4];
-    int n = 0;
-    if (c < 0x80) {
-      bytes[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes[n++] = static_cast<char>(0xC0 | c >> 6);
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      bytes[n++] = static_cast<char>(0xE0 | c >> 12);
-      bytes[n++] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      bytes[n++] = static_cast<char>(0xF0 | c >> 18);
-      bytes[n++] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    for (int k = 0; k < n; ++k) {
+    const std::size_t n = tramix::text::EncodeUtf8(c, bytes);
+    for (std::size_t k = 0; k < n; ++k) {
       utf8.append(bytes[k]);
       unitAt.append(unit);
     }

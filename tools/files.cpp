@@ -20,46 +20,6 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-struct CodePoint {
-  char32_t value;
-  std::size_t length;  // 0 for a byte that starts no well-formed character
-};
-
-CodePoint Decode(std::string_view text, std::size_t at) {
-  const auto b = static_cast<unsigned char>(text[at]);
-  if (b < 0x80) return {b, 1};
-  const int continuations = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-  if (continuations < 0 || at + static_cast<std::size_t>(continuations) >= text.size()) return {0xFFFD, 0};
-  char32_t c = b & (0x3F >> continuations);
-  for (int k = 1; k <= continuations; ++k) {
-    const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(k)]);
-    if ((next & 0xC0) != 0x80) return {0xFFFD, 0};
-    c = (c << 6) | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and what lies beyond Unicode are no characters.
-  static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-  if (c < least[continuations] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return {0xFFFD, 0};
-  return {c, static_cast<std::size_t>(continuations) + 1};
-}
-
-void AppendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool Stat(const std::string &path, struct stat &info) { return ::stat(path.c_str(), &info) == 0; }
 
 bool WriteAll(int fd, std::string_view bytes, int &error) {
@@ -383,12 +343,12 @@ std::string Shown(std::string_view utf8) {
   std::string shown;
   shown.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
-    const CodePoint c = Decode(utf8, at);
-    at += c.length == 0 ? 1 : c.length;
-    if (c.value < 256 && text::IsControlCharacter(c.value))
-      shown += text::EscapedCharacter(static_cast<unsigned char>(c.value));
+    const text::TUtf8Char c = text::Utf8CharAt(utf8, at);
+    at += c.Valid ? c.Length : 1;
+    if (c.Value < 256 && text::IsControlCharacter(c.Value))
+      shown += text::EscapedCharacter(static_cast<unsigned char>(c.Value));
     else
-      AppendUtf8(shown, c.value);
+      text::AppendUtf8(shown, c.Value);
   }
   return shown;
 }
@@ -396,7 +356,7 @@ std::string Shown(std::string_view utf8) {
 std::string FromWindows1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char b : bytes) AppendUtf8(out, codepage::Windows1252ToUnicode(static_cast<unsigned char>(b)));
+  for (const char b : bytes) text::AppendUtf8(out, codepage::Windows1252ToUnicode(static_cast<unsigned char>(b)));
   return out;
 }
 
@@ -404,11 +364,11 @@ std::optional<std::string> ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
-    const CodePoint c = Decode(utf8, at);
-    const int b = c.length == 0 ? -1 : codepage::UnicodeToWindows1252(c.value);
+    const text::TUtf8Char c = text::Utf8CharAt(utf8, at);
+    const int b = c.Valid ? codepage::UnicodeToWindows1252(c.Value) : -1;
     if (b < 0) return std::nullopt;
     out += static_cast<char>(b);
-    at += c.length;
+    at += c.Length;
   }
   return out;
 }
@@ -491,12 +451,10 @@ std::optional<std::string_view> EngineLines::Next() {
       put(codepage::Cp850ToUnicode(b));
       ++i;
     } else {
-      // The bytes were found well-formed, so the lead byte tells the length.
-      const int continuations = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-      char32_t c = b & (0x3F >> continuations);
-      for (int k = 1; k <= continuations; ++k) c = (c << 6) | (static_cast<unsigned char>(data_[i + static_cast<std::size_t>(k)]) & 0x3F);
-      i += static_cast<std::size_t>(continuations) + 1;
-      put(c);
+      // The bytes were found well-formed.
+      const text::TUtf8Char c = text::Utf8CharAt(data_, i);
+      i += c.Length;
+      put(c.Value);
     }
   }
   if (i < n) {

@@ -371,6 +371,71 @@ constexpr bool IsUtf8WithNonAscii(std::string_view text) {
   return check.WellFormed() && check.SawNonAscii();
 }
 
+// One character read from UTF-8, by the rules of TUtf8Check.
+struct TUtf8Char {
+  // U+FFFD where the bytes are no character.
+  char32_t Value;
+  // The bytes read: the whole character; where the bytes are none, the lead
+  // byte and the continuation bytes it took before the sequence broke or the
+  // text ended (a lone byte that cannot lead, or a stray continuation byte, is
+  // one). A reader replacing each bad byte on its own steps one byte instead.
+  std::size_t Length;
+  bool Valid;
+};
+
+// The character that starts at text[at], at < text.size().
+constexpr TUtf8Char Utf8CharAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return {lead, 1, true};
+  const TUtf8Check::TLead shape = TUtf8Check::LeadOf(lead);
+  if (!shape.Valid) return {0xFFFD, 1, false};
+  char32_t c = lead & (0x3F >> shape.Continuations);
+  unsigned char low = shape.Low;
+  unsigned char high = shape.High;
+  std::size_t length = 1;
+  for (int k = 0; k < shape.Continuations; ++k, ++length) {
+    if (text.size() - at <= length) return {0xFFFD, length, false};
+    const auto b = static_cast<unsigned char>(text[at + length]);
+    if (b < low || b > high) return {0xFFFD, length, false};
+    c = c << 6 | (b & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {c, length, true};
+}
+
+// The UTF-8 form of a value below U+110000 into bytes, and how many it took.
+// Every value is written, a surrogate too: a caller that must not write one
+// replaces it first.
+constexpr std::size_t EncodeUtf8(char32_t c, char (&bytes)[4]) {
+  const auto put = [&](std::size_t at, char32_t bits) { bytes[at] = static_cast<char>(bits); };
+  if (c < 0x80) {
+    put(0, c);
+    return 1;
+  }
+  if (c < 0x800) {
+    put(0, 0xC0 | c >> 6);
+    put(1, 0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    put(0, 0xE0 | c >> 12);
+    put(1, 0x80 | (c >> 6 & 0x3F));
+    put(2, 0x80 | (c & 0x3F));
+    return 3;
+  }
+  put(0, 0xF0 | c >> 18);
+  put(1, 0x80 | (c >> 12 & 0x3F));
+  put(2, 0x80 | (c >> 6 & 0x3F));
+  put(3, 0x80 | (c & 0x3F));
+  return 4;
+}
+
+inline void AppendUtf8(std::string &out, char32_t c) {
+  char bytes[4]{};
+  out.append(bytes, EncodeUtf8(c, bytes));
+}
+
 }  // namespace tramix::text
 
 namespace tramix::codepage {

@@ -107,7 +107,7 @@ std::u32string DecodeUtf8(std::string_view text) {
 // UTF-8 text in a TeX comment: control characters, which would end it or
 // worse, become '?'.
 void AppendUtf8Line(std::string &out, std::string_view text) {
-  for (const char32_t c : DecodeUtf8(text)) AppendCodePoint(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U'?' : c);
+  for (const char32_t c : DecodeUtf8(text)) text::AppendUtf8(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U'?' : c);
 }
 
 // A label in math mode: letters, digits and primes are math; everything else
@@ -115,7 +115,7 @@ void AppendUtf8Line(std::string &out, std::string_view text) {
 bool EscapeMath(char32_t c, std::string &out) {
   if (c < 0x80 && (IsAsciiAlnum(static_cast<char>(c)) || c == '\'')) return false;
   out += "\\mbox{";
-  if (!EscapeLatex(c, out)) AppendCodePoint(out, c);
+  if (!EscapeLatex(c, out)) text::AppendUtf8(out, c);
   out += '}';
   return true;
 }
@@ -463,7 +463,7 @@ class TikzSurface final : public VectorSurface {
         AppendPoint(0, 0);
         body_ += " {";
         for (const char32_t c : DecodeUtf8(step.title))
-          if (!EscapeLatex(c, body_)) AppendCodePoint(body_, c);
+          if (!EscapeLatex(c, body_)) text::AppendUtf8(body_, c);
         body_ += "};}";
       }
       body_ += '\n';

@@ -46,21 +46,6 @@ bool ClipToFrame(Segment &s, double width, double height) {
   return true;
 }
 
-char32_t UnicodeOf(unsigned char byte) { return codepage::Windows1252ToUnicode(byte); }
-
-void AppendCodePoint(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 namespace {
 
 // The fixed notation printf gives, worked out exactly in integers: a picture

@@ -11,6 +11,7 @@
 #include "tramix.h"
 #include "tramix_surface.hpp"
 #include "tramix_pictures.h"
+#include "tramix_text.hpp"
 
 namespace tramix::pictures {
 
@@ -27,14 +28,11 @@ bool ClipToFrame(Segment &s, double width, double height);
 template <typename Escape>
 void AppendUtf8(std::string &out, std::string_view text, Escape escape);
 
-void AppendCodePoint(std::string &out, char32_t c);
-char32_t UnicodeOf(unsigned char byte);
-
 template <typename Escape>
 void AppendUtf8(std::string &out, std::string_view text, Escape escape) {
   for (const char byte : text) {
-    const char32_t c = UnicodeOf(static_cast<unsigned char>(byte));
-    if (!escape(c, out)) AppendCodePoint(out, c);
+    const char32_t c = codepage::Windows1252ToUnicode(static_cast<unsigned char>(byte));
+    if (!escape(c, out)) text::AppendUtf8(out, c);
   }
 }
 

@@ -51,24 +51,11 @@ void AppendUnit(std::string &out, char32_t unit, Encoding encoding) {
   }
 }
 
+// A lone surrogate has no UTF-8 form: written as one, the file would not read
+// back as UTF-8 at all.
 void AppendUtf8(std::string &out, char32_t c) {
-  if (c >= 0xD800 && c < 0xE000) {
-    out.push_back(static_cast<char>(codepage::Replacement));
-  } else if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  if (c >= 0xD800 && c < 0xE000) out.push_back(static_cast<char>(codepage::Replacement));
+  else text::AppendUtf8(out, c);
 }
 
 const char *BomOf(Encoding encoding) {
@@ -129,14 +116,11 @@ Decoded Decode(std::string_view bytes) {
       for (const char b : body) raw.push_back(static_cast<char16_t>(codepage::Cp850ToUnicode(static_cast<unsigned char>(b))));
       break;
     case Encoding::Utf8:
-      // The bytes were found well-formed, so each lead byte tells the length.
+      // The bytes were found well-formed.
       for (std::size_t i = 0; i < body.size();) {
-        const auto lead = static_cast<unsigned char>(body[i]);
-        const int continuations = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-        char32_t c = continuations == 0 ? lead : lead & (0x3F >> continuations);
-        for (int k = 1; k <= continuations; ++k) c = (c << 6) | (static_cast<unsigned char>(body[i + k]) & 0x3F);
-        i += continuations + 1;
-        AppendUtf16(raw, c);
+        const text::TUtf8Char c = text::Utf8CharAt(body, i);
+        i += c.Length;
+        AppendUtf16(raw, c.Value);
       }
       break;
     case Encoding::Utf16LE: case Encoding::Utf16BE:

@@ -122,7 +122,7 @@ void AppendUnit(std::string &out, uint32_t v, int size, bool little) {
 void AppendEncoded(std::string &out, char32_t c, int encoding) {
   switch (encoding) {
     case TRAMIX_FILE_CP850: out += static_cast<char>(codepage::UnicodeToCp850(c)); break;
-    case TRAMIX_FILE_UTF8: case TRAMIX_FILE_UTF8_BOM: AppendUtf8(out, c); break;
+    case TRAMIX_FILE_UTF8: case TRAMIX_FILE_UTF8_BOM: text::AppendUtf8(out, c); break;
     case TRAMIX_FILE_UTF16LE: case TRAMIX_FILE_UTF16BE: {
       const bool little = encoding == TRAMIX_FILE_UTF16LE;
       if (c >= 0x10000) {
@@ -162,7 +162,7 @@ std::string DecodeFigureFile(std::string_view bytes, TramixFileForm &form) {
     }
     if (c == 0) unusual |= TRAMIX_FILE_HAS_NUL;
     if (c == 0x1A) unusual |= TRAMIX_FILE_HAS_CTRL_Z;
-    AppendUtf8(text, c);
+    text::AppendUtf8(text, c);
   }
   // The last line's end starts no line of its own.
   if (endedLast) text.pop_back();

@@ -22,8 +22,6 @@ struct TCodePoint {
 };
 TCodePoint CodePointAt(std::string_view text, std::size_t at);
 
-void AppendUtf8(std::string &out, char32_t c);
-
 // Windows-1252 bytes as UTF-8.
 std::string FromWindows1252(std::string_view bytes);
 

@@ -11,21 +11,6 @@ namespace {
 
 constexpr int CtrlZ = 26;
 
-void AppendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-using TLead = text::TUtf8Check::TLead;
-
 TFileStamp StampFrom(const struct stat &info) {
   TFileStamp stamp;
   stamp.Device = info.st_dev;
@@ -36,10 +21,6 @@ TFileStamp StampFrom(const struct stat &info) {
   stamp.ChangedSeconds = info.st_ctim.tv_sec;
   stamp.ChangedNanoseconds = info.st_ctim.tv_nsec;
   return stamp;
-}
-
-constexpr unsigned char LeadBits(unsigned char b, int continuations) {
-  return static_cast<unsigned char>(b & (0x7F >> (continuations + (continuations > 0))));
 }
 
 }  // namespace
@@ -59,45 +40,24 @@ std::string Windows1252ToCp850(std::string_view text) {
 std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, codepage::Windows1252ToUnicode(static_cast<unsigned char>(c)));
+  for (char c : text) text::AppendUtf8(out, codepage::Windows1252ToUnicode(static_cast<unsigned char>(c)));
   return out;
 }
 
 std::string Utf8ToWindows1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const TLead shape = text::TUtf8Check::LeadOf(lead);
-    if (!shape.Valid) {
-      out.push_back('?');
-      ++i;
+  for (std::size_t i = 0; i < text.size();) {
+    const text::TUtf8Char c = text::Utf8CharAt(text, i);
+    i += c.Length;
+    // A broken sequence becomes one '?' per byte; the byte that broke it
+    // starts afresh.
+    if (!c.Valid) {
+      out.append(c.Length, '?');
       continue;
     }
-    char32_t c = LeadBits(lead, shape.Continuations);
-    std::size_t j = i + 1;
-    unsigned char low = shape.Low;
-    unsigned char high = shape.High;
-    int missing = shape.Continuations;
-    while (missing > 0 && j < text.size()) {
-      const auto b = static_cast<unsigned char>(text[j]);
-      if (b < low || b > high) break;
-      c = (c << 6) | (b & 0x3F);
-      low = 0x80;
-      high = 0xBF;
-      ++j;
-      --missing;
-    }
-    if (missing > 0) {
-      // The broken sequence becomes one '?' per byte; the byte that broke it
-      // starts afresh.
-      out.append(j - i, '?');
-    } else {
-      const int b = codepage::UnicodeToWindows1252(c);
-      out.push_back(b < 0 ? '?' : static_cast<char>(b));
-    }
-    i = j;
+    const int b = codepage::UnicodeToWindows1252(c.Value);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;
 }

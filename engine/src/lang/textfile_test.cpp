@@ -73,6 +73,44 @@ TEST(CodePages, Utf8) {
     EXPECT_FALSE(IsUtf8WithNonAscii(text)) << text;
 }
 
+// The one reading and writing of a code point every layer shares.
+TEST(CodePages, Utf8Characters) {
+  static_assert(text::Utf8CharAt("\xC3\xA9", 0).Value == 0xE9);
+  struct Case {
+    std::string_view utf8;
+    std::size_t at;
+    char32_t value;
+    std::size_t length;  // bytes read
+  };
+  constexpr char32_t Bad = 0xFFFD;
+  for (const Case c : {
+           Case{"A", 0, 'A', 1},
+           Case{"a\xC3\xA9", 1, 0xE9, 2},
+           Case{"\xE2\x82\xAC", 0, 0x20AC, 3},
+           Case{"\xF0\x9F\x98\x80", 0, 0x1F600, 4},
+           Case{"\xF4\x8F\xBF\xBF", 0, 0x10FFFF, 4},
+           Case{"\xC0\xAF", 0, Bad, 1},                   // overlong, two bytes
+           Case{"\xE0\x80\xAF", 0, Bad, 1},              // overlong, three bytes
+           Case{"\xF0\x8F\xBF\xBF", 0, Bad, 1},         // overlong, four bytes
+           Case{"\xED\xA0\x80", 0, Bad, 1},              // surrogate
+           Case{"\xF4\x90\x80\x80", 0, Bad, 1},         // beyond U+10FFFF
+           Case{"\xF5\x80\x80\x80", 0, Bad, 1},         // a lead of nothing
+           Case{"\x80", 0, Bad, 1},                        // a stray continuation byte
+           Case{"ab\xE2\x82", 2, Bad, 2},                 // cut short by the end
+           Case{"\xF0\x9F\x98(", 0, Bad, 3},             // cut short by the next character
+       }) {
+    const text::TUtf8Char got = text::Utf8CharAt(c.utf8, c.at);
+    EXPECT_EQ(got.Value, c.value) << c.utf8;
+    EXPECT_EQ(got.Length, c.length) << c.utf8;
+    EXPECT_EQ(got.Valid, c.value != Bad) << c.utf8;
+    if (got.Valid) {
+      std::string written;
+      text::AppendUtf8(written, c.value);
+      EXPECT_EQ(written, c.utf8.substr(c.at)) << c.utf8;
+    }
+  }
+}
+
 struct LineCase {
   const char *name;
   std::string bytes;
