@@ -1,9 +1,10 @@
 // The figure language as text: the limits of its lines and names, the folding
 // of French letters, the keyword tables, the number grammar, a tokenizer that
 // cuts a line exactly where the engine cuts it, the code page 850 and
-// Windows-1252 tables and the UTF-8 check. Header-only and standard C++ only,
-// so that the engine and every program around it (an editor colouring a page,
-// a codec converting a file) read a statement alike, byte for byte.
+// Windows-1252 tables, the UTF-8 check and the reading and writing of one
+// UTF-8 character. Header-only and standard C++ only, so that the engine and
+// every program around it (an editor colouring a page, a codec converting a
+// file) read a statement alike, byte for byte.
 //
 // Texts here are Windows-1252 bytes, the engine's own text; a caller holding
 // Unicode converts each character with UnicodeToWindows1252 first.
@@ -375,10 +376,10 @@ constexpr bool IsUtf8WithNonAscii(std::string_view text) {
 struct TUtf8Char {
   // U+FFFD where the bytes are no character.
   char32_t Value;
-  // The bytes read: the whole character; where the bytes are none, the lead
-  // byte and the continuation bytes it took before the sequence broke or the
-  // text ended (a lone byte that cannot lead, or a stray continuation byte, is
-  // one). A reader replacing each bad byte on its own steps one byte instead.
+  // The bytes read: a character's own; for bytes that are none, the lead byte
+  // and the continuation bytes that fitted it before the sequence broke or the
+  // text ended, so at least one. A reader that replaces each bad byte on its
+  // own steps one byte instead.
   std::size_t Length;
   bool Valid;
 };
