@@ -81,25 +81,21 @@ bool EscapeLatex(char32_t c, std::string &out) {
   }
 }
 
-// The characters of UTF-8 text; a malformed byte stands for itself.
+// The characters of UTF-8 text as the TeX file gets them.
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int more = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t c = more == 0 ? b : b & (0x3F >> more);
-    bool ok = b < 0x80 || more > 0;
-    for (int k = 1; ok && k <= more; ++k) {
-      ok = i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-      if (ok) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    if (!ok || c > 0xFFFF) {
+    const text::TUtf8Char c = text::Utf8CharAt(text, i);
+    // Each byte that is no character is a '?' of its own (overlong forms and
+    // surrogates too, which would make the file no UTF-8); a character past
+    // U+FFFF is one '?', which pdflatex's UTF-8 input would refuse.
+    if (!c.Valid) {
       out += U'?';
       ++i;
       continue;
     }
-    out += c;
-    i += static_cast<std::size_t>(more) + 1;
+    out += c.Value > 0xFFFF ? U'?' : c.Value;
+    i += c.Length;
   }
   return out;
 }

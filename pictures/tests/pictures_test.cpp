@@ -10,6 +10,7 @@
 #include "pictureframe.h"
 #include "tramix.h"
 #include "tramix.hpp"
+#include "tramix_text.hpp"
 #include "tramix_pictures.h"
 #include "vectorsurface.h"
 
@@ -287,6 +288,19 @@ TEST_F(PicturesTest, TikzEscapesTextAndStandsAlone) {
   EXPECT_EQ(tikz.rfind("\\end{document}\n"), tikz.size() - 15);
   const std::string svg = Svg();
   EXPECT_NE(svg.find(">90\xC2\xB0</text>"), std::string::npos) << "UTF-8 degree sign";
+}
+
+// Step titles reach the TeX file as UTF-8 whatever bytes a caller gives:
+// an overlong form, a surrogate and a broken sequence become '?' a byte, a
+// character pdflatex refuses one '?'.
+TEST_F(PicturesTest, TikzStepTitlesStayUtf8) {
+  Run({"A = POINT(0, 0)", "B = POINT(3, 0)"});
+  PictureOptions options = Options();
+  options.steps = {{0, "\xC3\xA9t\xC1\x81|\xED\xA0\x80|\xE2\x82|\xF0\x9F\x99\x82"}};
+  const PictureResult result = WriteTikzPicture(handle, options);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(tramix::text::IsUtf8WithNonAscii(result.bytes));
+  EXPECT_NE(result.bytes.find("% step 1: \xC3\xA9t??|???|??|?\n"), std::string::npos) << result.bytes;
 }
 
 TEST_F(PicturesTest, RefusesWhatCannotBeDrawn) {
