@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRect>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -75,8 +76,9 @@ inline std::unique_ptr<TMainWindow> StartForm(const QStringList &arguments, cons
 
 // A pixel of a pane of that size where the pointer finds the object of that
 // name, as a right click on it would: its place for a point; for a line, a
-// segment, a half-line or a circle, the first pixel along it that no point
-// or other object nearer the pointer takes first. Nothing when no pixel of
+// segment, a half-line or a circle, the pixel along it nearest the pane's
+// centre that no point or other object nearer the pointer takes first, so
+// that the pointer reaches it well inside the pane. Nothing when no pixel of
 // the pane reaches it.
 inline std::optional<QPoint> PixelOfObject(const TPageMemo &memo, QSize pane, const std::string &name) {
   TramixSession *session = memo.Document().Session();
@@ -115,17 +117,20 @@ inline std::optional<QPoint> PixelOfObject(const TPageMemo &memo, QSize pane, co
     default: return std::nullopt;
   }
   constexpr int Samples = 1000;
+  const QPoint centre = QRect(QPoint(), pane).center();
+  std::optional<QPoint> best;
   for (int i = 0; i <= Samples; ++i) {
     const auto [x, y] = along(static_cast<double>(i) / Samples);
     const std::optional<QPointF> pixel = memo.Document().PixelOf(x, y, pane);
     if (!pixel) continue;
     const QPoint at = pixel->toPoint();
+    if (best && (at - centre).manhattanLength() >= (*best - centre).manhattanLength()) continue;
     TramixObjectAt found;
     if (QRect(QPoint(), pane).contains(at) && tramix_session_object_at(session, TRAMIX_POINTER_MOUSE, at.x(), at.y(), &found) &&
         QString::fromUtf8(found.Name).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
-      return at;
+      best = at;
   }
-  return std::nullopt;
+  return best;
 }
 
 // Dialogs answered by the test: each question is recorded, and answered from
