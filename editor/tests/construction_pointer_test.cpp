@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -296,9 +297,14 @@ class ConstructionPointerTest : public QObject {
       if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) dialog->reject();
     }
     if (cues_.isEmpty()) return cueTimer_.stop();
-    if (!cues_.constFirst().ready()) return;
+    if (!cues_.constFirst().ready()) {
+      // Another menu or box than the one waited for would never close.
+      QVERIFY2(!cueWait_.hasExpired(Patience), "the object menu's step never came on the screen");
+      return;
+    }
     // Taken off first: the act may open a loop in which the next cue is due.
     const TCue cue = cues_.takeFirst();
+    cueWait_.start();
     cue.act();
   }
   static QMessageBox *Box() { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }
@@ -337,6 +343,7 @@ class ConstructionPointerTest : public QObject {
               }}};
     cues_ += answer;
     dialogs_->onScreen = true;
+    cueWait_.start();
     cueTimer_.start();
     QVERIFY(Xdotool({QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("mouseup"), QStringLiteral("3")}));
     UNTIL(cues_.isEmpty() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget());
@@ -405,6 +412,7 @@ class ConstructionPointerTest : public QObject {
   QPoint pointer_{-1, -1};
   QList<TCue> cues_;
   QTimer cueTimer_;
+  QElapsedTimer cueWait_;
 
  private slots:
   void initTestCase() {
