@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,17 +61,6 @@ QString Joined(const std::vector<std::string> &words, std::size_t from) {
   return out == "none" ? QString() : QString::fromStdString(out);
 }
 
-// Steps the editor has no way of its own to give yet, or gives otherwise:
-// the session's tests cover them.
-bool EditorPlays(const TPageCase &page) {
-  for (const TStep &step : page.Steps) {
-    if (step.Word == "macro-file" ||
-        (step.Word == "caret" && step.Words.at(1) != "focused"))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 class ConstructionCasesTest : public QObject {
@@ -101,17 +91,17 @@ class ConstructionCasesTest : public QObject {
     QCOMPARE(form_->PaneControl()->Tool(), tool);
   }
 
-  // Right-clicks the point of that name and chooses the item of its menu
+  // Right-clicks the object of that name and chooses the item of its menu
   // whose caption begins with caption.
   void ChooseFromObjectMenu(const std::string &name, const QString &caption) {
-    double x = 0, y = 0;
-    QVERIFY(tramix_session_point(Session(), name.data(), name.size(), &x, &y));
-    const QPoint at = Memo()->Document().PixelOf(x, y, Pane()->size()).value_or(QPointF()).toPoint();
-    // A hidden point is reached as the user reaches it: with the hidden objects shown.
+    // A hidden object is reached as the user reaches it: with the hidden objects shown.
     TramixObject object;
     QVERIFY(tramix_session_object(Session(), name.data(), name.size(), &object));
     auto *showHidden = form_->findChild<QAction *>(QStringLiteral("MontrerCaches1"));
     if (!(object.Flags & TRAMIX_FLAG_VISIBLE) && !showHidden->isChecked()) showHidden->trigger();
+    const std::optional<QPoint> found = PixelOfObject(*Memo(), Pane()->size(), name);
+    QVERIFY2(found, name.c_str());
+    const QPoint at = *found;
     bool chosen = false;
     QTimer::singleShot(0, this, [&] {
       auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -145,7 +135,14 @@ class ConstructionCasesTest : public QObject {
   }
   void table() {
     QFETCH(TPageCase, page);
-    if (!EditorPlays(page)) QSKIP("a step the editor gives otherwise");
+    // The macro file the editor reads is the one beside its settings, read
+    // as the window starts.
+    QFile::remove(dir_.filePath(QStringLiteral("tramix.mac")));
+    for (const TStep &step : page.Steps) {
+      if (step.Word == "macro-file")
+        QVERIFY(QFile::copy(QStringLiteral(TRAMIX_EXAMPLES "/") + QString::fromStdString(step.Words.at(0)),
+                            dir_.filePath(QStringLiteral("tramix.mac"))));
+    }
     dialogs_ = std::make_unique<TScriptedDialogs>();
     form_ = StartForm({}, QDir(dir_.path()), dialogs_.get());
     form_->NewPage();
@@ -193,6 +190,13 @@ class ConstructionCasesTest : public QObject {
         QVERIFY2(field && field->hasFocus(), where.constData());
         QTest::keyClicks(field, QString::fromStdString(step.Rest));
         QTest::keyClick(field, Qt::Key_Return);
+      } else if (step.Word == "expect-plan") {
+        // What Supprimer says it takes, answered No: the text stays.
+        dialogs_->answers.append(TAnswer::No);
+        ChooseFromObjectMenu(w.at(0), QStringLiteral("Supprimer"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(dialogs_->MessageTexts(), QStringList{QStringLiteral("Supprimer %1 ?").arg(Joined(w, 1))});
+        dialogs_->messages.clear();
       } else if (step.Word == "delete") {
         dialogs_->answers.append(TAnswer::Yes);
         ChooseFromObjectMenu(w.at(0), QStringLiteral("Supprimer"));
@@ -215,6 +219,8 @@ class ConstructionCasesTest : public QObject {
         Memo()->setTextCursor(caret);
         Memo()->setFocus();
         QCoreApplication::processEvents();
+        // The caret stays where the text was left when the focus went elsewhere.
+        if (w.at(1) != "focused") Memo()->clearFocus();
       } else if (step.Word == "undo") {
         // One construction, one step of undo.
         form_->Undo();

@@ -3,16 +3,21 @@
 // constructions and the example triangle's Euler line, each tool chosen by
 // clicking its button (or its menu item when the button is in the palette's
 // overflow), each click, move, right click and key given by xdotool as a
-// user's, and each construction taken back by Ctrl+Z in one step. Run by
-// under-window-manager.sh; skipped without xdotool.
+// user's, Supprimer and Renommer chosen in the object's menu and answered in
+// their boxes on the screen, and each construction taken back by Ctrl+Z in
+// one step. Run by under-window-manager.sh; skipped without xdotool.
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
@@ -23,12 +28,15 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -134,6 +142,34 @@ class TSeen final : public QObject {
  private:
   QWidget *pane_;
 };
+
+// The boxes and dialogs shown on the screen while a step of the object menu
+// plays, for the pointer and the keyboard to answer; the rest answered by
+// the test, which nobody at the screen would.
+class TScreenDialogs final : public TDialogs {
+ public:
+  TAnswer Message(QWidget *parent, const TMessage &message) override {
+    return onScreen ? screen.Message(parent, message) : scripted.Message(parent, message);
+  }
+  std::optional<TOpenChoice> OpenFile(QWidget *parent, const TFileDialogState &state) override {
+    return scripted.OpenFile(parent, state);
+  }
+  QString SaveFile(QWidget *parent, const TFileDialogState &state, int *chosenFilter, const TRefusal &refusal) override {
+    return scripted.SaveFile(parent, state, chosenFilter, refusal);
+  }
+  int Exec(QDialog &dialog) override { return onScreen ? screen.Exec(dialog) : scripted.Exec(dialog); }
+
+  bool onScreen = false;
+  TScriptedDialogs scripted;
+  TQtDialogs screen;
+};
+
+// A window the user can give the pointer and the keys to: shown, drawn, and
+// the window manager's active one.
+bool Ready(QWidget *window) {
+  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed() &&
+         window->isActiveWindow();
+}
 
 }  // namespace
 
@@ -245,10 +281,103 @@ class ConstructionPointerTest : public QObject {
     UNTIL(Memo()->hasFocus() && Memo()->textCursor().blockNumber() == line);
   }
 
+  // The object menu and the box or dialog it opens run event loops of their
+  // own, which the test's waits would only come back from once they close:
+  // what the user does there is a list of cues, each done from whichever
+  // loop is running once what it waits for is on the screen.
+  struct TCue {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  void NextCue() {
+    if (QTest::currentTestFailed()) {
+      // A failed step leaves nothing open for the next to fall into.
+      cues_.clear();
+      if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) dialog->reject();
+    }
+    if (cues_.isEmpty()) return cueTimer_.stop();
+    if (!cues_.constFirst().ready()) {
+      // Another menu or box than the one waited for would never close.
+      QVERIFY2(!cueWait_.hasExpired(Patience), "the object menu's step never came on the screen");
+      return;
+    }
+    // Taken off first: the act may open a loop in which the next cue is due.
+    const TCue cue = cues_.takeFirst();
+    cueWait_.start();
+    cue.act();
+  }
+  static QMessageBox *Box() { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }
+  // The object's menu opened by the right button on it, the item whose
+  // caption begins with caption clicked by the pointer, and what the item
+  // asks answered by the cues given; back once the menu and its box have gone.
+  void PlayObjectMenu(const std::string &name, const QString &caption, const QList<TCue> &answer) {
+    // A hidden object is reached as the user reaches it: with the hidden
+    // objects shown, by the Dessin menu.
+    TramixObject object;
+    QVERIFY2(tramix_session_object(Session(), name.data(), name.size(), &object), name.c_str());
+    QAction *showHidden = form_->PaneControl()->ShowHiddenAction();
+    if (!(object.Flags & TRAMIX_FLAG_VISIBLE) && !showHidden->isChecked()) {
+      ChooseInMenu("Dessin1", showHidden);
+      UNTIL(showHidden->isChecked());
+    }
+    const std::optional<QPoint> at = PixelOfObject(*Memo(), Pane()->size(), name);
+    QVERIFY2(at, name.c_str());
+    PointAt(*at);
+    if (QTest::currentTestFailed()) return;
+    auto menu = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+    auto item = [menu, caption]() -> QAction * {
+      for (QAction *action : menu()->actions())
+        if (action->text().startsWith(caption) && !menu()->actionGeometry(action).isEmpty()) return action;
+      return nullptr;
+    };
+    cues_ = {{[menu, item] {
+                return menu() && menu()->objectName() == QStringLiteral("ObjectMenu") && menu()->windowHandle() &&
+                       menu()->windowHandle()->isExposed() && item();
+              },
+              [this, menu, item, name] {
+                // The menu is the object's, titled with its name.
+                QVERIFY2(menu()->actions().constFirst()->text().startsWith(QString::fromStdString(name) + " : "),
+                         qPrintable(menu()->actions().constFirst()->text()));
+                ClickOn(menu(), menu()->actionGeometry(item()).center());
+              }}};
+    cues_ += answer;
+    dialogs_->onScreen = true;
+    cueWait_.start();
+    cueTimer_.start();
+    QVERIFY(Xdotool({QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("mouseup"), QStringLiteral("3")}));
+    UNTIL(cues_.isEmpty() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget());
+    dialogs_->onScreen = false;
+  }
+  // Supprimer's box: what it says it takes, answered by the pointer on Oui or Non.
+  QList<TCue> AnswerDelete(const QString &plan, QMessageBox::StandardButton button) {
+    return {{[] { return Ready(Box()); },
+             [this, plan, button] {
+               QCOMPARE(Box()->text(), QStringLiteral("Supprimer %1 ?").arg(plan));
+               ClickOn(Box()->button(button), Box()->button(button)->rect().center());
+             }}};
+  }
+  // Renommer's dialog: the name typed over the one it proposes, then Return.
+  QList<TCue> AnswerRename(const QString &renamed) {
+    auto dialog = [] {
+      auto *shown = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+      return shown && shown->objectName() == QStringLiteral("RenommerDialog") ? shown : nullptr;
+    };
+    auto field = [dialog] { return dialog()->findChild<QLineEdit *>(); };
+    return {{[dialog, field] { return Ready(dialog()) && field() && field()->hasFocus(); },
+             [this, renamed] {
+               QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+                                QStringLiteral("ctrl+a")}));
+               QVERIFY(Xdotool({QStringLiteral("type"), renamed}));
+             }},
+            {[dialog, field, renamed] { return dialog() && field()->text() == renamed; },
+             [] { QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Return")})); }}};
+  }
+
   // A window of its own, wide enough for a pane of the table's 400 x 300
   // pixels, on an empty page, the text without the focus.
   void StartEditor() {
-    dialogs_ = std::make_unique<TScriptedDialogs>();
+    dialogs_ = std::make_unique<TScreenDialogs>();
     form_ = StartForm({}, QDir(dir_.path()), dialogs_.get());
     form_->resize(1000, 700);
     form_->activateWindow();
@@ -259,7 +388,10 @@ class ConstructionPointerTest : public QObject {
     QVERIFY(Key(QStringLiteral("ctrl+n")));
     UNTIL(form_->PageCount() == pages + 1);
     UNTIL(Pane()->width() >= 400 && Pane()->height() >= 300);
-    pointer_ = QPoint(-1, -1);
+    // A window that opened under the pointer, where the last case left it,
+    // is told of no move of the pointer until a button has been pressed over
+    // it: a click where it does nothing, on the status bar.
+    ClickOn(form_->statusBar(), form_->statusBar()->rect().center());
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     SetView();
   }
@@ -274,10 +406,13 @@ class ConstructionPointerTest : public QObject {
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<TScriptedDialogs> dialogs_;
+  std::unique_ptr<TScreenDialogs> dialogs_;
   std::unique_ptr<TMainWindow> form_;
   std::unique_ptr<TSeen> seen_;
   QPoint pointer_{-1, -1};
+  QList<TCue> cues_;
+  QTimer cueTimer_;
+  QElapsedTimer cueWait_;
 
  private slots:
   void initTestCase() {
@@ -287,6 +422,9 @@ class ConstructionPointerTest : public QObject {
     // The clicks follow each other fast and near: each is a click of its
     // own, not the second of a double click.
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+    // Whether a cue is due is looked at as often as a wait for an event looks.
+    cueTimer_.setInterval(10);
+    connect(&cueTimer_, &QTimer::timeout, this, &ConstructionPointerTest::NextCue);
   }
   void cleanup() {
     if (seen_) qApp->removeEventFilter(seen_.get());
@@ -322,7 +460,8 @@ class ConstructionPointerTest : public QObject {
       const std::vector<std::string> &w = step.Words;
       auto at = [&] { return PaneAt(std::stod(w.at(0)), std::stod(w.at(1))); };
       const bool gives = step.Word == "click" || step.Word == "right-click" || step.Word == "key" ||
-                         step.Word == "value" || step.Word == "tool";
+                         step.Word == "value" || step.Word == "tool" || step.Word == "delete" ||
+                         step.Word == "rename";
       if (step.Word == "text") {
         Memo()->SetText(QString::fromStdString(step.Block));
         form_->RunPage(Memo());
@@ -372,8 +511,12 @@ class ConstructionPointerTest : public QObject {
         Toggle(chosen);
         Toggle(chosen);
         readOnlyReason = QStringLiteral("La page est en lecture seule : le texte reste tel quel.");
-      } else if (step.Word == "delete" || step.Word == "rename") {
-        QSKIP("the pane has no object menu with Supprimer and Renommer yet");
+      } else if (step.Word == "delete") {
+        char plan[512];
+        tramix_session_delete_plan(Session(), w.at(0).data(), w.at(0).size(), plan, sizeof plan);
+        PlayObjectMenu(w.at(0), QStringLiteral("Supprimer"), AnswerDelete(QString::fromUtf8(plan), QMessageBox::Yes));
+      } else if (step.Word == "rename") {
+        PlayObjectMenu(w.at(0), QStringLiteral("Renommer"), AnswerRename(QString::fromStdString(w.at(1))));
       } else if (step.Word == "undo") {
         if (texts.size() > 1) texts.removeLast();
         QVERIFY(Key(QStringLiteral("ctrl+z")));
@@ -418,9 +561,9 @@ class ConstructionPointerTest : public QObject {
           QVERIFY2(std::fabs(tramix::InfoReal(info.data() + 13 + 6 * (i - 2)) - std::stod(w.at(i))) < 1e-6,
                    where.constData());
       } else if (step.Word == "expect-plan") {
-        char text[512];
-        tramix_session_delete_plan(Session(), w.at(0).data(), w.at(0).size(), text, sizeof text);
-        QCOMPARE(QString::fromUtf8(text), Joined(w, 1));
+        // What Supprimer's box says it takes, answered Non: the text stays.
+        PlayObjectMenu(w.at(0), QStringLiteral("Supprimer"), AnswerDelete(Joined(w, 1), QMessageBox::No));
+        QCOMPARE(Text(), texts.last());
       } else if (step.Word == "expect-line-at") {
         // A click with no tool selects the object's line, and leaves the text
         // as it was.
@@ -526,7 +669,7 @@ class ConstructionPointerTest : public QObject {
     // Saved through the File menu's dialog, under the committed page's name,
     // which the SVG takes for its title.
     const QString saved = dir_.filePath(QStringLiteral("euler_by_pointing.fig"));
-    dialogs_->saves = {saved};
+    dialogs_->scripted.saves = {saved};
     ChooseInMenu("Fichier1", form_->findChild<QAction *>(QStringLiteral("Sauversous1")));
     UNTIL(form_->CurrentFileName() == saved);
     QCOMPARE(form_->CurrentFileName(), saved);

@@ -9,16 +9,24 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRect>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+
+#include <tramix_session.h>
 
 #include "mainwindow.h"
 #include "dialogs.h"
 #include "helpwindow.h"
+#include "pagememo.h"
 
 namespace tramixw {
 
@@ -64,6 +72,65 @@ inline std::unique_ptr<TMainWindow> StartForm(const QStringList &arguments, cons
   form->show();
   if (QTest::qWaitForWindowExposed(form.get())) QCoreApplication::processEvents();
   return form;
+}
+
+// A pixel of a pane of that size where the pointer finds the object of that
+// name, as a right click on it would: its place for a point; for a line, a
+// segment, a half-line or a circle, the pixel along it nearest the pane's
+// centre that no point or other object nearer the pointer takes first, so
+// that the pointer reaches it well inside the pane. Nothing when no pixel of
+// the pane reaches it.
+inline std::optional<QPoint> PixelOfObject(const TPageMemo &memo, QSize pane, const std::string &name) {
+  TramixSession *session = memo.Document().Session();
+  TramixObject object;
+  if (!tramix_session_object(session, name.data(), name.size(), &object)) return std::nullopt;
+  const double *v = object.Values;
+  // The object's figure points as t goes from 0 to 1.
+  std::function<std::pair<double, double>(double)> along;
+  // Far enough, in figure units, to cross the pane whatever the view.
+  const double across = (pane.width() + pane.height()) / memo.Document().Unit();
+  switch (object.Kind) {
+    case TRAMIX_KIND_FREE_POINT:
+    case TRAMIX_KIND_DEPENDENT_POINT: along = [v](double) { return std::pair(v[0], v[1]); }; break;
+    case TRAMIX_KIND_CIRCLE:
+      along = [v](double t) {
+        return std::pair(v[0] + v[2] * std::cos(2 * std::numbers::pi * t), v[1] + v[2] * std::sin(2 * std::numbers::pi * t));
+      };
+      break;
+    case TRAMIX_KIND_LINE: {
+      // ax + by + c = 0: from the foot of the origin's perpendicular, both ways.
+      const double norm = v[0] * v[0] + v[1] * v[1];
+      if (norm == 0) return std::nullopt;
+      along = [v, norm, across](double t) {
+        const double s = (2 * t - 1) * across / std::sqrt(norm);
+        return std::pair(-v[0] * v[2] / norm - v[1] * s, -v[1] * v[2] / norm + v[0] * s);
+      };
+      break;
+    }
+    case TRAMIX_KIND_SEGMENT:
+    case TRAMIX_KIND_RAY: {
+      const double length = std::hypot(v[2] - v[0], v[3] - v[1]);
+      const double reach = object.Kind == TRAMIX_KIND_RAY && length > 0 ? across / length : 1;
+      along = [v, reach](double t) { return std::pair(v[0] + t * reach * (v[2] - v[0]), v[1] + t * reach * (v[3] - v[1])); };
+      break;
+    }
+    default: return std::nullopt;
+  }
+  constexpr int Samples = 1000;
+  const QPoint centre = QRect(QPoint(), pane).center();
+  std::optional<QPoint> best;
+  for (int i = 0; i <= Samples; ++i) {
+    const auto [x, y] = along(static_cast<double>(i) / Samples);
+    const std::optional<QPointF> pixel = memo.Document().PixelOf(x, y, pane);
+    if (!pixel) continue;
+    const QPoint at = pixel->toPoint();
+    if (best && (at - centre).manhattanLength() >= (*best - centre).manhattanLength()) continue;
+    TramixObjectAt found;
+    if (QRect(QPoint(), pane).contains(at) && tramix_session_object_at(session, TRAMIX_POINTER_MOUSE, at.x(), at.y(), &found) &&
+        QString::fromUtf8(found.Name).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+      best = at;
+  }
+  return best;
 }
 
 // Dialogs answered by the test: each question is recorded, and answered from

@@ -3,7 +3,9 @@
 // and releases and the wheel into the pane, the commands through the window,
 // and what the table expects is read back from the page, its colours and
 // marks, the status bar and the figure.
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +59,25 @@ int64_t Tick(void *context) {
   auto *clock = static_cast<std::pair<int64_t, int64_t> *>(context);
   return clock->first += clock->second;
 }
+
+// The menus the pane opens, each closed as soon as it shows: the object's
+// menu by the object's name, the pane's own by the empty name.
+class TMenus final : public QObject {
+ public:
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if (event->type() != QEvent::Show || !menu) return false;
+    const QString title = menu->actions().isEmpty() ? QString() : menu->actions().constFirst()->text();
+    shown << (menu->objectName() == QStringLiteral("ObjectMenu")        ? title.left(title.indexOf(QStringLiteral(" : ")))
+              : menu->objectName() == QStringLiteral("FigPopupMenu") ? QString()
+                                                                     : QStringLiteral("?") + menu->objectName());
+    QMetaObject::invokeMethod(menu, &QWidget::close, Qt::QueuedConnection);
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -197,13 +218,6 @@ class PageCasesTest : public QObject {
   }
   void table() {
     QFETCH(TPageCase, page);
-    for (const TStep &step : page.Steps) {
-      // The session's object menu and a touch held still are a touch host's:
-      // the editor opens its own menu on the pane.
-      if (step.Word == "longpress" || step.Word == "expect-menu" ||
-          (step.Word == "down" && step.Words.at(2) == "secondary"))
-        QSKIP("the pane's menu is the editor's own");
-    }
     dialogs_ = std::make_unique<TScriptedDialogs>();
     form_ = StartForm({}, QDir(dir_.path()), dialogs_.get());
     // A new page, which has not run yet, as a new session.
@@ -212,6 +226,8 @@ class PageCasesTest : public QObject {
     std::pair<int64_t, int64_t> clock{0, 1000};
     tramix_session_set_clock(Session(), &Tick, &clock);
     std::map<std::string, std::pair<double, double>> kept;
+    TMenus menus;
+    qApp->installEventFilter(&menus);
     auto point = [&](const std::string &name) {
       std::pair<double, double> at{NAN, NAN};
       tramix_session_point(Session(), name.data(), name.size(), &at.first, &at.second);
@@ -257,13 +273,28 @@ class PageCasesTest : public QObject {
                 at);
         } else if (step.Word == "down") {
           // A pen's tip comes to the pane as the mouse's left button.
-          button_ = w.at(2) == "middle" ? Qt::MiddleButton : Qt::LeftButton;
+          button_ = w.at(2) == "middle"      ? Qt::MiddleButton
+                    : w.at(2) == "secondary" ? Qt::RightButton
+                                             : Qt::LeftButton;
           QTest::mousePress(Pane(), button_, {}, at);
+          // The right button's press asks for the menu, as the window system
+          // then does.
+          if (button_ == Qt::RightButton) {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Pane()->mapToGlobal(at));
+            QCoreApplication::sendEvent(Pane(), &menu);
+          }
         } else if (step.Word == "move") {
           QTest::mouseMove(Pane(), at);
         } else {
           QTest::mouseRelease(Pane(), button_, {}, at);
         }
+      } else if (step.Word == "longpress") {
+        // The finger held still opens the menu once the desktop's press and
+        // hold has gone by.
+        const qsizetype before = menus.shown.size();
+        QVERIFY2(QTest::qWaitFor([&] { return menus.shown.size() > before; }, 60000), where.constData());
+      } else if (step.Word == "expect-menu") {
+        QVERIFY2(!menus.shown.isEmpty() && menus.shown.last() == Joined(w, 0), where.constData());
       } else if (step.Word == "wheel") {
         Wheel(At(w, 1), number(0));
       } else if (step.Word == "zoom") {

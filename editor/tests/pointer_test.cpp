@@ -29,6 +29,10 @@ using tramix::session::testing::TStep;
 
 namespace {
 
+// What the window system's events bring is waited for, for as long as a
+// loaded machine may take, and looked at as soon as it has come.
+constexpr int Patience = 30000;
+
 // The last mouse event the pane got from the window system, to wait on.
 class TSeen final : public QObject {
  public:
@@ -116,15 +120,15 @@ class PointerTest : public QObject {
 
     QVERIFY(MoveTo(b + offset));
     // The pane follows the pointer: the hand shows once the move arrived.
-    QTRY_COMPARE(Pane()->cursor().shape(), Qt::OpenHandCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(Pane()->cursor().shape(), Qt::OpenHandCursor, Patience);
     QVERIFY(Pointer({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QTRY_COMPARE(form_->PaneControl()->SelectedPoint(), QStringLiteral("B"));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->PaneControl()->SelectedPoint(), QStringLiteral("B"), Patience);
     QVERIFY(MoveTo(b + offset + QPoint(2, 0)));
-    QTRY_COMPARE(PixelOfPoint("B"), QPointF(b + QPoint(2, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(PixelOfPoint("B"), QPointF(b + QPoint(2, 0)), Patience);
     QVERIFY(MoveTo(b + offset + QPoint(25, -15)));
-    QTRY_COMPARE(PixelOfPoint("B"), QPointF(b + QPoint(25, -15)));
+    QTRY_COMPARE_WITH_TIMEOUT(PixelOfPoint("B"), QPointF(b + QPoint(25, -15)), Patience);
     QVERIFY(Pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QTRY_VERIFY(form_->PaneControl()->SelectedPoint().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(form_->PaneControl()->SelectedPoint().isEmpty(), Patience);
     QCOMPARE(PixelOfPoint("B"), QPointF(b + QPoint(25, -15)));
     QCOMPARE(form_->CurrentMemo()->Lines().value(1), QStringLiteral("B = POINT(6.5 , 3.5)"));
   }
@@ -172,14 +176,14 @@ class PointerTest : public QObject {
           // The pointer goes there first, and the pane is waited for.
           if (seen.at != at || seen.type == QEvent::None) {
             QVERIFY(MoveTo(at));
-            QTRY_VERIFY2(seen.type == QEvent::MouseMove && seen.at == at, where.constData());
+            QTRY_VERIFY2_WITH_TIMEOUT(seen.type == QEvent::MouseMove && seen.at == at, where.constData(), Patience);
           }
           if (step.Word == "down") {
             QVERIFY(Pointer({QStringLiteral("mousedown"), QStringLiteral("1")}));
-            QTRY_VERIFY2(seen.type == QEvent::MouseButtonPress, where.constData());
+            QTRY_VERIFY2_WITH_TIMEOUT(seen.type == QEvent::MouseButtonPress, where.constData(), Patience);
           } else if (step.Word == "up") {
             QVERIFY(Pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
-            QTRY_VERIFY2(seen.type == QEvent::MouseButtonRelease, where.constData());
+            QTRY_VERIFY2_WITH_TIMEOUT(seen.type == QEvent::MouseButtonRelease, where.constData(), Patience);
           }
         } else if (step.Word == "expect-text") {
           QVERIFY2(memo->toPlainText() == QString::fromStdString(step.Block), where.constData());
